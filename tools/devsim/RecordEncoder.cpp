@@ -2,6 +2,7 @@
 
 #include "AvHandles.h"
 #include "JpegPadding.h"
+#include "FisheyePicture.h"
 #include "TestPattern.h"
 
 #include <QDebug>
@@ -170,6 +171,14 @@ RecordEncoder::Settings RecordEncoder::ForStream(int stream, bool keyOnly)
     return settings;
 }
 
+RecordEncoder::Settings RecordEncoder::ForFisheye(int stream, bool keyOnly)
+{
+    Settings settings = ForStream(stream, keyOnly);
+    settings.channelWidth = settings.channelHeight;
+    settings.fisheye = true;
+    return settings;
+}
+
 qint64 RecordEncoder::FirstFrame(const RecordPiece& piece)
 {
     // frames sit on the recording's 40 ms grid
@@ -251,6 +260,8 @@ qint64 RecordEncoder::Encode(const std::vector<RecordPiece>& pieces, const Setti
         return -1;
     std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
     std::deque<std::pair<int64_t, qint64>> pending; // encoder pts → recorded time
+    const std::shared_ptr<const FisheyePicture> fisheye =
+        settings.fisheye ? FisheyePicture::ForSize(settings.channelWidth) : nullptr;
     int64_t counter = 0;
     qint64 budget = 0;
 
@@ -280,7 +291,10 @@ qint64 RecordEncoder::Encode(const std::vector<RecordPiece>& pieces, const Setti
             for (size_t i = first; i < last; ++i) {
                 if (av_frame_make_writable(frame.get()) < 0)
                     return -1;
-                DrawRecordedFrame(frame.get(), piece.segment, times[i]);
+                if (fisheye)
+                    fisheye->Paint(frame.get(), (times[i] - DayStartOf(times[i])) / RecordSchedule::kFrameMs);
+                else
+                    DrawRecordedFrame(frame.get(), piece.segment, times[i]);
                 frame->pts = counter;
                 frame->pict_type = i == first ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
                 pending.emplace_back(counter, times[i]);

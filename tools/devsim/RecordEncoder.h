@@ -38,8 +38,11 @@ public:
         int maxRate = 0; // bits per second the encoder never exceeds over its buffer
         int bufferBits = 0;
         bool keyOnly = false;
+        bool fisheye = false; // the fisheye channel: a square picture of the room (FisheyePicture)
     };
     static Settings ForStream(int stream, bool keyOnly);
+    // The same for the simulator's fisheye channel: square pictures as high as the stream's.
+    static Settings ForFisheye(int stream, bool keyOnly);
 
     // The first recorded moment of a piece and how many frames it has.
     static qint64 FirstFrame(const RecordPiece& piece);

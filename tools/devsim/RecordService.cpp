@@ -326,7 +326,10 @@ void RecordService::ServeRecord(QTcpSocket* socket, const QByteArray& target)
         SendPlainText(socket, 400, "Bad Request", "bad range");
         return;
     }
-    const RecordEncoder::Settings settings = RecordEncoder::ForStream(stream, keyOnly);
+    // the fisheye channel records what it shows live: the room through its lens
+    const bool fisheye = !pieces.empty() && pieces.front().segment.channel == m_device->GetFisheyeChannel();
+    const RecordEncoder::Settings settings =
+        fisheye ? RecordEncoder::ForFisheye(stream, keyOnly) : RecordEncoder::ForStream(stream, keyOnly);
     const qint64 length = RecordEncoder::PlannedBytes(pieces, settings);
     if (length <= 0) {
         SendPlainText(socket, 404, "Not Found", "nothing recorded in the range");

@@ -54,6 +54,8 @@ public:
 
     static DownloadRecManager* GetInstance();
     static void ReleaseInstance();
+    // The same as ReleaseInstance: the next GetInstance creates a new service.
+    static void DestroyInstance() { ReleaseInstance(); }
     ~DownloadRecManager() override;
 
     // Queues a copy of the files: 0, or -1 (nothing done) for a missing or empty list.

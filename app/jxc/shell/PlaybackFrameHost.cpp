@@ -2,7 +2,6 @@
 
 #include "download/DownLoadDialog.h"
 #include "playback/classic/frame/PagePlaybackFrame.h"
-#include "playback/classic/picture/PageImageViewer.h"
 #include "shell/VMSMainWindow.h"
 
 namespace PlaybackFrameHost {
@@ -11,8 +10,7 @@ PagePlaybackFrame* Open(VMSMainWindow* window)
 {
     if (!window)
         return nullptr;
-    auto* frame =
-        new PagePlaybackFrame(kFramePageId, window, new PageImageViewer(PagePlaybackFrame::kPicturePageId));
+    auto* frame = new PagePlaybackFrame(kFramePageId, window);
     QObject::connect(frame, SIGNAL(signalDownLoadStar(long, uint, const char*, const char*)),
                      window->GetDownloadDialog(),
                      SLOT(slotDownloadStar(long, uint, const char*, const char*)));

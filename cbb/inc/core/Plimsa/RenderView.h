@@ -27,8 +27,13 @@ public:
     bool IsStopped() const { return m_stopped; }
     void SetEnResize(bool enable) { m_resizeEnabled = enable; }
     void SetGeometry(const QRect& rect);
-    void SetZoom(bool zoom) { m_zoom = zoom; }
+    // Digital zoom: while on, a box dragged with the left button shows that part of the picture, the
+    // wheel zooms in and out about the pointer and the right button shows the whole picture again. Off
+    // shows the whole picture.
+    void SetZoom(bool zoom);
     bool GetZoom() const { return m_zoom; }
+    // The part of the picture shown (parts of its width and height, 0-1).
+    QRectF ZoomPart() const { return m_zoomPart; }
     // The mouse on a dewarped fisheye view (RenderViewCtrl.h).
     RenderViewCtrl* GetViewCtrl() const { return m_viewCtrl; }
     void SetFEViewId(int id);
@@ -82,8 +87,14 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // A part of the picture kept inside it, no smaller than the deepest zoom, its sides in the picture's
+    // proportion.
+    static QRectF FitZoomPart(const QRectF& part);
+    // A point of the view as a part of the whole picture, through the zoom.
+    QPointF ZoomedPart(const QPoint& point) const;
     // The point as a part of the picture's rectangle, clamped to it.
     QPointF PicturePart(const QPoint& point) const;
     QRect PictureArea() const;
@@ -98,6 +109,10 @@ private:
     bool m_visible = true;
     bool m_resizeEnabled = true;
     bool m_zoom = false;
+    QRectF m_zoomPart{0, 0, 1, 1};
+    bool m_zoomDragging = false;
+    QPointF m_zoomFrom;
+    QRectF m_zoomBox; // the box being dragged, in parts of the whole picture
     bool m_highlight = false;
     RenderViewCtrl* m_viewCtrl;
 };

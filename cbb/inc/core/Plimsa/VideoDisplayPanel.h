@@ -31,6 +31,8 @@ public:
     VideoGrid* AllocIndexVideoGrid(int index);
     VideoGrid* GetCurrentVideoGrid() const { return GetIndexGrid(m_current); }
     void SetCurrentGrid(int index);
+    // The two windows change places (and indices): each keeps its player and picture.
+    void ExchangeGrids(int first, int second);
     QList<VideoGrid*> GetAllViews() const { return m_grids; }
     // The window of that index goes full screen or back into its tile; the panel tells with its signals.
     void FullScreen(int index);

@@ -27,6 +27,8 @@ public:
     ~VideoGrid() override;
 
     int Index() const { return m_index; }
+    // The window's place in its panel (the panel sets it when windows change places).
+    void SetIndex(int index) { m_index = index; }
     // Plays a live address; the observer (may be null) gets the player's messages. 0 or a player code.
     int PlayLive(const QString& url, IJXCallback* observer = nullptr, JXStreamFunc function = nullptr,
                  bool keepError = false);
@@ -53,6 +55,12 @@ public:
     void SetIsPlayback(bool playback) { m_playback = playback; }
     bool IsStopped() const { return m_stopped; }
     void SetStop(bool stopped) { m_stopped = stopped; }
+    // Digital zoom of the window's picture (RenderView::SetZoom), and the player the zoomed picture comes
+    // from (the window's own, or one of its owner's).
+    void SetZoomState(bool on);
+    bool GetZoomState() const;
+    void SetZoomPlayer(JXPLAYER player) { m_zoomPlayer = player; }
+    JXPLAYER GetZoomPlayer() const { return m_zoomPlayer; }
 
 private slots:
     void OnPlayerStatus(int message, int value);
@@ -64,6 +72,7 @@ private:
     int m_index;
     RenderView* m_view;
     JXPLAYER m_player = nullptr;
+    JXPLAYER m_zoomPlayer = nullptr;
     IJXCallback* m_observer = nullptr;
     JXStreamFunc m_function = nullptr;
     QString m_url;

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -23,6 +24,10 @@ constexpr int kGridColumns = 128;
 constexpr int kGridRows = 64;
 constexpr int kGridBytes = kGridColumns * kGridRows / 8;
 constexpr int kAreaFillAlpha = 60;
+constexpr double kDeepestZoom = 1.0 / 16; // the smallest part of the picture a zoom shows
+constexpr double kWheelZoomStep = 1.25;   // per wheel notch
+constexpr double kSmallestBox = 0.02;     // a shorter drag is a click, not a box
+const QRectF kWholePicture(0, 0, 1, 1);
 } // namespace
 
 RenderView::RenderView(QWidget* parent) : QWidget(parent), m_viewCtrl(new RenderViewCtrl(this))
@@ -56,6 +61,46 @@ void RenderView::SetStop(bool stop)
     m_stopped = stop;
     if (stop)
         m_picture = QImage();
+    update();
+}
+
+void RenderView::SetZoom(bool zoom)
+{
+    m_zoom = zoom;
+    m_zoomDragging = false;
+    m_zoomPart = kWholePicture;
+    update();
+}
+
+QRectF RenderView::FitZoomPart(const QRectF& part)
+{
+    const double side = qBound(kDeepestZoom, qMax(part.width(), part.height()), 1.0);
+    const QPointF centre = part.center();
+    return QRectF(qBound(0.0, centre.x() - side / 2, 1.0 - side),
+                  qBound(0.0, centre.y() - side / 2, 1.0 - side), side, side);
+}
+
+QPointF RenderView::ZoomedPart(const QPoint& point) const
+{
+    const QPointF inView = PicturePart(point);
+    return QPointF(m_zoomPart.x() + inView.x() * m_zoomPart.width(),
+                   m_zoomPart.y() + inView.y() * m_zoomPart.height());
+}
+
+void RenderView::wheelEvent(QWheelEvent* event)
+{
+    if (!m_zoom || event->angleDelta().y() == 0) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    const QPointF at = ZoomedPart(event->position().toPoint());
+    const double factor = event->angleDelta().y() > 0 ? 1.0 / kWheelZoomStep : kWheelZoomStep;
+    // the point under the pointer stays where it is
+    const QRectF zoomed(at.x() - (at.x() - m_zoomPart.x()) * factor,
+                        at.y() - (at.y() - m_zoomPart.y()) * factor, m_zoomPart.width() * factor,
+                        m_zoomPart.height() * factor);
+    m_zoomPart = FitZoomPart(zoomed);
+    event->accept();
     update();
 }
 
@@ -191,6 +236,19 @@ QPointF RenderView::PicturePart(const QPoint& point) const
 
 void RenderView::mousePressEvent(QMouseEvent* event)
 {
+    if (m_zoom && !m_drawing) {
+        if (event->button() == Qt::RightButton) {
+            m_zoomPart = kWholePicture;
+            update();
+        } else if (event->button() == Qt::LeftButton) {
+            m_zoomDragging = true;
+            m_zoomFrom = ZoomedPart(event->pos());
+            m_zoomBox = QRectF(m_zoomFrom, m_zoomFrom);
+        }
+        // taken, so that the drag's moves and release come here
+        event->accept();
+        return;
+    }
     if (!m_drawing || event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
@@ -204,6 +262,12 @@ void RenderView::mousePressEvent(QMouseEvent* event)
 
 void RenderView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_zoomDragging) {
+        m_zoomBox = QRectF(m_zoomFrom, ZoomedPart(event->pos())).normalized();
+        event->accept();
+        update();
+        return;
+    }
     if (!m_drawing || !m_dragging || m_areas.isEmpty()) {
         QWidget::mouseMoveEvent(event);
         return;
@@ -215,6 +279,17 @@ void RenderView::mouseMoveEvent(QMouseEvent* event)
 
 void RenderView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (m_zoomDragging) {
+        m_zoomDragging = false;
+        m_zoomBox = QRectF(m_zoomFrom, ZoomedPart(event->pos())).normalized();
+        if (m_zoomBox.width() >= kSmallestBox * m_zoomPart.width() &&
+            m_zoomBox.height() >= kSmallestBox * m_zoomPart.height())
+            m_zoomPart = FitZoomPart(m_zoomBox);
+        m_zoomBox = QRectF();
+        event->accept();
+        update();
+        return;
+    }
     if (!m_drawing || !m_dragging) {
         QWidget::mouseReleaseEvent(event);
         return;
@@ -252,7 +327,12 @@ void RenderView::paintEvent(QPaintEvent* /*event*/)
         for (const QRect& bar : QRegion(rect()).subtracted(target))
             painter.fillRect(bar, kBackground);
     }
-    if (shown) {
+    if (shown && m_zoom && m_zoomPart != kWholePicture) {
+        const QRectF source(m_zoomPart.x() * m_picture.width(), m_zoomPart.y() * m_picture.height(),
+                            m_zoomPart.width() * m_picture.width(), m_zoomPart.height() * m_picture.height());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(QRectF(target), m_picture, source);
+    } else if (shown) {
         if (target.size() == m_picture.size()) {
             painter.drawImage(target.topLeft(), m_picture);
         } else {
@@ -277,6 +357,16 @@ void RenderView::paintEvent(QPaintEvent* /*event*/)
             painter.drawRect(QRectF(area.x() + part.x() * area.width(), area.y() + part.y() * area.height(),
                                     part.width() * area.width(), part.height() * area.height()));
         painter.setBrush(Qt::NoBrush);
+    }
+    if (m_zoomDragging && !m_zoomBox.isEmpty() && !target.isEmpty()) {
+        // the box in view coordinates, through the zoom shown now
+        const QRectF part((m_zoomBox.x() - m_zoomPart.x()) / m_zoomPart.width(),
+                          (m_zoomBox.y() - m_zoomPart.y()) / m_zoomPart.height(),
+                          m_zoomBox.width() / m_zoomPart.width(), m_zoomBox.height() / m_zoomPart.height());
+        painter.setPen(QPen(kPositioningBox, 1));
+        painter.drawRect(QRectF(target.x() + part.x() * target.width(),
+                                target.y() + part.y() * target.height(), part.width() * target.width(),
+                                part.height() * target.height()));
     }
     if (m_highlight) {
         painter.setPen(QPen(kHighlight, kHighlightWidth));

@@ -106,6 +106,25 @@ void VideoDisplayPanel::SetCurrentGrid(int index)
         m_current = index;
 }
 
+void VideoDisplayPanel::ExchangeGrids(int first, int second)
+{
+    VideoGrid* a = GetIndexGrid(first);
+    VideoGrid* b = GetIndexGrid(second);
+    if (!a || !b || a == b)
+        return;
+    int rowA = 0, columnA = 0, rowsA = 1, columnsA = 1;
+    int rowB = 0, columnB = 0, rowsB = 1, columnsB = 1;
+    m_layout->getItemPosition(m_layout->indexOf(a), &rowA, &columnA, &rowsA, &columnsA);
+    m_layout->getItemPosition(m_layout->indexOf(b), &rowB, &columnB, &rowsB, &columnsB);
+    m_layout->removeWidget(a);
+    m_layout->removeWidget(b);
+    m_layout->addWidget(b, rowA, columnA, rowsA, columnsA);
+    m_layout->addWidget(a, rowB, columnB, rowsB, columnsB);
+    m_grids.swapItemsAt(first, second);
+    a->SetIndex(second);
+    b->SetIndex(first);
+}
+
 void VideoDisplayPanel::ClosePanel()
 {
     for (VideoGrid* grid : qAsConst(m_grids))

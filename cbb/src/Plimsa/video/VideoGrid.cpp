@@ -122,6 +122,16 @@ void VideoGrid::OnPlayerStatus(int message, int value)
         m_error = value;
 }
 
+void VideoGrid::SetZoomState(bool on)
+{
+    m_view->SetZoom(on);
+}
+
+bool VideoGrid::GetZoomState() const
+{
+    return m_view->GetZoom();
+}
+
 void VideoGrid::SetErrMsg(const QString& text)
 {
     m_view->SetStatusText(text);

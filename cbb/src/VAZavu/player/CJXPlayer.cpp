@@ -80,6 +80,15 @@ void CJXPlayer::SetFrameTap(std::shared_ptr<FrameTap> tap)
     m_tap = std::move(tap);
 }
 
+bool CJXPlayer::TapFrame(const AVFrame* frame)
+{
+    std::lock_guard<std::mutex> lock(m_tapMutex);
+    if (!m_tap)
+        return false;
+    m_tap->OnDecodedFrame(frame);
+    return true;
+}
+
 int CJXPlayer::Open(const QByteArray& address)
 {
     MediaSource source;

@@ -64,6 +64,9 @@ public:
     // Decoded pictures go to the tap instead of the window while one is set (null: the window again).
     // Once this returns the decode thread no longer calls the previous tap.
     void SetFrameTap(std::shared_ptr<FrameTap> tap);
+    // Hands a decoded picture of the handle's record player to the tap: true when one took it (a fisheye
+    // dewarper bound to the handle draws recordings too).
+    bool TapFrame(const AVFrame* frame);
 
 private:
     enum class SessionEnd { Stopped, Lost, Ended, Failed };

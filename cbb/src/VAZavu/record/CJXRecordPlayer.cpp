@@ -682,6 +682,8 @@ void CJXRecordPlayer::Display(AVFrame* frame)
         mode = m_scaleMode;
         ratio = m_scaleRatio;
     }
+    if (m_sound && m_sound->TapFrame(frame))
+        return;
     if (!m_relay || !m_relay->Visible())
         return;
     const QSize target =

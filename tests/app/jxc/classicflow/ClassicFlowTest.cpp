@@ -1,7 +1,8 @@
-// The operator's classic playback in the real client from the first start, by mouse and keys: yesterday
-// typed into the search panel's day, two channels double-clicked into two windows that play what the
-// search found, a found file double-clicked and played, locked by a click in its lock column, and two
-// rows ticked and downloaded through the download window as files that play.
+// The operator's classic playback frame in the real client from the first start, by mouse and keys:
+// yesterday typed into the search panel's day, two channels double-clicked into two windows that play what
+// the search found, the found files shown beside the page, one double-clicked and played, locked by a
+// click in its lock column, and two rows ticked and downloaded through the download window as files that
+// play.
 #include "support/DevsimLauncher.h"
 #include "support/FlowRun.h"
 #include "support/MediaProbe.h"

@@ -242,6 +242,14 @@ void CDisplayManager::SwapWindows(int first, int second)
     RefreshWindows(second);
 }
 
+void CDisplayManager::ClearWindowMarks()
+{
+    for (auto& entry : m_windows) {
+        if (entry.second)
+            entry.second->SetClipStartSet(false);
+    }
+}
+
 ZODUD::RenderView* CDisplayManager::PlayerView(int window) const
 {
     if (!m_panel || window < 0)

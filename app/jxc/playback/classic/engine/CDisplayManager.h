@@ -69,6 +69,8 @@ public:
     int FindWindowByPlayer(JXPLAYER player) const;
     VMSDataPBGrid* FindWindowByChannel(uint32_t channelId) const;
     void SwapWindows(int first, int second);
+    // Every window's clip start mark cleared (a tab change starts without one).
+    void ClearWindowMarks();
 
     // Playing and closing.
     int PlayFiles(int window, const CJXTime* time, bool local, bool sync, const char* key);

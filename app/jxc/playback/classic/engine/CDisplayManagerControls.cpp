@@ -416,11 +416,10 @@ int CDisplayManager::StopListen(int window, bool clear)
 
 int CDisplayManager::SetVolume(int window, int volume)
 {
-    // the media layer plays at the system's volume: the level is accepted for the window that listens
     JXPLAYER player = GetWindowPlayer(window);
     if (!player)
         return -1;
-    return volume >= 0 && volume <= 0xFFFF ? 0 : -1;
+    return JXPlayerSetVolume(player, volume);
 }
 
 int CDisplayManager::Snapshot(int window, int option, const char* locator, QString* path, int kind)

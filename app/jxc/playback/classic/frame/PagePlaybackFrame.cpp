@@ -2,6 +2,7 @@
 
 #include "playback/classic/page/PagePlayback.h"
 #include "playback/classic/page/PageText.h"
+#include "playback/classic/picture/PageImageViewer.h"
 
 #include "Dovrel/VMSDBG.h"
 #include "Plimsa/CombineToolBox.h"
@@ -21,13 +22,11 @@ constexpr int kTabIconX = 90;
 constexpr int kTabIconSize = 30;
 } // namespace
 
-PagePlaybackFrame::PagePlaybackFrame(int id, QWidget* parent, ZODUD::PageBase* picturePage)
-    : CombineWidget(id, parent)
+PagePlaybackFrame::PagePlaybackFrame(int id, QWidget* parent) : CombineWidget(id, parent)
 {
     setObjectName(QStringLiteral("PagePlaybackFrame"));
     VMSDBG_Printf_f(kLogMask, kLogLevel, "PagePlaybackFrame::PagePlaybackFrame", "==>PagePreview Creating");
-    m_pictureViewer = picturePage ? picturePage : new ZODUD::PageBase(kPicturePageId);
-    m_pictureViewer->setParent(this);
+    m_pictureViewer = new PageImageViewer(kPicturePageId, this);
     m_pictureViewer->hide();
     m_playbackPage = new PagePlayback(kPlaybackPageId, this);
     m_playbackPage->hide();
@@ -38,6 +37,7 @@ PagePlaybackFrame::PagePlaybackFrame(int id, QWidget* parent, ZODUD::PageBase* p
     AddTab(kSmartTab, "image/playback/smartplay.png", "K3573_SmartPlayback", m_playbackPage);
     AddTab(kPictureTab, "image/playback/picplay.png", "K3575_PicturePlayback", m_pictureViewer);
     SetTabIcon(kTabIconX, kTabIconSize);
+    // sub -1: a tab without sub items shows its client (sub 0 would show none in this navigation box)
     GetNavigationBox()->SetCurrentTab(kRecordTab, -1);
     GetNavigationBox()->GetToolBox()->SetTabAlign(Qt::AlignLeft);
 }

@@ -2,11 +2,12 @@
 
 #include "Plimsa/CombineWidget.h"
 
+class PageImageViewer;
 class PagePlayback;
 
 // The classic playback frame: a page of four tabs. Record, event and smart playback all show the one
-// playback page, which takes the tab as its mode; the fourth tab shows the picture page a caller gives
-// (an empty page until then). The frame relays the playback page's download requests.
+// playback page, which takes the tab as its mode; the fourth tab shows the picture playback page. The
+// frame relays the playback page's download requests.
 class PagePlaybackFrame : public CombineWidget
 {
     Q_OBJECT
@@ -16,11 +17,11 @@ public:
     static constexpr int kPlaybackPageId = 104;
     static constexpr int kPicturePageId = 111;
 
-    PagePlaybackFrame(int id, QWidget* parent = nullptr, ZODUD::PageBase* picturePage = nullptr);
+    PagePlaybackFrame(int id, QWidget* parent = nullptr);
     ~PagePlaybackFrame() override;
 
     PagePlayback* PlaybackPage() const { return m_playbackPage; }
-    ZODUD::PageBase* PicturePage() const { return m_pictureViewer; }
+    PageImageViewer* PicturePage() const { return m_pictureViewer; }
 
 signals:
     void signalDownLoadStar(long devid, uint chn, const char* strDst, const char* szKey);
@@ -34,5 +35,5 @@ private:
     void AddTab(int tab, const char* icon, const char* title, QWidget* client);
 
     PagePlayback* m_playbackPage = nullptr;
-    ZODUD::PageBase* m_pictureViewer = nullptr;
+    PageImageViewer* m_pictureViewer = nullptr;
 };

@@ -1,5 +1,8 @@
 #include "playback/classic/page/ClassicPageRules.h"
 
+#include "JXFSBase/CJXFileDesc.h"
+#include "JXFSBase/CJXFileDescList.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTime>
@@ -77,6 +80,17 @@ CJXTime TimeOfDay(const CJXTime& day, int seconds)
     CJXTime time(day.GetYear(), day.GetMonth(), day.GetDay());
     time += seconds;
     return time;
+}
+
+CJXTime StartTimeInFiles(const CJXFileDescList* files, const CJXTime* time)
+{
+    if (!files || !time || files->IsEmpty())
+        return CJXTime();
+    for (const CJXFileDesc* file : *files) {
+        if (!(*time < file->GetTimeS()) && !(file->GetTimeE() < *time))
+            return *time;
+    }
+    return files->GetAt(0)->GetTimeS();
 }
 
 int SecondOfDay(const CJXTime& time)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+class CJXFileDescList;
+
 // The decisions of the classic playback page that need no widget: limits and colours from the
 // customisation file, volume and speed steps, times of the played day, the smart periods and their
 // per-second map, record-bar segments and the locators of local files and clips.
@@ -69,6 +71,9 @@ int SpeedLevel(int speed);
 int SkipSecond(int cursor, bool forward);
 // The day's time at a second of the day (86,400 is the next day's midnight, across month and year ends).
 CJXTime TimeOfDay(const CJXTime& day, int seconds);
+// Where a file list starts playing for a time: the time itself when a file covers it (start not after it,
+// end not before it), else the start of the first file; an empty time when the list or the time is missing.
+CJXTime StartTimeInFiles(const CJXFileDescList* files, const CJXTime* time);
 int SecondOfDay(const CJXTime& time);
 struct Hms
 {

@@ -3,6 +3,7 @@
 #include "playback/classic/axis/TimeShaft.h"
 #include "playback/classic/engine/CDisplayManager.h"
 #include "playback/classic/page/ClassicPageRules.h"
+#include "playback/classic/page/FullScreenToolbar.h"
 #include "playback/classic/page/PageText.h"
 #include "playback/classic/page/TimeBar2.h"
 #include "playback/classic/panel/RecordSearch.h"
@@ -53,6 +54,7 @@ PagePlayback::PagePlayback(int id, QWidget* parent)
     SetLabelText(Tr("K4750_Derarad"));
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("K0026_Playback"));
+    DAVIrovude::setAppStyle(this);
     m_ui->m_RecordSearchWidget->SetHost(this);
     m_timeBar = m_ui->timebar;
     connect(m_timeBar, &TimeBar2::signalGetTime, this, &PagePlayback::OnGetTimeBarTime);
@@ -97,7 +99,7 @@ void PagePlayback::ReleaseManagers()
     delete m_displayManager;
     m_displayManager = nullptr;
     if (GetId() == kPageId) {
-        DownloadRecManager::ReleaseInstance();
+        DownloadRecManager::DestroyInstance();
         m_downloadManager = nullptr;
     }
 }
@@ -282,11 +284,12 @@ void PagePlayback::InitVideoPanel()
     m_layout = *ZODUD::VideoPanelLayout::GetPredefinedLayout(kDefaultLayout);
     m_savedLayout = m_layout;
     m_savedWindow = 0;
-    m_videoPanel->SetSplitLayout(m_layout);
+    m_videoPanel->SetGridLayout(m_layout, -1, -1);
     m_videoPanel->SetCurrentGrid(0);
     connect(m_videoPanel, &VideoPanelPlayback::SignalDataDroped, this, &PagePlayback::onAddChannel);
     connect(m_videoPanel, &ZODUD::VideoDisplayPanel::SignalGridSelected, this, &PagePlayback::onGridSelected);
     connect(m_videoPanel, &VideoPanelPlayback::SignalGridSizeChanged, this, &PagePlayback::onGridSizeChanged);
+    connect(m_videoPanel, &VideoPanelPlayback::SignalGridExchanged, this, &PagePlayback::onGridExchanged);
     m_displayManager->SetDisplayPanel(m_videoPanel);
     m_displayManager->SetCurrentWindow(0);
 }
@@ -329,6 +332,8 @@ void PagePlayback::InitControls()
     m_asyncButton = m_ui->m_btnAsyn;
     m_syncButton = m_ui->m_btnSync;
     m_lockButton = m_ui->m_btnLock;
+    for (auto& table : m_windowTables)
+        std::fill(std::begin(table), std::end(table), 0);
     m_timeShaft->SetSeekCallback(&PagePlayback::EmitTimeShaftTime, this);
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &PagePlayback::OnTimer);
@@ -337,6 +342,12 @@ void PagePlayback::InitControls()
     connect(m_closeAllTimer, &QTimer::timeout, this, &PagePlayback::OnCloseAllTimer);
     connect(this, &PagePlayback::stdStatus, this, &PagePlayback::stdDoStatus);
     connect(this, &PagePlayback::signalPlaybackByTime, this, &PagePlayback::PlayBackByTime);
+    m_fullScreenToolbar = new FullScreenToolbar(m_ui->videoWindowCtrl);
+    connect(m_fullScreenToolbar, &FullScreenToolbar::mouseLeave, this,
+            &PagePlayback::onFullScreenToolBarMouseLeave);
+    connect(m_fullScreenToolbar, &FullScreenToolbar::btnClicked, this,
+            &PagePlayback::onFullScreenTollBarBtnClicked);
+    m_fullScreenToolbar->hide();
     m_isFullScreen = false;
     m_ui->m_btnSmartSetting->hide();
     m_ui->m_btnSmartSearch->hide();
@@ -346,6 +357,7 @@ void PagePlayback::InitControls()
     m_preAdvanceSec = 5;
     m_preDelaySec = 5;
     m_smartPeriods.clear();
+    m_smartSeconds.clear();
     connect(m_ui->m_btnDwonList, &QAbstractButton::clicked, this,
             &PagePlayback::on_hidePanelButtonSR_clicked);
     connect(m_ui->m_btnSelectView, &QAbstractButton::clicked, this, &PagePlayback::OnCustomizeLayout);

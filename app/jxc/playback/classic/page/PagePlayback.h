@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/classic/page/ClassicPageRules.h"
 #include "playback/classic/panel/RecordSearchHost.h"
 
 #include "base/JXCDispatcher.h"
@@ -7,6 +8,7 @@
 #include "download/RecordClipInfo.h"
 
 #include "JXBase/CJXTime.h"
+#include "JXBase/IJXRef.h"
 #include "JXFSBase/JXFILEAVINFO.h"
 #include "Plimsa/PageBase.h"
 
@@ -23,9 +25,13 @@
 
 class CDisplayManager;
 class CJXFileDescList;
+class IJXFSSearchParam;
+struct CgiRecordSource;
+struct ClipSearchRequest;
 class CJXString;
 class CustomizeGrid;
 class DownloadRecManager;
+class FullScreenToolbar;
 class QAbstractButton;
 class QButtonGroup;
 class QMenu;
@@ -52,7 +58,7 @@ class PagePlayback;
 // The page behind the record, event and smart playback tabs of the classic playback frame: the search
 // panel, the grid of windows with their record bar, the player engine and the search engine, the two
 // control bars (device recordings and local files) and the smart tools. GUI thread.
-class PagePlayback : public ZODUD::PageBase, public JXCDispatcher, public RecordSearchHost
+class PagePlayback : public ZODUD::PageBase, public JXCDispatcher, public CJXObject, public RecordSearchHost
 {
     Q_OBJECT
 
@@ -103,7 +109,9 @@ public:
     int MaxWndNum() const { return m_maxWndNum; }
     int SmartKind() const { return m_smartKind; }
     const ZODUD::VideoPanelLayout& Layout() const { return m_layout; }
-    const QList<QPair<int, int>>& SmartPeriods() const { return m_smartPeriods; }
+    const QList<QPair<CJXTime, CJXTime>>& SmartPeriods() const { return m_smartPeriods; }
+    // The same periods as their first and last second of the day.
+    const QList<QPair<int, int>>& SmartPeriodSeconds() const { return m_smartSeconds; }
     const QByteArray& SmartSecondMap() const { return m_smartSecondMap; }
     const CJXTime& PlayDay() const { return m_day; }
     bool IsSyncMode() const;
@@ -136,11 +144,35 @@ public:
     void ShowSmartTools(bool show);
     void LayoutVideoArea();
     void ExitPanelFullScreen();
+    // Over the full-screen video area: the strip across its top; nothing when not full screen.
+    void ShowFullScreenToolbar();
+    FullScreenToolbar* FullScreenBar() const { return m_fullScreenToolbar; }
+    bool IsFullScreen() const { return m_isFullScreen; }
+    // A window's state changed: its mark cleared and the bar shows the current window again.
+    void ClearWindowMark(int wnd);
+    // Synchronous play on or off, as its two buttons do.
+    void SwitchSync(bool sync);
+    // The mode buttons checked (and their handlers run) and enabled.
+    void SetAsyncChecked(bool on);
+    void SetSyncChecked(bool on);
+    void EnableAsyncButton(bool enable);
+    void EnableSyncButton(bool enable);
+    // The speed label as a number ("x4" gives 4); 0 when it is none.
+    int SpeedLabelValue() const;
     void ShowPlayTime(qint64 playedMs, qint64 totalMs);
     int SeekLocalFile(int permille);
     int CaptureWindow();
     void CutRecord();
-    int getCutFileList(int wnd, CJXFileDescList* list);
+    // The clip's search made from window wnd's search and records (GUI thread); false when there is nothing
+    // to search (the request stays empty and finds nothing).
+    bool PrepareCutSearch(int wnd, ClipSearchRequest* request);
+    // The recordings of a clip's search, on the device (media library, ONVIF or, for IoT devices, the CGI)
+    // or on the record server. Blocks: a worker runs it.
+    static int getCutFileList(const ClipSearchRequest& request, CJXFileDescList* list);
+    static int GetCgiCutFileList(const IJXFSSearchParam& param, const CgiRecordSource& device,
+                                 CJXFileDescList* list);
+    // "filew://local/type=rec&format=...&merge=true&pathname=<cut folder>", the folder made when missing.
+    static void MakeClipLocator(CJXString& out, int format);
     void SelectSmartKind(QAbstractButton* button, int kind, bool clear);
     void ApplySmartPlaybackSpeed(const CJXTime* time);
     bool IsPastLastSmartPeriod(const CJXTime* time) const;
@@ -148,6 +180,26 @@ public:
     void LoadSmartPeriods();
     void BuildSmartSecondMap(bool reload);
     QColor RecordKindColor(int kind) const;
+    static ClassicPageRules::Hms SecondsToHms(int seconds);
+    // The played day's time at a second of the day.
+    static CJXTime TimeOfDayFromSeconds(const CJXTime& day, int seconds);
+    // Where a file list starts playing for a time (ClassicPageRules::StartTimeInFiles).
+    static CJXTime StartTimeInFiles(const CJXFileDescList* files, const CJXTime* time);
+    // The 24-hour zoom of the record bar switched.
+    void Toggle24Hours();
+    // The window whose play time the engine's time poll follows.
+    void SetTimePollWindow(int wnd);
+    // Every window's picture scaled (mode 2) or shown as it is (mode 0).
+    void SetDisplayScaleAll(bool scaled);
+    // The spinner of a running smart search stopped and forgotten.
+    void StopSmartBusy();
+    // A time of the day only (no date) at a second of the day.
+    static CJXTime TimeOfDayOnly(int seconds);
+    // The first marked second of the smart map at or after time, on its day; false when none is left.
+    bool NextSmartSecond(const CJXTime* time, CJXTime* next) const;
+    // The smart kind of the checked tool (line 2, area 3, motion 1, face 9, people 10, vehicle 11, bicycle
+    // 12), 0 with none checked.
+    int CheckedSmartKind() const;
     static bool IsDeviceUsable(uint32_t deviceId);
     static QByteArray GetWindowAccessKey(CDisplayManager* engine, int wnd);
     static void EmitTimeShaftTime(int32_t wnd, const AxisTime* time, void* page);
@@ -233,6 +285,7 @@ public slots:
     void OnTimer();
     void OnCloseAllTimer();
     void stdDoStatus(int what, long wnd);
+    void onFullScreenToolBarMouseLeave();
     void onFullScreenTollBarBtnClicked(int type, bool status);
     void OnLowQuality() {}
     void OnHighQuality() {}
@@ -273,6 +326,18 @@ private:
     void SetLoading(int wnd, bool loading);
     void SmartTool(QAbstractButton* button, int shape, int fullFrame, int kind);
     int StopLocalPlayback();
+    // A clip whose recordings are being searched: what its download task takes.
+    struct ClipJob
+    {
+        int deviceId = 0;
+        int channelIndex = 0;
+        QByteArray accessKey;
+        int format = 0;
+        CJXTime start;
+        CJXTime end;
+    };
+    // Queues the found recordings, cut to the clip, as one download task and starts or announces it.
+    void QueueClip(const ClipJob& job, const CJXFileDescList& found);
     void Notify(const QString& titleKey, const QString& text);
     QByteArray ReadGeometry(int kind);
 
@@ -300,6 +365,7 @@ private:
     ZODUD::VideoPanelLayout m_layout;
     ZODUD::VideoPanelLayout m_savedLayout;
     int m_savedWindow = 0;
+    bool m_temporaryLayout = false; // m_layout is a temporary one over m_savedLayout
     QButtonGroup* m_timeGroup = nullptr;
     QButtonGroup* m_rowPageGroup = nullptr;
     QButtonGroup* m_syncGroup = nullptr;
@@ -310,7 +376,10 @@ private:
     QAbstractButton* m_lockButton = nullptr;
     QTimer* m_timer = nullptr;
     QTimer* m_closeAllTimer = nullptr;
+    FullScreenToolbar* m_fullScreenToolbar = nullptr;
     bool m_isFullScreen = false;
+    // one slot per possible window: the page's two per-window tables
+    int m_windowTables[2][ClassicPageRules::kMaxWindows] = {};
     CJXTime m_day;
     QColor m_colorNormal;
     QColor m_colorAlarm;
@@ -325,7 +394,10 @@ private:
     int m_focusSpeed = 1;
     int m_preAdvanceSec = 5;
     int m_preDelaySec = 5;
-    QList<QPair<int, int>> m_smartPeriods;
+    QList<QPair<CJXTime, CJXTime>> m_smartPeriods; // times of the day (no date)
+    QList<QPair<int, int>> m_smartSeconds;         // the same as seconds of the day, for the rules
+    // the same periods as hour, minute and second
+    QList<QPair<ClassicPageRules::Hms, ClassicPageRules::Hms>> m_smartPeriodRows;
     QPointer<ZODUD::BusyLoading> m_smartBusy;
     FileAsker m_fileAsker;
     Opener m_opener;

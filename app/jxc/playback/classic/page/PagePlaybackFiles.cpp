@@ -5,6 +5,7 @@
 #include "playback/classic/engine/CDisplayManager.h"
 #include "playback/classic/engine/VMSDataPBGrid.h"
 #include "playback/classic/page/ClassicPageRules.h"
+#include "playback/classic/page/ClipSearchRequest.h"
 #include "playback/classic/page/PageText.h"
 #include "playback/classic/panel/VideoPanelPlayback.h"
 #include "playback/classic/search/RecordSearchManager.h"
@@ -25,6 +26,7 @@
 #include "JXFSBase/CJXFileDesc.h"
 #include "JXFSBase/CJXFileDescList.h"
 #include "JXFSBase/IJXFSSearchParam.h"
+#include "Plimsa/BusyLoading.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
@@ -32,12 +34,16 @@
 #include "VAZavu/JXMediaSearch.h"
 
 #include <QDir>
+#include <QPointer>
+
+#include <memory>
 
 using namespace ClassicPageText;
 
 namespace {
 constexpr int kMaskBits = 64;
 constexpr int kAllRecordTypes = 0xFFFF;
+constexpr int kClipCuidLength = 20;
 } // namespace
 
 void PagePlayback::on_m_btnRecord_clicked()
@@ -88,46 +94,74 @@ void PagePlayback::CutRecord()
     dialog.InitClipInfo();
     if (dialog.exec(ZODUD::ShowModalApp) != 1)
         return;
-    const int deviceId = static_cast<int>(record->GetDevID());
-    const int channelIndex = record->GetChanIndex();
-    const QByteArray key = GetWindowAccessKey(m_displayManager, m_curWnd);
-    CJXFileDescList found;
-    getCutFileList(m_curWnd, &found);
+    ClipJob job;
+    job.deviceId = static_cast<int>(record->GetDevID());
+    job.channelIndex = record->GetChanIndex();
+    job.accessKey = GetWindowAccessKey(m_displayManager, m_curWnd);
+    job.format = dialog.GetFileFormat();
+    job.start = m_clipRange.GetClipStart();
+    job.end = m_clipRange.GetClipEnd();
+    ClipSearchRequest request;
+    PrepareCutSearch(m_curWnd, &request);
+    // the search waits on the device or record server: a worker runs it while the video area is covered
+    QPointer<PagePlayback> self(this);
+    const auto work = [request]() {
+        auto found = std::make_shared<CJXFileDescList>();
+        getCutFileList(request, found.get());
+        return found;
+    };
+    const auto answer = [self, job](std::shared_ptr<CJXFileDescList> found) {
+        if (self)
+            self->QueueClip(job, *found);
+    };
+    if (!ZODUD::BusyLoading::Run(m_ui->videoWindowCtrl, work, answer))
+        VMSDBG_Printf_f(0x7fff, 1, "PagePlayback::CutRecord", "a clip is being searched already");
+}
+
+void PagePlayback::QueueClip(const ClipJob& job, const CJXFileDescList& found)
+{
     // the recordings cut to the clip: the download fetches the clip, not the whole files around it
     CJXFileDescList files;
-    files.AddClipped(found, m_clipRange.GetClipStart(), m_clipRange.GetClipEnd());
+    files.AddClipped(found, job.start, job.end);
     if (files.IsEmpty()) {
         // nothing recorded in the range: no empty task is queued
         Notify(QStringLiteral("K4602_LbTitle"), Tr("K3585_NoRecord"));
         return;
     }
-    const int format = dialog.GetFileFormat();
     m_downloadManager = DownloadRecManager::GetInstance();
-    m_downloadManager->AddTask(&files, deviceId, channelIndex, format, 1);
-    QString folder =
-        ClassicPageRules::ClipFolder(JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder);
-    QDir().mkpath(folder);
-    const QByteArray locator = ClassicPageRules::ClipLocator(format, folder);
+    m_downloadManager->AddTask(&files, job.deviceId, job.channelIndex, job.format, 1);
+    CJXString locator;
+    MakeClipLocator(locator, job.format);
+    const QByteArray target(locator.c_str());
     if (!m_downloadManager->IsDownloading()) {
-        if (m_downloadManager->StartDown(deviceId, channelIndex, locator.constData(), key.constData(), "") <
-            0) {
+        if (m_downloadManager->StartDown(job.deviceId, job.channelIndex, target.constData(),
+                                         job.accessKey.constData(), "") < 0) {
             ZODUD::MessageBox::Warning(this, QString(), Tr("K3522_MsgDownloadFileErr"));
             return;
         }
     }
-    emit signalDownLoadStar(deviceId, static_cast<uint>(channelIndex), locator.constData(), key.constData());
+    emit signalDownLoadStar(job.deviceId, static_cast<uint>(job.channelIndex), target.constData(),
+                            job.accessKey.constData());
 }
 
-int PagePlayback::getCutFileList(int wnd, CJXFileDescList* list)
+void PagePlayback::MakeClipLocator(CJXString& out, int format)
+{
+    const QString folder =
+        ClassicPageRules::ClipFolder(JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder);
+    QDir().mkpath(folder);
+    out = CJXString(ClassicPageRules::ClipLocator(format, folder).constData());
+}
+
+bool PagePlayback::PrepareCutSearch(int wnd, ClipSearchRequest* request)
 {
     RecordSearchManager* manager = m_searchManager->GetWindowManager(wnd);
     auto* channel = manager ? dynamic_cast<IVMSDataGRPItem*>(manager->GetFirstChannel()) : nullptr;
     if (!channel)
-        return -1;
+        return false;
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
     if (JXCGetDev(DevicesStatusServices::Server(), channel->GetDevId(), device.get()) != 0)
-        return -1;
-    IJXFSSearchParam param(1);
+        return false;
+    IJXFSSearchParam& param = request->param;
     param.SetMediaType(1);
     param.SetTimeS(m_clipRange.GetClipStart());
     param.SetTimeE(m_clipRange.GetClipEnd());
@@ -135,17 +169,66 @@ int PagePlayback::getCutFileList(int wnd, CJXFileDescList* list)
     param.SetStreamType(stream);
     param.SetRecordType(kAllRecordTypes);
     param.SetChannelMask(stream, uint64_t(1) << ((channel->GetChnIndex() - 1 + kMaskBits) % kMaskBits));
-    const QByteArray key = device->GetAccessKey().toUtf8();
-    QString url;
+    request->accessKey = device->GetAccessKey().toUtf8();
     if (manager->GetLocation() == RecordSearchManager::kRecordServers) {
+        // the record server that searched the window's channel, asked for the channel by its CUID
+        SearchObject* worker = manager->GetWorkerForChannel(static_cast<int>(channel->GetID()));
         CJXString serverUrl;
-        if (JXCRECGetDeviceURL(DevicesStatusServices::Server(), channel->GetDevId(), serverUrl) != 0)
-            return -1;
-        url = serverUrl.ToQString();
-    } else if (!device->GetDeviceURL(url) || url.isEmpty()) {
-        return -1;
+        if (!worker ||
+            JXCRECGetDeviceURL(DevicesStatusServices::Server(), worker->GetDeviceId(), serverUrl) != 0)
+            return false;
+        QString cuid;
+        if (device->GetCUID(cuid, channel->GetChnIndex()) && !cuid.isEmpty())
+            param.AddCUID(cuid.left(kClipCuidLength).toUtf8().constData());
+        request->url = serverUrl.ToQString().toUtf8();
+        request->kind = ClipSearchRequest::kRecordServer;
+        return !request->url.isEmpty();
     }
-    return JXMediaSearch(url.toUtf8().constData(), &param, list, 0, key.constData(), key.constData());
+    QString url;
+    if (!device->GetDeviceURL(url) || url.isEmpty())
+        return false;
+    request->url = url.toUtf8();
+    if (device->IsIOTDev()) {
+        request->kind = ClipSearchRequest::kIot;
+        request->cgi = RecordSearchManager::CgiSource(device.get());
+    } else if (device->GetProtocal().compare(QStringLiteral("onvif"), Qt::CaseInsensitive) == 0) {
+        request->kind = ClipSearchRequest::kOnvif;
+    } else {
+        request->kind = ClipSearchRequest::kDevice;
+    }
+    return true;
+}
+
+int PagePlayback::getCutFileList(const ClipSearchRequest& request, CJXFileDescList* list)
+{
+    const char* key = request.accessKey.constData();
+    switch (request.kind) {
+    case ClipSearchRequest::kIot:
+        return GetCgiCutFileList(request.param, request.cgi, list);
+    case ClipSearchRequest::kOnvif:
+        return SearchObject::SearchOnvifRecords(request.url, request.param, list);
+    case ClipSearchRequest::kRecordServer:
+        return SearchObject::SearchRecordServer(request.url, request.param, list);
+    case ClipSearchRequest::kDevice:
+        return JXMediaSearch(request.url.constData(), &request.param, list, 0, key, key);
+    case ClipSearchRequest::kNone:
+        break;
+    }
+    return -1;
+}
+
+int PagePlayback::GetCgiCutFileList(const IJXFSSearchParam& param, const CgiRecordSource& device,
+                                    CJXFileDescList* list)
+{
+    // every record of the device's first channel in the clip's range; the param's channel and stream are
+    // not the CGI's
+    CgiMediaSearchRequest request = SearchObject::CgiRequest(param);
+    request.channelMask = 1;
+    request.channelMaskHigh = 0;
+    // the file addresses are the device's plain ones
+    CgiRecordSource plain = device;
+    plain.tls = false;
+    return SearchObject::SearchCgiRecords(plain, request, list);
 }
 
 // ---- Local files ---------------------------------------------------------------------------------------

@@ -28,6 +28,8 @@ using namespace ClassicPageText;
 
 namespace {
 constexpr int kBackPlayAbility = 3;
+constexpr int kScaledDisplay = 2;
+constexpr int kPlainDisplay = 0;
 // the player's own flags of a window that ended (its files played out, or an error it cannot mend)
 constexpr uint32_t kEndOfFileFlags = JXPLAYER_STATE_ENDED | JXPLAYER_STATE_FAILED;
 } // namespace
@@ -108,8 +110,7 @@ void PagePlayback::OnGetTimeBarTime(int seconds, bool inTime)
     ZODUD::VideoGrid* grid = m_videoPanel->GetCurrentVideoGrid();
     if (!grid)
         return;
-    emit signalPlaybackByTime(grid->Index(),
-                              std::make_shared<CJXTime>(ClassicPageRules::TimeOfDay(m_day, seconds)));
+    emit signalPlaybackByTime(grid->Index(), std::make_shared<CJXTime>(TimeOfDayFromSeconds(m_day, seconds)));
 }
 
 void PagePlayback::OnSeekTimeButton_clicked(QTime time)
@@ -118,7 +119,7 @@ void PagePlayback::OnSeekTimeButton_clicked(QTime time)
     if (!grid || !time.isValid())
         return;
     emit signalPlaybackByTime(grid->Index(),
-                              std::make_shared<CJXTime>(ClassicPageRules::TimeOfDay(
+                              std::make_shared<CJXTime>(TimeOfDayFromSeconds(
                                   m_day, time.hour() * 3600 + time.minute() * 60 + time.second())));
 }
 
@@ -133,7 +134,7 @@ void PagePlayback::EmitTimeShaftTime(int32_t wnd, const AxisTime* time, void* pa
 
 int PagePlayback::StartSyncAtTimeBar()
 {
-    const CJXTime at = ClassicPageRules::TimeOfDay(m_day, m_timeBar->GetCurTime());
+    const CJXTime at = TimeOfDayFromSeconds(m_day, m_timeBar->GetCurTime());
     return m_displayManager->SyncPlay(&at, true);
 }
 
@@ -141,7 +142,8 @@ void PagePlayback::ClearWindowLoading(int wnd)
 {
     if (!m_displayManager->IsLoadTimedOut(wnd))
         return;
-    SetLoading(wnd, false);
+    if (m_videoPanel->IsLoading(wnd))
+        SetLoading(wnd, false);
     m_displayManager->SetLoadTimeout(wnd, static_cast<uint32_t>(-1));
 }
 
@@ -220,6 +222,32 @@ int PagePlayback::SeekLocalFile(int permille)
     return result;
 }
 
+CJXTime PagePlayback::TimeOfDayFromSeconds(const CJXTime& day, int seconds)
+{
+    return ClassicPageRules::TimeOfDay(day, seconds);
+}
+
+CJXTime PagePlayback::StartTimeInFiles(const CJXFileDescList* files, const CJXTime* time)
+{
+    return ClassicPageRules::StartTimeInFiles(files, time);
+}
+
+void PagePlayback::Toggle24Hours()
+{
+    m_ui->button24H->toggle();
+}
+
+void PagePlayback::SetTimePollWindow(int wnd)
+{
+    m_displayManager->SetPollWindow(wnd);
+}
+
+void PagePlayback::SetDisplayScaleAll(bool scaled)
+{
+    for (int wnd = 0; wnd < m_maxWndNum; ++wnd)
+        m_displayManager->SetDisplayScale(wnd, scaled ? kScaledDisplay : kPlainDisplay, 0);
+}
+
 int PagePlayback::StopLocalPlayback()
 {
     on_m_btnStop_clicked();
@@ -261,6 +289,8 @@ void PagePlayback::UpdateControlStates(int wnd)
     JXPLAYER player = m_displayManager->GetWindowPlayer(wnd);
     if (player || (m_displayManager->IsSyncPlay() && m_displayManager->IsAnyPlaying())) {
         SetCtrlEnabled(0, true);
+        if (m_videoPanel->IsFisheyeDewarpOpen(-1))
+            m_ui->m_btnZoom->setEnabled(false);
         if (!player) {
             m_ui->m_btnCapture->setEnabled(false);
             m_ui->m_btnZoom->setEnabled(false);
@@ -397,9 +427,14 @@ void PagePlayback::RefreshWindowControls()
     if (m_curWnd < 0)
         m_curWnd = 0;
     UpdateControlStates(m_curWnd);
+    // sound follows the current window: it listens when it was listening, the others stop
     const int listening = m_displayManager->GetListenWindow();
-    if (listening >= 0 && listening != m_curWnd) {
-        m_displayManager->StopListen(listening, true);
+    if (m_displayManager->IsListening(m_curWnd)) {
+        if (listening != m_curWnd)
+            m_displayManager->StartListen(
+                m_curWnd, ClassicPageRules::EngineVolume(m_ui->m_sliderVoice->value()), false);
+    } else if (listening >= 0) {
+        m_displayManager->StopListen(listening, false);
     }
     if (m_panelSource == kDeviceSource) {
         m_displayManager->SetPollWindow(m_curWnd);
@@ -407,6 +442,9 @@ void PagePlayback::RefreshWindowControls()
             m_timeBar->SetCurrentIndex(m_curWnd, 0);
     }
     Panel()->OnChangeFile(static_cast<uint>(m_curWnd));
+    if (VMSDataPBGrid* record = m_displayManager->GetWindowData(m_curWnd);
+        record && m_ui->m_btnZoom->isEnabled())
+        m_ui->m_btnZoom->setChecked(record->IsZoomed());
     const int state = m_displayManager->GetPlayState(IsSyncMode() ? -1 : m_curWnd);
     if (state == VMSDataPBGrid::kPaused || state == VMSDataPBGrid::kStepping) {
         ShowPlayButton(true);
@@ -520,8 +558,7 @@ void PagePlayback::on_m_btnBackward30_clicked()
     if (!grid)
         return;
     const int second = ClassicPageRules::SkipSecond(m_timeBar->GetCurTime(), false);
-    emit signalPlaybackByTime(grid->Index(),
-                              std::make_shared<CJXTime>(ClassicPageRules::TimeOfDay(m_day, second)));
+    emit signalPlaybackByTime(grid->Index(), std::make_shared<CJXTime>(TimeOfDayFromSeconds(m_day, second)));
 }
 
 void PagePlayback::on_m_btnForward30_clicked()
@@ -530,8 +567,7 @@ void PagePlayback::on_m_btnForward30_clicked()
     if (!grid)
         return;
     const int second = ClassicPageRules::SkipSecond(m_timeBar->GetCurTime(), true);
-    emit signalPlaybackByTime(grid->Index(),
-                              std::make_shared<CJXTime>(ClassicPageRules::TimeOfDay(m_day, second)));
+    emit signalPlaybackByTime(grid->Index(), std::make_shared<CJXTime>(TimeOfDayFromSeconds(m_day, second)));
 }
 
 void PagePlayback::on_m_btnCloseAll_clicked()
@@ -578,7 +614,7 @@ void PagePlayback::on_m_sliderVoice1_valueChanged(int value)
 
 void PagePlayback::on_m_btnLock_clicked()
 {
-    Panel()->LockRecordFile(-1, true);
+    Panel()->LockRecordFile(Panel()->CurrentRow(), true);
 }
 
 void PagePlayback::on_m_btnSync_clicked()
@@ -632,15 +668,67 @@ void PagePlayback::stdDoStatus(int what, long wnd)
     if (what == 0)
         UpdateControlStates(static_cast<int>(wnd));
     else if (what == 1)
-        RefreshWindowControls();
+        ClearWindowMark(static_cast<int>(wnd));
+}
+
+void PagePlayback::ClearWindowMark(int wnd)
+{
+    if (wnd >= 0 && wnd < ClassicPageRules::kMaxWindows)
+        m_windowTables[1][wnd] = 0;
+    RefreshWindowControls();
+}
+
+void PagePlayback::SwitchSync(bool sync)
+{
+    if (sync)
+        on_m_btnSync_clicked();
+    else
+        on_m_btnAsyn_clicked();
+}
+
+void PagePlayback::SetAsyncChecked(bool on)
+{
+    if (!m_asyncButton)
+        return;
+    m_asyncButton->setChecked(on);
+    SwitchSync(!on);
+}
+
+void PagePlayback::SetSyncChecked(bool on)
+{
+    if (!m_syncButton)
+        return;
+    m_syncButton->setChecked(on);
+    SwitchSync(on);
+}
+
+void PagePlayback::EnableAsyncButton(bool enable)
+{
+    m_ui->m_btnAsyn->setEnabled(enable);
+}
+
+void PagePlayback::EnableSyncButton(bool enable)
+{
+    m_ui->m_btnSync->setEnabled(enable);
+}
+
+int PagePlayback::SpeedLabelValue() const
+{
+    bool ok = false;
+    const int value = m_ui->m_playSpeed->text().mid(1).toInt(&ok);
+    return ok ? value : 0;
 }
 
 void PagePlayback::OnZoom(bool)
 {
     ZODUD::VideoGrid* grid = m_videoPanel->GetCurrentVideoGrid();
     VMSDataPBGrid* record = grid ? m_displayManager->GetWindowData(grid->Index()) : nullptr;
-    if (!grid || !record)
+    if (!grid || !record) {
+        m_ui->m_btnZoom->setChecked(false);
         return;
+    }
     record->SetZoomed(!record->IsZoomed());
+    grid->SetZoomState(record->IsZoomed());
+    grid->SetZoomPlayer(record->GetPlayer());
     m_ui->m_btnZoom->setChecked(record->IsZoomed());
 }

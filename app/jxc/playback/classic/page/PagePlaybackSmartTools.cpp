@@ -49,8 +49,10 @@ void PagePlayback::SelectSmartKind(QAbstractButton* button, int kind, bool clear
         return;
     m_smartKind = ClassicPageRules::kSmartNone;
     if (clear) {
+        m_smartPeriodRows.clear();
         m_timeBar->ClearTime(0, RecordKindColor(ClassicPageRules::kKindSmart));
         m_smartPeriods.clear();
+        m_smartSeconds.clear();
     }
 }
 
@@ -120,6 +122,8 @@ void PagePlayback::on_m_btnSmartClear_clicked()
     m_smartKind = ClassicPageRules::kSmartNone;
     m_timeBar->ClearTime(0, RecordKindColor(ClassicPageRules::kKindSmart));
     m_smartPeriods.clear();
+    m_smartSeconds.clear();
+    m_smartPeriodRows.clear();
 }
 
 QByteArray PagePlayback::ReadGeometry(int kind)
@@ -147,6 +151,8 @@ void PagePlayback::on_m_btnSmartSearch_clicked()
     m_ui->m_btnSmartSearch->setChecked(false);
     m_timeBar->ClearTime(0, RecordKindColor(ClassicPageRules::kKindSmart));
     m_smartPeriods.clear();
+    m_smartSeconds.clear();
+    m_smartPeriodRows.clear();
     VMSDataPBGrid* record = m_displayManager->GetWindowData(m_curWnd);
     if (!record)
         return;
@@ -183,12 +189,17 @@ void PagePlayback::on_m_btnSmartSearch_clicked()
 
 void PagePlayback::OnSearchSmartEnd()
 {
+    StopSmartBusy();
+    Panel()->setEnabled(true);
+}
+
+void PagePlayback::StopSmartBusy()
+{
     if (m_smartBusy) {
         m_smartBusy->close();
         m_smartBusy->deleteLater();
     }
     m_smartBusy = nullptr;
-    Panel()->setEnabled(true);
 }
 
 void PagePlayback::on_m_btnSmartSetting_clicked()
@@ -212,19 +223,75 @@ void PagePlayback::LoadSmartPeriods()
     const uint8_t* hits = manager ? manager->GetSmartMap() : nullptr;
     if (!hits)
         return;
-    m_smartPeriods = ClassicPageRules::PeriodsFromHits(
+    m_smartSeconds = ClassicPageRules::PeriodsFromHits(
         QByteArray(reinterpret_cast<const char*>(hits), ClassicPageRules::kDaySeconds));
+    m_smartPeriods.clear();
+    for (const auto& period : m_smartSeconds)
+        m_smartPeriods.append({TimeOfDayOnly(period.first), TimeOfDayOnly(period.second)});
+    m_smartPeriodRows.clear();
+    for (const auto& period : m_smartSeconds)
+        m_smartPeriodRows.append({SecondsToHms(period.first), SecondsToHms(period.second)});
     const QColor color = RecordKindColor(ClassicPageRules::kKindSmart);
-    for (const auto& period : m_smartPeriods)
+    for (const auto& period : m_smartSeconds)
         m_timeBar->AddTime(0, period.first, period.second, color);
+    // smart periods only where something was recorded
+    m_timeBar->CropSmartPeroid(0, color);
     m_timeBar->Update();
+}
+
+CJXTime PagePlayback::TimeOfDayOnly(int seconds)
+{
+    CJXTime time;
+    const ClassicPageRules::Hms hms = SecondsToHms(seconds);
+    time.SetHour(hms.hour);
+    time.SetMinute(hms.minute);
+    time.SetSecond(hms.second);
+    return time;
+}
+
+ClassicPageRules::Hms PagePlayback::SecondsToHms(int seconds)
+{
+    return ClassicPageRules::SecondsToHms(seconds);
+}
+
+bool PagePlayback::NextSmartSecond(const CJXTime* time, CJXTime* next) const
+{
+    if (!time || !next || m_smartSecondMap.isEmpty())
+        return false;
+    const int second =
+        ClassicPageRules::NextMarkedSecond(m_smartSecondMap, ClassicPageRules::SecondOfDay(*time));
+    if (second < 0)
+        return false;
+    *next = ClassicPageRules::TimeOfDay(*time, second);
+    return true;
+}
+
+int PagePlayback::CheckedSmartKind() const
+{
+    const struct
+    {
+        QAbstractButton* tool;
+        int kind;
+    } tools[] = {{m_ui->m_btnSmartLine, ClassicPageRules::kSmartLine},
+                 {m_ui->m_btnSmartArea, ClassicPageRules::kSmartArea},
+                 {m_ui->m_btnSmartMotion, ClassicPageRules::kSmartMotion},
+                 {m_ui->m_btnSmartMotionFull, ClassicPageRules::kSmartMotion},
+                 {m_ui->m_btnSmartFace, ClassicPageRules::kSmartFace},
+                 {m_ui->m_btnSmartPeds, ClassicPageRules::kSmartPedestrian},
+                 {m_ui->m_btnSmartVech, ClassicPageRules::kSmartVehicle},
+                 {m_ui->m_btnSmartBycy, ClassicPageRules::kSmartBicycle}};
+    for (const auto& entry : tools) {
+        if (entry.tool->isChecked())
+            return entry.kind;
+    }
+    return 0;
 }
 
 void PagePlayback::BuildSmartSecondMap(bool reload)
 {
     if (reload)
         LoadSmartPeriods();
-    m_smartSecondMap = ClassicPageRules::BuildSecondMap(m_smartPeriods, m_preAdvanceSec, m_preDelaySec);
+    m_smartSecondMap = ClassicPageRules::BuildSecondMap(m_smartSeconds, m_preAdvanceSec, m_preDelaySec);
 }
 
 void PagePlayback::ApplySmartPlaybackSpeed(const CJXTime* time)
@@ -240,8 +307,9 @@ void PagePlayback::ApplySmartPlaybackSpeed(const CJXTime* time)
         m_displayManager->SetSpeed(wnd, step.level);
         m_ui->m_playSpeed->setText(QStringLiteral("x%1").arg(step.speed));
     }
-    if (step.seekSecond >= 0)
-        m_displayManager->QueueSmartSeek(wnd, ClassicPageRules::TimeOfDay(*time, step.seekSecond));
+    CJXTime next;
+    if (step.seekSecond >= 0 && NextSmartSecond(time, &next))
+        m_displayManager->QueueSmartSeek(wnd, next);
 }
 
 bool PagePlayback::IsPastLastSmartPeriod(const CJXTime* time) const
@@ -249,5 +317,9 @@ bool PagePlayback::IsPastLastSmartPeriod(const CJXTime* time) const
     if (m_tab != kSmartTab || m_smartKind == ClassicPageRules::kSmartNone || m_smartPeriods.isEmpty() ||
         !time || !m_skipNonFocus)
         return false;
-    return ClassicPageRules::SecondOfDay(*time) >= m_smartPeriods.last().second;
+    // the last period's end on the played day
+    const CJXTime& last = m_smartPeriods.last().second;
+    const CJXTime end(time->GetYear(), time->GetMonth(), time->GetDay(), last.GetHour(), last.GetMinute(),
+                      last.GetSecond());
+    return !(*time < end);
 }

@@ -4,8 +4,11 @@
 
 #include "playback/classic/engine/CDisplayManager.h"
 #include "playback/classic/page/ClassicPageRules.h"
+#include "playback/classic/page/FullScreenToolbar.h"
 #include "playback/classic/page/PageText.h"
 #include "playback/classic/page/TimeBar2.h"
+#include "playback/classic/engine/VMSDataPBGrid.h"
+#include "playback/classic/panel/PlaybackFisheye.h"
 #include "playback/classic/panel/RecordSearch.h"
 #include "playback/classic/panel/VideoPanelPlayback.h"
 #include "playback/classic/search/RecordSearchManager.h"
@@ -23,16 +26,19 @@
 #include "Plimsa/FrameLessTitleBar.h"
 #include "Plimsa/HelperContainer.h"
 #include "Plimsa/HelperWidget.h"
+#include "Plimsa/IVMSScreenManager.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/NotifierManager.h"
+#include "Plimsa/PageMainWindow.h"
 #include "Plimsa/VideoGrid.h"
 
 #include <QDir>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QThread>
+#include <QScreen>
 
 using namespace ClassicPageText;
 
@@ -55,8 +61,9 @@ constexpr int kConfigHideSize = 16;
 constexpr int kPlaybackSettingsKind = 2;
 constexpr int kJpegCode = 3;
 constexpr int kBmpCode = 35;
-constexpr int kSnapshotSettleMs = 50;
 constexpr int kMaxLocatorPart = 255;
+constexpr int kFisheyePickerLeft = 100;
+constexpr int kFisheyePickerAbove = 3;
 } // namespace
 
 bool PagePlayback::eventFilter(QObject* watched, QEvent* event)
@@ -163,11 +170,37 @@ void PagePlayback::BtnHidePanelSRState(bool state)
 
 void PagePlayback::on_m_btnFullScreen_clicked()
 {
+    if (m_isFullScreen)
+        return;
+    if (IVMSScreenManager* screens = ZODUD::PageMainWindow::GetScreenMgr())
+        screens->PrepareFullScreen();
     QWidget* area = m_ui->videoWindowCtrl;
+    QScreen* screen = this->screen();
     area->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // on the page's own screen
+    if (screen)
+        area->setGeometry(screen->geometry());
     area->showFullScreen();
     m_isFullScreen = true;
     m_videoPanel->resize(area->size());
+    ShowFullScreenToolbar();
+}
+
+void PagePlayback::ShowFullScreenToolbar()
+{
+    if (!m_isFullScreen)
+        return;
+    QWidget* area = m_ui->videoWindowCtrl;
+    m_fullScreenToolbar->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    m_fullScreenToolbar->setGeometry(
+        QRect(area->mapToGlobal(QPoint(0, 0)), QSize(area->width(), FullScreenToolbar::kHeight)));
+    m_fullScreenToolbar->show();
+    m_fullScreenToolbar->raise();
+}
+
+void PagePlayback::onFullScreenToolBarMouseLeave()
+{
+    m_fullScreenToolbar->hide();
 }
 
 void PagePlayback::on_m_btnFullScreen1_clicked()
@@ -178,6 +211,13 @@ void PagePlayback::on_m_btnFullScreen1_clicked()
 void PagePlayback::ExitPanelFullScreen()
 {
     QWidget* area = m_ui->videoWindowCtrl;
+    if (!area->layout()) {
+        auto* box = new QHBoxLayout(area);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(m_videoPanel);
+    }
+    m_fullScreenToolbar->hide();
+    m_fullScreenToolbar->setWindowFlags(Qt::SubWindow);
     area->setWindowFlags(Qt::SubWindow);
     area->showNormal();
     area->show();
@@ -227,7 +267,9 @@ int PagePlayback::CaptureWindow()
         QMessageBox::warning(this, QString(), Tr("K0805_CaptureFailed"), QMessageBox::Ok);
         return -1;
     }
-    QThread::msleep(kSnapshotSettleMs);
+    if (PlaybackFisheye::IsFisheyePicture(m_displayManager->GetWindowPlayer(m_curWnd)) &&
+        m_videoPanel->IsFisheyeDewarpOpen(m_curWnd))
+        m_videoPanel->SnapShotFisheyeView(m_curWnd, path, bmp);
     // shown by the desktop's own viewer, never through a shell
     if (m_opener && !path.isEmpty())
         m_opener(path);
@@ -246,8 +288,32 @@ void PagePlayback::OnFisheyeClicked()
     ZODUD::VideoGrid* grid = m_videoPanel->GetCurrentVideoGrid();
     if (!grid)
         return;
-    // the windows of this page play plain recordings: no fisheye view to pick a mode for
-    Notify(QStringLiteral("K4604_LbWarning"), Tr("K9167_FisheyeNote"));
+    if (!PlaybackFisheye::IsFisheyePicture(m_displayManager->GetWindowPlayer(grid->Index()))) {
+        Notify(QStringLiteral("K4604_LbWarning"), Tr("K9167_FisheyeNote"));
+        return;
+    }
+    if (!m_fisheyeWnd) {
+        m_fisheyeWnd = new ZODUD::FisheyeWnd(this);
+        m_fisheyeWnd->setObjectName(QStringLiteral("classic_fisheye_picker"));
+        m_fisheyeWnd->setWndFormat(1);
+        m_fisheyeWnd->hide();
+        connect(m_fisheyeWnd, &ZODUD::FisheyeWnd::menuHideSig, m_fisheyeWnd, &QWidget::hide);
+        connect(m_fisheyeWnd, &ZODUD::FisheyeWnd::fisheyeSetSig, this,
+                [this](uint mode) { onFisheyeModeSet(static_cast<int>(mode)); });
+    }
+    if (m_fisheyeWnd->isVisible()) {
+        m_fisheyeWnd->hide();
+        return;
+    }
+    // above the fisheye button, its left edge 100 pixels left of the button's
+    const QPoint corner = m_ui->m_btnFisheye->mapTo(this, QPoint(0, 0));
+    const QSize size = m_fisheyeWnd->sizeHint();
+    const int bottom = corner.y() - kFisheyePickerAbove;
+    m_fisheyeWnd->setGeometry(corner.x() - kFisheyePickerLeft, bottom - size.height(), size.width(),
+                              size.height());
+    m_fisheyeWnd->setFisheyeModeView(static_cast<uint>(m_videoPanel->GetFisheyeDewarpMode(grid->Index())));
+    m_fisheyeWnd->show();
+    m_fisheyeWnd->raise();
 }
 
 void PagePlayback::onFisheyeChanged(bool isFisheye)
@@ -256,15 +322,34 @@ void PagePlayback::onFisheyeChanged(bool isFisheye)
         m_fisheyeWnd->setFisheyeModeView(0);
         m_fisheyeWnd->hide();
     }
-    if (!isFisheye)
+    if (!isFisheye) {
+        if (auto* grid = qobject_cast<ZODUD::VideoGrid*>(sender()))
+            m_videoPanel->ClearFisheyeView(grid->Index());
         m_ui->m_btnFisheye->setIcon(QIcon(QLatin1String(kFisheyeOffIcon)));
+    }
 }
 
-void PagePlayback::onFisheyeModeSet(int)
+void PagePlayback::onFisheyeModeSet(int modeView)
 {
-    if (!m_videoPanel->GetCurrentVideoGrid())
+    ZODUD::VideoGrid* grid = m_videoPanel->GetCurrentVideoGrid();
+    if (!grid)
         return;
-    m_ui->m_btnFisheye->setIcon(QIcon(QLatin1String(kFisheyeOffIcon)));
+    const int wnd = grid->Index();
+    if (modeView >= 0)
+        m_videoPanel->SetFisheyeDewarpMode(wnd, modeView, m_displayManager->GetWindowPlayer(wnd));
+    if (m_videoPanel->IsFisheyeDewarpOpen(wnd)) {
+        // dewarped views take the picture: no digital zoom on them
+        grid->SetZoomState(false);
+        grid->SetZoomPlayer(m_displayManager->GetWindowPlayer(wnd));
+        if (VMSDataPBGrid* record = m_displayManager->GetWindowData(wnd))
+            record->SetZoomed(false);
+        m_ui->m_btnZoom->setChecked(false);
+        m_ui->m_btnZoom->setEnabled(false);
+        m_ui->m_btnFisheye->setIcon(QIcon(QLatin1String(kFisheyeOnIcon)));
+    } else {
+        m_ui->m_btnZoom->setEnabled(m_displayManager->GetWindowPlayer(wnd) != nullptr);
+        m_ui->m_btnFisheye->setIcon(QIcon(QLatin1String(kFisheyeOffIcon)));
+    }
 }
 
 // ---- Embedded settings ---------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "playback/classic/search/SearchManager.h"
 
 #include "base/DevicesStatusServices.h"
+#include "preview/PagePreview.h"
 #include "preview/layout/CustomizeGrid.h"
 #include "preview/layout/ViewSelectWnd.h"
 
@@ -25,6 +26,7 @@
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/IVMSDataPanelLayout.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSDBG.h"
@@ -65,6 +67,19 @@ JXCHandle Server()
 QString NamesNotice(const char* key, const QStringList& names)
 {
     return QStringLiteral("%1-[%2]").arg(Tr(key), names.join(QLatin1Char(',')));
+}
+
+// What a window shows: its index, group, channel, channel index and device.
+RefPtr<IVMSDataPanelGrid> GridRecord(int wnd, uint32_t groupId, uint32_t channelId, int channelIndex,
+                                     uint32_t deviceId)
+{
+    RefPtr<IVMSDataPanelGrid> grid(IVMSDataPanelGrid::CreateObject());
+    grid->SetIndex(wnd);
+    grid->SetGroupID(groupId);
+    grid->SetChanID(channelId);
+    grid->SetChanIndex(channelIndex);
+    grid->SetDevID(deviceId);
+    return grid;
 }
 } // namespace
 
@@ -114,6 +129,10 @@ void PagePlayback::addChannel(unsigned chnId, unsigned groupId, int wnd)
         }
         m_displayManager->SetWindowChannel(wnd, chnId, groupId, item->GetDevId(),
                                            static_cast<uint32_t>(item->GetChnIndex()));
+        RefPtr<IVMSDataPanelGrid> grid =
+            GridRecord(wnd, groupId, chnId, item->GetChnIndex(), item->GetDevId());
+        PagePreview::FillGridData(Server(), grid.get(), -1);
+        m_videoPanel->SetGridData(wnd, grid.get());
         SetLoading(wnd, true);
         Panel()->searchByGroupChn(groupId, chnId, wnd);
         return;
@@ -168,7 +187,13 @@ void PagePlayback::addChannel(unsigned chnId, unsigned groupId, int wnd)
         }
         m_displayManager->SetWindowChannel(target, item->GetID(), groupId, item->GetDevId(),
                                            static_cast<uint32_t>(item->GetChnIndex()));
-        SetLoading(target, true);
+        if (m_videoPanel->GetIndexGrid(target)) {
+            // the group's windows get no stream data: they play recordings only
+            const RefPtr<IVMSDataPanelGrid> grid =
+                GridRecord(target, groupId, item->GetID(), item->GetChnIndex(), item->GetDevId());
+            m_videoPanel->SetGridData(target, grid.get());
+            SetLoading(target, true);
+        }
         ++target;
         ++bound;
     }
@@ -201,7 +226,11 @@ void PagePlayback::close(int wndIndex, bool /*manual*/)
     VMSDBG_Printf_f(kLogMask, 1, "PagePlayback::close",
                     "________________________ play back close index==> %d", wndIndex);
     if (ZODUD::VideoGrid* grid = m_videoPanel ? m_videoPanel->GetIndexGrid(wndIndex) : nullptr) {
+        m_videoPanel->ClearFisheyeView(wndIndex);
+        m_videoPanel->SetGridData(wndIndex, nullptr);
         m_videoPanel->SetLoading(wndIndex, false);
+        grid->SetZoomState(false);
+        grid->SetZoomPlayer(nullptr);
         grid->update();
     }
     m_ui->m_btnFisheye->setIcon(QIcon(QLatin1String(kFisheyeOffIcon)));
@@ -262,17 +291,17 @@ void PagePlayback::OnCustomizeLayout()
         m_viewSelect->hide();
         return;
     }
+    // above the layout button, centred on its left edge; larger only when its buttons need more room
     const QPoint corner = m_ui->m_btnSelectView->mapToGlobal(QPoint(0, 0));
     const int bottom = corner.y() - kPickerAbove;
-    m_viewSelect->setGeometry(corner.x() - kPickerLeft, bottom - kPickerHeight, kPickerWidth, kPickerHeight);
+    const QSize size = QSize(kPickerWidth, kPickerHeight).expandedTo(m_viewSelect->minimumSizeHint());
+    m_viewSelect->setGeometry(corner.x() - kPickerLeft, bottom - size.height(), size.width(), size.height());
     m_viewSelect->SetMaxWindowNum(m_maxWndNum);
     RefPtr<IVMSList> layouts(IVMSList::CreateObject());
     JXCGetVMSObjectAll(Server(), VMS_OBJ_PANEL_LAYOUT, layouts.get());
     m_viewSelect->ShowCustomizedButtons(layouts->GetCount());
     m_viewSelect->SetCheckedLayout(!m_layout.IsSysLayout(), m_layout.GetLayoutID());
     m_viewSelect->RefreshCustomizedLayouts();
-    m_viewSelect->adjustSize();
-    m_viewSelect->move(corner.x() - kPickerLeft, std::max(0, bottom - m_viewSelect->height()));
     m_viewSelect->show();
     m_viewSelect->raise();
 }
@@ -328,7 +357,7 @@ int PagePlayback::ApplyLayout(const ZODUD::VideoPanelLayout* layout, int wnd, bo
         if (m_displayManager->GetWindowData(i))
             close(i, true);
     }
-    m_videoPanel->SetSplitLayout(m_layout);
+    m_videoPanel->SetGridLayout(m_layout, -1, -1);
     if (wnd < 0 || wnd >= m_layout.GetGridCount())
         wnd = 0;
     m_curWnd = wnd;
@@ -338,6 +367,7 @@ int PagePlayback::ApplyLayout(const ZODUD::VideoPanelLayout* layout, int wnd, bo
     if (remember) {
         m_savedLayout = m_layout;
         m_savedWindow = wnd;
+        m_temporaryLayout = false;
     }
     return 0;
 }
@@ -348,13 +378,19 @@ void PagePlayback::SetTemporaryLayout(int layout, int wnd)
         ZODUD::VideoPanelLayout::GetPredefinedLayout(static_cast<uint32_t>(layout));
     if (!chosen)
         return;
-    m_savedLayout = m_layout;
-    m_savedWindow = m_curWnd;
+    // a temporary layout over a temporary one (an event search sets it on its start and again on its
+    // answer) keeps the layout saved before the first: that is the one a restore puts back
+    if (!m_temporaryLayout) {
+        m_savedLayout = m_layout;
+        m_savedWindow = m_curWnd;
+    }
     ApplyLayout(chosen, wnd, false);
+    m_temporaryLayout = true;
 }
 
 void PagePlayback::RestoreLayout()
 {
+    m_temporaryLayout = false;
     if (m_layout == m_savedLayout && m_savedWindow == m_curWnd)
         return;
     ApplyLayout(&m_savedLayout, m_savedWindow, false);
@@ -412,13 +448,13 @@ void PagePlayback::onResultChnChanged(int wnd)
 void PagePlayback::onGridExchanged(int from, int to)
 {
     m_displayManager->SwapWindows(from, to);
-    Panel()->UpdateWindowLabels();
+    Panel()->UpdateWindowLabels(from, to);
     onGridSelected(to);
 }
 
 void PagePlayback::onGridSizeChanged(int, QSize)
 {
-    m_displayManager->RefreshWindows(0);
+    m_displayManager->RefreshWindows(-1);
 }
 
 void PagePlayback::onHeaderClicked(int index)
@@ -428,6 +464,7 @@ void PagePlayback::onHeaderClicked(int index)
     OnCloseAll();
     m_tab = index;
     Panel()->SetPlayMode(index, 0);
+    m_displayManager->ClearWindowMarks();
     resetPanel(kDeviceSource);
 }
 

@@ -26,6 +26,9 @@ public:
     static void FillCombo(QComboBox* box, const QList<QPair<QString, int>>& entries);
     // The smart type box is enabled only for the smart style (5).
     void OnStyleChanged();
+    void StyleChanged() { OnStyleChanged(); }
+    // Kept for callers that hand the form a value; the form itself reads it nowhere.
+    void SetValue(int value) { m_value = value; }
 
     Ui::EventOption* Form() const { return m_ui; }
 
@@ -33,4 +36,5 @@ private:
     void InitCombos();
 
     Ui::EventOption* m_ui;
+    int m_value = 0;
 };

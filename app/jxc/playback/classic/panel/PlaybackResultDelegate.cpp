@@ -2,15 +2,16 @@
 
 #include "playback/classic/panel/PlaybackResultModel.h"
 
+#include "Plimsa/DAVIrovude.h"
+
 #include <QIcon>
 #include <QPainter>
 #include <QSortFilterProxyModel>
 
 namespace {
-// the program's own lock and play pictures (the common folder has no lock pictures)
-constexpr char kLockedIcon[] = ":/res/default/image/svg/lock.svg";
-constexpr char kUnlockedIcon[] = ":/res/default/image/svg/unlock.svg";
-constexpr char kPlayingIcon[] = ":/res/default/image/svg/play.svg";
+constexpr char kPlayingIcon[] = ":res/default/image/playback/playback-triplay.png";
+constexpr int kLockedStatus = 0;
+constexpr int kUnlockedStatus = 4;
 
 const PlaybackResultModel* SourceOf(const QModelIndex& index, QModelIndex* sourceIndex)
 {
@@ -51,7 +52,7 @@ void PlaybackResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         if (model->IsLockSupported()) {
             const bool locked = index.data(kVMSUserRole).toBool();
             QStyledItemDelegate::paint(painter, option, index);
-            const QIcon icon(QString::fromLatin1(locked ? kLockedIcon : kUnlockedIcon));
+            const QIcon icon = DAVIrovude::getLockIcon(locked ? kLockedStatus : kUnlockedStatus);
             icon.paint(painter, CentredSquare(option.rect));
         } else {
             VMSTableDelegate::paint(painter, option, index);

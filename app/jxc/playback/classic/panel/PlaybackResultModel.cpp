@@ -5,6 +5,7 @@
 #include "JXBase/CJXTime.h"
 #include "JXSRecord/JXSRecordTypes.h"
 
+#include <QDebug>
 #include <QCoreApplication>
 
 namespace {
@@ -101,4 +102,24 @@ void PlaybackResultModel::SetFileLockStatus(IVMSData* row, bool locked)
 {
     if (auto* file = dynamic_cast<IJXRFileInfoAV*>(row))
         file->GetInfo().byte3 = locked ? 1 : 0;
+}
+
+PlayListModel::PlayListModel(QObject* parent) : VMSDataModel(parent) {}
+
+PlayListModel::~PlayListModel() = default;
+
+int PlayListModel::columnCount(const QModelIndex&) const
+{
+    return 1;
+}
+
+QVariant PlayListModel::data(const QModelIndex& index, int role) const
+{
+    qDebug() << "PlayListModel==> " << index.row() << index.column();
+    return VMSDataModel::data(index, role);
+}
+
+QVariant PlayListModel::GetColumnData(IVMSData*, int column) const
+{
+    return column == 0 ? QVariant(QStringLiteral("test")) : QVariant();
 }

@@ -45,3 +45,17 @@ private:
     bool m_lockSupported = false;
     int m_playingRow = -1;
 };
+
+// A one-column model of the same family, for trying a list out: every row shows "test".
+class PlayListModel : public VMSDataModel
+{
+    Q_OBJECT
+
+public:
+    explicit PlayListModel(QObject* parent = nullptr);
+    ~PlayListModel() override;
+
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant GetColumnData(IVMSData* record, int column) const override;
+};

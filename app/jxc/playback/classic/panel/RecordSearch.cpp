@@ -12,11 +12,19 @@
 #include "ui_RecordSearch.h"
 #include "ui_WidgetResult.h"
 
+#include "base/VMSAppEvent.h"
+
+#include "Dovrel/IVMSDataGRP.h"
 #include "JXBase/IJXCallback.h"
+#include "JXBase/RefPtr.h"
+#include "Plimsa/Applicatioin.h"
 #include "Plimsa/Customization.h"
+#include "Plimsa/DAVIrovude.h"
+#include "Plimsa/GroupTreeView.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
+#include "Plimsa/VMSPagedFilterModel.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
@@ -24,8 +32,15 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 #include <QTimer>
 #include <QUrl>
+
+namespace {
+constexpr int kGroupCategory = 3;
+constexpr int kSplashMs = 50;
+constexpr uint32_t kDefaultGroupId = 99999999;
+} // namespace
 
 RecordSearch::RecordSearch(QWidget* parent, RecordSearchHost* host)
     : ZODUD::VMSPermWidget(parent), JXCDispatcher(QStringLiteral("RecordSearch"), {3}, Main),
@@ -33,6 +48,7 @@ RecordSearch::RecordSearch(QWidget* parent, RecordSearchHost* host)
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("recordsearch"));
+    DAVIrovude::setAppStyle(this);
     m_result = new WidgetResult(nullptr);
     if (m_host)
         m_host->SetResultWidget(m_result);
@@ -58,6 +74,8 @@ RecordSearch::~RecordSearch()
 {
     JXCConfiguration::GetJXCConfig()->Detach(m_configListener);
     m_configListener->Release();
+    StopSearchBusy();
+    StopEventPlayBusy();
     // the run ends at once: the worker closes its download and is joined
     if (m_eventDownloading)
         FinishEventFile(true);
@@ -84,6 +102,8 @@ void RecordSearch::Init(CDisplayManager* displayManager, SearchManager* searchMa
     InitState();
     m_buttonGroup = new QButtonGroup(this);
     m_buttonGroup->addButton(m_result->Form()->m_btnJpg, 2);
+    connect(m_buttonGroup, &QButtonGroup::idToggled, this, &RecordSearch::OnRadio);
+    connect(this, &RecordSearch::emDisConnect, this, &RecordSearch::OnDeviceDisconnect);
     InitInputs();
     InitEventTable();
     InitRecordTable();
@@ -175,7 +195,11 @@ void RecordSearch::ApplyModeLayout()
 
 int RecordSearch::OnDataInitEvent(VMSAppEvent* event)
 {
-    FillGroupTree();
+    if (event && event->HasCategory(kGroupCategory))
+        FillGroupTree();
+    if (ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp())
+        app->ShowSplashMessage(QStringLiteral("%1 %2").arg(tr("K2504_Loading"), tr("K0024_RecordManager")),
+                               kSplashMs);
     return JXCDispatcher::OnDataInitEvent(event);
 }
 
@@ -183,9 +207,53 @@ int RecordSearch::OnDataChangeEvent(VMSAppEvent* event)
 {
     if (!event)
         return -1;
-    FillGroupTree();
+    OnGroupChanged(event->GetOperation(), event->GetData(), dynamic_cast<IVMSData*>(event->GetObject()));
     return 0;
 }
+
+void RecordSearch::OnGroupChanged(int operation, IVMSData* group, IVMSData* second)
+{
+    auto* record = dynamic_cast<IVMSDataGRP*>(group);
+    if (!record)
+        return;
+    RefPtr<IVMSDataGRP> copy(IVMSDataGRP::CreateObject());
+    copy->Copy(record, 1);
+    copy->FilterZeroChannel(true);
+    if (copy->GetID() == kDefaultGroupId)
+        copy->SetName(tr("K6927_DefaultGroup"));
+    GroupTreeView* tree = m_ui->treeViewGroup;
+    if (tree->ApplyGroupAddOrDelete(operation, record, copy.get()) || operation != 2 || !second)
+        return;
+    QStandardItem* item = tree->getItem(second);
+    QStandardItemModel* model = tree->getModel();
+    if (!item || !model)
+        return;
+    // the group's items may have changed: its row is built again in its place, as open as it was
+    const int row = item->row();
+    const bool expanded = tree->isExpanded(item->index());
+    tree->deleteItem(second);
+    QStandardItem* added = tree->addItem(copy.get());
+    if (!added)
+        return;
+    model->insertRow(row, model->takeRow(added->row()));
+    tree->setExpanded(model->index(row, 0), expanded);
+}
+
+int RecordSearch::OnDeviceDisconnect(long, long)
+{
+    return 0;
+}
+
+void RecordSearch::OnRadio(int id, bool checked)
+{
+    // the one button of the group (id 2, pictures) chooses nothing here
+    Q_UNUSED(id);
+    Q_UNUSED(checked);
+}
+
+void RecordSearch::on_m_DeviceTree_clicked(const QModelIndex&) {}
+
+void RecordSearch::on_m_cmbChannel_currentIndexChanged(int) {}
 
 int RecordSearch::OnDataResetEvent(VMSAppEvent* event)
 {
@@ -215,15 +283,15 @@ long RecordSearch::OnConfigSwitched(uint32_t, intptr_t, IJXRef*, IJXRef*)
     if (m_playMode == kEventMode || m_playMode == kSmartMode)
         return 0;
     const int location = JXCConfiguration::GetJXCConfig()->GetPlaybackOption().searchLocation;
+    // the entry of the stored location: 0 the first (cloud), any other the second (devices)
     QMetaObject::invokeMethod(
-        this, [this, location] { SetSearchLocationFromOption(location == 0 ? 0 : 1); }, Qt::QueuedConnection);
+        this, [this, location] { setSearchLocation(location == 0 ? 0 : 1); }, Qt::QueuedConnection);
     return 0;
 }
 
 void RecordSearch::Warn(const QString& key)
 {
-    ZODUD::NotifierManager::instance().notify(QString(), tr(key.toLatin1().constData()), 1,
-                                              QStringLiteral("#"));
+    ZODUD::MessageBox::Warning(this, QString(), tr(key.toLatin1().constData()));
 }
 
 void RecordSearch::Notify(const QString& title, const QString& text, int level)
@@ -246,11 +314,17 @@ bool RecordSearch::event(QEvent* event)
 {
     if (event->type() == CMessageEvent::Type()) {
         auto* message = static_cast<CMessageEvent*>(event);
+        // the worker's (0, 0) after its last event ends a run that is still going: it went to its end
         if (message->Count() <= 0 && m_eventDownloading)
-            FinishEventFile(true);
+            FinishEventFile(false);
         else
             ShowDownloadProgress(message->Index(), message->Count());
         return true;
     }
     return ZODUD::VMSPermWidget::event(event);
+}
+
+QSortFilterProxyModel* RecordSearch::FilterModel() const
+{
+    return m_filterModel;
 }

@@ -6,6 +6,7 @@
 
 #include "JXBase/CJXTime.h"
 #include "JXFSBase/CJXFileDescList.h"
+#include "JXFSBase/IJXFSSearchParam.h"
 #include "JXFSBase/JXFILEAVINFO.h"
 #include "Plimsa/VMSPermWidget.h"
 
@@ -14,8 +15,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class CDisplayManager;
+class CJXFileDesc;
 class DownloadRecManager;
 class IJXCallback;
 class IJXRef;
@@ -26,6 +29,7 @@ class QButtonGroup;
 class QElapsedTimer;
 class QModelIndex;
 class QPushButton;
+class QStandardItem;
 class QSortFilterProxyModel;
 class QTableWidgetItem;
 class QTimer;
@@ -35,9 +39,12 @@ class WidgetResult;
 namespace Ui {
 class RecordSearch;
 }
+class VMSPagedFilterModel;
 namespace ZODUD {
+class BusyLoading;
 class FrameLessDialog;
 class HelperContainer;
+class TableHeaderView;
 } // namespace ZODUD
 
 // The search column of the classic playback page: where, which stream, which day and time, the event style
@@ -79,7 +86,8 @@ public:
     WidgetResult* ResultWidget() const { return m_result; }
     Ui::RecordSearch* Form() const { return m_ui; }
     PlaybackResultModel* ResultModel() const { return m_resultModel; }
-    QSortFilterProxyModel* FilterModel() const { return m_filterModel; }
+    QSortFilterProxyModel* FilterModel() const;
+    ZODUD::TableHeaderView* HeaderView() const { return m_headerView; }
 
     // Criteria.
     int GetSearchLocation() const;
@@ -89,16 +97,36 @@ public:
     uint32_t GetEventTypeMask() const;
     bool HasTargetFilter() const;
     void FillGroupTree();
+    // A group added (0), deleted (1) or modified (2, second the record before) elsewhere: only its row
+    // changes, the rest of the tree keeps what is open and ticked.
+    void OnGroupChanged(int operation, IVMSData* group, IVMSData* second);
     void FilterGroupTree(const QString& text);
+    // Items whose text contains text turn red (the rest black); the first becomes current, and with next
+    // the match at the find cursor (after the last one the cursor starts again).
+    void searchDevcTreeByText(const QString& text, bool next);
+    // The first checked channel row other than row is unchecked.
+    void KeepSingleCheckedChild(QStandardItem* row);
+    // 1 when the tree has no model or no first item, else 0.
+    int IsGroupTreeEmpty() const;
     void SelectTreeItemOfWindow(int wnd);
-    // Which days of a month hold recordings of the tree's current channel (bit d-1 for day d); blocks.
-    uint32_t QueryRecordDays(int year, int month);
+    // The days-with-recordings query of a month for the tree's current channel, made on the GUI thread.
+    struct RecordDaysRequest
+    {
+        QByteArray address; // with credentials: never logged
+        IJXFSSearchParam param{1};
+        bool searchable = false;
+    };
+    bool PrepareRecordDaysQuery(int year, int month, RecordDaysRequest* request) const;
+    // Which days of the month hold recordings (bit d-1 for day d), 0 without an address; blocks, so a
+    // worker runs it.
+    static uint32_t QueryRecordDays(const RecordDaysRequest& request);
     void StartRecordDaysQuery(int year, int month);
     uint32_t RecordDaysMask() const { return m_recordDays; }
 
     // Results.
     int SelectWindow(int wnd);
-    void UpdateWindowLabels();
+    // Two windows relabelled (after they changed places).
+    void UpdateWindowLabels(int wnd1, int wnd2);
     void UpdateWindowLabel(int wnd);
     int ShowWindowResults(int wnd);
     int RefreshWindowResults(int wnd);
@@ -106,8 +134,22 @@ public:
     int FillEventTable();
     void FilterEventTable(const QString& text);
     void PlayResultRow(int row);
+    // A picture row opened: one on this computer where it is, another downloaded into the picture folder
+    // first.
+    void OpenPictureResult();
+    // The first record row whose check mark is set, -1 none; as a file description (null for none).
+    int FirstCheckedRow() const;
+    std::unique_ptr<CJXFileDesc> FirstCheckedFile() const;
+    // Both result lists emptied.
+    void ClearResultLists();
+    // "hh:mm:ss".
+    static QString TimeOfDayText(int hour, int minute, int second);
+    // Whether the download service is downloading.
+    bool IsDownloading() const;
     void PlayEventRow(int row);
     int CurrentWindow() const { return m_currentWindow; }
+    // The row of the record or event table played last (-1 none).
+    int CurrentRow() const { return m_currentRow; }
     // The result filter's pattern: ".*word.*" alternatives of the text's words.
     static QString FilterKeies(const QString& str);
 
@@ -144,6 +186,10 @@ signals:
     void DateEditPageChange(int year, int month);
     void searchLocationChanged(int index);
     void SignalSearchSmartEnd();
+    // Declared for the device-disconnect path, which the panel does not take (OnDeviceDisconnect does
+    // nothing).
+    void emDisConnect(long device, long reason);
+    void onEventComingSignal(long type, void* data);
     void recordDaysChanged(uint mask);
 
 public slots:
@@ -181,6 +227,10 @@ public slots:
     void SetEventEvtDownloadThread();
     void ResetEventEvtDownloadThread();
     void on_treeViewGroup_doubleClicked(const QModelIndex& index);
+    void OnRadio(int id, bool checked);
+    int OnDeviceDisconnect(long device, long reason);
+    void on_m_DeviceTree_clicked(const QModelIndex& index);
+    void on_m_cmbChannel_currentIndexChanged(int index);
     // The results in a dialog of their own; the docked panel goes.
     void OnPopHelperWidget();
     void OnHideHelperWidget();
@@ -208,6 +258,9 @@ private:
     int SearchChannel(IVMSData* item, int wnd);
     void StartSearchBusy();
     void StopSearchBusy();
+    void StopEventPlayBusy();
+    // The loading marks of count windows from first go (their search did not start).
+    void ClearLoading(int first, int count);
     void ClearEventTable();
     bool StartEventDownload(const QString& locator);
     int FinishEventFile(bool force);
@@ -236,10 +289,12 @@ private:
     QDateTime m_endTimeOfDay;
     CJXTime m_searchBegin;
     CJXTime m_searchEnd;
-    bool m_searchBusy = false;
+    QPointer<ZODUD::BusyLoading> m_searchBusy;    // over the panel while a search runs
+    QPointer<ZODUD::BusyLoading> m_eventPlayBusy; // over the event table while an event row opens
     PlaybackResultDelegate* m_resultDelegate = nullptr;
     PlaybackResultModel* m_resultModel = nullptr;
-    QSortFilterProxyModel* m_filterModel = nullptr;
+    VMSPagedFilterModel* m_filterModel = nullptr;
+    ZODUD::TableHeaderView* m_headerView = nullptr;
     int m_subStreamPriority = 1;
     IJXCallback* m_configListener = nullptr;
     bool m_persian = false;

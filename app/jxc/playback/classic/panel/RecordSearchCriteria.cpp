@@ -5,6 +5,7 @@
 #include "playback/classic/panel/RecordSearchHost.h"
 #include "playback/classic/panel/RecordSearchRules.h"
 #include "playback/classic/panel/WidgetResult.h"
+#include "playback/classic/search/RecordSearchManager.h"
 #include "playback/classic/search/SearchManager.h"
 #include "playback/calendar/JalaaliDate.h"
 
@@ -17,22 +18,30 @@
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
 #include "JXFSBase/IJXFSSearchParam.h"
+#include "Dovrel/VMSDBG.h"
+#include "Plimsa/BusyLoading.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/GroupTreeView.h"
+#include "Plimsa/VideoDisplayPanel.h"
+#include "Plimsa/VideoGrid.h"
 #include "VAZavu/JXMediaSearch.h"
 
 #include <QCalendarWidget>
 #include <QStandardItemModel>
 #include <QTextCharFormat>
-#include <QtConcurrent>
+#include <QPointer>
+
+#include <algorithm>
 
 namespace {
 constexpr uint32_t kDefaultGroupId = 99999999;
-constexpr int kDaysInMonthMax = 31;
+constexpr int kRecordServerSelector = 50;
+constexpr uint32_t kLogMask = 0x7fff;
 } // namespace
 
 void RecordSearch::InitInputs()
@@ -288,70 +297,77 @@ bool RecordSearch::ReadSearchRange(CJXTime* begin, CJXTime* end)
     return true;
 }
 
-uint32_t RecordSearch::QueryRecordDays(int year, int month)
+uint32_t RecordSearch::QueryRecordDays(const RecordDaysRequest& request)
 {
-    auto* item = dynamic_cast<IVMSDataGRPItem*>(m_ui->treeViewGroup->getCurrentItemData());
-    if (!item)
+    if (!request.searchable)
         return 0;
-    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    if (JXCGetDev(DevicesStatusServices::Server(), item->GetDevId(), device.get()) != 0 ||
-        !device->IsOnline())
-        return 0;
-    QString url;
-    device->GetDeviceURL(url);
-    const bool sub = m_ui->m_chkSubStream->isChecked();
-    const int channel = item->GetChnIndex();
-    if (url.isEmpty() || channel < 1)
-        return 0;
-    IJXFSSearchParam param(1);
-    param.SetChannelMask(sub ? 1 : 0, uint64_t(1) << ((channel - 1) % 64));
-    param.SetStreamType(sub ? 1 : 0);
-    param.SetRecordType(0xFFFF);
-    // the last day of the month, not day 31 of every month
-    const QDate first(year, month, 1);
-    param.SetTimeS(CJXTime(year, month, 1, 0, 0, 0));
-    param.SetTimeE(CJXTime(year, month, first.daysInMonth(), 23, 59, 59));
-    const QByteArray address = url.toUtf8();
-    const QByteArray key = device->GetAccessKey().toUtf8();
     JXMEDIASEARCH search = nullptr;
     uint32_t days = 0;
-    if (JXMediaSearchCreate(&search, address.constData(), &param, 0, 0) == 0) {
+    if (JXMediaSearchCreate(&search, request.address.constData(), &request.param, 0, 0) == 0) {
         JXMediaSearchAVDays(search, &days);
         JXMediaSearchDelete(search);
     }
     return days;
 }
 
-void RecordSearch::StartRecordDaysQuery(int year, int month)
+bool RecordSearch::PrepareRecordDaysQuery(int year, int month, RecordDaysRequest* request) const
 {
     auto* item = dynamic_cast<IVMSDataGRPItem*>(m_ui->treeViewGroup->getCurrentItemData());
     if (!item || year < 1970 || month < 1 || month > 12)
-        return;
-    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    if (JXCGetDev(DevicesStatusServices::Server(), item->GetDevId(), device.get()) != 0 ||
-        !device->IsOnline())
-        return;
-    QString url;
-    device->GetDeviceURL(url);
-    const int channel = item->GetChnIndex();
+        return false;
     const bool sub = m_ui->m_chkSubStream->isChecked();
-    IJXFSSearchParam param(1);
-    param.SetChannelMask(sub ? 1 : 0, uint64_t(1) << ((channel - 1) % 64));
+    const int location = GetSearchLocation();
+    uint64_t mask = uint64_t(1) << ((std::max(1, item->GetChnIndex()) - 1) % 64);
+    IJXFSSearchParam& param = request->param;
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    const bool online =
+        JXCGetDev(DevicesStatusServices::Server(), item->GetDevId(), device.get()) == 0 && device->IsOnline();
+    if (location == RecordSearchManager::kRecordServers) {
+        // the last online record server, asked for the channel by its CUID
+        RefPtr<IVMSList> servers(IVMSList::CreateObject());
+        JXCQueryDataByObj(DevicesStatusServices::Server(), VMS_OBJ_DEV, servers.get(), VMS_OBJ_DEV,
+                          kRecordServerSelector, false);
+        QString address;
+        for (int i = 0; i < servers->GetCount(); ++i) {
+            auto* server = dynamic_cast<IVMSDataDEV*>(servers->At(i));
+            QString url;
+            if (server && server->IsOnline() && server->GetDeviceURL(url) && !url.isEmpty())
+                address = url;
+        }
+        QString cuid;
+        if (address.isEmpty() || !online || !device->GetCUID(cuid, item->GetChnIndex()))
+            return false;
+        param.AddCUID(cuid.toUtf8().constData());
+        request->address = address.toUtf8();
+    } else if (location == RecordSearchManager::kDevices) {
+        // the channel's own device: an empty address would search nothing
+        QString url;
+        if (!online || !device->GetDeviceURL(url) || url.isEmpty())
+            return false;
+        request->address = url.toUtf8();
+    } else {
+        mask = 0;
+    }
+    param.SetChannelMask(sub ? 1 : 0, mask);
     param.SetStreamType(sub ? 1 : 0);
     param.SetRecordType(0xFFFF);
+    // the last day of the month, not day 31 of every month
     param.SetTimeS(CJXTime(year, month, 1, 0, 0, 0));
     param.SetTimeE(CJXTime(year, month, QDate(year, month, 1).daysInMonth(), 23, 59, 59));
-    const QByteArray address = url.toUtf8();
-    const QByteArray key = device->GetAccessKey().toUtf8();
+    request->searchable = !request->address.isEmpty();
+    return true;
+}
+
+void RecordSearch::StartRecordDaysQuery(int year, int month)
+{
+    RecordDaysRequest request;
+    if (!PrepareRecordDaysQuery(year, month, &request))
+        return;
+    // the device answers off the GUI thread while the panel is covered
     QPointer<RecordSearch> self(this);
-    QtConcurrent::run([self, address, key, param, year, month]() {
-        JXMEDIASEARCH search = nullptr;
-        uint32_t days = 0;
-        if (JXMediaSearchCreate(&search, address.constData(), &param, 0, 0) == 0) {
-            JXMediaSearchAVDays(search, &days);
-            JXMediaSearchDelete(search);
-        }
-        QMetaObject::invokeMethod(qApp, [self, days, year, month] {
+    ZODUD::BusyLoading::Run(
+        this, [request]() { return QueryRecordDays(request); },
+        [self, year, month](uint32_t days) {
             if (!self)
                 return;
             self->m_recordDays = days;
@@ -364,7 +380,6 @@ void RecordSearch::StartRecordDaysQuery(int year, int month)
             }
             emit self->recordDaysChanged(days);
         });
-    });
 }
 
 void RecordSearch::FillGroupTree()
@@ -415,7 +430,76 @@ void RecordSearch::FilterGroupTree(const QString& text)
     }
 }
 
-void RecordSearch::on_btnsearch_clicked() {}
+void RecordSearch::on_btnsearch_clicked()
+{
+    const QString text = m_ui->edtsearch->text().trimmed();
+    if (text.isEmpty())
+        return;
+    ++m_treeFindCursor;
+    searchDevcTreeByText(text, true);
+}
+
+void RecordSearch::searchDevcTreeByText(const QString& text, bool next)
+{
+    GroupTreeView* tree = m_ui->treeViewGroup;
+    QStandardItemModel* model = tree->getModel();
+    if (!model) {
+        VMSDBG_Printf_f(kLogMask, 3, "RecordSearch::searchDevcTreeByText",
+                        "Some error occured when obtain device tree item!");
+        return;
+    }
+    const QList<QStandardItem*> all =
+        model->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive);
+    for (QStandardItem* item : all)
+        item->setForeground(QColor(0, 0, 0, 255));
+    if (text.isEmpty()) {
+        tree->setCurrentIndex(QModelIndex());
+        return;
+    }
+    const QList<QStandardItem*> found = model->findItems(text, Qt::MatchContains | Qt::MatchRecursive);
+    if (found.isEmpty()) {
+        tree->setCurrentIndex(QModelIndex());
+        return;
+    }
+    if (m_treeFindCursor == -1) {
+        tree->setCurrentIndex(found.first()->index());
+        m_treeFindCursor = 0;
+    }
+    for (QStandardItem* item : found)
+        item->setForeground(QColor(255, 0, 0, 255));
+    if (!next)
+        return;
+    if (m_treeFindCursor >= 0 && m_treeFindCursor < found.size()) {
+        tree->setCurrentIndex(found[m_treeFindCursor]->index());
+        if (m_treeFindCursor == found.size() - 1)
+            m_treeFindCursor = -1; // after the last match the next search starts at the first
+    } else {
+        m_treeFindCursor = -1;
+    }
+}
+
+void RecordSearch::KeepSingleCheckedChild(QStandardItem* row)
+{
+    QStandardItemModel* model = m_ui->treeViewGroup->getModel();
+    if (!model || model->rowCount() == 0)
+        return;
+    for (int g = 0; g < model->rowCount(); ++g) {
+        QStandardItem* group = model->item(g);
+        for (int c = 0; group && c < group->rowCount(); ++c) {
+            QStandardItem* child = group->child(c);
+            if (child && child != row && child->checkState() == Qt::Checked) {
+                child->setCheckState(Qt::Unchecked);
+                return;
+            }
+        }
+    }
+}
+
+int RecordSearch::IsGroupTreeEmpty() const
+{
+    QStandardItemModel* model = m_ui->treeViewGroup->getModel();
+    return !model || !model->item(0) ? 1 : 0;
+}
 
 void RecordSearch::onPlayStatusChanged(uint groupId, uint chnId, int status)
 {
@@ -426,7 +510,12 @@ void RecordSearch::SelectTreeItemOfWindow(int wnd)
 {
     if (!m_displayManager)
         return;
-    VMSDataPBGrid* record = m_displayManager->GetWindowData(wnd);
+    // what the window shows, from its grid record (the engine's record of a window bound before)
+    ZODUD::VideoDisplayPanel* panel = m_displayManager->GetDisplayPanel();
+    ZODUD::VideoGrid* grid = panel ? panel->GetIndexGrid(wnd) : nullptr;
+    const IVMSDataPanelGrid* record = grid ? grid->GetGridData() : nullptr;
+    if (!record)
+        record = m_displayManager->GetWindowData(wnd);
     auto* model = qobject_cast<QStandardItemModel*>(m_ui->treeViewGroup->model());
     if (!record || !model)
         return;

@@ -26,10 +26,18 @@
 #include "JXSRecord/JXSRecordTypes.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/MessageBox.h"
+#include "Plimsa/VMSPagedFilterModel.h"
+#include "Dovrel/VMSDBG.h"
+#include "JXBase/JXClock.h"
 #include "VAZavu/JXDevice.h"
+#include "VAZavu/JXDownload.h"
+#include "VAZavu/JXDownloadFile.h"
 #include "VAZavu/JXDeviceRecordControl.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <QElapsedTimer>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
@@ -38,6 +46,7 @@
 
 namespace {
 constexpr int kLockTimeoutMs = 5000;
+constexpr uint32_t kLogMask = 0x7fff;
 
 RefPtr<IVMSDataDEV> DeviceOf(uint32_t id)
 {
@@ -149,7 +158,10 @@ void RecordSearch::on_m_btnDownLoad_clicked()
 {
     Ui::RecordSearchResult* form = m_result->Form();
     if (m_eventDownloading) {
-        FinishEventFile(true);
+        if (ZODUD::MessageBox::Information(this, tr("K4602_LbTitle"), tr("K3517_MsgStopDownloading"),
+                                           QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok &&
+            m_eventDownloading)
+            FinishEventFile(true);
         return;
     }
     const bool records = m_playMode != kEventMode;
@@ -192,18 +204,14 @@ void RecordSearch::on_m_btnDownLoad_clicked()
         return;
     }
     RefPtr<IVMSDataDEV> device = DeviceOf(record->GetDevID());
-    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
-    QString channelName;
-    if (JXCGetGroup(DevicesStatusServices::Server(), record->GetGroupID(), group.get()) == 0) {
-        if (IVMSDataGRPVideoItem* item = group->GetVideoItem(record->GetChanID()))
-            channelName = item->GetName();
-    }
-    if (!device || channelName.isEmpty())
+    RefPtr<IVMSData> channel(
+        JXCGetVMSObject(DevicesStatusServices::Server(), VMS_OBJ_CHN, record->GetChanID()));
+    auto* channelRecord = dynamic_cast<IVMSDataCHN*>(channel.get());
+    if (!device || !channelRecord)
         return;
-    const QString label = (device->GetCloud() != 0 && device->GetCloudLoginType() != 4)
-                              ? QString::number(device->GetCloud())
-                              : device->GetName();
-    const QString folder = DownloadFolder(kind, label, channelName);
+    const QString label = RecordSearchRules::DeviceLabel(device->GetCloud(), device->GetCloudLoginType(),
+                                                         device->GetCloudID(), device->GetName());
+    const QString folder = DownloadFolder(kind, label, channelRecord->GetChnName());
     const QString locator = RecordSearchRules::WriterLocator(kind, format, folder);
     for (int r = 0; r < m_resultModel->GetRowCount(); ++r) {
         auto* row = dynamic_cast<IJXRFileInfoAV*>(m_resultModel->GetRowData(r));
@@ -220,6 +228,9 @@ void RecordSearch::on_m_btnDownLoad_clicked()
     }
     Notify(QStringLiteral("K4712_Success"), tr("K3587_JoinDownloadQueueSuccess"), 0);
     const QByteArray key = device->GetAccessKey().toUtf8();
+    // the key itself stays out of the log
+    VMSDBG_Printf_f(kLogMask, 1, "RecordSearch::on_m_btnDownLoad_clicked", "dl================>key = %s",
+                    "***");
     const QByteArray target = locator.toUtf8();
     if (!m_downloadService->IsDownloading()) {
         if (m_downloadService->StartDown(static_cast<int>(record->GetDevID()), record->GetChanIndex(),
@@ -300,18 +311,18 @@ void RecordSearch::handleTimeout()
 
 int RecordSearch::FinishEventFile(bool force)
 {
-    Ui::RecordSearchResult* form = m_result->Form();
-    if (force || m_eventDownloading) {
-        m_eventDownload.Stop();
-        const bool wasRunning = m_eventDownloading;
-        m_eventDownloading = false;
-        m_eventFiles.RemoveAll();
-        m_progressTimer->stop();
-        ShowDownloadProgress(0, 0);
-        if (wasRunning && !force && !m_recordFolder.isEmpty())
-            Notify(QString(), tr("K6013_Downloaded") + QLatin1Char('\n') + m_recordFolder, 0);
-        Q_UNUSED(form);
-    }
+    const bool wasRunning = m_eventDownloading;
+    m_eventDownload.Stop();
+    // the worker has ended: what it posted of this run is no news for the next one
+    QCoreApplication::removePostedEvents(this, CMessageEvent::Type());
+    m_eventDownloading = false;
+    m_eventFiles.RemoveAll();
+    m_progressTimer->stop();
+    ShowDownloadProgress(0, 0);
+    // a run that went to its end says where the clips went; a stopped one says nothing
+    if (wasRunning && !force)
+        ZODUD::MessageBox::Information(this, QString(),
+                                       tr("K6013_Downloaded") + QLatin1Char('\n') + m_recordFolder);
     return 0;
 }
 
@@ -338,14 +349,6 @@ void RecordSearch::ShowDownloadProgress(int index, int count)
 void RecordSearch::SetEventEvtDownloadThread()
 {
     m_eventThreadIdle = true;
-    if (m_eventDownloading) {
-        // the run ended by itself after its last event
-        m_eventDownloading = false;
-        m_eventFiles.RemoveAll();
-        m_progressTimer->stop();
-        ShowDownloadProgress(0, 0);
-        Notify(QString(), tr("K6013_Downloaded") + QLatin1Char('\n') + m_recordFolder, 0);
-    }
 }
 
 void RecordSearch::ResetEventEvtDownloadThread()
@@ -355,9 +358,93 @@ void RecordSearch::ResetEventEvtDownloadThread()
 
 void RecordSearch::on_ReturnButton_clicked()
 {
+    if ((m_displayManager && m_displayManager->IsAnyPlaying()) || m_eventDownloading) {
+        if (ZODUD::MessageBox::Warning(this, QString(), tr("K3518_ClosePlayorDownloadChn"),
+                                       QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+            return;
+    }
     if (m_eventDownloading)
         FinishEventFile(true);
     else
         emit closeAll(false);
     m_resultModel->Clear();
+    m_resultModel->SetAllItemCheckState(false);
+}
+
+bool RecordSearch::IsDownloading() const
+{
+    return m_downloadService && m_downloadService->IsDownloading();
+}
+
+namespace {
+constexpr int kPicturePolls = 50;
+constexpr int kPicturePollMs = 200;
+constexpr int kPictureSettleMs = 500;
+constexpr int kMaxLocalName = 256;
+
+// Downloads one picture into the folder: the written file, or empty when it did not come within the polls.
+QString DownloadPicture(const QByteArray& locator, const CJXFileDesc& picture)
+{
+    CJXFileDescList list;
+    list.AddCopy(picture);
+    JXDOWNLOAD download = nullptr;
+    if (JXDownloadOpenFile(&download, locator.constData(), &list) != 0)
+        return QString();
+    QString path;
+    if (JXDownloadStart(download) == 0) {
+        for (int poll = 0; poll < kPicturePolls; ++poll) {
+            JXSleepMS(kPicturePollMs);
+            int status = 0;
+            int error = 0;
+            int64_t position = 0;
+            if (JXDownloadGetProgress(download, &status, &error, &position) != 0 ||
+                (status & JXDOWNLOAD_STATUS_FAILED))
+                break;
+            if (status & JXDOWNLOAD_STATUS_DONE) {
+                JXSleepMS(kPictureSettleMs);
+                QStringList paths;
+                if (JXDownloadGetFilePaths(download, &paths) == 0 && !paths.isEmpty())
+                    path = paths.first();
+                break;
+            }
+        }
+    }
+    JXDownloadStop(download);
+    JXDownloadClose(download);
+    return path;
+}
+} // namespace
+
+void RecordSearch::OpenPictureResult()
+{
+    const int row = FirstCheckedRow();
+    auto* file = row < 0 ? nullptr : dynamic_cast<IJXRFileInfoAV*>(m_resultModel->GetRowData(row));
+    if (!file) {
+        Warn(QStringLiteral("K4766_SelectFileDownloadInfo"));
+        return;
+    }
+    if (file->GetInfo().recordType == kJXFileLocalRecordType) {
+        // a picture already on this computer opens where it is
+        const QString uri = QString::fromLocal8Bit(file->GetURI());
+        const int at = uri.indexOf(QLatin1String("filename="));
+        const QString name = at < 0 ? QString() : uri.mid(at + int(qstrlen("filename=")));
+        if (!name.isEmpty() && name.toLocal8Bit().size() < kMaxLocalName && m_opener)
+            m_opener(name);
+        return;
+    }
+    const QString folder = DownloadFolder(3, QString(), QString());
+    const QByteArray locator =
+        QStringLiteral("filew://local/type=pic&format=jpg&pathname=%1").arg(folder).toLocal8Bit();
+    CJXFileDesc picture;
+    picture.Setup(file->GetInfo());
+    picture.SetUri(file->GetURI());
+    picture.SetFileName(file->GetFileName());
+    // the download waits on the device: a worker polls it while the result list is covered
+    QPointer<RecordSearch> self(this);
+    ZODUD::BusyLoading::Run(
+        m_result->Form()->m_listResult, [locator, picture]() { return DownloadPicture(locator, picture); },
+        [self](QString path) {
+            if (self && !path.isEmpty() && self->m_opener)
+                self->m_opener(path);
+        });
 }

@@ -7,6 +7,7 @@
 #include "playback/classic/panel/PlaybackResultModel.h"
 #include "playback/classic/panel/RecordSearchHost.h"
 #include "playback/classic/panel/RecordSearchRules.h"
+#include "playback/classic/panel/VideoPanelPlayback.h"
 #include "playback/classic/panel/WidgetResult.h"
 #include "playback/classic/search/RecordSearchManager.h"
 #include "playback/classic/search/SearchManager.h"
@@ -27,21 +28,34 @@
 #include "JXBase/RefPtr.h"
 #include "JXFSBase/CJXFileDescList.h"
 #include "JXSRecord/JXSRecordTypes.h"
+#include "Plimsa/BusyLoading.h"
 #include "Plimsa/GroupTreeView.h"
+#include "Plimsa/TableHeaderView.h"
+#include "Plimsa/VMSPagedFilterModel.h"
 
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
+#include <QTableView>
 #include <QTableWidgetItem>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 constexpr int kCuidBytes = 19;
-constexpr int kClipSecondsChoices[] = {5, 10, 20, 30, 60, 120};
-constexpr int kCheckColumnWidth = 36;
-constexpr int kNumberColumnWidth = 50;
-constexpr int kLockColumnWidth = 44;
-constexpr int kTimeColumnWidth = 150;
+constexpr int kClipSecondsChoices[] = {5, 10, 30, 60, 120, 300, 600};
+constexpr int kWindowEntries = 9;
+constexpr int kRowHeight = 20;
+constexpr int kResultColumns = 12;
+// record table column widths
+constexpr struct
+{
+    int column;
+    int width;
+} kRecordWidths[] = {{0, 40},  {1, 50}, {2, 50},  {6, 130}, {5, 100},
+                     {7, 100}, {8, 80}, {3, 160}, {4, 160}, {10, 300}};
+// event table column widths
+constexpr int kEventWidths[] = {40, 80, 240, 240};
 
 RefPtr<IVMSDataGRP> GroupOf(uint32_t id)
 {
@@ -76,13 +90,20 @@ void RecordSearch::InitEventTable()
     Ui::RecordSearchResult* form = m_result->Form();
     QTableWidget* table = form->m_listEventResult;
     table->setColumnCount(4);
-    table->setHorizontalHeaderLabels(
-        {QString(), tr("K2210_HvNo"), tr("K0150_Channel"), tr("K3703_StartTime")});
-    table->horizontalHeader()->setStretchLastSection(true);
+    table->setHorizontalHeaderLabels({tr(""), tr("K4758_Source"), tr("K3725_ChnName"), tr("K4759_Time")});
+    for (int column = 0; column < table->columnCount(); ++column) {
+        table->horizontalHeaderItem(column)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        table->setColumnWidth(column, kEventWidths[column]);
+    }
+    table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (QComboBox* box : {form->m_ComboxPlayBefore, form->m_ComboxPlayDelay}) {
         box->clear();
         for (int seconds : kClipSecondsChoices)
-            box->addItem(QString::number(seconds), seconds);
+            box->addItem(QStringLiteral("%1S").arg(seconds), seconds);
+        box->setCurrentIndex(0);
     }
     form->m_rdbtnMp4->setText(QStringLiteral("mp4"));
     form->m_rdbtnDav->setText(QStringLiteral("dav"));
@@ -93,34 +114,43 @@ void RecordSearch::InitEventTable()
 void RecordSearch::InitRecordTable()
 {
     Ui::RecordSearchResult* form = m_result->Form();
+    QTableView* table = form->m_listResult;
     m_resultModel = new PlaybackResultModel(nullptr, this);
-    m_filterModel = new QSortFilterProxyModel(this);
+    m_filterModel = new VMSPagedFilterModel(this);
+    m_filterModel->SetFilterSortType(1);
     m_filterModel->setSourceModel(m_resultModel);
     m_filterModel->setFilterKeyColumn(-1);
-    m_resultDelegate = new PlaybackResultDelegate(form->m_listResult, this);
-    form->m_listResult->setModel(m_filterModel);
-    form->m_listResult->setItemDelegate(m_resultDelegate);
-    form->m_listResult->setSortingEnabled(true);
-    // narrow check, number and lock columns leave room for the whole start and end times
-    QHeaderView* header = form->m_listResult->horizontalHeader();
-    header->resizeSection(PlaybackResultModel::kCheckColumn, kCheckColumnWidth);
-    header->resizeSection(PlaybackResultModel::kNumberColumn, kNumberColumnWidth);
-    header->resizeSection(PlaybackResultModel::kLockColumn, kLockColumnWidth);
-    header->resizeSection(PlaybackResultModel::kStartColumn, kTimeColumnWidth);
-    header->resizeSection(PlaybackResultModel::kEndColumn, kTimeColumnWidth);
-    for (int i = 0; i < 4; ++i)
+    m_filterModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    m_headerView = new ZODUD::TableHeaderView(PlaybackResultModel::kCheckColumn, Qt::Horizontal, table);
+    m_headerView->setSortableColumns({1, 5, 3, 4}, kResultColumns, false);
+    m_headerView->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    connect(m_headerView, &ZODUD::TableHeaderView::checkStausChange, this,
+            &RecordSearch::RecHeaderCheckChange);
+    table->setHorizontalHeader(m_headerView);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setShowGrid(false);
+    table->setSortingEnabled(true);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->horizontalHeader()->show();
+    table->setAlternatingRowColors(true);
+    m_resultDelegate = new PlaybackResultDelegate(table, this);
+    table->setModel(m_filterModel);
+    table->setItemDelegate(m_resultDelegate);
+    for (const auto& entry : kRecordWidths)
+        table->setColumnWidth(entry.column, entry.width);
+    table->horizontalHeader()->setSectionResizeMode(PlaybackResultModel::kCheckColumn, QHeaderView::Fixed);
+    for (int i = 0; i < kWindowEntries; ++i)
         form->m_cmbChannel->addItem(RecordSearchRules::WindowLabel(i, QString()), i);
 }
 
-void RecordSearch::UpdateWindowLabels()
+void RecordSearch::UpdateWindowLabels(int wnd1, int wnd2)
 {
-    Ui::RecordSearchResult* form = m_result->Form();
-    const int count = m_displayManager ? m_displayManager->GetWindowCount() : 0;
-    while (form->m_cmbChannel->count() < count)
-        form->m_cmbChannel->addItem(RecordSearchRules::WindowLabel(form->m_cmbChannel->count(), QString()),
-                                    form->m_cmbChannel->count());
-    for (int i = 0; i < count; ++i)
-        UpdateWindowLabel(i);
+    UpdateWindowLabel(wnd1);
+    UpdateWindowLabel(wnd2);
 }
 
 void RecordSearch::UpdateWindowLabel(int wnd)
@@ -161,14 +191,35 @@ void RecordSearch::ClearEventTable()
 
 void RecordSearch::StartSearchBusy()
 {
-    m_searchBusy = true;
+    if (!m_searchBusy)
+        m_searchBusy = ZODUD::BusyLoading::animate(this);
     m_ui->devSearchButton->setEnabled(false);
 }
 
 void RecordSearch::StopSearchBusy()
 {
-    m_searchBusy = false;
+    if (m_searchBusy)
+        m_searchBusy->Stop();
+    m_searchBusy.clear();
     m_ui->devSearchButton->setEnabled(true);
+}
+
+void RecordSearch::StopEventPlayBusy()
+{
+    if (m_eventPlayBusy)
+        m_eventPlayBusy->Stop();
+    m_eventPlayBusy.clear();
+}
+
+void RecordSearch::ClearLoading(int first, int count)
+{
+    auto* panel =
+        m_displayManager ? qobject_cast<VideoPanelPlayback*>(m_displayManager->GetDisplayPanel()) : nullptr;
+    if (!panel)
+        return;
+    const int last = std::min(first + count, m_displayManager->GetWindowCount());
+    for (int wnd = std::max(0, first); wnd < last; ++wnd)
+        panel->SetLoading(wnd, false);
 }
 
 void RecordSearch::searchByGroup(uint groupId, int wnd)
@@ -183,7 +234,14 @@ void RecordSearch::searchByGroup(uint groupId, int wnd)
         if (!HasRight(kPlaybackRight, item->GetID(), groupId, 0))
             copy->DeleteItem(VMS_OBJ_GRP_VIDEO_ITEM, item->GetID());
     }
+    for (int i = copy->GetAlarmInItemCount() - 1; i >= 0; --i) {
+        IVMSDataGRPAlarmInItem* item = copy->GetAlarmInItemByIndex(i);
+        if (!HasRight(kPlaybackRight, item->GetID(), groupId, 1))
+            copy->DeleteItem(VMS_OBJ_GRP_ALARMIN_ITEM, item->GetID());
+    }
+    const int windows = copy->GetVideoItemCount();
     if (!ReadSearchRange(&m_searchBegin, &m_searchEnd)) {
+        ClearLoading(wnd, windows);
         Warn(QStringLiteral("K4764_InvalidTimeInfo"));
         return;
     }
@@ -191,6 +249,7 @@ void RecordSearch::searchByGroup(uint groupId, int wnd)
     const int result = m_searchManager->SearchGroup(copy.get(), wnd, m_playMode, m_searchBegin, m_searchEnd,
                                                     stream, GetSearchLocation(), MergeFlag() ? 1 : 0);
     if (result != 0) {
+        ClearLoading(wnd, windows);
         Notify(QStringLiteral("K4602_LbTitle"), tr("K3585_NoRecord"), 0);
         return;
     }
@@ -214,6 +273,7 @@ int RecordSearch::SearchChannel(IVMSData* data, int wnd)
     if (!manager || !item)
         return -1;
     if (!ReadSearchRange(&m_searchBegin, &m_searchEnd)) {
+        ClearLoading(wnd, 1);
         Warn(QStringLiteral("K4764_InvalidTimeInfo"));
         return -1;
     }
@@ -230,6 +290,7 @@ int RecordSearch::SearchChannel(IVMSData* data, int wnd)
     manager->SetSearchPlace(m_resultView);
     manager->SetMergeStreams(MergeFlag() ? 1 : 0);
     if (manager->Start() != 0) {
+        ClearLoading(wnd, 1);
         Notify(QStringLiteral("K4602_LbTitle"), tr("K3585_NoRecord"), 0);
         return -1;
     }
@@ -252,6 +313,7 @@ void RecordSearch::on_devSearchButton_clicked()
     manager->SetType(m_playMode);
     manager->SetSubType(1);
     if (!ReadSearchRange(&m_searchBegin, &m_searchEnd)) {
+        ClearLoading(0, 1);
         Warn(QStringLiteral("K4764_InvalidTimeInfo"));
         return;
     }
@@ -321,6 +383,7 @@ void RecordSearch::search_end(int ret, int type, int subtype, int wnd)
 {
     emit SignalSearchSmartEnd();
     StopSearchBusy();
+    StopEventPlayBusy();
     if (type != m_playMode || !m_displayManager)
         return;
     VMSDataPBGrid* record = m_displayManager->GetWindowData(wnd);
@@ -554,9 +617,47 @@ void RecordSearch::PlayResultRow(int row)
     auto* file = dynamic_cast<IJXRFileInfoAV*>(m_resultModel->GetRowData(row));
     if (!file)
         return;
-    if (file->GetInfo().media == 2)
-        return; // pictures open in the picture tab
+    if (file->GetInfo().media != 1) {
+        OpenPictureResult();
+        return;
+    }
     emit playbackStart(file->GetInfo());
+}
+
+int RecordSearch::FirstCheckedRow() const
+{
+    for (int r = 0; r < m_resultModel->GetRowCount(); ++r) {
+        if (m_resultModel->IsRowChecked(r) && m_resultModel->GetRowData(r))
+            return r;
+    }
+    return -1;
+}
+
+std::unique_ptr<CJXFileDesc> RecordSearch::FirstCheckedFile() const
+{
+    const int row = FirstCheckedRow();
+    auto* file = row < 0 ? nullptr : dynamic_cast<IJXRFileInfoAV*>(m_resultModel->GetRowData(row));
+    if (!file)
+        return nullptr;
+    auto desc = std::make_unique<CJXFileDesc>();
+    desc->Setup(file->GetInfo());
+    desc->SetUri(file->GetURI());
+    desc->SetFileName(file->GetFileName());
+    return desc;
+}
+
+void RecordSearch::ClearResultLists()
+{
+    ClearResults();
+    ClearEventTable();
+}
+
+QString RecordSearch::TimeOfDayText(int hour, int minute, int second)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(hour, 2, 10, QLatin1Char('0'))
+        .arg(minute, 2, 10, QLatin1Char('0'))
+        .arg(second, 2, 10, QLatin1Char('0'));
 }
 
 void RecordSearch::on_m_listEventResult_itemDoubleClicked(QTableWidgetItem* item)
@@ -564,7 +665,12 @@ void RecordSearch::on_m_listEventResult_itemDoubleClicked(QTableWidgetItem* item
     QTableWidget* table = m_result->Form()->m_listEventResult;
     if (!item || table->rowCount() < 1 || item->row() < 0)
         return;
+    if (!m_eventPlayBusy)
+        m_eventPlayBusy = ZODUD::BusyLoading::animate(table);
     PlayEventRow(item->row());
+    // a row that starts no search has nothing to wait for
+    if (!m_searchBusy)
+        StopEventPlayBusy();
 }
 
 void RecordSearch::PlayEventRow(int row)

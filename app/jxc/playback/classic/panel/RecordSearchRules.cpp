@@ -2,6 +2,7 @@
 
 #include "playback/classic/search/SearchRules.h"
 
+#include "Dovrel/IVMSDataDEV.h"
 #include "VAZavu/VAZavuLocator.h"
 
 #include <QRegularExpression>
@@ -151,6 +152,11 @@ QString DownloadFolder(int kind, const QString& recordFolder, const QString& pic
     if (!pictures && !channelName.isEmpty())
         folder += QLatin1Char('/') + SafeFolderName(channelName);
     return folder;
+}
+
+QString DeviceLabel(uint32_t cloud, int cloudLoginType, const QString& cloudId, const QString& name)
+{
+    return cloud != 0 && cloudLoginType != IVMSDataDEV::kCloudLoginDirect ? cloudId : name;
 }
 
 QString WriterLocator(int kind, int format, const QString& folder)

@@ -38,6 +38,9 @@ QString DownloadFolder(int kind, const QString& recordFolder, const QString& pic
                        const QString& defaultRoot, const QString& deviceLabel, const QString& channelName);
 // One folder level of a device or channel name: no separators, no "..".
 QString SafeFolderName(const QString& name);
+// The device's level of a download folder: its cloud ID for a cloud device reached through the cloud (log-in
+// type not 4), else its name.
+QString DeviceLabel(uint32_t cloud, int cloudLoginType, const QString& cloudId, const QString& name);
 // "filew://local/type=rec&format=mp4&pathname=..." (format 0: no format part).
 QString WriterLocator(int kind, int format, const QString& folder);
 // Download format of the radio buttons (mp4 3, dav 1, avi 2, none 0); 4 for pictures, 0 above.

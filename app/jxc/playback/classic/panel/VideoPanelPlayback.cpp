@@ -1,11 +1,17 @@
 #include "playback/classic/panel/VideoPanelPlayback.h"
 
+#include "playback/classic/panel/PlaybackFisheye.h"
+
+#include "JXBase/RefPtr.h"
 #include "Plimsa/JXCDragDropMessage.h"
+#include "Plimsa/RenderView.h"
 #include "Plimsa/VideoGrid.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPixmap>
 
 VideoPanelPlayback::VideoPanelPlayback(QWidget* parent)
@@ -30,6 +36,15 @@ void VideoPanelPlayback::SetSplitLayout(const SplitLayout& layout)
     }
 }
 
+namespace {
+const char kLoadingMarkName[] = "loading_mark";
+} // namespace
+
+void VideoPanelPlayback::SetGridLayout(const SplitLayout& layout, int /*page*/, int /*selected*/)
+{
+    SetSplitLayout(layout);
+}
+
 void VideoPanelPlayback::SetLoading(int index, bool loading)
 {
     ZODUD::VideoGrid* grid = GetIndexGrid(index);
@@ -39,7 +54,154 @@ void VideoPanelPlayback::SetLoading(int index, bool loading)
         m_loadingWindows.insert(index);
     else
         m_loadingWindows.remove(index);
+    QLabel* mark = LoadingMark(index);
+    if (!mark && loading) {
+        mark = new QLabel(grid);
+        mark->setObjectName(QLatin1String(kLoadingMarkName));
+        mark->setPixmap(m_loading);
+        mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        mark->setAttribute(Qt::WA_TranslucentBackground);
+        mark->resize(m_loading.size());
+    }
+    if (mark) {
+        PlaceLoadingMark(grid);
+        mark->setVisible(loading);
+        if (loading)
+            mark->raise();
+    }
     grid->update();
+}
+
+PlaybackFisheye* VideoPanelPlayback::Fisheye(int index) const
+{
+    ZODUD::VideoGrid* grid = index < 0 ? GetCurrentVideoGrid() : GetIndexGrid(index);
+    return grid ? grid->findChild<PlaybackFisheye*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+int VideoPanelPlayback::GetFisheyeDewarpMode(int index) const
+{
+    PlaybackFisheye* fisheye = Fisheye(index);
+    return fisheye ? fisheye->GetDewarpMode() : 0;
+}
+
+bool VideoPanelPlayback::IsFisheyeDewarpOpen(int index) const
+{
+    PlaybackFisheye* fisheye = Fisheye(index);
+    return fisheye && fisheye->IsDewarpOpen();
+}
+
+int VideoPanelPlayback::SetFisheyeDewarpMode(int index, int mode, JXPLAYER player)
+{
+    ZODUD::VideoGrid* grid = index < 0 ? GetCurrentVideoGrid() : GetIndexGrid(index);
+    if (!grid)
+        return -1;
+    PlaybackFisheye* fisheye = Fisheye(grid->Index());
+    if (!fisheye)
+        fisheye = new PlaybackFisheye(grid);
+    return fisheye->SetDewarpMode(mode, player);
+}
+
+void VideoPanelPlayback::ClearFisheyeView(int index)
+{
+    if (PlaybackFisheye* fisheye = Fisheye(index))
+        fisheye->Clear();
+}
+
+int VideoPanelPlayback::SnapShotFisheyeView(int index, const QString& path, bool bmp)
+{
+    PlaybackFisheye* fisheye = Fisheye(index);
+    return fisheye ? fisheye->Snapshot(path, bmp) : -1;
+}
+
+QLabel* VideoPanelPlayback::LoadingMark(int index) const
+{
+    ZODUD::VideoGrid* grid = GetIndexGrid(index);
+    return grid ? grid->findChild<QLabel*>(QLatin1String(kLoadingMarkName), Qt::FindDirectChildrenOnly)
+                : nullptr;
+}
+
+void VideoPanelPlayback::PlaceLoadingMark(ZODUD::VideoGrid* grid)
+{
+    if (QLabel* mark = LoadingMark(grid->Index()))
+        mark->move((grid->width() - mark->width()) / 2, (grid->height() - mark->height()) / 2);
+}
+
+bool VideoPanelPlayback::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* grid = qobject_cast<ZODUD::VideoGrid*>(watched);
+    if (!grid)
+        grid = qobject_cast<ZODUD::VideoGrid*>(watched->parent());
+    switch (event->type()) {
+    case QEvent::Resize:
+        if (grid && grid == watched) {
+            PlaceLoadingMark(grid);
+            if (PlaybackFisheye* fisheye = Fisheye(grid->Index()))
+                fisheye->Layout();
+        }
+        break;
+    case QEvent::MouseButtonPress: {
+        auto* press = static_cast<QMouseEvent*>(event);
+        ZODUD::RenderView* view = grid ? grid->GetRenderView() : nullptr;
+        // a view that draws or zooms takes its drags itself
+        m_pressedWindow =
+            press->button() == Qt::LeftButton && view && !view->IsDrawingGraph() && !view->GetZoom()
+                ? grid->Index()
+                : -1;
+        m_pressedAt = press->globalPos();
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* release = static_cast<QMouseEvent*>(event);
+        const int from = m_pressedWindow;
+        m_pressedWindow = -1;
+        if (from < 0 || release->button() != Qt::LeftButton ||
+            (release->globalPos() - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
+            break;
+        const int to = WindowAt(mapFromGlobal(release->globalPos()));
+        if (to >= 0 && to != from) {
+            ExchangeWindows(from, to);
+            emit SignalGridExchanged(from, to);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return ZODUD::VideoDisplayPanel::eventFilter(watched, event);
+}
+
+void VideoPanelPlayback::ExchangeWindows(int from, int to)
+{
+    ExchangeGrids(from, to);
+    // each window took its grid record along: the record says its new place
+    for (int index : {from, to}) {
+        if (const IVMSDataPanelGrid* kept = GetGridData(index)) {
+            RefPtr<IVMSDataPanelGrid> moved(static_cast<IVMSDataPanelGrid*>(kept->Clone()));
+            moved->SetIndex(index);
+            SetGridData(index, moved.get());
+        }
+    }
+    const bool fromLoading = m_loadingWindows.contains(from);
+    const bool toLoading = m_loadingWindows.contains(to);
+    // the marks are children of their windows: they moved along; only the set of waiting windows follows
+    m_loadingWindows.remove(from);
+    m_loadingWindows.remove(to);
+    if (fromLoading)
+        m_loadingWindows.insert(to);
+    if (toLoading)
+        m_loadingWindows.insert(from);
+}
+
+void VideoPanelPlayback::SetGridData(int index, const IVMSDataPanelGrid* record)
+{
+    if (ZODUD::VideoGrid* grid = GetIndexGrid(index))
+        grid->SetGridData(record);
+}
+
+const IVMSDataPanelGrid* VideoPanelPlayback::GetGridData(int index) const
+{
+    ZODUD::VideoGrid* grid = GetIndexGrid(index);
+    return grid ? grid->GetGridData() : nullptr;
 }
 
 int VideoPanelPlayback::WindowAt(const QPoint& point) const

@@ -2,6 +2,7 @@
 
 #include "JXBase/CJXTime.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -128,6 +129,11 @@ QString DownloadErrorKey(int code)
     default:
         return QStringLiteral("K3522_MsgDownloadFileErr");
     }
+}
+
+void DownloadErrorText(int code, QString& text)
+{
+    text = QCoreApplication::translate("QObject", DownloadErrorKey(code).toLatin1().constData());
 }
 
 Tick OnTick(int panels, int pageIndex, int count, bool pictureArrived, qint64 msSinceLastPicture)

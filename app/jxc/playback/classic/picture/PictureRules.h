@@ -41,8 +41,9 @@ constexpr const char* kSaveLocatorPrefix = "filew://local/type=pic&format=jpg&pa
 // it was when there is no "/cloudid=", or when an "/authen=" part follows it.
 QString WithCloudAuthen(const QString& locator, const QString& user, const QString& password);
 
-// Translation key of a picture download's result code.
+// Translation key of a picture download's result code, and its translated text.
 QString DownloadErrorKey(int code);
+void DownloadErrorText(int code, QString& text);
 enum DownloadCode { kShareNoPeriod = -46, kShareNoPermission = -45, kConnectTimeout = -2 };
 
 // The slide show: one picture per panel, page p covering positions p*g .. p*g+g-1.

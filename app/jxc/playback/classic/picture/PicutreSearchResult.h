@@ -66,7 +66,8 @@ public:
 
 signals:
     void SigChnChanged(int nGroupId, int nChnId);
-    void signalDownloadMsg(int res, QString path);
+    // a result without a path: (res) alone
+    void signalDownloadMsg(int res, QString path = QString());
 
 public slots:
     void OnRefreshResultTable();
@@ -75,7 +76,7 @@ public slots:
     void OnResultPop();
     void OnResultCollapsed();
     void OnDownloadPicture();
-    void OnDownloadMessage(int res, QString path);
+    void OnDownloadMessage(int res, QString path = QString());
 
 private:
     QString ChannelFolderName() const;

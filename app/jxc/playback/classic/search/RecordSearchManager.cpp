@@ -146,6 +146,22 @@ int RecordSearchManager::SetChannels(IVMSList* channels, int location, const QLi
     return 0;
 }
 
+CgiRecordSource RecordSearchManager::CgiSource(const IVMSDataDEV* device)
+{
+    CgiRecordSource source;
+    if (!device)
+        return source;
+    source.cgiUrl = DevicesStatusServices::CgiUrl(device).toUtf8();
+    source.accessUrl = device->GetAccessUrl();
+    // a device added without an access address is reached at its device address
+    if (source.accessUrl.isEmpty())
+        device->GetDeviceURL(source.accessUrl);
+    source.user = device->GetUser();
+    source.password = device->GetPwd();
+    source.tls = device->IsTls();
+    return source;
+}
+
 void RecordSearchManager::FillDeviceInfo(SearchObject* worker, bool cgi) const
 {
     SearchDeviceInfo info;
@@ -168,7 +184,9 @@ void RecordSearchManager::FillDeviceInfo(SearchObject* worker, bool cgi) const
         }
         info.url = url.toUtf8();
         info.accessKey = m_location == kDevices ? device->GetAccessKey().toUtf8() : QByteArray();
-        info.iot = device->IsIOTDev();
+        info.iot = device->IsIOTDev() && m_location == kDevices;
+        if (info.iot)
+            info.cgi = CgiSource(device.get());
         info.onvif = device->GetProtocal().compare(QStringLiteral("onvif"), Qt::CaseInsensitive) == 0;
     }
     worker->SetDeviceInfo(info);

@@ -12,9 +12,11 @@
 
 class CJXFileDescList;
 class IVMSData;
+class IVMSDataDEV;
 class IVMSList;
 class SearchManager;
 class SearchObject;
+struct CgiRecordSource;
 struct PlaybackEventItem;
 
 // The play mode of the classic playback page (0 record, 1 event, 2 smart, 3 picture), written by the page
@@ -57,6 +59,8 @@ public:
     IVMSData* GetFirstChannel() const;
     IVMSData* GetChannelById(int id) const;
     SearchObject* GetWorkerForChannel(int itemId) const;
+    // Where an IoT device's record files are searched and addressed; GUI thread (reads the device's record).
+    static CgiRecordSource CgiSource(const IVMSDataDEV* device);
     const CJXTime& GetBeginTime() const { return m_beginTime; }
     const CJXTime& GetEndTime() const { return m_endTime; }
     int GetType() const { return m_type; }

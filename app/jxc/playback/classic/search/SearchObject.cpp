@@ -4,7 +4,11 @@
 #include "Dovrel/VMSDBG.h"
 #include "JXBase/JXClock.h"
 #include "JXBase/JXPrintf.h"
+#include "Dovrel/IVMSList.h"
+#include "JXBase/RefPtr.h"
 #include "JXConfig/CJXOnvifRecordSearch.h"
+#include "JXSRecord/JXSRecord.h"
+#include "JXSRecord/JXSRecordTypes.h"
 #include "VAZavu/JXDevice.h"
 #include "VAZavu/JXDeviceRecordControl.h"
 #include "VAZavu/JXMediaSearch.h"
@@ -111,13 +115,39 @@ int SearchObject::OnThreadRun()
 
 int SearchObject::Search(IJXFSSearchParam& param, CJXFileDescList* out)
 {
+    // a record server answers its own file search
+    if (m_direct == 0)
+        return SearchRecordServer(m_info.url, param, out);
     const char* key = m_info.accessKey.constData();
     return JXMediaSearch(m_info.url.constData(), &param, out, 0, key, key);
+}
+
+int SearchObject::SearchRecordServer(const QByteArray& url, const IJXFSSearchParam& param,
+                                     CJXFileDescList* out)
+{
+    IVMSList* list = nullptr;
+    const int result = JXSRGetFileInfo(url.constData(), &param, &list, kJXSRTimeoutMs);
+    const RefPtr<IVMSList> found(list);
+    if (result != 0)
+        return result;
+    for (int i = 0; found && i < found->GetCount(); ++i) {
+        const auto* record = dynamic_cast<const IJXRFileInfoAV*>(found->At(i));
+        if (!record)
+            continue;
+        auto* file = new CJXFileDesc();
+        file->Setup(record->GetInfo());
+        file->SetFileName(record->GetFileName());
+        file->SetUri(record->GetURI());
+        out->Add(file);
+    }
+    return 0;
 }
 
 int SearchObject::remoteSearchRecord()
 {
     m_fileList.RemoveAll();
+    if (m_info.iot)
+        return SearchCgiRecords(m_info.cgi, CgiRequest(m_param), &m_fileList);
     if (m_info.onvif)
         return SearchOnvif();
     VMSDBG_Printf_f(0x7fff, 1, "SearchObject::remoteSearchRecord", "so[1]============>key=> %s", "***");
@@ -197,8 +227,10 @@ int SearchObject::SearchMergedStreams(CJXFileDescList* out, IJXFSSearchParam& pa
         out->CopyFrom(subFiles);
         return subResult;
     }
-    const QVector<DaySpan> gaps = SearchRules::BuildDayCoverage(subFiles, true);
-    const QVector<DaySpan> cover = SearchRules::BuildDayCoverage(mainFiles, false);
+    QVector<DaySpan> gaps;
+    QVector<DaySpan> cover;
+    BuildDayCoverage(subFiles, gaps, true);
+    BuildDayCoverage(mainFiles, cover, false);
     const QVector<DaySpan> spans = SearchRules::FillSpans(gaps, cover);
     if (param.GetTimeS().IsEmpty())
         return -1;
@@ -208,9 +240,9 @@ int SearchObject::SearchMergedStreams(CJXFileDescList* out, IJXFSSearchParam& pa
         param.SetStreamType(0);
         CJXTime t1 = day;
         t1.SetMS(0);
-        SearchRules::SetTimeOfDay(span.start, t1);
+        SetTimeOfDay(span.start, t1);
         CJXTime t2 = t1;
-        SearchRules::SetTimeOfDay(span.end, t2);
+        SetTimeOfDay(span.end, t2);
         param.SetTimeS(t1);
         param.SetTimeE(t2);
         if (t1 == t2)
@@ -246,8 +278,14 @@ int SearchObject::SearchMergedStreams(CJXFileDescList* out, IJXFSSearchParam& pa
 
 int SearchObject::SearchOnvif()
 {
+    return SearchOnvifRecords(m_info.url, m_param, &m_fileList);
+}
+
+int SearchObject::SearchOnvifRecords(const QByteArray& url, const IJXFSSearchParam& param,
+                                     CJXFileDescList* out)
+{
     // the recorder's service address as the device address the device control opens
-    const QUrl address(QString::fromUtf8(m_info.url));
+    const QUrl address(QString::fromUtf8(url));
     QUrl control;
     control.setScheme(QStringLiteral("tovi"));
     control.setHost(address.host());
@@ -261,7 +299,7 @@ int SearchObject::SearchOnvif()
         0)
         return -1;
     CJXOnvifRecordSearch search;
-    const uint64_t mask = m_param.GetMaskWord(m_param.GetStreamType(), 0);
+    const uint64_t mask = param.GetMaskWord(param.GetStreamType(), 0);
     for (int bit = 0; bit < 64; ++bit) {
         if (mask & (uint64_t(1) << bit)) {
             search.SetChannel(bit + 1);
@@ -269,8 +307,8 @@ int SearchObject::SearchOnvif()
         }
     }
     // the offset of the searched moment itself, so that a day across a daylight-saving change stays right
-    search.SetTimeS(SearchRules::ToUtc(m_param.GetTimeS()));
-    search.SetTimeE(SearchRules::ToUtc(m_param.GetTimeE()));
+    search.SetTimeS(SearchRules::ToUtc(param.GetTimeS()));
+    search.SetTimeE(SearchRules::ToUtc(param.GetTimeE()));
     const int result =
         JXDeviceIoControl(device, JXDEV_IO_ONVIF_RECORD_SEARCH, nullptr, &search, kOnvifTimeoutMs);
     if (result != 0) {
@@ -301,8 +339,68 @@ int SearchObject::SearchOnvif()
         file->SetFileName(record.token);
         file->SetUri(SearchRules::OnvifRecordUri(search.GetUrl(), address.userName(), address.password(),
                                                  record.token));
-        m_fileList.Add(file);
+        out->Add(file);
     }
     JXDeviceClose(device);
     return 0;
+}
+
+CgiMediaSearchRequest SearchObject::CgiRequest(const IJXFSSearchParam& param)
+{
+    CgiMediaSearchRequest request;
+    const int stream = param.GetStreamType();
+    request.channelMask = param.GetMaskWord(stream, 0);
+    request.channelMaskHigh = param.GetMaskWord(stream, 1);
+    const auto fill = [](const CJXTime& time, int32_t* date, int32_t* clock) {
+        date[0] = time.GetYear();
+        date[1] = time.GetMonth();
+        date[2] = time.GetDay();
+        clock[0] = time.GetHour();
+        clock[1] = time.GetMinute();
+        clock[2] = time.GetSecond();
+    };
+    fill(param.GetTimeS(), request.beginDate, request.beginTime);
+    fill(param.GetTimeE(), request.endDate, request.endTime);
+    return request;
+}
+
+int SearchObject::SearchCgiRecords(const CgiRecordSource& source, const CgiMediaSearchRequest& request,
+                                   CJXFileDescList* out)
+{
+    JXCGIHANDLE handle = nullptr;
+    int result = JXCGIConfigCreate(&handle, source.cgiUrl.constData());
+    if (result != 0)
+        return result;
+    CgiMediaSearchResult* results = nullptr;
+    int count = 0;
+    // the device answers what it keeps apart first: one that does not answer fails before the search
+    result = JXCGIGetDeviceSpecialInfo(handle);
+    if (result == 0)
+        result = JXCGIMediaSearch(handle, &request, 0, &results, &count);
+    for (int i = 0; result == 0 && i < count; ++i) {
+        const CgiMediaSearchResult& found = results[i];
+        const CJXTime begin(found.beginDate[0], found.beginDate[1], found.beginDate[2], found.beginTime[0],
+                            found.beginTime[1], found.beginTime[2]);
+        const CJXTime end(found.endDate[0], found.endDate[1], found.endDate[2], found.endTime[0],
+                          found.endTime[1], found.endTime[2]);
+        const QByteArray name(found.fileName,
+                              static_cast<int>(qstrnlen(found.fileName, sizeof found.fileName)));
+        if (name.isEmpty())
+            continue;
+        JXFILEAVINFO info{};
+        info.kind = kJXFileKindClient;
+        info.begin = begin.GetRADEVI();
+        info.end = end.GetRADEVI();
+        info.size = found.sizeKiB * 1024u;
+        info.media = 1;
+        auto* file = new CJXFileDesc();
+        file->SetFileName(name.constData());
+        file->Setup(info);
+        file->SetUri(SearchRules::RecordFileUri(source.accessUrl, source.user, source.password, source.tls,
+                                                QString::fromLocal8Bit(name)));
+        out->Add(file);
+    }
+    JXCGIFreeMediaSearch(results);
+    JXCGIConfigDelete(handle);
+    return result;
 }

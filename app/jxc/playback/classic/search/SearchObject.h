@@ -9,6 +9,7 @@
 #include "JXFSBase/IJXEventList.h"
 #include "JXFSBase/IJXFSSearchParam.h"
 #include "ZOZizIRI/JXCGIConfig.h"
+#include "ZOZizIRI/JXCGIMediaSearch.h"
 
 #include <QByteArray>
 #include <QList>
@@ -33,6 +34,16 @@ struct WindowChannelRequest
 // The smart search request as the CGI takes it.
 using SmartSearchRequest = JXCGISmartSearchRequest;
 
+// Where an IoT device's record files are searched (its CGI) and what their addresses are made of.
+struct CgiRecordSource
+{
+    QByteArray cgiUrl; // with the device's credentials: never logged
+    QString accessUrl; // the device's access address, "*****" standing for its password
+    QString user;
+    QString password;
+    bool tls = false;
+};
+
 // What a worker needs of its device, read on the GUI thread before it starts (workers read no records).
 struct SearchDeviceInfo
 {
@@ -42,6 +53,7 @@ struct SearchDeviceInfo
     bool iot = false;
     bool onvif = false;
     int firstChannel = 1; // of the first request, from 1
+    CgiRecordSource cgi;  // IoT devices
 };
 
 // The worker of a record search: one device (or record server) searched on a thread of its own, its
@@ -84,6 +96,24 @@ public:
 
     // The sub stream with the main stream's recordings in its gaps, in time order.
     int SearchMergedStreams(CJXFileDescList* out, IJXFSSearchParam& param);
+    // The day's spans the list covers, or the gaps between them (SearchRules::BuildDayCoverage).
+    static void BuildDayCoverage(const CJXFileDescList& files, QVector<DaySpan>& out, bool invert)
+    {
+        out = SearchRules::BuildDayCoverage(files, invert);
+    }
+    static void SetTimeOfDay(int seconds, CJXTime& time) { SearchRules::SetTimeOfDay(seconds, time); }
+
+    // The record files of an ONVIF recorder (its service address with credentials) for the param's range
+    // and the lowest channel of its mask. Blocks up to the device control's time-out.
+    static int SearchOnvifRecords(const QByteArray& url, const IJXFSSearchParam& param, CJXFileDescList* out);
+    // The record files of an IoT device through its CGI, addressed as files of the device. Blocks.
+    static int SearchCgiRecords(const CgiRecordSource& source, const CgiMediaSearchRequest& request,
+                                CJXFileDescList* out);
+    // The CGI request of a search: every record of the param's channels (mask of its stream) in its range.
+    static CgiMediaSearchRequest CgiRequest(const IJXFSSearchParam& param);
+    // The record files a record server keeps of the param's CUIDs, stream and range, each with its CUID.
+    // Blocks up to the server's time-out.
+    static int SearchRecordServer(const QByteArray& url, const IJXFSSearchParam& param, CJXFileDescList* out);
 
 signals:
     void searchEnd_signal(int nResult, uint devID, int type, int subtype);

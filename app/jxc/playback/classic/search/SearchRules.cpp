@@ -32,12 +32,11 @@ QString RecordFileUri(const QString& deviceUrl, const QString& user, const QStri
     if (url.isValid() && !url.host().isEmpty()) {
         url.setUserName(user);
         url.setPassword(password);
-        base = QStringLiteral("%1://%2@%3:%4")
-                   .arg(url.scheme(),
-                        QString::fromLatin1(QUrl::toPercentEncoding(user)) + QLatin1Char(':') +
-                            QString::fromLatin1(QUrl::toPercentEncoding(password)),
-                        url.host())
-                   .arg(url.port());
+        // joined, not formatted: an encoded password holds "%" and digits that a format would take for
+        // its own place-holders
+        base = url.scheme() + QStringLiteral("://") + QString::fromLatin1(QUrl::toPercentEncoding(user)) +
+               QLatin1Char(':') + QString::fromLatin1(QUrl::toPercentEncoding(password)) + QLatin1Char('@') +
+               url.host() + QLatin1Char(':') + QString::number(url.port());
     } else {
         base = address;
         const int rest = base.indexOf(QLatin1Char('/'), base.indexOf(QStringLiteral("://")) + 3);

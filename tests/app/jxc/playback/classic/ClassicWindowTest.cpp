@@ -1,31 +1,42 @@
-// The test window by mouse: nine channels playing with seeks on the time axis, and the operator's search,
-// play and lock of a found file.
+// The classic playback frame's windows by mouse: nine channels double-clicked from the group tree into
+// nine windows, a click on the record bar seeking the window clicked before it, and the operator's search
+// shown beside the page, a found file played and locked.
 #include "ClassicFixture.h"
-#include "ClassicTestWindow.h"
 
-#include "playback/classic/axis/TimeShaft.h"
 #include "playback/classic/engine/CDisplayManager.h"
-#include "playback/classic/engine/VMSDataPBGrid.h"
+#include "playback/classic/frame/PagePlaybackFrame.h"
+#include "playback/classic/page/ClassicPageRules.h"
+#include "playback/classic/page/PagePlayback.h"
+#include "playback/classic/page/TimeBar2.h"
 #include "playback/classic/panel/PlaybackResultModel.h"
 #include "playback/classic/panel/RecordSearch.h"
 #include "playback/classic/panel/VideoPanelPlayback.h"
 #include "playback/classic/panel/WidgetResult.h"
 #include "playback/classic/search/SearchManager.h"
+#include "playback/timeline/TimeControlBar.h"
+#include "playback/timeline/TimeCtrlInner.h"
+#include "preview/layout/PreviewLayoutRules.h"
+#include "preview/layout/ViewSelectWnd.h"
 
+#include "ui_PagePlayback.h"
 #include "ui_RecordSearch.h"
 #include "ui_WidgetResult.h"
 
-#include "Plimsa/VideoGrid.h"
+#include "support/WidgetClicks.h"
 
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "JXFSBase/CJXFileDescList.h"
 #include "JXSRecord/JXSRecordTypes.h"
 #include "Plimsa/GroupTreeView.h"
+#include "Plimsa/VideoGrid.h"
 
-#include <QSignalSpy>
+#include <QDateEdit>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 class ClassicWindowTest : public ClassicFixture
 {
@@ -33,28 +44,29 @@ protected:
     void SetUp() override
     {
         ClassicFixture::SetUp();
-        m_window = std::make_unique<ClassicTestWindow>();
-        m_window->Panel()->Form()->m_dateEdit->setDate(m_day);
-        m_window->resize(1400, 860);
-        m_window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        m_frame = std::make_unique<PagePlaybackFrame>(121);
+        m_frame->resize(1400, 860);
+        m_frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+        Page()->Panel()->Form()->m_dateEdit->setDate(m_day);
     }
     void TearDown() override
     {
-        m_window.reset();
+        m_frame.reset();
         ClassicFixture::TearDown();
     }
+    PagePlayback* Page() const { return m_frame->PlaybackPage(); }
     int64_t WindowMs(int wnd) const
     {
         CJXTime time;
-        if (m_window->Engine()->GetPlaybackTime(wnd, time) != 0 || time.IsEmpty())
+        if (Page()->Engine()->GetPlaybackTime(wnd, time) != 0 || time.IsEmpty())
             return -1;
         return CJXTime::GetTimeSpan(time, At(0));
     }
     // The tree row of channel n of the NVR in the default group.
     QModelIndex TreeIndexOf(int channel) const
     {
-        GroupTreeView* tree = m_window->Panel()->Form()->treeViewGroup;
+        GroupTreeView* tree = Page()->Panel()->Form()->treeViewGroup;
         auto* model = qobject_cast<QStandardItemModel*>(tree->model());
         for (int r = 0; model && r < model->rowCount(); ++r) {
             QStandardItem* group = model->item(r);
@@ -68,82 +80,93 @@ protected:
         }
         return QModelIndex();
     }
-    std::unique_ptr<ClassicTestWindow> m_window;
+    // Window wnd clicked, then channel n double-clicked in the tree: the window searches and plays it.
+    void OpenByDoubleClick(int wnd, int channel)
+    {
+        WidgetClicks::ClickCenter(Page()->Video()->GetIndexGrid(wnd));
+        ASSERT_EQ(Page()->CurrentWindow(), wnd);
+        GroupTreeView* tree = Page()->Panel()->Form()->treeViewGroup;
+        const QModelIndex index = TreeIndexOf(channel);
+        ASSERT_TRUE(index.isValid());
+        tree->scrollTo(index);
+        WidgetClicks::ClickRow(tree, index, true);
+    }
+    std::unique_ptr<PagePlaybackFrame> m_frame;
 };
 
-TEST_F(ClassicWindowTest, NineChannelsPlayAndAClickOnTheAxisSeeksTheSelectedWindow)
+TEST_F(ClassicWindowTest, NineChannelsPlayAndAClickOnTheRecordBarSeeksTheSelectedWindow)
 {
-    RefPtr<IVMSDataGRP> group = DefaultGroup();
-    QSignalSpy played(m_window.get(), &ClassicTestWindow::sigWindowPlayed);
+    Ui::PagePlayback* form = Page()->Form();
+    QTest::mouseClick(form->m_btnSelectView, Qt::LeftButton);
+    ASSERT_TRUE(Page()->LayoutPicker() && Page()->LayoutPicker()->isVisible());
+    QTest::mouseClick(Page()->LayoutPicker()->StandardButton(PreviewLayoutRules::ButtonIndex(9)),
+                      Qt::LeftButton);
+    ASSERT_EQ(Page()->Layout().GetCellCount(), 9);
     for (int wnd = 0; wnd < 9; ++wnd)
-        m_window->OpenChannel(ItemOf(group.get(), wnd + 1)->GetID(), group->GetID(), wnd);
-    ASSERT_TRUE(WaitFor([&] { return played.count() == 9; }, 60000));
-    for (const auto& args : played)
-        EXPECT_EQ(args.at(1).toInt(), 0);
-    ASSERT_TRUE(WaitFor([&] {
-        for (int wnd = 0; wnd < 9; ++wnd) {
-            if (WindowMs(wnd) < 0)
-                return false;
-        }
-        return true;
-    }));
-    // window 4 selected: the axis shows its recordings
-    QTest::mouseClick(m_window->Video()->GetIndexGrid(4), Qt::LeftButton);
-    m_window->SelectWindow(4);
-    TimeShaft* axis = m_window->Axis();
-    const QVector<AxisSegment> segments = axis->Segments(4);
-    ASSERT_FALSE(segments.isEmpty());
-    // the middle of the longest bar
-    AxisSegment longest = segments.first();
-    for (const AxisSegment& segment : segments) {
-        if (segment.valid && segment.rect.width() > longest.rect.width())
+        OpenByDoubleClick(wnd, wnd + 1);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (int wnd = 0; wnd < 9; ++wnd) {
+                if (WindowMs(wnd) < 0)
+                    return false;
+            }
+            return true;
+        },
+        60000));
+    // window 4 selected: the record bar shows its recordings; a click on one of them seeks it there
+    WidgetClicks::ClickCenter(Page()->Video()->GetIndexGrid(4));
+    ASSERT_EQ(Page()->CurrentWindow(), 4);
+    CJXFileDescList* files = Page()->Engine()->GetWindowFiles(4);
+    ASSERT_TRUE(files && !files->IsEmpty());
+    // the middle of the longest recording, as the bar maps it to a pixel and back
+    TimeCtrlInner* axis = Page()->Bar()->Line()->Axis();
+    QPair<int, int> longest{0, -1};
+    for (const CJXFileDesc* file : *files) {
+        const QPair<int, int> segment =
+            ClassicPageRules::RecordSegment(file->GetTimeS(), file->GetTimeE(), At(0));
+        if (segment.second - segment.first > longest.second - longest.first)
             longest = segment;
     }
-    ASSERT_GT(longest.rect.width(), 4);
-    const QPoint click(longest.rect.center().x(), longest.rect.top() + 2);
+    const int x = axis->SecondsToX((longest.first + longest.second) / 2);
+    const int target = axis->XToSeconds(x);
+    ASSERT_GE(target, longest.first);
+    ASSERT_LE(target, longest.second);
     const int64_t before = WindowMs(4);
-    QTest::mouseClick(axis, Qt::LeftButton, Qt::NoModifier, click);
-    AxisTime picked;
-    axis->GetCursorTime(4, picked);
-    const int64_t target = int64_t(picked.SecondsOfDay()) * 1000;
-    ASSERT_TRUE(WaitFor([&] { return std::llabs(WindowMs(4) - target) < 5000; }))
-        << "plays at " << WindowMs(4) << " ms, picked " << target << " ms, before the click " << before
-        << " ms, state " << m_window->Engine()->GetPlayState(4);
+    TimeControlBar* line = Page()->Bar()->Line();
+    QTest::mouseClick(axis, Qt::LeftButton, Qt::NoModifier, axis->mapFrom(line, line->PointOf(target)));
+    // within two of the bar's pixels of the click
+    const int64_t slackMs = int64_t(axis->XToSeconds(x + 2) - axis->XToSeconds(x)) * 1000 + 5000;
+    ASSERT_TRUE(WaitFor([&] { return std::llabs(WindowMs(4) - int64_t(target) * 1000) < slackMs; }))
+        << "plays at " << WindowMs(4) << " ms, clicked " << target << " s, before the click " << before
+        << " ms";
     // the other windows kept playing where they were
     EXPECT_GT(WindowMs(0), 0);
+    EXPECT_LT(WindowMs(0), int64_t(target) * 1000 - 60000);
 }
 
 TEST_F(ClassicWindowTest, TheOperatorSearchesPlaysAndLocks)
 {
-    GroupTreeView* tree = m_window->Panel()->Form()->treeViewGroup;
-    const QModelIndex index = TreeIndexOf(2);
-    ASSERT_TRUE(index.isValid());
-    tree->scrollTo(index);
-    QSignalSpy played(m_window.get(), &ClassicTestWindow::sigWindowPlayed);
-    const QPoint at = tree->visualRect(index).center();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    ASSERT_TRUE(WaitFor([&] { return played.count() == 1; }, 30000));
-    EXPECT_EQ(played.first().at(1).toInt(), 0);
-    WidgetResult* result = m_window->Panel()->ResultWidget();
-    QTableView* table = result->Form()->m_listResult;
-    ASSERT_TRUE(WaitFor([&] { return table->model()->rowCount() > 2; }));
+    OpenByDoubleClick(0, 2);
+    ASSERT_TRUE(WaitFor([&] { return WindowMs(0) >= 0; }, 30000));
+    // the page's side button shows what the search found beside it
+    QTest::mouseClick(Page()->Form()->hidePanelButtonSR, Qt::LeftButton);
+    QTableView* table = Page()->Results()->Form()->m_listResult;
+    ASSERT_TRUE(WaitFor([&] { return table->isVisible() && table->model()->rowCount() > 2; }));
 
     // a double click on the third row plays its file
     const QModelIndex third = table->model()->index(2, PlaybackResultModel::kStartColumn);
     table->scrollTo(third);
-    const int sourceRow = m_window->Panel()->FilterModel()->mapToSource(third).row();
-    auto* file = dynamic_cast<IJXRFileInfoAV*>(m_window->Panel()->ResultModel()->GetRowData(sourceRow));
+    const int sourceRow = Page()->Panel()->FilterModel()->mapToSource(third).row();
+    auto* file = dynamic_cast<IJXRFileInfoAV*>(Page()->Panel()->ResultModel()->GetRowData(sourceRow));
     ASSERT_TRUE(file);
     const int64_t begin = CJXTime::GetTimeSpan(CJXTime(file->GetInfo().begin), At(0));
-    // a mouse's double click is a click and a second press: the view takes a lone second press for a click
-    const QPoint row = table->visualRect(third).center();
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, row);
-    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+    WidgetClicks::ClickRow(table, third, true);
     ASSERT_TRUE(WaitFor([&] { return WindowMs(0) >= begin && WindowMs(0) < begin + 10000; }));
 
-    // a click in its lock column locks it on the device
+    // a click in its lock column locks it on the device, a second one unlocks it
     const QModelIndex lock = table->model()->index(2, PlaybackResultModel::kLockColumn);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(lock).center());
     EXPECT_TRUE(WaitFor([file] { return PlaybackResultModel::GetFileLockStatus(file); }));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(lock).center());
+    EXPECT_TRUE(WaitFor([file] { return !PlaybackResultModel::GetFileLockStatus(file); }));
 }

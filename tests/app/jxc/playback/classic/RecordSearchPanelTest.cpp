@@ -10,6 +10,7 @@
 #include "playback/classic/search/RecordSearchManager.h"
 #include "playback/classic/search/SearchManager.h"
 
+#include "base/VMSAppEvent.h"
 #include "download/DownloadRecManager.h"
 
 #include "ui_RecordSearch.h"
@@ -17,15 +18,21 @@
 
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "Dovrel/VMSObjectType.h"
 #include "JXSRecord/JXSRecordTypes.h"
 #include "Plimsa/BusyLoading.h"
+#include "Plimsa/GroupTreeView.h"
+#include "Plimsa/TableHeaderView.h"
 #include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/MessageBox.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -144,6 +151,28 @@ protected:
         if (!WaitFor([&answered] { return answered.count() > 0; }, kSilentCallMs))
             return -100;
         return answered.first().at(0).toInt();
+    }
+    // Searches channel 1's motion events of the day into the event table (at least two rows).
+    bool SearchEvents()
+    {
+        m_searchPanel->SetPlayMode(RecordSearch::kEventMode, 0);
+        RecordSearchManager* events = m_search->GetEventManager();
+        RefPtr<IVMSDataGRP> group = DefaultGroup();
+        RefPtr<IVMSList> items(IVMSList::CreateObject());
+        items->Add(ItemOf(group.get(), 1));
+        QSignalSpy ended(m_search.get(), &SearchManager::signalSearchEnd);
+        events->Reset();
+        events->SetType(RecordSearchManager::kEvent);
+        events->SetSubType(RecordSearchManager::kEvents);
+        const CJXTime begin = At(0);
+        const CJXTime end = At(86399);
+        events->SetTimeRange(&begin, &end);
+        events->SetChannels(items.get(), RecordSearchManager::kDevices, {});
+        // motion only: the rows' sources are the searched video items (an alarm input's event is looked up
+        // among the group's alarm inputs, which this search did not cover)
+        events->SetEventMask(0x4);
+        return events->Start() == 0 && WaitFor([&] { return ended.count() > 0; }) &&
+               m_host.result->Form()->m_listEventResult->rowCount() > 1;
     }
     IJXRFileInfoAV* Row(int row) const
     {
@@ -277,26 +306,8 @@ TEST_F(RecordSearchPanelTest, CheckedRowsDownloadAsFilesFfprobeReads)
 
 TEST_F(RecordSearchPanelTest, ClosingDuringAnEventDownloadReturnsAtOnce)
 {
-    m_searchPanel->SetPlayMode(RecordSearch::kEventMode, 0);
-    RecordSearchManager* events = m_search->GetEventManager();
-    RefPtr<IVMSDataGRP> group = DefaultGroup();
-    RefPtr<IVMSList> items(IVMSList::CreateObject());
-    items->Add(ItemOf(group.get(), 1));
-    QSignalSpy ended(m_search.get(), &SearchManager::signalSearchEnd);
-    events->Reset();
-    events->SetType(RecordSearchManager::kEvent);
-    events->SetSubType(RecordSearchManager::kEvents);
-    const CJXTime begin = At(0);
-    const CJXTime end = At(86399);
-    events->SetTimeRange(&begin, &end);
-    events->SetChannels(items.get(), RecordSearchManager::kDevices, {});
-    // motion only: the rows' sources are the searched video items (an alarm input's event is looked up among
-    // the group's alarm inputs, which this search did not cover)
-    events->SetEventMask(0x4);
-    ASSERT_EQ(events->Start(), 0);
-    ASSERT_TRUE(WaitFor([&] { return ended.count() > 0; }));
+    ASSERT_TRUE(SearchEvents());
     QTableWidget* table = m_host.result->Form()->m_listEventResult;
-    ASSERT_GT(table->rowCount(), 1);
     // long clips so that the download is still running when the page closes
     m_host.result->Form()->m_ComboxPlayBefore->setCurrentIndex(
         m_host.result->Form()->m_ComboxPlayBefore->count() - 1);
@@ -311,4 +322,137 @@ TEST_F(RecordSearchPanelTest, ClosingDuringAnEventDownloadReturnsAtOnce)
     clock.start();
     m_panelHost.reset();
     EXPECT_LT(clock.elapsed(), 2000);
+}
+
+TEST_F(RecordSearchPanelTest, AnEventDownloadThatEndsSaysWhereTheClipsWentAndAStopIsAskedFirst)
+{
+    ASSERT_TRUE(SearchEvents());
+    Ui::RecordSearchResult* form = m_host.result->Form();
+    QTableWidget* table = form->m_listEventResult;
+    QStringList boxes;
+    int answer = QMessageBox::Cancel;
+    ZODUD::MessageBox::SetAnswerer([&](QMessageBox::Icon, const QString&, const QString& text, int) {
+        boxes << text;
+        return answer;
+    });
+    // long clips: the run is still going when the download button is pressed again
+    form->m_ComboxPlayBefore->setCurrentIndex(form->m_ComboxPlayBefore->count() - 1);
+    form->m_ComboxPlayDelay->setCurrentIndex(form->m_ComboxPlayDelay->count() - 1);
+    table->item(0, 0)->setCheckState(Qt::Checked);
+    QTest::mouseClick(form->m_btnDownLoad, Qt::LeftButton);
+    ASSERT_TRUE(m_searchPanel->IsEventDownloading());
+    EXPECT_EQ(form->m_btnDownLoad->text(), QCoreApplication::translate("RecordSearch", "K3523_StopDownload"));
+    // a press during the run asks first; Cancel lets it go on, OK stops it without a word of its folder
+    QTest::mouseClick(form->m_btnDownLoad, Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first(), QCoreApplication::translate("RecordSearch", "K3517_MsgStopDownloading"));
+    EXPECT_TRUE(m_searchPanel->IsEventDownloading());
+    answer = QMessageBox::Ok;
+    QTest::mouseClick(form->m_btnDownLoad, Qt::LeftButton);
+    EXPECT_FALSE(m_searchPanel->IsEventDownloading());
+    EXPECT_EQ(boxes.size(), 2);
+    // a short clip of one event runs to its end and tells the folder it went to
+    form->m_ComboxPlayBefore->setCurrentIndex(0);
+    form->m_ComboxPlayDelay->setCurrentIndex(0);
+    QTest::mouseClick(form->m_btnDownLoad, Qt::LeftButton);
+    ASSERT_TRUE(m_searchPanel->IsEventDownloading());
+    EXPECT_TRUE(WaitFor([&] { return !m_searchPanel->IsEventDownloading(); }, kSearchWaitMs));
+    ZODUD::MessageBox::SetAnswerer(nullptr);
+    const QString folder = m_searchPanel->LastEventFolder();
+    ASSERT_EQ(boxes.size(), 3) << boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(boxes.last(),
+              QCoreApplication::translate("RecordSearch", "K6013_Downloaded") + QLatin1Char('\n') + folder);
+    EXPECT_TRUE(folder.startsWith(m_downloads.path() + QStringLiteral("/Download")));
+    EXPECT_EQ(m_searchPanel->EventDownloader()->Downloaded(), 1);
+    EXPECT_FALSE(form->m_progCtrl->isVisible());
+}
+
+TEST_F(RecordSearchPanelTest, ACloudDevicesDownloadsGoUnderItsCloudIdAndChannelName)
+{
+    ASSERT_TRUE(SearchChannel(2));
+    // the NVR as a device of a cloud account, reached through the cloud: the account is no folder of it
+    m_device->SetCloud(7);
+    m_device->SetCloudLoginType(0);
+    m_device->SetCloudID(QStringLiteral("CID0042"));
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, m_device.get()), 0);
+    m_searchPanel->ResultModel()->SetRowChecked(0, true);
+    QByteArray locator;
+    QObject::connect(m_searchPanel, &RecordSearch::signalDownLoadStar,
+                     [&](long, uint, const char* target, const char*) { locator = target; });
+    QTest::mouseClick(m_host.result->Form()->m_btnDownLoad, Qt::LeftButton);
+    const QString folder = m_downloads.path() + QStringLiteral("/Download/CID0042/Cam 2");
+    EXPECT_TRUE(locator.endsWith("&pathname=" + folder.toUtf8())) << locator.toStdString();
+    EXPECT_TRUE(QDir(folder).exists());
+}
+
+TEST_F(RecordSearchPanelTest, ASettingsSwitchShowsTheStoredSearchLocation)
+{
+    JXCConfiguration* config = JXCConfiguration::GetJXCConfig();
+    QComboBox* location = m_searchPanel->Form()->cbSearch;
+    for (int stored : {0, 1}) {
+        config->GetPlaybackOption().searchLocation = stored;
+        location->setCurrentIndex(stored == 0 ? 1 : 0);
+        // as a settings page switches the configuration: every listener hears it
+        config->OnSwitchConfig(0);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(location->currentData().toInt(), stored) << stored;
+    }
+}
+
+TEST_F(RecordSearchPanelTest, TheHeaderBoxChecksEveryRowAndTheListsOfferTheirEntries)
+{
+    ASSERT_TRUE(SearchChannel(2));
+    Ui::RecordSearchResult* form = m_host.result->Form();
+    ZODUD::TableHeaderView* header = m_searchPanel->HeaderView();
+    ASSERT_EQ(form->m_listResult->horizontalHeader(), header);
+    // the header's box checks every row, and unchecks them again
+    const QPoint box = header->CheckBoxRect().center();
+    for (bool checked : {true, false}) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, box);
+        for (int r = 0; r < m_searchPanel->ResultModel()->GetRowCount(); ++r)
+            EXPECT_EQ(m_searchPanel->ResultModel()->IsRowChecked(r), checked) << r;
+    }
+    // nine windows to pick, and seven spans around an event
+    ASSERT_GE(form->m_cmbChannel->count(), 9);
+    EXPECT_EQ(form->m_cmbChannel->itemText(8), QStringLiteral("Grid9"));
+    EXPECT_EQ(form->m_cmbChannel->itemData(8).toInt(), 8);
+    QStringList spans;
+    for (int i = 0; i < form->m_ComboxPlayBefore->count(); ++i)
+        spans << form->m_ComboxPlayBefore->itemText(i);
+    EXPECT_EQ(spans.join(QLatin1Char(',')), QStringLiteral("5S,10S,30S,60S,120S,300S,600S"));
+    EXPECT_EQ(form->m_ComboxPlayDelay->itemData(6).toInt(), 600);
+}
+
+TEST_F(RecordSearchPanelTest, TheTreeFindsChannelsOneAfterAnotherAndKeepsGroupsOnAChange)
+{
+    GroupTreeView* tree = m_searchPanel->Form()->treeViewGroup;
+    QStandardItemModel* model = tree->getModel();
+    ASSERT_TRUE(model && model->rowCount() > 0);
+    // "Cam" finds every channel, one after another, then the first again
+    QTest::keyClicks(m_searchPanel->Form()->edtsearch, QStringLiteral("Cam"));
+    const QList<QStandardItem*> matches =
+        model->findItems(QStringLiteral("Cam"), Qt::MatchContains | Qt::MatchRecursive);
+    ASSERT_GE(matches.size(), 2);
+    for (int i = 0; i <= matches.size(); ++i) {
+        QMetaObject::invokeMethod(m_searchPanel, "on_btnsearch_clicked");
+        EXPECT_EQ(tree->currentIndex(), matches[i % matches.size()]->index()) << i;
+        EXPECT_EQ(matches[i % matches.size()]->foreground().color(), QColor(255, 0, 0));
+    }
+    // a group modified elsewhere changes its own row; the others keep what was open
+    QStandardItem* first = model->item(0);
+    const int channels = first->rowCount();
+    tree->expand(first->index());
+    RefPtr<IVMSDataGRP> group = DefaultGroup();
+    RefPtr<IVMSDataGRP> before(IVMSDataGRP::CreateObject());
+    before->Copy(group.get(), 1);
+    group->DeleteItem(VMS_OBJ_GRP_VIDEO_ITEM, ItemOf(group.get(), 1)->GetID());
+    VMSAppEvent changed(VMS_EVT_DATA_CHANGE);
+    changed.SetOperation(2);
+    changed.SetData(group.get(), before.get(), 0, 0);
+    m_searchPanel->OnDataChangeEvent(&changed);
+    QStandardItem* row = model->item(0);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->rowCount(), channels - 1);
+    EXPECT_TRUE(tree->isExpanded(row->index()));
+    EXPECT_EQ(model->rowCount(), 1);
 }

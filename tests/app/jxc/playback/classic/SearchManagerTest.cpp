@@ -9,9 +9,12 @@
 #include "playback/classic/search/SearchObject.h"
 #include "playback/classic/search/SearchRules.h"
 
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSObjectType.h"
 #include "JXFSBase/CJXFileDescList.h"
 
 #include <QSignalSpy>
@@ -221,4 +224,24 @@ TEST_F(SearchManagerTest, SwappedWindowsTakeTheirSearchesAlong)
     EXPECT_EQ(m_search->GetWindowManager(2), b);
     EXPECT_EQ(b->GetWindowIndex(), 2);
     EXPECT_NE(m_search->GetWindowManager(5), b);
+}
+
+TEST_F(SearchManagerTest, AnIotDevicesRecordingsAreFoundThroughItsCgiAndPlay)
+{
+    const int second = RecordedSecond(1, 10, 1);
+    ASSERT_GE(second, 0);
+    // the NVR taken for an IoT camera: its recordings are asked of its CGI, addressed as its files
+    m_device->SetIOTDev(true);
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, m_device.get()), 0);
+    ASSERT_TRUE(PlayChannel(0, 1, second, 1));
+    CJXFileDescList* files = m_engine->GetWindowFiles(0);
+    ASSERT_TRUE(files);
+    EXPECT_EQ(files->GetCount(), RecordingCount(1, 1));
+    for (const CJXFileDesc* file : *files) {
+        const QString uri = file->GetUri().ToQString();
+        EXPECT_TRUE(
+            uri.endsWith(QStringLiteral("/mode=file&type=rec&filename=") + file->GetFileName().ToQString()))
+            << uri.toStdString();
+        EXPECT_GT(file->GetLength(), 0u);
+    }
 }

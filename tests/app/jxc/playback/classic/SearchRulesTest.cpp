@@ -130,6 +130,10 @@ TEST(SearchRulesTest, DeviceFileNamesNeverEscape)
     EXPECT_EQ(SearchRules::RecordFileUri(QStringLiteral("tovi://127.0.0.1:8000/"), QStringLiteral("u"),
                                          QStringLiteral("p"), true, QStringLiteral("n")),
               QStringLiteral("tovi://u:p@127.0.0.1:8000/mode=file&type=rec&filename=n"));
+    // an encoded password keeps its "%" escapes
+    EXPECT_EQ(SearchRules::RecordFileUri(QStringLiteral("tovi://127.0.0.1:8000/"), QStringLiteral("admin"),
+                                         QStringLiteral("Cell@sim:1"), false, QStringLiteral("n")),
+              QStringLiteral("tovi://admin:Cell%40sim%3A1@127.0.0.1:8000/mode=file&type=rec&filename=n"));
 }
 
 TEST(SearchRulesTest, OnvifTimesUseTheOffsetOfTheirOwnMoment)

@@ -5,16 +5,20 @@
 
 #include "support/WidgetClicks.h"
 
-#include "ClassicTestWindow.h"
 #include "download/DownLoadDialog.h"
 #include "download/DownloadRecManager.h"
 #include "download/DownloadTaskState.h"
 #include "playback/classic/engine/CDisplayManager.h"
+#include "playback/classic/frame/PagePlaybackFrame.h"
+#include "playback/classic/page/PagePlayback.h"
 #include "playback/classic/panel/PlaybackResultModel.h"
 #include "playback/classic/panel/RecordSearch.h"
 #include "playback/classic/panel/VideoPanelPlayback.h"
 #include "playback/classic/panel/WidgetResult.h"
+#include "playback/classic/search/SearchManager.h"
+#include "shell/PlaybackFrameHost.h"
 #include "shell/VMSMainWindow.h"
+#include "ui_PagePlayback.h"
 #include "ui_RecordSearch.h"
 #include "ui_WidgetResult.h"
 
@@ -57,8 +61,9 @@ public:
     }
 
 private:
-    Ui::RecordSearch* Form() const { return m_classic ? m_classic->Panel()->Form() : nullptr; }
-    QTableView* Table() const { return m_classic->Panel()->ResultWidget()->Form()->m_listResult; }
+    PagePlayback* Page() const { return m_frame ? m_frame->PlaybackPage() : nullptr; }
+    Ui::RecordSearch* Form() const { return Page() ? Page()->Panel()->Form() : nullptr; }
+    QTableView* Table() const { return Page()->Results()->Form()->m_listResult; }
     // Channel n (from 1) of the first group of the classic tree that has that many.
     QStandardItem* Channel(int n) const
     {
@@ -72,38 +77,34 @@ private:
     int64_t PlayMs(int wnd) const
     {
         CJXTime time;
-        if (!m_classic || m_classic->Engine()->GetPlaybackTime(wnd, time) != 0 || time.IsEmpty())
+        if (!Page() || Page()->Engine()->GetPlaybackTime(wnd, time) != 0 || time.IsEmpty())
             return -1;
         return CJXTime::GetTimeSpan(time, CJXTime(m_day.year(), m_day.month(), m_day.day()));
     }
-    int Rows() const { return m_classic ? Table()->model()->rowCount() : 0; }
+    int Rows() const { return Page() ? Table()->model()->rowCount() : 0; }
     IJXRFileInfoAV* RowFile(int row) const
     {
         const QModelIndex index = Table()->model()->index(row, 0);
-        const int source = m_classic->Panel()->FilterModel()->mapToSource(index).row();
-        return dynamic_cast<IJXRFileInfoAV*>(m_classic->Panel()->ResultModel()->GetRowData(source));
+        const int source = Page()->Panel()->FilterModel()->mapToSource(index).row();
+        return dynamic_cast<IJXRFileInfoAV*>(Page()->Panel()->ResultModel()->GetRowData(source));
     }
     QString State() const override
     {
         return QStringLiteral("window=%1 first=%2 second=%3 rows=%4 current=%5 written=%6")
-            .arg(m_classic ? 1 : 0)
+            .arg(m_frame ? 1 : 0)
             .arg(PlayMs(0))
             .arg(PlayMs(1))
             .arg(Rows())
-            .arg(m_classic ? m_classic->Engine()->GetCurrentWindow() : -1)
+            .arg(Page() ? Page()->Engine()->GetCurrentWindow() : -1)
             .arg(WrittenDownloads().size());
     }
-    QWidget* ShotTarget() const override { return m_classic; }
-    void Finish()
-    {
-        delete m_classic;
-        m_done();
-    }
+    QWidget* ShotTarget() const override { return m_frame; }
+    void Finish() { m_done(); }
     // Selects window wnd by a click on it, then double-clicks channel n in the tree: the panel searches the
     // day and the window plays what it found.
     void OpenChannel(int wnd, int channel)
     {
-        ClickCenter(m_classic->Video()->GetIndexGrid(wnd));
+        ClickCenter(Page()->Video()->GetIndexGrid(wnd));
         GroupTreeView* tree = Form()->treeViewGroup;
         QStandardItem* item = Channel(channel);
         tree->expand(item->parent()->index());
@@ -111,7 +112,7 @@ private:
         m_log(QStringLiteral("classicflow opened channel=%1 window=%2 selected=%3")
                   .arg(channel)
                   .arg(wnd)
-                  .arg(m_classic->Engine()->GetCurrentWindow()));
+                  .arg(Page()->Engine()->GetCurrentWindow()));
     }
 
     QList<Step> Steps()
@@ -119,21 +120,19 @@ private:
         return {
             {QStringLiteral("open"), [this] { return m_window->isVisible(); },
              [this] {
-                 m_classic = new ClassicTestWindow();
-                 m_classic->setAttribute(Qt::WA_DeleteOnClose, false);
-                 m_classic->resize(1400, 860);
-                 m_classic->show();
-                 // the frame's page hands its download requests to the main window's download window
-                 QObject::connect(m_classic->Panel(),
-                                  SIGNAL(signalDownLoadStar(long, uint, const char*, const char*)),
-                                  m_window->GetDownloadDialog(),
-                                  SLOT(slotDownloadStar(long, uint, const char*, const char*)));
-                 connect(m_classic.data(), &ClassicTestWindow::sigWindowPlayed, this,
-                         [this](int wnd, int rc) {
-                             m_log(QStringLiteral("classicflow played window=%1 result=%2").arg(wnd).arg(rc));
-                         });
+                 // the classic playback frame as its program opens it: its download requests reach the
+                 // main window's download window
+                 m_frame = PlaybackFrameHost::Open(m_window);
+                 connect(
+                     Page()->Search(), &SearchManager::signalSearchEnd, this,
+                     [this](int ret, int, int subtype, int wnd) {
+                         if (subtype == 0)
+                             m_log(
+                                 QStringLiteral("classicflow played window=%1 result=%2").arg(wnd).arg(ret));
+                     });
              }},
-            {QStringLiteral("type-day"), [this] { return m_classic->isVisible() && Channel(2) != nullptr; },
+            {QStringLiteral("type-day"),
+             [this] { return Page() && Page()->isVisible() && Channel(2) != nullptr; },
              [this] {
                  QDateEdit* edit = Form()->m_dateEdit;
                  edit->setFocus(Qt::MouseFocusReason);
@@ -150,12 +149,18 @@ private:
                  m_log(QStringLiteral("classicflow first playing %1").arg(State()));
                  OpenChannel(1, 2);
              }},
-            {QStringLiteral("play-row"),
+            {QStringLiteral("results"),
              [this] { return PlayMs(1) >= 0 && Rows() > kPlayedRow && RowFile(kPlayedRow) != nullptr; },
              [this] {
                  m_log(QStringLiteral("classicflow both playing %1").arg(State()));
+                 // the page's side button shows the found files beside it
+                 if (!Table()->isVisible())
+                     ClickCenter(Page()->Form()->hidePanelButtonSR);
+             }},
+            {QStringLiteral("play-row"), [this] { return Table()->isVisible(); },
+             [this] {
                  Shot(QStringLiteral("classic-two-channels"));
-                 m_playWindow = m_classic->Panel()->CurrentWindow();
+                 m_playWindow = Page()->Panel()->CurrentWindow();
                  m_file = RowFile(kPlayedRow)->GetFileName();
                  const JXFILEAVINFO& info = RowFile(kPlayedRow)->GetInfo();
                  const CJXTime day(m_day.year(), m_day.month(), m_day.day());
@@ -189,12 +194,12 @@ private:
             {QStringLiteral("download"),
              [this] {
                  int checked = 0;
-                 for (int row = 0; row < m_classic->Panel()->ResultModel()->GetRowCount(); ++row)
-                     checked += m_classic->Panel()->ResultModel()->IsRowChecked(row) ? 1 : 0;
+                 for (int row = 0; row < Page()->Panel()->ResultModel()->GetRowCount(); ++row)
+                     checked += Page()->Panel()->ResultModel()->IsRowChecked(row) ? 1 : 0;
                  return checked == kDownloads;
              },
              [this] {
-                 Ui::RecordSearchResult* result = m_classic->Panel()->ResultWidget()->Form();
+                 Ui::RecordSearchResult* result = Page()->Results()->Form();
                  ClickBox(result->m_rdbtnMp4);
                  m_log(QStringLiteral("classicflow ticked rows=%1 mp4=%2")
                            .arg(kDownloads)
@@ -217,7 +222,7 @@ private:
     }
 
     QDate m_day;
-    QPointer<ClassicTestWindow> m_classic;
+    QPointer<PagePlaybackFrame> m_frame;
     int m_playWindow = 0;
     QByteArray m_file;
     int64_t m_fileBegin = 0;

@@ -20,6 +20,7 @@
 #include "playback/classic/panel/RecordSearch.h"
 #include "playback/classic/panel/WidgetResult.h"
 #include "playback/classic/panel/VideoPanelPlayback.h"
+#include "playback/timeline/TimeAxisMath.h"
 #include "playback/timeline/TimeControlBar.h"
 #include "playback/timeline/TimeCtrlInner.h"
 #include "preview/layout/PreviewLayoutRules.h"
@@ -69,6 +70,7 @@ constexpr int kStepLimitMs = 120000; // a search, a play start or a download on 
 constexpr int kChannels = 4;
 constexpr int kClipPlayMs = 6000;      // how long the clip's marks lie apart
 constexpr int kSeekSlackSeconds = 300; // one pixel of the 24-hour bar is about a minute and a half
+constexpr int kCursorSlackSeconds = 3; // the cursor follows the play time once a second
 constexpr int kSmartSamples = 90;
 constexpr int kFileAcceptCheckMs = 2000;
 constexpr int kFileAcceptTries = 3;
@@ -261,6 +263,25 @@ private:
                   .arg(dropped ? 1 : 0));
     }
     // A second the window's row of the record bar shows as recorded, in the middle of the recordings.
+    // A second that the record bar shows recorded for the window it shows, at a pixel of its own: the
+    // middle of its longest segment as a click finds it again (a pixel spans about a minute and a half, so
+    // the middle of a short file may lie in a gap).
+    int ClickableRecordedSecond() const
+    {
+        TimeControlBar* line = Page()->Bar()->Line();
+        TimeCtrlInner* axis = line->Axis();
+        const TimeSegments segments = line->Segments(line->GetCurWnd());
+        int best = -1;
+        int longest = -1;
+        for (const TimeSegment& segment : segments) {
+            const int clicked = axis->XToSeconds(axis->SecondsToX((segment.begin + segment.end) / 2));
+            if (segment.end - segment.begin > longest && TimeAxis::Contains(segments, clicked)) {
+                longest = segment.end - segment.begin;
+                best = clicked;
+            }
+        }
+        return best;
+    }
     int RecordedSecond(int wnd) const
     {
         CJXFileDescList* files = Engine()->GetWindowFiles(wnd);
@@ -355,7 +376,7 @@ private:
                  m_log(QStringLiteral("frameflow four playing %1").arg(State()));
                  Shot(QStringLiteral("frame-four-playing"));
                  ClickCenter(WindowCell(0));
-                 m_seekTarget = RecordedSecond(0);
+                 m_seekTarget = ClickableRecordedSecond();
                  TimeControlBar* line = Page()->Bar()->Line();
                  const QPoint at = line->PointOf(m_seekTarget);
                  QTest::mouseClick(line->Axis(), Qt::LeftButton, Qt::NoModifier,
@@ -365,14 +386,19 @@ private:
                            .arg(at.x())
                            .arg(Page()->Bar()->CurrentIndex()));
              }},
+            // the operator presses sync once the record bar's cursor shows where the window plays now: sync
+            // starts at the cursor's time, and the cursor keeps its place until the seek has landed
             {QStringLiteral("sync"),
              [this] {
-                 return m_seekTarget >= 0 && std::abs(PlaySecond(0) - m_seekTarget) < kSeekSlackSeconds;
+                 const int played = PlaySecond(0);
+                 return m_seekTarget >= 0 && std::abs(played - m_seekTarget) < kSeekSlackSeconds &&
+                        std::abs(Page()->Bar()->GetCurTime() - played) <= kCursorSlackSeconds;
              },
              [this] {
-                 m_log(QStringLiteral("frameflow seeked window=0 at=%1 target=%2")
+                 m_log(QStringLiteral("frameflow seeked window=0 at=%1 target=%2 cursor=%3")
                            .arg(PlaySecond(0))
-                           .arg(m_seekTarget));
+                           .arg(m_seekTarget)
+                           .arg(Page()->Bar()->GetCurTime()));
                  ClickCenter(Form()->m_btnSync);
              }},
             {QStringLiteral("synced"), [this] { return Engine()->IsSyncPlay() && Playing() == kChannels; },
@@ -514,7 +540,7 @@ private:
              }},
             {QStringLiteral("smart-found"), [this] { return !Page()->SmartPeriods().isEmpty(); },
              [this] {
-                 const auto& periods = Page()->SmartPeriods();
+                 const auto& periods = Page()->SmartPeriodSeconds();
                  m_log(QStringLiteral("frameflow smart periods=%1 first=%2-%3")
                            .arg(periods.size())
                            .arg(periods.first().first)

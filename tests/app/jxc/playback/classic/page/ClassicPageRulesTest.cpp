@@ -1,5 +1,8 @@
 #include "playback/classic/page/ClassicPageRules.h"
 
+#include "JXFSBase/CJXFileDesc.h"
+#include "JXFSBase/CJXFileDescList.h"
+
 #include <gtest/gtest.h>
 
 using namespace ClassicPageRules;
@@ -80,6 +83,33 @@ TEST(ClassicPageRulesTest, SecondsOfTheDayBecomeTimesAcrossMonthEnds)
     EXPECT_EQ(SkipSecond(100, false), 70);
     const Hms last = SecondsToHms(90000);
     EXPECT_EQ(last.hour * 3600 + last.minute * 60 + last.second, 86399);
+}
+
+TEST(ClassicPageRulesTest, AFileListStartsAtACoveredTimeOrAtItsFirstFile)
+{
+    CJXFileDescList files;
+    for (const auto& span : {std::make_pair(3600, 3630), std::make_pair(7200, 7215)}) {
+        CJXFileDesc file;
+        file.SetTimeS(TimeOfDay(CJXTime(2026, 3, 14), span.first));
+        file.SetTimeE(TimeOfDay(CJXTime(2026, 3, 14), span.second));
+        files.AddCopy(file);
+    }
+    struct Case
+    {
+        int second;
+        int start;
+    };
+    // inside a file, on either edge, in the gap, before and after every file
+    const Case cases[] = {{3610, 3610}, {3600, 3600}, {7215, 7215}, {5000, 3600}, {10, 3600}, {80000, 3600}};
+    for (const Case& c : cases) {
+        const CJXTime time = TimeOfDay(CJXTime(2026, 3, 14), c.second);
+        EXPECT_EQ(StartTimeInFiles(&files, &time), TimeOfDay(CJXTime(2026, 3, 14), c.start)) << c.second;
+    }
+    const CJXTime any(2026, 3, 14);
+    EXPECT_TRUE(StartTimeInFiles(nullptr, &any).IsEmpty());
+    EXPECT_TRUE(StartTimeInFiles(&files, nullptr).IsEmpty());
+    CJXFileDescList none;
+    EXPECT_TRUE(StartTimeInFiles(&none, &any).IsEmpty());
 }
 
 TEST(ClassicPageRulesTest, SmartPeriodsAndTheirMapAroundMidnight)

@@ -9,13 +9,18 @@
 #include "playback/classic/engine/CDisplayManager.h"
 #include "playback/classic/engine/VMSDataPBGrid.h"
 #include "playback/classic/frame/PagePlaybackFrame.h"
+#include "playback/classic/picture/PageImageViewer.h"
 #include "playback/classic/page/PagePlayback.h"
+#include "playback/classic/page/FullScreenToolbar.h"
 #include "playback/classic/page/PageText.h"
+#include "playback/classic/panel/PlaybackResultModel.h"
 #include "playback/classic/panel/RecordSearch.h"
 #include "playback/classic/panel/WidgetResult.h"
 #include "playback/classic/panel/VideoPanelPlayback.h"
+#include "playback/classic/search/RecordSearchManager.h"
 #include "playback/classic/search/SearchManager.h"
 
+#include "base/JXCDispatcher.h"
 #include "base/VMSAppEvent.h"
 #include "preview/layout/PreviewLayoutRules.h"
 #include "preview/layout/ViewSelectWnd.h"
@@ -23,9 +28,21 @@
 #include "ui_RecordSearch.h"
 #include "ui_WidgetResult.h"
 
+#include "support/DevsimLauncher.h"
 #include "support/WidgetClicks.h"
 
+#include "download/DownloadRecManager.h"
+#include "download/RecordClipDialog.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "DUVIdoror/JXCRecordServer.h"
+#include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataCHNRec.h"
 #include "Dovrel/IVMSDataEVT.h"
+#include "Dovrel/IVMSDataUSR.h"
+#include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSObjectType.h"
+#include "JXSRecord/JXSRecordTypes.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Plimsa/CombineToolBox.h"
@@ -36,19 +53,104 @@
 #include "Plimsa/ToolBoxHeader.h"
 #include "Plimsa/ToolBoxWidget.h"
 #include "Plimsa/NotifierManager.h"
+#include "Plimsa/BusyLoading.h"
+#include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/VMSPermWidget.h"
+#include "Plimsa/FisheyeWnd.h"
+#include "Plimsa/RenderView.h"
 #include "Plimsa/VideoGrid.h"
+#include "VAZavu/JXAudioDevice.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QToolButton>
 #include <QStandardItemModel>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+
+namespace {
+// Confirms the clip dialog with its defaults when it shows, as the operator would.
+class ClipDialogAnswerer : public QObject
+{
+public:
+    ClipDialogAnswerer() { qApp->installEventFilter(this); }
+    ~ClipDialogAnswerer() override { qApp->removeEventFilter(this); }
+    int Answered() const { return m_answered; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto* dialog = qobject_cast<RecordClipDialog*>(watched)) {
+                ++m_answered;
+                QTimer::singleShot(0, dialog, [dialog] {
+                    WidgetClicks::ClickCenter(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+                });
+            }
+        }
+        return false;
+    }
+
+private:
+    int m_answered = 0;
+};
+
+// A speaker that keeps the loudest sample it was given since the last clear.
+class PeakSpeaker : public IJXAudioSink
+{
+public:
+    static std::atomic<int>& Peak()
+    {
+        static std::atomic<int> peak{0};
+        return peak;
+    }
+    static std::atomic<int64_t>& Bytes()
+    {
+        static std::atomic<int64_t> bytes{0};
+        return bytes;
+    }
+    static void Clear()
+    {
+        Peak() = 0;
+        Bytes() = 0;
+    }
+    int Start(int, int) override { return 0; }
+    int BytesFree() const override { return 1 << 24; }
+    void Write(const QByteArray& pcm) override
+    {
+        for (int i = 0; i + 1 < pcm.size(); i += 2) {
+            int16_t sample = 0;
+            std::memcpy(&sample, pcm.constData() + i, sizeof(sample));
+            int expected = Peak().load();
+            const int level = std::abs(int(sample));
+            while (level > expected && !Peak().compare_exchange_weak(expected, level)) {
+            }
+        }
+        Bytes() += pcm.size();
+    }
+    void Stop() override {}
+};
+} // namespace
 
 class PagePlaybackFrameTest : public ClassicFixture
 {
 protected:
+    // The NVR's channel that shows a fisheye camera's square picture, live and recorded.
+    static constexpr int kFisheyeChannel = 4;
+    static void SetUpTestSuite()
+    {
+        CellFixture::SetUpTestSuiteWith({QStringLiteral("--fisheye"), QString::number(kFisheyeChannel)});
+    }
     // A thirty-second skip lands at least this far from where the window played (the bar's time may
     // follow the window a few seconds late).
     static constexpr int64_t kSkipMs = 20000;
@@ -91,6 +193,28 @@ protected:
         WidgetClicks::ClickCenter(m_frame->GetNavigationBox()->GetToolBox()->GetTab(tab)->GetHeader());
     }
     QImage ToggleIcon() const { return Page()->Form()->hidePanelButtonSR->icon().pixmap(16).toImage(); }
+    // Clicks a window of the video panel (it becomes the current one).
+    void ClickWindow(int wnd)
+    {
+        QTest::mouseClick(Page()->Video()->GetIndexGrid(wnd)->GetRenderView(), Qt::LeftButton);
+        ASSERT_EQ(Page()->Engine()->GetCurrentWindow(), wnd);
+    }
+    // Cuts a clip of window wnd by the cut button's two presses about a second of play apart; the clip
+    // dialog is answered with its defaults.
+    void CutClip(int wnd, const std::function<void()>& beforeEnd = {})
+    {
+        ClickWindow(wnd);
+        ClipDialogAnswerer answerer;
+        Ui::PagePlayback* form = Page()->Form();
+        const int64_t from = PagePlayMs(wnd);
+        QTest::mouseClick(form->m_btnRecord, Qt::LeftButton);
+        ASSERT_TRUE(form->m_btnRecord->isChecked());
+        ASSERT_TRUE(WaitFor([&] { return PagePlayMs(wnd) >= from + 1500; }));
+        if (beforeEnd)
+            beforeEnd();
+        QTest::mouseClick(form->m_btnRecord, Qt::LeftButton);
+        EXPECT_EQ(answerer.Answered(), 1);
+    }
 
     std::unique_ptr<PagePlaybackFrame> m_frame;
 };
@@ -102,18 +226,19 @@ TEST_F(PagePlaybackFrameTest, TabsSwitchTheModeAndThePictureTabClosesTheWindows)
     Bind(0, 1);
     ASSERT_TRUE(WaitFor([this] { return Plays(0); }));
     // the tab already shown closes nothing
-    Page()->onChooseTab(PagePlaybackFrame::kRecordTab, -1);
+    ClickTab(PagePlaybackFrame::kRecordTab);
     EXPECT_TRUE(Page()->Engine()->GetWindowData(0) != nullptr);
     EXPECT_TRUE(Plays(0));
     // the picture tab takes the page into mode 3 with every window closed
-    Page()->onChooseTab(PagePlaybackFrame::kPictureTab, -1);
+    ClickTab(PagePlaybackFrame::kPictureTab);
     EXPECT_EQ(Page()->CurrentTab(), PagePlayback::kPictureTab);
     EXPECT_EQ(Page()->Engine()->GetPlayState(0), 0);
     EXPECT_FALSE(Plays(0));
+    EXPECT_TRUE(m_frame->PicturePage()->isVisible());
     // the smart tab works in one window; the record tab puts the layout back
-    Page()->onChooseTab(PagePlaybackFrame::kSmartTab, -1);
+    ClickTab(PagePlaybackFrame::kSmartTab);
     EXPECT_EQ(Page()->Layout().GetCellCount(), 1);
-    Page()->onChooseTab(PagePlaybackFrame::kRecordTab, -1);
+    ClickTab(PagePlaybackFrame::kRecordTab);
     EXPECT_EQ(Page()->Layout().GetCellCount(), 4);
 }
 
@@ -123,13 +248,13 @@ TEST_F(PagePlaybackFrameTest, ADeviceGoingOfflineClosesEveryWindowOfIt)
     Bind(2, 3);
     ASSERT_TRUE(WaitFor([this] { return Plays(0) && Plays(2); }));
     ASSERT_EQ(Page()->Engine()->GetWindowData(1), nullptr);
-    // an online record closes nothing
+    // the status records reach the page as the application delivers them; an online record closes nothing
     RefPtr<IVMSDataEVT> online(IVMSDataEVT::CreateObject());
     online->SetDevice(m_device->GetID());
     online->SetType(VMS_EVT_ONLINE);
     VMSAppEvent onlineEvent(VMS_EVT_STATUS);
     onlineEvent.SetData(online.get(), nullptr, 0, 0);
-    Page()->OnAppEvent(&onlineEvent);
+    DispatchAppEvent(&onlineEvent);
     EXPECT_TRUE(Plays(0));
     EXPECT_TRUE(Plays(2));
     RefPtr<IVMSDataEVT> offline(IVMSDataEVT::CreateObject());
@@ -137,7 +262,7 @@ TEST_F(PagePlaybackFrameTest, ADeviceGoingOfflineClosesEveryWindowOfIt)
     offline->SetType(VMS_EVT_OFFLINE);
     VMSAppEvent offlineEvent(VMS_EVT_STATUS);
     offlineEvent.SetData(offline.get(), nullptr, 0, 0);
-    Page()->OnAppEvent(&offlineEvent);
+    DispatchAppEvent(&offlineEvent);
     EXPECT_FALSE(Plays(0));
     EXPECT_FALSE(Plays(2));
 }
@@ -163,10 +288,14 @@ TEST_F(PagePlaybackFrameTest, AChannelDroppedOnAWindowPlaysThere)
     EXPECT_EQ(Page()->CurrentWindow(), 2);
     ASSERT_TRUE(WaitFor([this] { return Plays(2); }));
     EXPECT_EQ(Page()->Engine()->GetChanID(2), ItemOf(DefaultGroup().get(), 3)->GetID());
-    // a drop outside every window binds nothing
+    // a drop outside every window binds nothing: window 2 keeps its channel, no other window gets one
     QDropEvent outside(QPoint(-5, -5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(panel, &outside);
-    EXPECT_EQ(Page()->Engine()->GetWindowData(0), nullptr);
+    EXPECT_EQ(Page()->Engine()->GetChanID(2), ItemOf(DefaultGroup().get(), 3)->GetID());
+    for (int wnd = 0; wnd < Page()->MaxWndNum(); ++wnd) {
+        if (wnd != 2)
+            EXPECT_EQ(Page()->Engine()->GetWindowData(wnd), nullptr) << wnd;
+    }
 }
 
 TEST_F(PagePlaybackFrameTest, PlayControlsActOnTheCurrentWindowAndTooManyWindowsStayAsynchronous)
@@ -319,4 +448,507 @@ TEST_F(PagePlaybackFrameTest, TheSearchPanelFollowsTheTabsAndDocksAndPopsOutEven
     EXPECT_FALSE(pane->IsAnchored());
     EXPECT_EQ(ToggleIcon(),
               QIcon(QPixmap(QString::fromLatin1(ClassicPageText::kRetractIcon))).pixmap(16).toImage());
+    // the event search worked in one window; the record tab comes back with its four
+    EXPECT_EQ(Page()->Layout().GetCellCount(), 1);
+    ClickTab(PagePlaybackFrame::kRecordTab);
+    EXPECT_EQ(Page()->Layout().GetCellCount(), 4);
+}
+
+TEST_F(PagePlaybackFrameTest, AResizeRepaintsEveryPausedWindow)
+{
+    Bind(0, 1);
+    Bind(1, 2);
+    ASSERT_TRUE(WaitFor([this] { return Plays(0) && Plays(1); }));
+    for (int wnd : {0, 1}) {
+        ClickWindow(wnd);
+        QTest::mouseClick(Page()->Form()->m_btnPause, Qt::LeftButton);
+        ASSERT_EQ(Page()->Engine()->GetPlayState(wnd), VMSDataPBGrid::kPaused);
+    }
+    // the one-second tick also repaints paused windows: held, so that only the resize can
+    for (QTimer* timer : Page()->findChildren<QTimer*>())
+        if (timer->interval() == PagePlayback::kTimerMs)
+            timer->stop();
+    ZODUD::RenderView* view = Page()->Video()->GetIndexGrid(1)->GetRenderView();
+    ASSERT_TRUE(WaitFor([view] { return view->HasPicture(); }));
+    const QSize played = view->PictureSize();
+    // a stand-in picture that only a repaint of the player's own replaces
+    view->OnVideoFrame(QImage(1, 1, QImage::Format_RGB32));
+    ASSERT_EQ(view->PictureSize(), QSize(1, 1));
+    m_frame->resize(m_frame->width() - 120, m_frame->height() - 80);
+    EXPECT_TRUE(WaitFor([view] { return view->PictureSize() != QSize(1, 1); }, 5000));
+    EXPECT_EQ(view->PictureSize(), played);
+}
+
+TEST_F(PagePlaybackFrameTest, DigitalZoomShowsTheDraggedPartOfTheWindow)
+{
+    Bind(0, 1);
+    ASSERT_TRUE(WaitFor([this] { return Plays(0); }));
+    ClickWindow(0);
+    QToolButton* zoom = Page()->Form()->m_btnZoom;
+    ASSERT_TRUE(zoom->isEnabled());
+    QTest::mouseClick(zoom, Qt::LeftButton);
+    EXPECT_TRUE(zoom->isChecked());
+    ZODUD::RenderView* view = Page()->Video()->GetIndexGrid(0)->GetRenderView();
+    ASSERT_TRUE(WaitFor([view] { return view->HasPicture(); }));
+    const QRect picture = ZODUD::RenderView::PictureRect(view->PictureSize(), view->rect());
+    // a box over the picture's upper left quarter
+    const QPoint from = picture.topLeft() + QPoint(2, 2);
+    const QPoint to = picture.topLeft() + QPoint(picture.width() / 2, picture.height() / 2);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(view, to);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+    const QRectF part = view->ZoomPart();
+    EXPECT_NEAR(part.width(), 0.5, 0.05);
+    EXPECT_NEAR(part.left(), 0.0, 0.05);
+    EXPECT_NEAR(part.top(), 0.0, 0.05);
+    // the right button shows the whole picture again; the zoom button ends the zoom
+    QTest::mouseClick(view, Qt::RightButton);
+    EXPECT_EQ(view->ZoomPart(), QRectF(0, 0, 1, 1));
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+    ASSERT_LT(view->ZoomPart().width(), 1.0);
+    QTest::mouseClick(zoom, Qt::LeftButton);
+    EXPECT_FALSE(zoom->isChecked());
+    EXPECT_FALSE(view->GetZoom());
+    EXPECT_EQ(view->ZoomPart(), QRectF(0, 0, 1, 1));
+}
+
+TEST_F(PagePlaybackFrameTest, TheLockButtonLocksTheFilePlaying)
+{
+    Bind(0, 3);
+    ASSERT_TRUE(WaitFor([this] { return Plays(0) && Page()->Panel()->CurrentRow() >= 0; }));
+    RecordSearch* panel = Page()->Panel();
+    const int row = panel->CurrentRow();
+    auto* file = dynamic_cast<IJXRFileInfoAV*>(panel->ResultModel()->GetRowData(row));
+    ASSERT_TRUE(file);
+    ASSERT_FALSE(PlaybackResultModel::GetFileLockStatus(file));
+    QSignalSpy answered(panel, &RecordSearch::signalLockAnswered);
+    // the button is hidden on this page: its click is what a shown one would do
+    Page()->Form()->m_btnLock->click();
+    ASSERT_TRUE(WaitFor([&answered] { return answered.count() > 0; }));
+    EXPECT_EQ(answered.first().at(0).toInt(), 0);
+    EXPECT_TRUE(PlaybackResultModel::GetFileLockStatus(file));
+    // the simulator keeps it for the next tests: unlocked again
+    ASSERT_EQ(panel->LockRecordFile(row, false), 0);
+    ASSERT_TRUE(WaitFor([&answered] { return answered.count() > 1; }));
+}
+
+TEST_F(PagePlaybackFrameTest, AClipIsSearchedOffTheGuiThreadWhileTheVideoAreaIsCovered)
+{
+    Bind(0, 2);
+    ASSERT_TRUE(WaitFor([this] { return Plays(0); }));
+    CutClip(0, [] { ASSERT_TRUE(s_devsim->SetOffline(true)); });
+    // the device says nothing: the video area is covered and the GUI thread serves its timers meanwhile
+    QWidget* area = Page()->Form()->videoWindowCtrl;
+    const bool covered = ZODUD::BusyLoading::IsBusy(area);
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(10);
+    const bool served = WaitFor([&ticks] { return ticks >= 20; });
+    ASSERT_TRUE(s_devsim->SetOffline(false));
+    EXPECT_TRUE(covered);
+    EXPECT_TRUE(served);
+    EXPECT_TRUE(WaitFor([area] { return !ZODUD::BusyLoading::IsBusy(area); }, 30000));
+}
+
+TEST_F(PagePlaybackFrameTest, TheVolumeSlidersSetHowLoudAWindowPlays)
+{
+    // a local file with a tone, played through a speaker that keeps how loud it was
+    QTemporaryDir dir;
+    const QString tone = dir.filePath(QStringLiteral("tone.dav"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"),
+                                            QStringLiteral("error"),
+                                            QStringLiteral("-y"),
+                                            QStringLiteral("-f"),
+                                            QStringLiteral("lavfi"),
+                                            QStringLiteral("-i"),
+                                            QStringLiteral("testsrc=size=320x240:rate=25:duration=60"),
+                                            QStringLiteral("-f"),
+                                            QStringLiteral("lavfi"),
+                                            QStringLiteral("-i"),
+                                            QStringLiteral("sine=frequency=440:duration=60"),
+                                            QStringLiteral("-c:v"),
+                                            QStringLiteral("libx264"),
+                                            QStringLiteral("-preset"),
+                                            QStringLiteral("ultrafast"),
+                                            QStringLiteral("-g"),
+                                            QStringLiteral("25"),
+                                            QStringLiteral("-pix_fmt"),
+                                            QStringLiteral("yuv420p"),
+                                            QStringLiteral("-c:a"),
+                                            QStringLiteral("mp2"),
+                                            QStringLiteral("-f"),
+                                            QStringLiteral("mpegts"),
+                                            tone});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+    JXAudioDevices devices = JXAudioNullDevices();
+    devices.sink = [] { return std::unique_ptr<IJXAudioSink>(new PeakSpeaker); };
+    JXAudioSetDevices(devices);
+    Ui::PagePlayback* form = Page()->Form();
+    QTest::mouseClick(form->m_btnLocalSource, Qt::LeftButton);
+    ASSERT_TRUE(Page()->IsLocalSource());
+    Page()->SetFileAsker([tone](QWidget*, const QString&) { return tone; });
+    QTest::mouseClick(form->m_btnOpenFile, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([this] { return Plays(0); }));
+    QTest::mouseClick(form->m_btnVoice1, Qt::LeftButton);
+    ASSERT_TRUE(form->m_sliderVoice1->isEnabled());
+    // the loudest sample of a second of sound after a click at x on the slider
+    const auto heardAfterClickAt = [&](int x) {
+        QTest::mouseClick(form->m_sliderVoice1, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(x, form->m_sliderVoice1->height() / 2));
+        // what was on its way at the level before goes first
+        const int64_t before = PeakSpeaker::Bytes();
+        if (!WaitFor([before] { return PeakSpeaker::Bytes() > before + 32000; }))
+            return -1;
+        PeakSpeaker::Clear();
+        return WaitFor([] { return PeakSpeaker::Bytes() > 32000; }) ? PeakSpeaker::Peak().load() : -1;
+    };
+    const int quiet = heardAfterClickAt(1);
+    EXPECT_EQ(form->m_sliderVoice1->value(), 1);
+    EXPECT_EQ(form->m_sliderVoice->value(), 1);
+    const int loud = heardAfterClickAt(form->m_sliderVoice1->width() - 2);
+    EXPECT_EQ(form->m_sliderVoice1->value(), 10);
+    JXAudioSetDevices(JXAudioNullDevices());
+    ASSERT_GT(loud, 1000);
+    EXPECT_LT(quiet * 4, loud) << quiet << " " << loud;
+}
+
+TEST_F(PagePlaybackFrameTest, AWindowDraggedOntoAnotherChangesPlacesWithIt)
+{
+    Bind(0, 1);
+    // the window waits for its search under the loading picture, which goes once it plays
+    QLabel* mark = Page()->Video()->LoadingMark(0);
+    ASSERT_TRUE(mark);
+    EXPECT_TRUE(mark->isVisible());
+    Bind(1, 2);
+    ASSERT_TRUE(WaitFor([this] { return Plays(0) && Plays(1); }));
+    EXPECT_TRUE(WaitFor([mark] { return !mark->isVisible(); }));
+    VideoPanelPlayback* panel = Page()->Video();
+    ZODUD::VideoGrid* first = panel->GetIndexGrid(0);
+    ZODUD::VideoGrid* second = panel->GetIndexGrid(1);
+    const QRect firstPlace = first->geometry();
+    const QRect secondPlace = second->geometry();
+    // window 0 dragged by the left button onto window 1
+    ZODUD::RenderView* view = first->GetRenderView();
+    const QPoint onto = view->mapFromGlobal(second->mapToGlobal(second->rect().center()));
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, view->rect().center());
+    QTest::mouseMove(view, onto);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, onto);
+    // the two windows changed places with their pictures; their records and labels went along
+    EXPECT_EQ(panel->GetIndexGrid(1), first);
+    EXPECT_EQ(panel->GetIndexGrid(0), second);
+    QApplication::processEvents();
+    EXPECT_EQ(first->geometry(), secondPlace);
+    EXPECT_EQ(second->geometry(), firstPlace);
+    RefPtr<IVMSDataGRP> group = DefaultGroup();
+    EXPECT_EQ(Page()->Engine()->GetChanID(1), ItemOf(group.get(), 1)->GetID());
+    EXPECT_EQ(Page()->Engine()->GetChanID(0), ItemOf(group.get(), 2)->GetID());
+    EXPECT_EQ(panel->GetGridData(1)->GetChanID(), ItemOf(group.get(), 1)->GetID());
+    EXPECT_EQ(Page()->CurrentWindow(), 1);
+    QComboBox* windows = Page()->Results()->Form()->m_cmbChannel;
+    EXPECT_EQ(windows->itemText(0), QStringLiteral("Grid1(Cam 2)"));
+    EXPECT_EQ(windows->itemText(1), QStringLiteral("Grid2(Cam 1)"));
+    EXPECT_TRUE(Plays(0));
+    EXPECT_TRUE(Plays(1));
+}
+
+TEST_F(PagePlaybackFrameTest, AFisheyeWindowDewarpsByItsPickerAndFullScreenHasItsBar)
+{
+    Ui::PagePlayback* form = Page()->Form();
+    Bind(0, kFisheyeChannel);
+    Bind(1, 1);
+    ASSERT_TRUE(WaitFor([this] { return Plays(0) && Plays(1); }));
+    // a recording of a plain channel: the fisheye button only says so
+    ClickWindow(1);
+    QStringList notices;
+    const QMetaObject::Connection spy =
+        QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified,
+                         [&notices](const QString&, const QString& text, int) { notices << text; });
+    QTest::mouseClick(form->m_btnFisheye, Qt::LeftButton);
+    QObject::disconnect(spy);
+    EXPECT_EQ(notices, QStringList{QCoreApplication::translate("QObject", "K9167_FisheyeNote")});
+    // the fisheye channel's square picture: the picker opens above the button
+    ClickWindow(0);
+    ASSERT_TRUE(WaitFor([this] {
+        int width = 0;
+        int height = 0;
+        return JXPlayerGetVideoSize(Page()->Engine()->GetWindowPlayer(0), &width, &height) == 0 &&
+               width > 0 && width == height;
+    }));
+    QTest::mouseClick(form->m_btnFisheye, Qt::LeftButton);
+    auto* picker = Page()->findChild<ZODUD::FisheyeWnd*>(QStringLiteral("classic_fisheye_picker"));
+    ASSERT_TRUE(picker && picker->isVisible());
+    const QPoint button = form->m_btnFisheye->mapTo(Page(), QPoint(0, 0));
+    EXPECT_EQ(picker->geometry().left(), button.x() - 100);
+    EXPECT_EQ(picker->geometry().bottom() + 1, button.y() - 3);
+    // a ceiling mode with one dewarped view: the window shows it, without digital zoom
+    constexpr uint kCeilingOneView = 18;
+    QWidget* mode = picker->modeButton(kCeilingOneView);
+    ASSERT_TRUE(mode);
+    QTest::mouseClick(mode, Qt::LeftButton);
+    VideoPanelPlayback* panel = Page()->Video();
+    ASSERT_TRUE(panel->IsFisheyeDewarpOpen(0));
+    EXPECT_EQ(panel->GetFisheyeDewarpMode(0), int(kCeilingOneView));
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_FALSE(form->m_btnZoom->isEnabled());
+    EXPECT_EQ(form->m_btnFisheye->icon().pixmap(16).toImage(),
+              QIcon(QString::fromLatin1(ClassicPageText::kFisheyeOnIcon)).pixmap(16).toImage());
+    auto dewarped = [panel] {
+        for (auto* view : panel->GetIndexGrid(0)->findChildren<ZODUD::RenderView*>())
+            if (view != panel->GetIndexGrid(0)->GetRenderView() && view->isVisible() && view->HasPicture())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(WaitFor(dewarped));
+    // closing the window takes its dewarped views away
+    QTest::mouseClick(form->m_btnStop, Qt::LeftButton);
+    EXPECT_FALSE(panel->IsFisheyeDewarpOpen(0));
+    EXPECT_EQ(form->m_btnFisheye->icon().pixmap(16).toImage(),
+              QIcon(QString::fromLatin1(ClassicPageText::kFisheyeOffIcon)).pixmap(16).toImage());
+
+    // full screen: the video area on its own with its bar across the top, whose button leaves it
+    QTest::mouseClick(form->m_btnFullScreen, Qt::LeftButton);
+    QWidget* area = form->videoWindowCtrl;
+    ASSERT_TRUE(Page()->IsFullScreen());
+    EXPECT_TRUE(area->isWindow());
+    FullScreenToolbar* bar = Page()->FullScreenBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->height(), FullScreenToolbar::kHeight);
+    EXPECT_EQ(bar->width(), area->width());
+    QTest::mouseClick(bar->ExitButton(), Qt::LeftButton);
+    EXPECT_FALSE(Page()->IsFullScreen());
+    EXPECT_FALSE(area->isWindow());
+    EXPECT_FALSE(bar->isVisible());
+    // Escape in the full-screen video area leaves it too
+    QTest::mouseClick(form->m_btnFullScreen, Qt::LeftButton);
+    ASSERT_TRUE(Page()->IsFullScreen());
+    QTest::keyClick(area, Qt::Key_Escape);
+    EXPECT_FALSE(Page()->IsFullScreen());
+}
+
+TEST_F(PagePlaybackFrameTest, ABindingThatCannotBeMadeSaysWhyAndLeavesTheWindow)
+{
+    RefPtr<IVMSDataGRP> group = DefaultGroup();
+    const uint32_t item = ItemOf(group.get(), 1)->GetID();
+    QStringList notices;
+    const QMetaObject::Connection spy =
+        QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified,
+                         [&notices](const QString&, const QString& text, int) { notices << text; });
+    const auto key = [](const char* text) { return QCoreApplication::translate("QObject", text); };
+    // an operator without the playback right
+    ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_OPERATOR);
+    Page()->addChannel(item, group->GetID(), 0);
+    ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
+    // a channel the group does not hold
+    Page()->addChannel(item + 1000, group->GetID(), 0);
+    // the NVR as a disabled device of a cloud account
+    m_device->SetCloud(7);
+    m_device->SetCloudLoginType(0);
+    m_device->SetEnabled(false);
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, m_device.get()), 0);
+    Page()->addChannel(item, group->GetID(), 0);
+    // the NVR disconnected by hand
+    m_device->SetCloud(0);
+    m_device->SetEnabled(true);
+    m_device->SetManualDisc(true);
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, m_device.get()), 0);
+    Page()->addChannel(item, group->GetID(), 0);
+    QObject::disconnect(spy);
+    EXPECT_EQ(notices, (QStringList{key("K4755_ErrNoPri"), key("K0113_PbBadVideoParam"),
+                                    key("K0112_CloudDeviceDisabled"), key("K9835_Disconnect")}));
+    EXPECT_EQ(Page()->Engine()->GetWindowData(0), nullptr);
+    EXPECT_EQ(Page()->Video()->GetGridData(0), nullptr);
+    EXPECT_FALSE(Page()->Video()->IsLoading(0));
+}
+
+TEST_F(PagePlaybackFrameTest, ASnapshotOfTheCurrentWindowIsSavedAndShown)
+{
+    QTemporaryDir pictures;
+    JXCConfiguration::GetJXCConfig()->GetFileOption().pictureFolder = pictures.path();
+    QStringList shown;
+    Page()->SetOpener([&shown](const QString& path) { shown << path; });
+    Bind(0, 1);
+    ASSERT_TRUE(WaitFor(
+        [this] { return Plays(0) && Page()->Video()->GetIndexGrid(0)->GetRenderView()->HasPicture(); }));
+    ClickWindow(0);
+    QTest::mouseClick(Page()->Form()->m_btnCapture, Qt::LeftButton);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith(pictures.path())) << shown.first().toStdString();
+    EXPECT_TRUE(shown.first().endsWith(QStringLiteral(".jpg"))) << shown.first().toStdString();
+    EXPECT_FALSE(QImage(shown.first()).isNull());
+}
+
+TEST_F(PagePlaybackFrameTest, UnloadingTheFrameClosesEveryWindowAndLoadingKeepsTheLayout)
+{
+    Bind(0, 1);
+    Bind(1, 2);
+    ASSERT_TRUE(WaitFor([this] { return Plays(0) && Plays(1); }));
+    m_frame->OnUnload();
+    EXPECT_FALSE(Plays(0));
+    EXPECT_FALSE(Plays(1));
+    EXPECT_EQ(m_frame->OnLoad(), 0);
+    EXPECT_EQ(Page()->Layout().GetCellCount(), 4);
+    EXPECT_EQ(Page()->CurrentTab(), PagePlayback::kRecordTab);
+}
+
+// The page on an ONVIF recorder beside the NVR: its windows play the recorder's recordings, and a clip of
+// one is searched through ONVIF again.
+class PageOnvifClipTest : public PagePlaybackFrameTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        PagePlaybackFrameTest::SetUpTestSuite();
+        s_onvif = DevsimLauncher::Launch({QStringLiteral("--type"), QStringLiteral("NVR"),
+                                          QStringLiteral("--channels"), QStringLiteral("2"),
+                                          QStringLiteral("--onvif")});
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_onvif;
+        s_onvif = nullptr;
+        PagePlaybackFrameTest::TearDownTestSuite();
+    }
+    void SetUp() override
+    {
+        PagePlaybackFrameTest::SetUp();
+        ASSERT_TRUE(s_onvif && s_onvif->IsRunning());
+        m_onvif = RefPtr<IVMSDataDEV>(IVMSDataDEV::CreateObject());
+        m_onvif->SetName(QStringLiteral("Onvif NVR"));
+        m_onvif->SetType(VMS_DEV_NVR);
+        m_onvif->SetProtocal(QStringLiteral("onvif"));
+        m_onvif->SetAddress(QStringLiteral("127.0.0.1"));
+        m_onvif->SetIPPort(static_cast<uint16_t>(s_onvif->httpPort()));
+        m_onvif->SetUser(s_onvif->user());
+        m_onvif->SetPwd(s_onvif->password());
+        m_onvif->SetOnline(1);
+        m_onvif->SetChanNumber(2);
+        m_onvif->UpdateDeviceURL();
+        ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, m_onvif.get()), 0);
+        RefPtr<IVMSList> list(IVMSList::CreateObject());
+        RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
+        channel->SetDeviceId(m_onvif->GetID());
+        channel->SetChnIndex(1);
+        channel->SetChnName(QStringLiteral("Onvif Cam 1"));
+        channel->SetStatus(VMS_CHN_ONLINE);
+        list->Add(channel.get());
+        ASSERT_EQ(JXCBatchAddChn(m_server, list.get(), true), 0);
+    }
+    // The default group's item of the recorder's channel 1.
+    IVMSDataGRPVideoItem* OnvifItem(IVMSDataGRP* group) const
+    {
+        for (int i = 0; i < group->GetVideoItemCount(); ++i) {
+            IVMSDataGRPVideoItem* item = group->GetVideoItemByIndex(i);
+            if (item->GetDevId() == m_onvif->GetID() && item->GetChnIndex() == 1)
+                return item;
+        }
+        return nullptr;
+    }
+
+    static DevsimLauncher* s_onvif;
+    RefPtr<IVMSDataDEV> m_onvif;
+};
+
+DevsimLauncher* PageOnvifClipTest::s_onvif = nullptr;
+
+TEST_F(PageOnvifClipTest, AClipOfAnOnvifWindowIsSearchedOnTheRecorderAndQueued)
+{
+    RefPtr<IVMSDataGRP> group = DefaultGroup();
+    IVMSDataGRPVideoItem* item = OnvifItem(group.get());
+    ASSERT_TRUE(item);
+    Page()->addChannel(item->GetID(), group->GetID(), 0);
+    ASSERT_TRUE(WaitFor([this] { return Plays(0); }));
+    QSignalSpy queued(Page(), &PagePlayback::signalDownLoadStar);
+    QStringList notices;
+    const QMetaObject::Connection spy =
+        QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified,
+                         [&notices](const QString&, const QString& text, int) { notices << text; });
+    CutClip(0);
+    EXPECT_TRUE(WaitFor([&] { return queued.count() > 0 || !notices.isEmpty(); }, 30000));
+    QObject::disconnect(spy);
+    ASSERT_EQ(queued.count(), 1) << notices.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(queued.first().at(0).value<long>(), static_cast<long>(m_onvif->GetID()));
+    // the task holds the recorder's recordings of the clip: addresses of its record path
+    DownloadRecManager::TaskList* tasks = DownloadRecManager::GetInstance()->GetTaskList();
+    ASSERT_TRUE(tasks && !tasks->isEmpty());
+}
+
+// The page searching record servers: a simulated record server records the NVR's channel 1, the window
+// plays what the server kept, and a clip of it is searched on that server again.
+class PageRecordServerClipTest : public PagePlaybackFrameTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        PagePlaybackFrameTest::SetUpTestSuite();
+        s_recorder = DevsimLauncher::Launch({QStringLiteral("--type"), QStringLiteral("record-server"),
+                                             QStringLiteral("--record-days"), QStringLiteral("2")});
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_recorder;
+        s_recorder = nullptr;
+        PagePlaybackFrameTest::TearDownTestSuite();
+    }
+    void SetUp() override
+    {
+        PagePlaybackFrameTest::SetUp();
+        ASSERT_TRUE(s_recorder && s_recorder->IsRunning());
+        RefPtr<IVMSDataDEV> recorder(IVMSDataDEV::CreateObject());
+        recorder->SetName(QStringLiteral("Recorder"));
+        recorder->SetType(VMS_DEV_RECORD_SERVER);
+        recorder->SetProtocal(QStringLiteral("vmsr"));
+        recorder->SetAddress(QStringLiteral("127.0.0.1"));
+        recorder->SetIPPort(static_cast<uint16_t>(s_recorder->httpPort()));
+        recorder->SetUser(s_recorder->user());
+        recorder->SetPwd(s_recorder->password());
+        recorder->SetMAC(s_recorder->mac());
+        recorder->SetOnline(1);
+        recorder->UpdateDeviceURL();
+        ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, recorder.get()), 0);
+        // the server records the NVR's channel 1 around the clock, known by its CUID (made of its MAC)
+        m_device->SetMAC(s_devsim->mac());
+        ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, m_device.get()), 0);
+        QString cuid;
+        ASSERT_TRUE(m_device->GetCUID(cuid, 1) && !cuid.isEmpty());
+        RefPtr<IVMSDataCHNRec> setting(IVMSDataCHNRec::CreateObject());
+        setting->SetRecID(recorder->GetID());
+        setting->SetDevID(m_device->GetID());
+        setting->SetCUID(cuid);
+        setting->SetUsername(s_devsim->user());
+        setting->SetPassword(s_devsim->password());
+        setting->SetURL(
+            0, QStringLiteral("tovi://127.0.0.1:%1/mode=real&idc=1&ids=1").arg(s_devsim->httpPort()));
+        setting->SetName(QStringLiteral("Cam 1"));
+        setting->SetRecSTM(IVMSDataCHNRec::REC_SCHEDULE, 0);
+        for (int day = 0; day < 7; ++day)
+            setting->GetSchedule(IVMSDataCHNRec::REC_EVENT)->Add(day, 0, 86400);
+        ASSERT_EQ(JXCRECCreateChan(m_server, setting.get()), 0);
+    }
+
+    static DevsimLauncher* s_recorder;
+};
+
+DevsimLauncher* PageRecordServerClipTest::s_recorder = nullptr;
+
+TEST_F(PageRecordServerClipTest, AClipOfARecordServerWindowIsSearchedOnThatServerAndQueued)
+{
+    // the operator picks the record servers as where to search
+    QComboBox* location = Page()->Panel()->Form()->cbSearch;
+    ASSERT_TRUE(WidgetClicks::ClickComboEntry(location, location->itemText(0)));
+    ASSERT_EQ(Page()->Panel()->GetSearchLocation(), RecordSearchManager::kRecordServers);
+    Bind(0, 1);
+    ASSERT_TRUE(WaitFor([this] { return Plays(0); }, 30000));
+    QSignalSpy queued(Page(), &PagePlayback::signalDownLoadStar);
+    QStringList notices;
+    const QMetaObject::Connection spy =
+        QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified,
+                         [&notices](const QString&, const QString& text, int) { notices << text; });
+    CutClip(0);
+    EXPECT_TRUE(WaitFor([&] { return queued.count() > 0 || !notices.isEmpty(); }, 30000));
+    QObject::disconnect(spy);
+    ASSERT_EQ(queued.count(), 1) << notices.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(queued.first().at(0).value<long>(), static_cast<long>(m_device->GetID()));
 }
