@@ -141,7 +141,7 @@ TEST_F(FaceImportTest, AFolderImportsItsGoodRowsAndReportsEachBadOne)
     EXPECT_EQ(kept.first().value(0), "Name");
     EXPECT_EQ(lines.size(), kept.size() + 1) << "one line each, the last one ended";
     EXPECT_TRUE(lines.at(0).startsWith("Name,Gender"));
-    EXPECT_TRUE(lines.at(0).endsWith("\r"));
+    EXPECT_FALSE(lines.at(0).endsWith("\r")) << "a line feed ends each line";
 }
 
 TEST_F(FaceImportTest, AFileWithOnlyItsHeaderStopsTheImport)

@@ -4,6 +4,9 @@
 // module) as the database.
 #include "FaceDbFixture.h"
 
+#include "support/JpegPacket.h"
+#include "support/WidgetClicks.h"
+
 #include "face/database/AddFaceList.h"
 #include "face/database/AddFaceWidget.h"
 #include "face/database/FaceListModels.h"
@@ -29,6 +32,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QThread>
+#include <QTest>
 #include <QTreeView>
 
 namespace {
@@ -312,51 +316,63 @@ TEST_F(FaceListWidgetTest, ExportReadsBackAsTheDatabase)
     }
 }
 
-TEST_F(FaceListWidgetTest, FromASnapshotNothingGoesWithoutADatabaseOrWithAnOversizedPicture)
+TEST_F(FaceListWidgetTest, FromASnapshotTheTickedDatabasesGetThePersonWithTheWiderPicture)
 {
     AddCamera(0, QStringLiteral("Lobby"));
     AddCamera(1, QStringLiteral("Yard"));
     const int32_t staff = MakeList(0, "Staff");
     const int32_t guests = MakeList(1, "Guests");
     TempDataDir files;
-    const QString big = files.filePath(QStringLiteral("big.jpg"));
-    const QString small = files.filePath(QStringLiteral("small.jpg"));
-    QFile bigFile(big);
-    ASSERT_TRUE(bigFile.open(QIODevice::WriteOnly));
-    bigFile.write(QByteArray(FacePictureRules::kMaxPictureBytes + 1, 'x'));
-    bigFile.close();
-    QFile smallFile(small);
-    ASSERT_TRUE(smallFile.open(QIODevice::WriteOnly));
-    smallFile.write(FaceJpeg(21));
-    smallFile.close();
-
-    AddFaceWidget editor(nullptr, AddFaceWidget::kFromSnapshot);
-    ASSERT_TRUE(WaitFor([&] { return editor.Tree()->topLevelItemCount() == 2; }));
-    FaceSnapshotData snapshot;
+    const auto write = [&files](const char* name, const QByteArray& bytes) {
+        const QString path = files.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    const QString wide = write("wide.jpg", FaceJpeg(21));
+    const QString big = write("big.jpg", QByteArray(FacePictureRules::kMaxPictureBytes + 1, 'x'));
+    FaceSnapRecord snapshot;
     snapshot.name = QStringLiteral("Passer-by");
     snapshot.gender = 1;
-    snapshot.picture = FaceJpeg(21);
-    snapshot.picturePath = big;
-    editor.FillFromSnapshot(snapshot);
-    editor.OnbtnOk2Click();
-    EXPECT_EQ(m_answers, QStringList{"Please select a face list"}) << "nothing ticked is no success";
-    for (int i = 0; i < 2; ++i)
-        editor.Tree()->topLevelItem(i)->setCheckState(0, Qt::Checked);
-    editor.OnbtnOk2Click();
-    EXPECT_EQ(m_answers.last(), QStringLiteral("The picture must not be larger than 128 KB."));
-    EXPECT_TRUE(Stored(0, staff).empty());
-    EXPECT_TRUE(Stored(1, guests).empty());
+    snapshot.facePicture = RefPtr<CPacket>(MakeJpegPacket(64, 72, Qt::gray));
+    snapshot.facePath = write("face.jpg", PlainImage(64, 72, Qt::gray, "JPEG"));
+    snapshot.extPicture = RefPtr<CPacket>(new CPacket(CPacket::KindPicture, FaceJpeg(21), false, 160, 200));
+    snapshot.extPath = wide;
+    // the editor as the face tile runs it: to the databases, tick, OK
+    const auto add = [&](const QStringList& answers) {
+        AddFaceWidget editor(nullptr, AddFaceWidget::kFromSnapshot);
+        editor.resize(670, 640);
+        editor.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        EXPECT_TRUE(WaitFor([&] { return editor.Tree()->topLevelItemCount() == 2; }));
+        editor.FillFromSnapshot(snapshot);
+        WidgetClicks::ClickCenter(editor.findChild<QPushButton*>(QStringLiteral("btnNext1")));
+        auto* ok = editor.findChild<QPushButton*>(QStringLiteral("btnOk2"));
+        WidgetClicks::ClickCenter(ok);
+        EXPECT_EQ(m_answers, QStringList{"Please select a face list"}) << "nothing ticked is no success";
+        for (int i = 0; i < 2; ++i)
+            WidgetClicks::ClickCheck(editor.Tree(), editor.Tree()->model()->index(i, 0));
+        WidgetClicks::ClickCenter(ok);
+        EXPECT_TRUE(WaitFor([&] { return m_answers.size() == 1 + answers.size(); }));
+        EXPECT_EQ(m_answers.mid(1), answers);
+        m_answers.clear();
+    };
 
-    snapshot.picturePath = small;
-    editor.FillFromSnapshot(snapshot);
-    editor.OnbtnOk2Click();
-    ASSERT_TRUE(WaitFor([&] { return m_answers.size() == 3; }));
+    add({QStringLiteral("Operation succeeded")});
     const std::vector<FacePictureInfo> lobby = Stored(0, staff);
     const std::vector<FacePictureInfo> yard = Stored(1, guests);
     ASSERT_EQ(lobby.size(), 1u);
     ASSERT_EQ(yard.size(), 1u);
     EXPECT_EQ(Text(yard.front().name), QStringLiteral("Passer-by"));
     EXPECT_EQ(Text(yard.front().gender), QStringLiteral("F"));
+    EXPECT_EQ(Text(yard.front().resolution), QStringLiteral("160x200")) << "the extended picture goes";
+
+    // a saved picture over 128 KB stays behind: the person goes without it, which these devices refuse
+    snapshot.extPath = big;
+    add({QStringLiteral("The picture must not be larger than 128 KB."), QStringLiteral("Add failed.")});
+    EXPECT_EQ(Stored(0, staff).size(), 1u);
+    EXPECT_EQ(Stored(1, guests).size(), 1u);
 }
 
 TEST_F(FaceListWidgetTest, DeviceChangesAreAppliedOneByOneAndTheOpenDatabaseStays)

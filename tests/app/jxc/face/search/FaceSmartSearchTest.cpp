@@ -11,6 +11,7 @@
 #include "support/ItemRights.h"
 #include "support/MediaProbe.h"
 #include "support/RecordRows.h"
+#include "support/WidgetClicks.h"
 
 #include "base/FileChoosers.h"
 #include "base/VMSAppEvent.h"
@@ -28,12 +29,14 @@
 #include <QDir>
 #include <QImage>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 using namespace FaceSearchRules;
+using WidgetClicks::ClickRow;
 
 namespace {
 constexpr uint32_t kDefaultGroup = 99999999;
@@ -213,6 +216,26 @@ TEST_F(FaceSmartSearchTest, RefusedConditionsSayWhy)
     EXPECT_TRUE(m_page->GetSamples().isEmpty());
 }
 
+TEST_F(FaceSmartSearchTest, LocalSampleSetFromOutsideShowsItsPicture)
+{
+    // the page starts on the face database source: the switch to local files must keep the new sample
+    ASSERT_EQ(Form()->comboBoxSrc->currentData().toInt(), kSourceDatabase);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("face.jpg"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(JpegOfSize(4000));
+    file.close();
+    m_page->SetLocalSample(QStringLiteral("front door"), path);
+    EXPECT_EQ(Form()->comboBoxSrc->currentData().toInt(), kSourceLocal);
+    ASSERT_EQ(m_page->GetSamples().size(), 1);
+    EXPECT_EQ(m_page->GetSamples().first()->picId, 0);
+    auto* tile = m_page->findChild<pictureWidget*>(QStringLiteral("sampleTile0"));
+    ASSERT_TRUE(tile);
+    EXPECT_TRUE(WaitFor([&] { return !tile->getPixmap().isNull(); }, 5000));
+    EXPECT_FALSE(m_page->GetSamples().first()->thumbnail.isNull());
+}
+
 TEST_F(FaceSmartSearchTest, ExportWritesNamedPicturesAndClips)
 {
     Tick(3);
@@ -263,16 +286,21 @@ TEST_F(FaceSmartSearchTest, DoubleClickPlaysTheRecordingAroundTheFace)
     Range(QTime(12, 0, 0), QTime(12, 30, 0));
     Kind(kSearchKindNone);
     ASSERT_TRUE(Search());
-    QListWidgetItem* item = Form()->listWidget->item(0);
-    ASSERT_TRUE(item);
-    emit Form()->listWidget->itemDoubleClicked(item);
+    ASSERT_TRUE(Form()->listWidget->item(0));
+    ClickRow(Form()->listWidget, Form()->listWidget->model()->index(0, 0), true);
     ASSERT_TRUE(WaitFor([this] { return m_page->IsPlaying(); }));
     EXPECT_TRUE(Form()->btnPause->isVisible());
     EXPECT_TRUE(Form()->btnStop->isEnabled());
-    EXPECT_TRUE(WaitFor([this] { return Form()->sliderPlay->value() > 2; }));
+    // the slider runs over the 20 seconds around the face, in seconds of the clock
+    QSlider* slider = Form()->sliderPlay;
+    const FaceSearchResult* face = static_cast<FaceSearchResult*>(Tile(0)->getData());
+    const qint64 captured = FromSearchTime(face->picture.time).toSecsSinceEpoch();
+    EXPECT_EQ(slider->minimum(), captured - 10);
+    EXPECT_EQ(slider->maximum(), captured + 10);
+    EXPECT_TRUE(WaitFor([slider] { return slider->value() > slider->minimum() + 2; }));
     QTest::mouseClick(Form()->btnStop, Qt::LeftButton);
     EXPECT_FALSE(m_page->IsPlaying());
-    EXPECT_EQ(Form()->sliderPlay->value(), 0);
+    EXPECT_EQ(slider->value(), slider->minimum());
 }
 
 TEST_F(FaceSmartSearchTest, SampleDialogPicksAtMostFiveAcrossPages)
