@@ -10,7 +10,7 @@
 #include "face/search/FaceSearchRules.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
-#include "shell/controlpanel/PanelNavButton.h"
+#include "Plimsa/NavigationButton.h"
 #include "ui_FaceSmartSearch.h"
 
 #include "Dovrel/IVMSDataGRP.h"
