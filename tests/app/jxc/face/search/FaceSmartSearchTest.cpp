@@ -26,6 +26,7 @@
 #include "Plimsa/progressWidget.h"
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QDir>
 #include <QImage>
 #include <QSignalSpy>
@@ -132,8 +133,10 @@ TEST_F(FaceSmartSearchTest, PagesAndSelectionSurvivePagingAndViews)
     EXPECT_TRUE(Form()->btnNextPage->isEnabled());
 
     // two tiles of page 1 picked, then page 2 and back
-    Tile(0)->setCheckState(true);
-    Tile(3)->setCheckState(true);
+    for (int i : {0, 3}) {
+        Form()->listWidget->scrollToItem(Form()->listWidget->item(i));
+        WidgetClicks::ClickBox(Tile(i)->findChild<QCheckBox*>(QStringLiteral("check")));
+    }
     ASSERT_EQ(m_page->GetSelection().size(), 2);
     QTest::mouseClick(Form()->btnNextPage, Qt::LeftButton);
     EXPECT_EQ(Form()->labelPageNum->text(), QStringLiteral("2/%1").arg(PageCount(total)));
@@ -158,13 +161,12 @@ TEST_F(FaceSmartSearchTest, PagesAndSelectionSurvivePagingAndViews)
     EXPECT_EQ(Form()->listResult->item(0, 2)->text(), QStringLiteral("Channel2"));
     EXPECT_EQ(Form()->listResult->item(0, 4)->text(), QStringLiteral("-"));
     // unticking a row takes its record out
-    QTableWidgetItem* first = Form()->listResult->item(0, 0);
-    first->setCheckState(Qt::Unchecked);
-    emit Form()->listResult->itemClicked(first);
+    WidgetClicks::ClickCheck(Form()->listResult, Form()->listResult->model()->index(0, 0));
+    EXPECT_EQ(Form()->listResult->item(0, 0)->checkState(), Qt::Unchecked);
     EXPECT_EQ(m_page->GetSelection().size(), 51);
 
     // details of a clicked result: its attributes
-    emit Form()->listResult->itemClicked(Form()->listResult->item(1, 3));
+    ClickRow(Form()->listResult, Form()->listResult->model()->index(1, 3));
     EXPECT_NE(Form()->label_Gender->text(), QString());
     EXPECT_NE(Form()->label_AgeRange->text(), QStringLiteral("Unknown"));
 }
@@ -310,48 +312,57 @@ TEST_F(FaceSmartSearchTest, SampleDialogPicksAtMostFiveAcrossPages)
     dialog.SetCgiUrl(CgiUrl());
     dialog.SetSampleList(&samples);
     dialog.Initialise();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     auto* databases = dialog.findChild<QComboBox*>(QStringLiteral("comboBoxFaceDatabase"));
     ASSERT_TRUE(databases);
     // the device answers on a worker
     ASSERT_TRUE(WaitFor([&] { return databases->count() == 1; }));
     EXPECT_EQ(databases->itemText(0), QStringLiteral("Staff"));
     DecodeWatch watch;
-    dialog.OnPictureSearch();
     auto* list = dialog.findChild<QListWidget*>(QStringLiteral("listWidget"));
     auto* label = dialog.findChild<QLabel*>(QStringLiteral("labelPageNum"));
+    auto* search = dialog.findChild<QPushButton*>(QStringLiteral("btnSearch"));
+    auto* previous = dialog.findChild<QPushButton*>(QStringLiteral("btnPre"));
     auto* next = dialog.findChild<QPushButton*>(QStringLiteral("btnNext"));
-    ASSERT_TRUE(list && label && next);
+    auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("btnCancel"));
+    ASSERT_TRUE(list && label && search && previous && next && cancel);
+    WidgetClicks::ClickCenter(search);
     ASSERT_TRUE(WaitFor([&] { return list->count() == 10; }));
     EXPECT_EQ(label->text(), QStringLiteral("1/2"));
-    EXPECT_EQ(list->count(), 10);
     EXPECT_TRUE(next->isEnabled());
     const auto cell = [&](int i) { return qobject_cast<pictureWidget*>(list->itemWidget(list->item(i))); };
+    // the operator ticks a cell on its box
+    const auto tick = [&](int i) {
+        list->scrollToItem(list->item(i));
+        WidgetClicks::ClickBox(cell(i)->findChild<QCheckBox*>(QStringLiteral("check")));
+    };
     // the page's pictures show, decoded by the worker that fetched them
     for (int i = 0; i < 10; ++i)
         EXPECT_FALSE(cell(i)->getPixmap().isNull()) << i;
     EXPECT_EQ(watch.OnGui(), 0);
     EXPECT_EQ(watch.OffGui(), 10);
     for (int i = 0; i < 5; ++i)
-        cell(i)->setCheckState(true);
+        tick(i);
     ASSERT_EQ(samples.size(), 5);
     EXPECT_GT(samples.first()->size, 0u);
     QTest::mouseClick(next, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return list->count() == 2; }));
     EXPECT_EQ(label->text(), QStringLiteral("2/2"));
     EXPECT_FALSE(next->isEnabled());
-    cell(0)->setCheckState(true);
+    tick(0);
     EXPECT_EQ(samples.size(), 5);
     EXPECT_FALSE(cell(0)->isChecked());
     ASSERT_FALSE(m_boxes.isEmpty());
     EXPECT_EQ(m_boxes.last(), QStringLiteral("At most five pictures can be chosen"));
-    dialog.OnPre();
+    WidgetClicks::ClickCenter(previous);
     ASSERT_TRUE(WaitFor([&] { return list->count() == 10; }));
     EXPECT_EQ(label->text(), QStringLiteral("1/2"));
     EXPECT_TRUE(cell(0)->isChecked());
     EXPECT_EQ(samples.size(), 5);
-    cell(0)->setCheckState(false);
+    tick(0);
     EXPECT_EQ(samples.size(), 4);
-    dialog.OnCancel();
+    WidgetClicks::ClickCenter(cancel);
     EXPECT_TRUE(samples.isEmpty());
 }
 
