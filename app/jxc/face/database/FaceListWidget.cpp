@@ -84,6 +84,7 @@ QPushButton* Button(QWidget* parent, const char* name, const char* key)
 struct FaceListWidget::SearchResult
 {
     int serial = 0;
+    int query = 0;
     int queryCode = -1;
     int pageCode = -1;
     FacePicQueryResult page;
@@ -637,6 +638,7 @@ void FaceListWidget::StartSearchPics(const Conditions& conditions)
         return;
     auto result = std::make_shared<SearchResult>();
     result->serial = m_loadSerial;
+    result->query = ++m_querySerial;
     FacePicQueryCond cond;
     cond.faceListId = m_treeModel->GetCurrentFaceList();
     cond.name = conditions.name.toStdString();
@@ -667,7 +669,7 @@ void FaceListWidget::StartSearchPics(const Conditions& conditions)
 int FaceListWidget::OnSearchPicsEnd(int result)
 {
     const std::shared_ptr<SearchResult> answer = m_answer;
-    if (result != 0 || !answer || answer->serial != m_loadSerial)
+    if (result != 0 || !answer || answer->serial != m_loadSerial || answer->query != m_querySerial)
         return -1;
     if (answer->listsFresh)
         m_lists = answer->lists;

@@ -147,6 +147,8 @@ private:
     int m_pageNumber = 1;
     int m_pending = 0;
     int m_loadSerial = 0;
+    // the picture query whose answer is shown: an earlier one still running is dropped when it answers
+    int m_querySerial = 0;
     int m_deviceReads = 0; // device list reads on the thread pool
 
     QWidget* m_left = nullptr;

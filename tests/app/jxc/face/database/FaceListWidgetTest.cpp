@@ -9,6 +9,8 @@
 
 #include "face/database/AddFaceList.h"
 #include "face/database/AddFaceWidget.h"
+#include "face/database/FaceText.h"
+#include "face/realtime/FacePictureWidget.h"
 #include "face/database/FaceListModels.h"
 #include "face/database/FaceListTree.h"
 #include "face/database/FaceListWidget.h"
@@ -34,6 +36,8 @@
 #include <QThread>
 #include <QTest>
 #include <QTreeView>
+#include <QToolButton>
+#include <QListWidget>
 
 namespace {
 using FacePictureRules::Text;
@@ -257,6 +261,53 @@ TEST_F(FaceListWidgetTest, PagingKeepsTheFilterAndADeviceSwitchLeavesNothingToAc
     ASSERT_TRUE(WaitFor([&] { return !page->IsLoading(); }));
     EXPECT_EQ(Stored(1, other).size(), 1u);
     EXPECT_EQ(Stored(0, list).size(), 30u);
+}
+
+TEST_F(FaceListWidgetTest, ThumbnailsAreFaceTilesWhoseButtonsActOnTheirPicture)
+{
+    AddCamera(0, QStringLiteral("Lobby"));
+    const int32_t list = MakeList(0, "Staff");
+    AddPeople(0, list, {QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")});
+    ZODUD::MessageBox::SetAnswerer([this](QMessageBox::Icon, const QString&, const QString& text, int) {
+        m_answers.append(text);
+        return int(QMessageBox::Ok);
+    });
+    auto page = OpenPage();
+    // the operator opens the database in the tree and switches to the thumbnails
+    auto* tree = page->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_TRUE(tree);
+    WidgetClicks::ClickRow(tree, ListItem(*page, QStringLiteral("Staff")), true);
+    ASSERT_TRUE(WaitFor([&] { return !page->IsLoading() && page->TableModel()->GetRowCount() == 3; }));
+    WidgetClicks::ClickCenter(page->findChild<QToolButton*>(QStringLiteral("toolButton_pic")));
+    auto* thumbs = page->findChild<QListWidget*>(QStringLiteral("listWidget"));
+    ASSERT_TRUE(thumbs && thumbs->isVisible());
+    ASSERT_EQ(thumbs->count(), 3);
+    const auto tile = [&](const QString& name) -> FacePictureWidget* {
+        for (int row = 0; row < thumbs->count(); ++row) {
+            auto* shown = qobject_cast<FacePictureWidget*>(thumbs->itemWidget(thumbs->item(row)));
+            if (shown && shown->findChild<QLabel*>(QStringLiteral("nameLabel"))->text() == name)
+                return shown;
+        }
+        return nullptr;
+    };
+    FacePictureWidget* cy = tile(QStringLiteral("Cy"));
+    ASSERT_TRUE(cy);
+    auto* picture = cy->findChild<QLabel*>(QStringLiteral("pictureLabel"));
+    EXPECT_TRUE(WaitFor([&] { return !picture->pixmap(Qt::ReturnByValue).isNull(); }));
+    EXPECT_EQ(cy->GetInfo()->id, cy->GetPicId());
+    EXPECT_EQ(Text(cy->GetInfo()->name), QStringLiteral("Cy"));
+
+    // its delete button asks, then the device and both views lose that picture only
+    thumbs->scrollToItem(thumbs->item(2));
+    WidgetClicks::ClickCenter(cy->findChild<QToolButton*>(QStringLiteral("toolButton_Delete")));
+    ASSERT_TRUE(WaitFor([&] { return thumbs->count() == 2; }));
+    EXPECT_EQ(m_answers.first(), FaceTr("K10191_DeletePicNote"));
+    EXPECT_FALSE(tile(QStringLiteral("Cy")));
+    EXPECT_EQ(page->TableModel()->GetRowCount(), 2);
+    const std::vector<FacePictureInfo> left = Stored(0, list);
+    ASSERT_EQ(left.size(), 2u);
+    for (const FacePictureInfo& info : left)
+        EXPECT_NE(Text(info.name), QStringLiteral("Cy"));
 }
 
 TEST_F(FaceListWidgetTest, ExportReadsBackAsTheDatabase)
