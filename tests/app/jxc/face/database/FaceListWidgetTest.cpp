@@ -7,7 +7,10 @@
 #include "support/JpegPacket.h"
 #include "support/WidgetClicks.h"
 
+#include "../../shell/program/RowIcons.h"
+
 #include "face/database/AddFaceList.h"
+#include "Plimsa/TableHeaderView.h"
 #include "face/database/AddFaceWidget.h"
 #include "face/database/FaceText.h"
 #include "face/realtime/FacePictureWidget.h"
@@ -134,8 +137,28 @@ protected:
         const QModelIndex item = ListItem(page, list);
         if (!item.isValid())
             return false;
-        page.OnTreeItemDoubleClicked(item);
+        // the operator double-clicks the database in the tree
+        WidgetClicks::ClickRow(page.findChild<QTreeView*>(QStringLiteral("treeView")), item, true);
         return WaitFor([&] { return !page.IsLoading(); });
+    }
+
+    static QPushButton* Button(FaceListWidget& page, const char* name)
+    {
+        return page.findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    // Clicks a button of the page where it is painted.
+    static void Click(FaceListWidget& page, const char* name)
+    {
+        WidgetClicks::ClickCenter(Button(page, name));
+    }
+    // Ticks or unticks every row by the table header's box.
+    static void ClickHeaderBox(FaceListWidget& page)
+    {
+        auto* header = qobject_cast<ZODUD::TableHeaderView*>(
+            page.findChild<QTableView*>(QStringLiteral("tableView"))->horizontalHeader());
+        ASSERT_TRUE(header);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          header->CheckBoxRect().center());
     }
 
     QStringList m_answers;
@@ -151,7 +174,8 @@ TEST_F(FaceListWidgetTest, DatabasesAreMadeFromTheTreeAndPicturesAddedByTheEdito
         dialog->findChild<QLineEdit*>(QStringLiteral("lineEditName"))->setText(QStringLiteral("Staff"));
         static_cast<ZODUD::FrameLessDialog*>(dialog)->OnConfirm();
     });
-    page->OnTreeAction(nullptr, page->TreeModel()->index(0, 0), 0);
+    ASSERT_TRUE(ClickRowIcon(page->findChild<QTreeView*>(QStringLiteral("treeView")),
+                             page->TreeModel()->index(0, 0), 0));
     ASSERT_TRUE(WaitFor([&] { return ListItem(*page, "Staff").isValid(); }));
     ASSERT_TRUE(Open(*page, "Staff"));
     EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("btnAdd"))->isEnabled());
@@ -174,7 +198,7 @@ TEST_F(FaceListWidgetTest, DatabasesAreMadeFromTheTreeAndPicturesAddedByTheEdito
         editor->findChild<QLineEdit*>(QStringLiteral("lineEdit_city"))->setText(QStringLiteral("Harbour"));
         editor->OnbtnOkClick();
     });
-    page->on_btnAdd_clicked();
+    Click(*page, "btnAdd");
     ASSERT_TRUE(WaitFor([&] { return page->TableModel()->GetRowCount() == 1 && !page->IsLoading(); }));
     const std::vector<FacePictureInfo> stored = Stored(0, page->TreeModel()->GetCurrentFaceList());
     ASSERT_EQ(stored.size(), 1u);
@@ -208,7 +232,8 @@ TEST_F(FaceListWidgetTest, AnEditKeepsTheFieldsTheOperatorDidNotTouch)
         dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_city"))->setText(QStringLiteral("Uptown"));
         static_cast<AddFaceWidget*>(dialog)->OnbtnOkClick();
     });
-    page->OnTableAction(nullptr, page->TableModel()->index(0, FaceListModel::kActions), 0);
+    ASSERT_TRUE(ClickCellAction(page->findChild<QTableView*>(QStringLiteral("tableView")), 0,
+                                FaceListModel::kActions, 0));
     ASSERT_TRUE(WaitFor([&] { return !page->IsLoading() && page->TableModel()->GetRowCount() == 1; }));
     const std::vector<FacePictureInfo> stored = Stored(0, list);
     ASSERT_EQ(stored.size(), 1u);
@@ -237,10 +262,10 @@ TEST_F(FaceListWidgetTest, PagingKeepsTheFilterAndADeviceSwitchLeavesNothingToAc
     ASSERT_TRUE(Open(*page, "Crowd"));
     EXPECT_EQ(page->Total(), 30);
     page->findChild<QLineEdit*>(QStringLiteral("lineEdit_name"))->setText(QStringLiteral("Ann"));
-    page->on_btnSearch_clicked();
+    Click(*page, "btnSearch");
     ASSERT_TRUE(WaitFor([&] { return !page->IsLoading(); }));
     EXPECT_EQ(page->Total(), 24);
-    page->on_btnNextPage_clicked();
+    Click(*page, "btnNextPage");
     ASSERT_TRUE(WaitFor([&] { return !page->IsLoading(); }));
     EXPECT_EQ(page->PageNumber(), 2);
     ASSERT_EQ(page->TableModel()->GetRowCount(), 4);
@@ -248,7 +273,7 @@ TEST_F(FaceListWidgetTest, PagingKeepsTheFilterAndADeviceSwitchLeavesNothingToAc
         EXPECT_TRUE(page->TableModel()->index(row, FaceListModel::kName).data().toString().startsWith("Ann"));
 
     // tick everything, then switch: the other device's ids must not travel there
-    page->OnHeaderCheckChange(true);
+    ClickHeaderBox(*page);
     EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("btnDelete"))->isEnabled());
     auto* devices = page->findChild<QComboBox*>(QStringLiteral("comboBox_dev"));
     devices->setCurrentIndex(devices->findText(QStringLiteral("Yard")));
@@ -256,8 +281,9 @@ TEST_F(FaceListWidgetTest, PagingKeepsTheFilterAndADeviceSwitchLeavesNothingToAc
     EXPECT_EQ(page->TableModel()->GetRowCount(), 0);
     EXPECT_EQ(page->TreeModel()->GetCurrentFaceList(), -1);
     EXPECT_FALSE(page->findChild<QPushButton*>(QStringLiteral("btnDelete"))->isEnabled());
-    page->on_btnDelete_clicked();
-    page->on_btnModeling_clicked();
+    // both are disabled: a click does nothing
+    Click(*page, "btnDelete");
+    Click(*page, "btnModeling");
     ASSERT_TRUE(WaitFor([&] { return !page->IsLoading(); }));
     EXPECT_EQ(Stored(1, other).size(), 1u);
     EXPECT_EQ(Stored(0, list).size(), 30u);
@@ -328,11 +354,11 @@ TEST_F(FaceListWidgetTest, ExportReadsBackAsTheDatabase)
     auto page = OpenPage();
     ASSERT_TRUE(Open(*page, "Staff"));
     ASSERT_EQ(page->TableModel()->GetRowCount(), 4);
-    page->OnHeaderCheckChange(true);
+    ClickHeaderBox(*page);
     TempDataDir out;
     FileChoosers::SetChooser(
         [&out](FileChoosers::Ask, const QString&, const QString&, const QString&) { return out.path(); });
-    page->on_btnExport_clicked();
+    Click(*page, "btnExport");
     EXPECT_TRUE(m_answers.contains(QStringLiteral("Export complete")) || !m_answers.isEmpty());
 
     QProcess python;
