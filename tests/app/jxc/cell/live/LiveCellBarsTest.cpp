@@ -285,7 +285,8 @@ TEST_F(LiveCellBarsTest, LocalRecordingRunsInTheStatusBarAndLeavesAFile)
     QToolButton* record = toolBar->Button(TOOL_LOCAL_RECORD);
     Click(record);
     ASSERT_TRUE(WaitFor([&] { return State()->recording == 1; }));
-    EXPECT_TRUE(record->isChecked());
+    // the controller's news of the start reaches the bar through the event loop
+    EXPECT_TRUE(WaitFor([&] { return record->isChecked(); }));
     RecordDisplay* display = cell->StatusBar()->Recorder();
     // the file begins with the stream's next key frame
     const QString path = cell->GetPreviewCtrl()->GetRecordPath();
