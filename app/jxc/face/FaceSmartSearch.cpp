@@ -54,7 +54,7 @@ constexpr int kProgressWidth = 400;
 constexpr int kProgressHeight = 220;
 constexpr int kEditHeight = 32;
 constexpr int kFilterLength = 64;
-constexpr int kTabIconX = 360; // the face, as the other face pages
+constexpr int kTabIconX = 390; // a face under a lens
 constexpr int kTabIconSize = 30;
 constexpr int kNoticeFailure = 1;
 const char* const kAgeItems[][2] = {{"K0019_All", "(0-255)"},       {"K8306_Baby", "(0-6)"},
@@ -466,17 +466,12 @@ void FaceSmartSearch::SetLocalSample(const QString&, const QString& path)
 {
     DropSamples();
     m_localFiles.clear();
+    // the source's handler drops the samples and cancels their loads: the new sample goes in after it
+    m_ui->comboBoxSrc->setCurrentIndex(m_ui->comboBoxSrc->findData(kSourceLocal));
     auto* sample = new FaceSample;
     sample->picId = 0;
     m_samples.append(sample);
     LoadSampleThumbnail(0, sample->picId, path);
-    const int local = m_ui->comboBoxSrc->findData(kSourceLocal);
-    if (m_ui->comboBoxSrc->currentIndex() != local) {
-        // the source's handler drops the samples: the new one goes in after it
-        m_samples.clear();
-        m_ui->comboBoxSrc->setCurrentIndex(local);
-        m_samples.append(sample);
-    }
     m_localFiles.append(path);
     RefreshSampleTiles();
 }
@@ -623,7 +618,6 @@ void FaceSmartSearch::ClearResults()
     m_page = 0;
     m_pageCount = 0;
     OnStop();
-    m_ui->btnPlay->setEnabled(false);
     m_ui->widgetSelectFace->clear();
     m_ui->widgetSimilarSample->clear();
     m_ui->similarValue->setText(QStringLiteral("100%"));

@@ -14,6 +14,7 @@
 #include "JXFSBase/CJXFileDesc.h"
 #include "JXFSBase/IJXFSSearchParam.h"
 #include "Plimsa/BusyLoading.h"
+#include "Plimsa/DAVIrovude.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VideoDisplayPanel.h"
@@ -36,6 +37,7 @@ namespace {
 constexpr uint32_t kEndBits = JXPLAYER_STATE_ENDED | JXPLAYER_STATE_FAILED;
 constexpr int kTaskMode = 1;
 constexpr int kMainStream = 0;
+constexpr int kScaleMode = 2;
 
 QString Tr(const char* key)
 {
@@ -130,24 +132,28 @@ void FaceSmartSearch::OnMediaSearchEnd()
         m_player = nullptr;
         return;
     }
+    DAVIrovude::SetEnableHWDecoder(m_player);
     if (JXPlayerStart(m_player) != 0) {
         StopPlayer();
         return;
     }
-    JXPlayerSetDisplayScale(m_player, 2, 1.0f);
-    if (JXPlayerSeekTime(m_player, m_playStart) != 0) {
+    JXPlayerSetDisplayScale(m_player, kScaleMode, 1.0f);
+    // a null time: from the first recording of the window
+    if (JXPlayerSeekTime(m_player, CJXTime()) != 0) {
         StopPlayer();
         return;
     }
     JXPlayerListen(m_player, 1);
+    grid->SetStop(false);
     m_paused = false;
     m_ui->btnPlay->hide();
     m_ui->btnPause->show();
     m_ui->btnPause->setEnabled(true);
     m_ui->btnStop->setEnabled(true);
     m_playTimer->start();
-    m_ui->sliderPlay->setRange(0, static_cast<int>((m_playEnd.GetTicks() - m_playStart.GetTicks()) / 1000));
-    m_ui->sliderPlay->setValue(0);
+    m_ui->sliderPlay->setRange(static_cast<int>(m_playStart.GetTime()),
+                               static_cast<int>(m_playEnd.GetTime()));
+    m_ui->sliderPlay->setValue(static_cast<int>(m_playStart.GetTime()));
 }
 
 void FaceSmartSearch::OnPlayBackTimeout()
@@ -171,7 +177,7 @@ void FaceSmartSearch::OnPlayBackTimeout()
     }
     CJXTime now;
     if (JXPlayerGetPlaybackTime(m_player, &now) == 0 && !now.IsEmpty())
-        m_ui->sliderPlay->setValue(static_cast<int>((now.GetTicks() - m_playStart.GetTicks()) / 1000));
+        m_ui->sliderPlay->setValue(static_cast<int>(now.GetTime()));
 }
 
 FaceSearchResult* FaceSmartSearch::FirstSelectedShown() const
@@ -234,6 +240,7 @@ void FaceSmartSearch::StopPlayer()
         return;
     JXPlayerListen(m_player, 0);
     JXPlayerStop(m_player);
+    JXPlayerClose(m_player);
     JXPlayerDelete(m_player);
     m_player = nullptr;
 }

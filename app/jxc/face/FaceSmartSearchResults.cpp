@@ -85,7 +85,6 @@ void FaceSmartSearch::ShowResultPage()
         ShowTablePage();
     else
         ShowThumbnailPage();
-    m_ui->btnPlay->setEnabled(!m_results->isEmpty());
 }
 
 void FaceSmartSearch::UpdatePaging()

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QSpinBox>
@@ -23,7 +24,11 @@ constexpr int kIdRole = Qt::UserRole + 1;
 AddFaceTask::AddFaceTask(int mode, QWidget* parent) : ZODUD::FrameLessDialog(parent)
 {
     setObjectName(QStringLiteral("AddFaceTask"));
-    QWidget* main = GetMainWidget();
+    auto* main = new QWidget(GetMainWidget());
+    main->setObjectName(QStringLiteral("AddFaceTaskClass"));
+    auto* frame = new QVBoxLayout(GetMainWidget());
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(main);
     auto* layout = new QVBoxLayout(main);
     auto* widget = new QWidget(main);
     widget->setObjectName(QStringLiteral("widget"));
@@ -57,14 +62,22 @@ AddFaceTask::AddFaceTask(int mode, QWidget* parent) : ZODUD::FrameLessDialog(par
     m_memo = new QLineEdit(widget);
     m_memo->setObjectName(QStringLiteral("lineEditRemark"));
     m_memo->setMaxLength(FaceTaskRules::kNameLength);
+    const auto label = [widget](const char* name, const char* key) {
+        auto* text = new QLabel(FaceTr(key), widget);
+        text->setObjectName(QString::fromLatin1(name));
+        return text;
+    };
+    QLabel* thresholdLabel = label("labelThreshold", "K10128_AlarmThreshold");
+    thresholdLabel->setMinimumHeight(27);
     form->addRow(m_enable);
-    form->addRow(FaceTr("K9591_ANPR_TaskName"), m_name);
-    form->addRow(FaceTr("K10129_MonitoringType"), m_type);
-    form->addRow(FaceTr("K10128_AlarmThreshold"), thresholdRow);
-    form->addRow(FaceTr("K6166_Memo"), m_memo);
+    form->addRow(label("labelName", "K9591_ANPR_TaskName"), m_name);
+    form->addRow(label("labelType", "K10129_MonitoringType"), m_type);
+    form->addRow(thresholdLabel, thresholdRow);
+    form->addRow(label("labelRemark", "K6166_Memo"), m_memo);
     layout->addWidget(widget);
     m_tree = new QTreeWidget(main);
     m_tree->setObjectName(QStringLiteral("treeWidget"));
+    m_tree->headerItem()->setText(0, QStringLiteral("1"));
     m_tree->setHeaderHidden(true);
     layout->addWidget(m_tree);
     connect(m_slider, &QSlider::valueChanged, m_spin, &QSpinBox::setValue);

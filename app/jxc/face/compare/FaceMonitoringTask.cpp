@@ -22,10 +22,13 @@
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/TableHeaderView.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -34,6 +37,8 @@
 namespace {
 constexpr int kCategoryGroups = 3;
 constexpr int kStatusOnline = 2;
+constexpr int kPageSizes = 14;
+constexpr int kPageEditWidth = 50;
 
 } // namespace
 
@@ -52,8 +57,13 @@ FaceMonitoringTask::FaceMonitoringTask(QWidget* parent)
     : ZODUD::VMSPermWidget(parent),
       JXCDispatcher(QStringLiteral("FaceMonitoringTask"), {kCategoryGroups}, Secondary)
 {
-    setObjectName(QStringLiteral("FaceMonitoringTask"));
-    const FacePageFrame frame = FacePageFrame::Build(this, [this](QWidget* panel, QVBoxLayout* left) {
+    setObjectName(QStringLiteral("FaceMonitoringTaskClass"));
+    auto* page = new QHBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    auto* wallpaper = new QWidget(this);
+    wallpaper->setObjectName(QStringLiteral("wallpaper"));
+    page->addWidget(wallpaper);
+    const FacePageFrame frame = FacePageFrame::Build(wallpaper, [this](QWidget* panel, QVBoxLayout* left) {
         left->setContentsMargins(0, 0, 0, 0);
         m_deviceTree = new DeviceChanWidget(panel);
         auto* creator = new FaceTaskDevCreator();
@@ -80,12 +90,14 @@ FaceMonitoringTask::FaceMonitoringTask(QWidget* parent)
     m_table = new QTableView(right);
     m_table->setObjectName(QStringLiteral("tableView"));
     column->addWidget(m_table, 1);
+    column->addWidget(BuildPagingBar(right));
     m_add->setEnabled(false);
     m_delete->setEnabled(false);
     m_copy->setEnabled(false);
 
     m_model = new MonitoringTaskModel(this);
     m_table->setShowGrid(false);
+    m_table->setSortingEnabled(true);
     m_header = FacePageFrame::CheckedRowsHeader(m_table);
     m_header->setStretchLastSection(true);
     m_table->setHorizontalHeader(m_header);
@@ -116,6 +128,57 @@ FaceMonitoringTask::FaceMonitoringTask(QWidget* parent)
 }
 
 FaceMonitoringTask::~FaceMonitoringTask() = default;
+
+QWidget* FaceMonitoringTask::BuildPagingBar(QWidget* parent)
+{
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("widget_bottom"));
+    auto* row = new QHBoxLayout(bar);
+    const auto label = [bar](const char* name, const QString& text) {
+        auto* shown = new QLabel(text, bar);
+        shown->setObjectName(QString::fromLatin1(name));
+        return shown;
+    };
+    auto* previous = new QPushButton(bar);
+    previous->setObjectName(QStringLiteral("btnPrePage"));
+    auto* next = new QPushButton(bar);
+    next->setObjectName(QStringLiteral("btnNextPage"));
+    auto* perPage = new QComboBox(bar);
+    perPage->setObjectName(QStringLiteral("cbBox_PerPageNum"));
+    for (int size = 1; size <= kPageSizes; ++size)
+        perPage->addItem(QStringLiteral("%1per page").arg(size));
+    auto* pageNumber = new QLineEdit(bar);
+    pageNumber->setObjectName(QStringLiteral("lineEdit_PageNum"));
+    pageNumber->setMaximumWidth(kPageEditWidth);
+    pageNumber->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), pageNumber));
+    row->addStretch();
+    row->addWidget(label("label_TotalCount", FaceTr("K0446_Total").arg(0)));
+    row->addWidget(previous);
+    row->addWidget(label("label_CurrentPage", QStringLiteral("1")));
+    row->addWidget(next);
+    row->addWidget(perPage);
+    row->addWidget(label("label_goto", QStringLiteral("goto")));
+    row->addWidget(pageNumber);
+    row->addWidget(label("label_page", QStringLiteral("page")));
+    row->addStretch();
+    connect(previous, &QPushButton::clicked, this, &FaceMonitoringTask::on_btnPrePage_clicked);
+    connect(next, &QPushButton::clicked, this, &FaceMonitoringTask::on_btnNextPage_clicked);
+    connect(pageNumber, &QLineEdit::returnPressed, this,
+            &FaceMonitoringTask::on_lineEdit_PageNum_returnPressed);
+    connect(perPage, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &FaceMonitoringTask::on_cbBox_perpageNum_currentIndexChanged);
+    bar->hide();
+    return bar;
+}
+
+void FaceMonitoringTask::on_btnPrePage_clicked() {}
+
+void FaceMonitoringTask::on_btnNextPage_clicked() {}
+
+void FaceMonitoringTask::on_lineEdit_PageNum_returnPressed() {}
+
+void FaceMonitoringTask::on_cbBox_perpageNum_currentIndexChanged(int) {}
 
 int FaceMonitoringTask::OnDataResetEvent(VMSAppEvent* event)
 {

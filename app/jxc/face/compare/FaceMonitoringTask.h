@@ -46,13 +46,19 @@ public slots:
     void on_btnShowOrHide();
     void OnEnableStatusChanged(const QModelIndex& index);
     void on_treeViewDoubleClicked(const QModelIndex& index);
-    void OnChannelClicked(const QModelIndex& index);
+    // The paging bar stays hidden: every task of the channel is in the one table.
+    void on_btnPrePage_clicked();
+    void on_btnNextPage_clicked();
+    void on_lineEdit_PageNum_returnPressed();
+    void on_cbBox_perpageNum_currentIndexChanged(int index);
     void OnTableAction(QAbstractItemView* view, const QModelIndex& index, int action);
     void OnHeaderCheckChange(bool checked);
     void OnsigItemCheckStateChange(QAbstractItemView* view, const QModelIndex& index);
     void on_btnAdd_clicked();
     void on_btnDelete_clicked();
     void on_btnCopyTo_clicked();
+    // One click on a channel loads its tasks, as a double click does.
+    void OnChannelClicked(const QModelIndex& index);
 
 signals:
     // A load or a device call has been answered.
@@ -68,6 +74,8 @@ private:
     void DeleteTask(int row);
     void RunOnDevice(std::function<int(JXCGIHANDLE)> calls, std::function<void(int)> answer);
     void UpdateButtons();
+    // The paging bar under the table (hidden).
+    QWidget* BuildPagingBar(QWidget* parent);
 
     DeviceChanWidget* m_deviceTree = nullptr;
     MonitoringTaskModel* m_model = nullptr;

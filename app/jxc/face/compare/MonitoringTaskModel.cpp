@@ -11,10 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace {
-constexpr int kAbilityFaceTasks = 26;
-}
-
 void IVMSDataMonitoringTask::SetFaceListNames(const QMap<int32_t, QString>& names)
 {
     m_names = FaceTaskRules::LinkedNames(m_task.faceListMask, names);
@@ -124,11 +120,8 @@ bool MonitoringTaskDelegate::editorEvent(QEvent* event, QAbstractItemModel* mode
 
 IVMSDataDevNode* FaceTaskDevCreator::CreateNode(IVMSData* record)
 {
-    auto* device = dynamic_cast<IVMSDataDEV*>(record);
-    if (!device || !device->IsSupport(kAbilityFaceTasks) || !FaceRights::MayManage(device->GetID()))
+    const auto* device = dynamic_cast<const IVMSDataDEV*>(record);
+    if (!device || !FaceRights::MayManage(device->GetID()))
         return nullptr;
-    IVMSDataDevNode* node = IVMSDataDevNode::NewDevNode();
-    node->SetData(device);
-    AddVideoChannels(node, device);
-    return node;
+    return FaceSmartV2DevCreator::CreateNode(record);
 }

@@ -2,7 +2,7 @@
 
 #include "ZOZizIRI/JXCGIFace.h"
 
-#include "device/tools/DevNodeCreator.h"
+#include "device/tools/FaceSmartV2DevCreator.h"
 
 #include "Dovrel/IVMSData.h"
 #include "Plimsa/ActionInfo.h"
@@ -66,9 +66,9 @@ signals:
     void SignalEnabledStatusChanged(const QModelIndex& index);
 };
 
-// Devices with face comparison tasks (ability 26) that the user may manage, with their video channels (the
-// device tree's own creator of ability 26 offers every such device, whatever the user's rights).
-class FaceTaskDevCreator : public DevNodeCreator
+// The device tree's devices with face comparison tasks (ability 26, FaceSmartV2DevCreator) left to those
+// the user may manage: that creator offers every such device, whatever the user's rights.
+class FaceTaskDevCreator : public FaceSmartV2DevCreator
 {
 public:
     IVMSDataDevNode* CreateNode(IVMSData* record) override;

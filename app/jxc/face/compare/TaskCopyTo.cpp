@@ -23,11 +23,16 @@ JXCServer* Server(void*)
 TaskCopyTo::TaskCopyTo(QWidget* parent) : ZODUD::FrameLessDialog(parent)
 {
     setObjectName(QStringLiteral("TaskCopyTo"));
-    auto* layout = new QVBoxLayout(GetMainWidget());
+    auto* form = new QWidget(GetMainWidget());
+    form->setObjectName(QStringLiteral("TaskCopyToClass"));
+    auto* frame = new QVBoxLayout(GetMainWidget());
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(form);
+    auto* layout = new QVBoxLayout(form);
     layout->setObjectName(QStringLiteral("verticalLayout"));
     layout->setSpacing(6);
     layout->setContentsMargins(11, 11, 11, 11);
-    m_tree = new DeviceTreeView(GetMainWidget());
+    m_tree = new DeviceTreeView(form);
     m_tree->setObjectName(QStringLiteral("devTreeView"));
     layout->addWidget(m_tree);
     SetTitle(FaceTr("K4717_WeekCopyTo"));

@@ -4,22 +4,39 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 AddFaceList::AddFaceList(int mode, QWidget* parent) : ZODUD::FrameLessDialog(parent), m_mode(mode)
 {
     setObjectName(QStringLiteral("AddFaceList"));
-    QWidget* main = GetMainWidget();
-    auto* form = new QFormLayout(main);
+    // the form, as the frame's content
+    auto* main = new QWidget(GetMainWidget());
+    main->setObjectName(QStringLiteral("AddFaceListClass"));
+    auto* frame = new QVBoxLayout(GetMainWidget());
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(main);
+    auto* form = new QGridLayout(main);
     form->setContentsMargins(11, 11, 11, 11);
     form->setSpacing(6);
+    // label and field of a row share its width 3 to 7
+    form->setColumnStretch(0, 3);
+    form->setColumnStretch(1, 7);
+    const auto label = [main](const char* name, const char* key) {
+        auto* text = new QLabel(FaceTr(key), main);
+        text->setObjectName(QString::fromLatin1(name));
+        return text;
+    };
+    auto* labelName = label("labelName", "K0623_Name");
     m_name = new QLineEdit(main);
     m_name->setObjectName(QStringLiteral("lineEditName"));
+    auto* labelMax = label("labelMaxCount", "K9661_Face_NumberofImage");
     m_maxCount = new QLineEdit(main);
     m_maxCount->setObjectName(QStringLiteral("lineEditMaxCount"));
+    auto* labelStorage = label("label_storage", "K9662_Face_Storagefull");
     m_fullStorage = new QComboBox(main);
     m_fullStorage->setObjectName(QStringLiteral("cbxFullStorage"));
     m_fullStorage->addItem(FaceTr("K6107_Overwrite"), 0);
@@ -31,16 +48,17 @@ AddFaceList::AddFaceList(int mode, QWidget* parent) : ZODUD::FrameLessDialog(par
     m_tip = new QLabel(FaceTr("K10138_OneDynamicLibrary"), main);
     m_tip->setObjectName(QStringLiteral("labelTip"));
     m_tip->setWordWrap(true);
-    auto* labelMax = new QLabel(FaceTr("K9661_Face_NumberofImage"), main);
-    auto* labelStorage = new QLabel(FaceTr("K9662_Face_Storagefull"), main);
-    form->addRow(FaceTr("K0623_Name"), m_name);
-    form->addRow(labelMax, m_maxCount);
-    form->addRow(labelStorage, m_fullStorage);
+    form->addWidget(labelName, 0, 0);
+    form->addWidget(m_name, 0, 1);
+    form->addWidget(labelMax, 1, 0);
+    form->addWidget(m_maxCount, 1, 1);
+    form->addWidget(labelStorage, 2, 0);
+    form->addWidget(m_fullStorage, 2, 1);
     auto* boxes = new QHBoxLayout();
     boxes->addWidget(m_dynamic);
     boxes->addWidget(m_autoImport);
-    form->addRow(boxes);
-    form->addRow(m_tip);
+    form->addLayout(boxes, 3, 0, 1, 2);
+    form->addWidget(m_tip, 4, 0, 1, 2);
     SetDefaultButton(ConfirmCancel);
     setMinimumSize(500, 250);
     const bool adding = mode != kModify;

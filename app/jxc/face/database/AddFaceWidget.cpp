@@ -259,7 +259,7 @@ void AddFaceWidget::FillFromPicture(const FacePictureInfo& info)
         LoadPicture(QByteArray(reinterpret_cast<const char*>(info.picture), info.pictureSize));
 }
 
-void AddFaceWidget::FillFromSnapshot(const FaceSnapshotData& snapshot)
+void AddFaceWidget::FillFromSnapshot(const FaceSnapRecord& snapshot)
 {
     m_name->setText(snapshot.name);
     m_nationality->setText(snapshot.nationality);
@@ -267,16 +267,21 @@ void AddFaceWidget::FillFromSnapshot(const FaceSnapshotData& snapshot)
     m_city->setText(snapshot.city);
     m_idNumber->setText(snapshot.idNumber);
     m_gender->setCurrentIndex(snapshot.gender == 0 ? 1 : snapshot.gender == 1 ? 2 : 0);
+    // a snapshot without an ID type keeps the first
     if (snapshot.idType >= 0 && snapshot.idType < m_idType->count())
         m_idType->setCurrentIndex(snapshot.idType);
     if (snapshot.birthday.isValid())
         m_birthday->setDate(snapshot.birthday);
-    m_pictureSize = OutsidePicture::Inspect(snapshot.picture).size;
-    m_picturePath = snapshot.picturePath;
-    LoadPicture(snapshot.picture);
+    const CPacket* picture = snapshot.extPicture ? snapshot.extPicture.get() : snapshot.facePicture.get();
+    const QByteArray bytes = picture ? QByteArray(reinterpret_cast<const char*>(picture->FrameGetData()),
+                                                  static_cast<int>(picture->FrameGetLength()))
+                                     : QByteArray();
+    m_pictureSize = OutsidePicture::Inspect(bytes).size;
+    m_picturePath = snapshot.extPicture ? snapshot.extPath : snapshot.facePath;
+    LoadPicture(bytes);
 }
 
-bool AddFaceWidget::FillRecord(FacePictureInfo& info, QByteArray& bytes)
+void AddFaceWidget::FillRecord(FacePictureInfo& info, QByteArray& bytes)
 {
     using FacePictureRules::SetText;
     const auto kept = [this](const char* field, const QString& now) {
@@ -297,17 +302,17 @@ bool AddFaceWidget::FillRecord(FacePictureInfo& info, QByteArray& bytes)
     SetText(info.resolution, FacePictureRules::Resolution(m_pictureSize.width(), m_pictureSize.height()));
     bytes.clear();
     if (m_mode == kFromSnapshot) {
+        // too large: the person's data goes without the picture
         if (JXReadRegularFile(m_picturePath, FacePictureRules::kMaxPictureBytes, &bytes) ==
             JXFileRead::TooLarge) {
+            bytes.clear();
             ZODUD::MessageBox::Warning(this, FaceTr("K4705_Message"), FaceTr("K8327_PictureNoMoreThan128KB"));
-            return false;
         }
     } else if (m_mode == kAdd) {
         bytes = m_pictureBytes;
     }
     info.picture = bytes.isEmpty() ? nullptr : reinterpret_cast<const uint8_t*>(bytes.constData());
     info.pictureSize = bytes.size();
-    return true;
 }
 
 void AddFaceWidget::OnbtnNextClick()
@@ -322,16 +327,14 @@ void AddFaceWidget::OnbtnPreviousClick()
     m_stack->setCurrentIndex(0);
 }
 
-bool AddFaceWidget::ReadForm(std::shared_ptr<FacePictureInfo>* info, std::shared_ptr<QByteArray>* bytes)
+void AddFaceWidget::ReadForm(std::shared_ptr<FacePictureInfo>* info, std::shared_ptr<QByteArray>* bytes)
 {
     *info = std::make_shared<FacePictureInfo>(FacePictureRules::EmptyRecord());
     *bytes = std::make_shared<QByteArray>();
-    if (!FillRecord(**info, **bytes))
-        return false;
+    FillRecord(**info, **bytes);
     // the record points at the bytes the task keeps alive
     (*info)->picture =
         (*bytes)->isEmpty() ? nullptr : reinterpret_cast<const uint8_t*>((*bytes)->constData());
-    return true;
 }
 
 void AddFaceWidget::OnbtnOkClick()
@@ -340,8 +343,7 @@ void AddFaceWidget::OnbtnOkClick()
         return;
     std::shared_ptr<FacePictureInfo> info;
     std::shared_ptr<QByteArray> bytes;
-    if (!ReadForm(&info, &bytes))
-        return;
+    ReadForm(&info, &bytes);
     const QString url = DeviceUrl(m_deviceId);
     const int mode = m_mode;
     const int32_t list = m_faceListId;
@@ -376,8 +378,7 @@ void AddFaceWidget::OnbtnOk2Click()
     }
     std::shared_ptr<FacePictureInfo> info;
     std::shared_ptr<QByteArray> bytes;
-    if (!ReadForm(&info, &bytes))
-        return;
+    ReadForm(&info, &bytes);
     QMap<uint32_t, QString> urls;
     for (const DeviceLists& device : m_devices)
         urls.insert(device.id, device.cgiUrl);

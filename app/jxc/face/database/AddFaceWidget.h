@@ -2,6 +2,8 @@
 
 #include "ZOZizIRI/JXCGIFace.h"
 
+#include "smart/snap/SnapRecords.h"
+
 #include "Plimsa/FrameLessDialog.h"
 
 #include <QByteArray>
@@ -21,21 +23,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-
-// What a face snapshot hands the editor (the face result panels fill it).
-struct FaceSnapshotData
-{
-    QString name;
-    QDate birthday;
-    QString nationality;
-    QString province;
-    QString city;
-    int idType = 0; // position: ID card, driver's licence, passport, other
-    QString idNumber;
-    int gender = -1;     // 0 male, 1 female, other unknown
-    QByteArray picture;  // JPEG bytes (the extended face picture when there is one)
-    QString picturePath; // the file it was saved to
-};
 
 // Puts one face picture with the person's data into face databases of devices, or edits the data of a
 // stored picture. Mode 0 (from a snapshot) chooses databases of every face device in a second step; mode 1
@@ -62,12 +49,14 @@ public:
     void SetDeviceId(uint32_t deviceId) { m_deviceId = deviceId; }
     void SetFaceListId(int32_t faceListId) { m_faceListId = faceListId; }
     void FillFromPicture(const FacePictureInfo& info);
-    void FillFromSnapshot(const FaceSnapshotData& snapshot);
+    // The snapshot's person data and its extended face picture, else its face picture, with the file it was
+    // saved to.
+    void FillFromSnapshot(const FaceSnapRecord& snapshot);
 
-    // Copies the form into a zeroed record; false when the picture cannot go (a remembered file too large).
-    bool FillRecord(FacePictureInfo& info, QByteArray& bytes);
-    // A new record from the form with the picture's bytes it points at; false when the form is refused.
-    bool ReadForm(std::shared_ptr<FacePictureInfo>* info, std::shared_ptr<QByteArray>* bytes);
+    // Copies the form into a zeroed record, pointing it at bytes (the picture that goes, if any).
+    void FillRecord(FacePictureInfo& info, QByteArray& bytes);
+    // A new record from the form with the picture's bytes it points at.
+    void ReadForm(std::shared_ptr<FacePictureInfo>* info, std::shared_ptr<QByteArray>* bytes);
     FaceListTree* Tree() const { return m_tree; }
 
 public slots:

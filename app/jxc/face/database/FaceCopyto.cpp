@@ -8,10 +8,15 @@
 FaceCopyto::FaceCopyto(QWidget* parent) : ZODUD::FrameLessDialog(parent)
 {
     setObjectName(QStringLiteral("FaceCopyto"));
-    auto* layout = new QVBoxLayout(GetMainWidget());
+    auto* form = new QWidget(GetMainWidget());
+    form->setObjectName(QStringLiteral("FaceCopytoClass"));
+    auto* frame = new QVBoxLayout(GetMainWidget());
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(form);
+    auto* layout = new QVBoxLayout(form);
     layout->setSpacing(6);
     layout->setContentsMargins(11, 11, 11, 11);
-    m_tree = new FaceListTree(GetMainWidget());
+    m_tree = new FaceListTree(form);
     m_tree->setObjectName(QStringLiteral("treeWidget"));
     layout->addWidget(m_tree);
     SetTitle(FaceTr("K4717_WeekCopyTo"));

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QMouseEvent>
+#include <QPainter>
 
 using FacePictureRules::Text;
 
@@ -228,4 +229,14 @@ bool TreeItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
             emit itemClicked(index);
     }
     return acted;
+}
+
+void TreeItemDelegate::drawFocus(QPainter* painter, const QStyleOptionViewItem&, const QRect& rect) const
+{
+    // a red frame: filling the item would hide the face database's name under it
+    painter->save();
+    painter->setPen(Qt::red);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(rect.adjusted(0, 0, -1, -1));
+    painter->restore();
 }

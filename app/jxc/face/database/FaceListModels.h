@@ -123,6 +123,8 @@ public:
                                             const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+    // The focused item in red.
+    void drawFocus(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect) const override;
 
 signals:
     void itemClicked(const QModelIndex& index);

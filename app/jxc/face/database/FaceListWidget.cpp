@@ -11,6 +11,7 @@
 #include "face/database/FacePictureRules.h"
 #include "face/database/FaceText.h"
 #include "face/database/ImportFaceWidget.h"
+#include "face/realtime/FacePictureWidget.h"
 
 #include "base/DevicesStatusServices.h"
 #include "base/FileChoosers.h"
@@ -55,10 +56,21 @@ constexpr int kAbilityFaceLists = 27;
 constexpr int kTypeRecordServer = 50;
 constexpr int kTypeEventServer = 51;
 constexpr int kCellPadding = 24; // the cell's margins and the header's sort mark
+constexpr int kPagingLabelWidth = 100;
+constexpr int kPageButton = 20;
+constexpr int kPageIcon = 12;
+constexpr int kPageSizes = 14;
 
 bool Offered(const IVMSDataDEV* device)
 {
     return device && device->IsSupport(kAbilityFaceLists) && FaceRights::MayManage(device->GetID());
+}
+
+QLabel* Label(QWidget* parent, const char* name, const char* key)
+{
+    auto* label = new QLabel(FaceTr(key), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
 }
 
 QPushButton* Button(QWidget* parent, const char* name, const char* key)
@@ -72,12 +84,12 @@ QPushButton* Button(QWidget* parent, const char* name, const char* key)
 struct FaceListWidget::SearchResult
 {
     int serial = 0;
+    int query = 0;
     int queryCode = -1;
     int pageCode = -1;
     FacePicQueryResult page;
     bool listsFresh = false;
     std::vector<FaceListInfo> lists;
-    std::vector<QImage> thumbs; // made on the worker: decoding stays off the GUI thread
 };
 
 FaceListWidget::FaceListWidget(QWidget* parent)
@@ -181,11 +193,11 @@ void FaceListWidget::BuildForm()
     m_state->addItem(FaceTr("K6966_ModelingFail"), 2);
     m_search = Button(right, "btnSearch", "K8025_Search");
     m_reset = Button(right, "btnReset", "K0827_PanelRestore");
-    filter->addWidget(new QLabel(FaceTr("K6841_Name"), right));
+    filter->addWidget(Label(right, "label_name", "K6841_Name"));
     filter->addWidget(m_name);
-    filter->addWidget(new QLabel(FaceTr("K6850_CertificateNumber"), right));
+    filter->addWidget(Label(right, "label_IDNo", "K6850_CertificateNumber"));
     filter->addWidget(m_idNumber);
-    filter->addWidget(new QLabel(FaceTr("K6956_ModelingState"), right));
+    filter->addWidget(Label(right, "label_status", "K6956_ModelingState"));
     filter->addWidget(m_state);
     filter->addStretch();
     filter->addWidget(m_search);
@@ -233,16 +245,28 @@ void FaceListWidget::BuildForm()
     paging->addStretch();
     m_totalLabel = new QLabel(FaceTr("K4104_PgTotal").arg(0), right);
     m_totalLabel->setObjectName(QStringLiteral("label_TotalCount"));
-    m_prePage = new QPushButton(QStringLiteral("<"), right);
+    m_totalLabel->setMaximumWidth(kPagingLabelWidth);
+    m_prePage = new QPushButton(right);
     m_prePage->setObjectName(QStringLiteral("btnPrePage"));
-    m_prePage->setFixedSize(20, 20);
+    m_prePage->setFixedSize(kPageButton, kPageButton);
+    m_prePage->setIcon(QIcon(QStringLiteral(":res/default/image/face/page_previous.png")));
+    m_prePage->setIconSize(QSize(kPageIcon, kPageIcon));
     m_currentPage = new QLabel(QStringLiteral("1"), right);
     m_currentPage->setObjectName(QStringLiteral("label_currentPage"));
     m_currentPage->setAlignment(Qt::AlignCenter);
     m_currentPage->setMinimumWidth(30);
-    m_nextPage = new QPushButton(QStringLiteral(">"), right);
+    m_currentPage->setMaximumWidth(kPagingLabelWidth);
+    m_nextPage = new QPushButton(right);
     m_nextPage->setObjectName(QStringLiteral("btnNextPage"));
-    m_nextPage->setFixedSize(20, 20);
+    m_nextPage->setFixedSize(kPageButton, kPageButton);
+    m_nextPage->setIcon(QIcon(QStringLiteral(":res/default/image/face/page_next.png")));
+    m_nextPage->setIconSize(QSize(kPageIcon, kPageIcon));
+    // the page size is fixed at 20: the box of sizes stays hidden
+    m_perPage = new QComboBox(right);
+    m_perPage->setObjectName(QStringLiteral("cbBox_perpageNum"));
+    for (int size = 1; size <= kPageSizes; ++size)
+        m_perPage->addItem(QStringLiteral("%1per page").arg(size));
+    m_perPage->hide();
     m_pageEdit = new QLineEdit(right);
     m_pageEdit->setObjectName(QStringLiteral("lineEdit_PageNum"));
     m_pageEdit->setMaximumWidth(50);
@@ -254,9 +278,10 @@ void FaceListWidget::BuildForm()
     paging->addWidget(m_prePage);
     paging->addWidget(m_currentPage);
     paging->addWidget(m_nextPage);
-    paging->addWidget(new QLabel(FaceTr("K1981_ButtonGoJump"), right));
+    paging->addWidget(m_perPage);
+    paging->addWidget(Label(right, "label_goto", "K1981_ButtonGoJump"));
     paging->addWidget(m_pageEdit);
-    paging->addWidget(new QLabel(FaceTr("K6961_Page"), right));
+    paging->addWidget(Label(right, "label_page", "K6961_Page"));
     paging->addStretch();
     column->addLayout(paging);
 
@@ -275,6 +300,8 @@ void FaceListWidget::BuildForm()
     connect(m_prePage, &QPushButton::clicked, this, &FaceListWidget::on_btnPrePage_clicked);
     connect(m_nextPage, &QPushButton::clicked, this, &FaceListWidget::on_btnNextPage_clicked);
     connect(m_pageEdit, &QLineEdit::returnPressed, this, &FaceListWidget::on_lineEdit_PageNum_returnPressed);
+    connect(m_perPage, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &FaceListWidget::on_cbBox_perpageNum_currentIndexChanged);
     connect(m_devices, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &FaceListWidget::on_comboBox_dev_currentIndexChanged);
 }
@@ -397,38 +424,53 @@ void FaceListWidget::on_comboBox_dev_currentIndexChanged(int index)
     m_treeModel->SetCurrentFaceList(-1);
     m_treeModel->SetCurrentDevice(-1);
     m_lists.clear();
+    m_lastResult.reset();
     m_total = 0;
     m_pageNumber = 1;
     m_conditions = Conditions();
     m_totalLabel->setText(FaceTr("K4104_PgTotal").arg(0));
     m_currentPage->setText(QStringLiteral("1"));
     SetSelectionButtons();
-    const int serial = ++m_loadSerial;
+    ++m_loadSerial;
     if (index < 0) {
         m_deviceId = 0;
         m_cgiUrl.clear();
         m_deviceName.clear();
         return;
     }
-    m_deviceId = m_devices->itemData(index).toUInt();
     m_deviceName = m_devices->itemText(index);
+    GetCurrentDevFaceList(m_devices->itemData(index).toInt());
+}
+
+int FaceListWidget::GetCurrentDevFaceList(int deviceId)
+{
+    m_deviceId = static_cast<uint32_t>(deviceId);
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
     m_cgiUrl = JXCGetDev(DevicesStatusServices::Server(), m_deviceId, device.get()) == 0
                    ? DevicesStatusServices::CgiUrl(device.get())
                    : QString();
-    m_manager->SetDevice(m_deviceId, m_cgiUrl);
+    m_manager->SetCgiHandle(m_cgiUrl);
     auto lists = std::make_shared<std::vector<FaceListInfo>>();
+    m_fetchedLists = lists;
+    const int serial = m_loadSerial;
     RunOnDevice([lists](JXCGIHANDLE handle) { return JXCGIGetFaceList(handle, *lists); },
-                [this, lists, serial](int result) {
-                    if (serial != m_loadSerial)
-                        return;
-                    if (result == 0) {
-                        m_lists = *lists;
-                        RebuildTree();
-                    }
+                [this, serial](int result) {
+                    if (serial == m_loadSerial)
+                        UpdateDevFaceList(result);
                     emit sigLoaded();
                 },
                 m_tree);
+    return 0;
+}
+
+int FaceListWidget::UpdateDevFaceList(int result)
+{
+    m_treeModel->ClearAll();
+    if (result != 0)
+        return result;
+    m_lists = m_fetchedLists ? *m_fetchedLists : std::vector<FaceListInfo>();
+    RebuildTree();
+    return 0;
 }
 
 void FaceListWidget::RebuildTree()
@@ -522,6 +564,7 @@ void FaceListWidget::DeleteFaceList(int32_t id)
                         m_lists.erase(found);
                     // the open database went with it: its pictures are no longer there to act on
                     if (m_treeModel->GetCurrentFaceList() == id) {
+                        m_lastResult.reset();
                         m_treeModel->SetCurrentFaceList(-1);
                         m_treeModel->SetCurrentDevice(-1);
                         m_tableModel->Clear();
@@ -595,6 +638,7 @@ void FaceListWidget::StartSearchPics(const Conditions& conditions)
         return;
     auto result = std::make_shared<SearchResult>();
     result->serial = m_loadSerial;
+    result->query = ++m_querySerial;
     FacePicQueryCond cond;
     cond.faceListId = m_treeModel->GetCurrentFaceList();
     cond.name = conditions.name.toStdString();
@@ -612,44 +656,57 @@ void FaceListWidget::StartSearchPics(const Conditions& conditions)
             result->pageCode = JXCGIQueryPictureByHandle(handle, request, result->page);
             if (result->pageCode == 0)
                 result->listsFresh = JXCGIGetFaceList(handle, result->lists) == 0;
-            for (const FacePictureInfo& info : result->page.pictures)
-                result->thumbs.push_back(FaceThumbWidget::Thumbnail(info.picture, info.pictureSize));
             return 0;
         },
-        [this, result](int) { OnSearchPicsEnd(result); });
+        [this, result](int code) {
+            m_answer = result;
+            OnSearchPicsEnd(code);
+            m_answer.reset();
+            emit sigLoaded();
+        });
 }
 
-void FaceListWidget::OnSearchPicsEnd(const std::shared_ptr<SearchResult>& result)
+int FaceListWidget::OnSearchPicsEnd(int result)
 {
-    if (result->serial != m_loadSerial) {
-        emit sigLoaded();
-        return;
-    }
-    if (result->listsFresh)
-        m_lists = result->lists;
+    const std::shared_ptr<SearchResult> answer = m_answer;
+    if (result != 0 || !answer || answer->serial != m_loadSerial || answer->query != m_querySerial)
+        return -1;
+    if (answer->listsFresh)
+        m_lists = answer->lists;
     RebuildTree();
     for (QPushButton* button : {m_add, m_import, m_template, m_search, m_reset})
         button->setEnabled(true);
-    if (result->queryCode == 0 && result->pageCode == 0 && !result->page.pictures.empty()) {
-        RefPtr<IVMSList> rows(IVMSList::CreateObject());
-        for (size_t i = 0; i < result->page.pictures.size(); ++i) {
-            const FacePictureInfo& info = result->page.pictures[i];
-            RefPtr<IVMSDataFacePic> row(IVMSDataFacePic::CreateObject());
-            row->SetInfo(info);
-            rows->Add(row.get());
-            m_manager->AddPicture(info, i < result->thumbs.size() ? result->thumbs[i] : QImage());
-        }
-        m_tableModel->SetupModelData(rows.get());
-        m_total = result->page.total;
-        m_totalLabel->setText(FaceTr("K4104_PgTotal").arg(FacePictureRules::PageCount(m_total)));
-        m_currentPage->setText(QString::number(m_pageNumber));
-        m_pageEdit->setText(QString::number(m_pageNumber));
-    } else if (result->queryCode == 0 && result->pageCode == 0) {
-        // an empty database: nothing to page through
-        m_total = 0;
+    int shown = -1;
+    if (answer->queryCode != 0) {
+        // the query did not open: the last page shown comes back
+        if (m_lastResult)
+            shown = ShowPictures(*m_lastResult);
+    } else if (answer->pageCode == 0) {
+        m_lastResult = answer;
+        shown = ShowPictures(*answer);
     }
     SetSelectionButtons();
-    emit sigLoaded();
+    return shown;
+}
+
+int FaceListWidget::ShowPictures(const SearchResult& result)
+{
+    // an empty page leaves the paging labels as they were
+    if (result.page.pictures.empty())
+        return -1;
+    RefPtr<IVMSList> rows(IVMSList::CreateObject());
+    for (const FacePictureInfo& info : result.page.pictures) {
+        RefPtr<IVMSDataFacePic> row(IVMSDataFacePic::CreateObject());
+        row->SetInfo(info);
+        rows->Add(row.get());
+        m_manager->AddPicture(info);
+    }
+    m_tableModel->SetupModelData(rows.get());
+    m_total = result.page.total;
+    m_totalLabel->setText(FaceTr("K4104_PgTotal").arg(FacePictureRules::PageCount(m_total)));
+    m_currentPage->setText(QString::number(m_pageNumber));
+    m_pageEdit->setText(QString::number(m_pageNumber));
+    return 0;
 }
 
 void FaceListWidget::on_btnPrePage_clicked()
@@ -678,6 +735,8 @@ void FaceListWidget::on_lineEdit_PageNum_returnPressed()
     RefreshPics();
 }
 
+void FaceListWidget::on_cbBox_perpageNum_currentIndexChanged(int) {}
+
 void FaceListWidget::on_toolButton_list_clicked()
 {
     m_listView->setChecked(true);
@@ -703,7 +762,7 @@ void FaceListWidget::GetSelectedPics(std::vector<const FacePictureInfo*>& pictur
 {
     if (m_thumbs->isVisibleTo(this)) {
         for (int row = m_thumbs->count() - 1; row >= 0; --row) {
-            FaceThumbWidget* thumb = m_manager->Thumb(row);
+            FacePictureWidget* thumb = m_manager->Thumb(row);
             if (thumb && thumb->IsChecked())
                 pictures.push_back(thumb->GetInfo());
         }
@@ -904,7 +963,7 @@ void FaceListWidget::on_btnImport_clicked()
     RefreshPics();
 }
 
-QString FaceListWidget::escapeCsvField(const QString& text)
+QString FaceListWidget::escapeCsvField(const QString& text) const
 {
     return FacePictureRules::EscapeCsvField(text);
 }
@@ -925,16 +984,15 @@ void FaceListWidget::on_btnExport_clicked()
         ZODUD::MessageBox::Information(this, QString(), FaceTr("K9709_ANPR_Failed"));
         return;
     }
-    // CR LF, as the lists written by the Windows client end their lines
-    csv.write(FacePictureRules::ExportTitles().join(QLatin1Char(',')).toUtf8() + "\r\n");
+    csv.write(FacePictureRules::ExportTitles().join(QLatin1Char(',')).toUtf8() + '\n');
     QSet<QString> used;
     for (const FacePictureInfo* info : pictures) {
         const QString image =
             FacePictureRules::UniqueImageName(FacePictureRules::Text(info->name), info->id, used);
         QStringList values = FacePictureRules::ExportValues(*info, image);
         for (QString& value : values)
-            value = FacePictureRules::EscapeCsvField(value);
-        csv.write(values.join(QLatin1Char(',')).toUtf8() + "\r\n");
+            value = escapeCsvField(value);
+        csv.write(values.join(QLatin1Char(',')).toUtf8() + '\n');
         QFile picture(target.filePath(QStringLiteral("Image/") + image));
         if (picture.open(QIODevice::WriteOnly | QIODevice::Truncate) && info->picture &&
             info->pictureSize > 0)

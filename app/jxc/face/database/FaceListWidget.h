@@ -53,9 +53,6 @@ public:
 
     void RefreshPics();
     void ReloadDevice();
-    // The ticked pictures of the visible view (thumbnails: last first; table: first first).
-    void GetSelectedPics(std::vector<const FacePictureInfo*>& pictures) const;
-    static QString escapeCsvField(const QString& text);
 
     // Readers for tests and the flow.
     FaceListTreeModel* TreeModel() const { return m_treeModel; }
@@ -71,7 +68,6 @@ public slots:
     void on_btnShowOrHide();
     void OnTreeAction(QAbstractItemView* view, const QModelIndex& index, int action);
     void OnTreeItemDoubleClicked(const QModelIndex& index);
-    void OnTreeItemClicked(const QModelIndex& index);
     void OnTableAction(QAbstractItemView* view, const QModelIndex& index, int action);
     void on_toolButton_pic_clicked();
     void on_toolButton_list_clicked();
@@ -83,13 +79,25 @@ public slots:
     void on_btnReset_clicked();
     void on_btnDownTemplate_clicked();
     void on_btnImport_clicked();
+    QString escapeCsvField(const QString& text) const;
+    // The ticked pictures of the visible view (thumbnails: last first; table: first first).
+    void GetSelectedPics(std::vector<const FacePictureInfo*>& pictures) const;
     void on_btnExport_clicked();
     void on_btnPrePage_clicked();
     void on_btnNextPage_clicked();
     void on_lineEdit_PageNum_returnPressed();
+    // The page size stays 20: the box is hidden.
+    void on_cbBox_perpageNum_currentIndexChanged(int index);
+    // Reads the device's face databases on the thread pool; UpdateDevFaceList gets the result.
+    int GetCurrentDevFaceList(int deviceId);
+    int UpdateDevFaceList(int result);
+    // The answer of a picture query: -1 when nothing new is shown.
+    int OnSearchPicsEnd(int result);
     void on_comboBox_dev_currentIndexChanged(int index);
     void OnHeaderCheckChange(bool checked);
     void OnsigItemCheckStateChange(QAbstractItemView* view, const QModelIndex& index);
+    // One click on a face database opens it, as a double click does.
+    void OnTreeItemClicked(const QModelIndex& index);
 
 signals:
     // A picture query or a device load has been answered (tests and the flow wait for it).
@@ -104,7 +112,8 @@ private:
     void LoadDeviceList();
     void ShowDeviceList(const QMap<uint32_t, QString>& devices);
     void StartSearchPics(const Conditions& conditions);
-    void OnSearchPicsEnd(const std::shared_ptr<SearchResult>& result);
+    // Fills the views and the paging labels with a page of pictures; -1 for an empty page.
+    int ShowPictures(const SearchResult& result);
     void CreateFaceList();
     void DeleteFaceList(int32_t id);
     void EditFaceList(int32_t id);
@@ -128,11 +137,18 @@ private:
     QString m_cgiUrl;
     QString m_deviceName;
     std::vector<FaceListInfo> m_lists;
+    // the face databases a device load read, for UpdateDevFaceList
+    std::shared_ptr<std::vector<FaceListInfo>> m_fetchedLists;
+    // the answer that OnSearchPicsEnd takes, and the last page that was shown
+    std::shared_ptr<SearchResult> m_answer;
+    std::shared_ptr<SearchResult> m_lastResult;
     Conditions m_conditions;
     int m_total = 0;
     int m_pageNumber = 1;
     int m_pending = 0;
     int m_loadSerial = 0;
+    // the picture query whose answer is shown: an earlier one still running is dropped when it answers
+    int m_querySerial = 0;
     int m_deviceReads = 0; // device list reads on the thread pool
 
     QWidget* m_left = nullptr;
@@ -142,6 +158,7 @@ private:
     QLineEdit* m_name = nullptr;
     QLineEdit* m_idNumber = nullptr;
     QComboBox* m_state = nullptr;
+    QComboBox* m_perPage = nullptr;
     QPushButton* m_search = nullptr;
     QPushButton* m_reset = nullptr;
     QPushButton* m_add = nullptr;

@@ -26,7 +26,6 @@
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
-
 ImportFaceWidget::ImportFaceWidget(const QString& cgiUrl, int32_t faceListId, QWidget* parent)
     : ZODUD::FrameLessDialog(parent), m_cgiUrl(cgiUrl), m_faceListId(faceListId)
 {
@@ -167,7 +166,7 @@ void ImportFaceWidget::on_csvFileToTableData(const QStringList& csvFiles)
 {
     m_stop = false;
     m_import->setEnabled(false);
-    m_future = QtConcurrent::run([this, csvFiles] { Work(csvFiles); });
+    m_future = QtConcurrent::run([this, csvFiles] { FaceImportWorker(csvFiles); });
 }
 
 void ImportFaceWidget::WarnLater(const QString& key)
@@ -183,7 +182,7 @@ void ImportFaceWidget::WarnTextLater(const QString& text)
     });
 }
 
-void ImportFaceWidget::Work(const QStringList& files)
+void ImportFaceWidget::FaceImportWorker(const QStringList& files)
 {
     int successes = 0;
     int failures = 0;
@@ -251,15 +250,15 @@ void ImportFaceWidget::Work(const QStringList& files)
             const QString name = row.value(0);
             const int failure = failures;
             QMetaObject::invokeMethod(
-                this, [this, failure, r, name, result] { OnRowFailure(failure, r, name, result); });
+                this, [this, failure, r, name, result] { FaceImportRowFailure(failure, r, name, result); });
         }
     }
     JXCGIConfigDelete(handle);
-    QMetaObject::invokeMethod(this,
-                              [this, successes, failures, total] { OnSummary(successes, failures, total); });
+    QMetaObject::invokeMethod(
+        this, [this, successes, failures, total] { FaceImportSummary(successes, failures, total); });
 }
 
-void ImportFaceWidget::OnRowFailure(int failure, int row, const QString& name, int result)
+void ImportFaceWidget::FaceImportRowFailure(int failure, int row, const QString& name, int result)
 {
     const int at = std::min(failure - 1, m_table->rowCount());
     m_table->insertRow(at);
@@ -272,7 +271,7 @@ void ImportFaceWidget::OnRowFailure(int failure, int row, const QString& name, i
     m_table->setItem(at, 2, error);
 }
 
-void ImportFaceWidget::OnSummary(int successes, int failures, int total)
+void ImportFaceWidget::FaceImportSummary(int successes, int failures, int total)
 {
     m_import->setEnabled(true);
     if (total > 0)
@@ -294,9 +293,7 @@ void ImportFaceWidget::on_btnExport_clicked()
         ZODUD::MessageBox::Information(this, QString(), FaceTr("K9709_ANPR_Failed"));
         return;
     }
-    QByteArray csv = FaceImportRules::FailureCsv(FailureRecords());
-    csv.replace("\n", "\r\n");
-    file.write(csv);
+    file.write(FaceImportRules::FailureCsv(FailureRecords()));
     if (!file.commit()) {
         ZODUD::MessageBox::Information(this, QString(), FaceTr("K9709_ANPR_Failed"));
         return;

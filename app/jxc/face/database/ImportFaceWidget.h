@@ -50,9 +50,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Work(const QStringList& files);
-    void OnRowFailure(int failure, int row, const QString& name, int result);
-    void OnSummary(int successes, int failures, int total);
+    void FaceImportWorker(const QStringList& files);
+    void FaceImportRowFailure(int failure, int row, const QString& name, int result);
+    void FaceImportSummary(int successes, int failures, int total);
     void WarnLater(const QString& key);
     // A text already translated (a refusal that names the file's encoding).
     void WarnTextLater(const QString& text);

@@ -56,6 +56,7 @@ void FacePictureWidget::SetData(const FacePictureRecord* record)
     m_picture = QByteArray(reinterpret_cast<const char*>(record->jpeg), size);
     m_record.jpeg = size > 0 ? reinterpret_cast<const uint8_t*>(m_picture.constData()) : nullptr;
     m_record.jpegSize = size;
+    std::memcpy(&m_info, &m_record, sizeof(m_info));
 
     m_ui->pictureLabel->setPixmap(QPixmap());
     m_loader->Run(
@@ -72,6 +73,16 @@ void FacePictureWidget::SetData(const FacePictureRecord* record)
     const QString state = ModelStateText(m_record.state);
     if (!state.isNull())
         m_ui->modelResultLabel->setText(state);
+}
+
+void FacePictureWidget::SetData(const FacePictureInfo* info)
+{
+    static_assert(sizeof(FacePictureInfo) == sizeof(FacePictureRecord), "one record, two names");
+    if (!info)
+        return;
+    FacePictureRecord record;
+    std::memcpy(&record, info, sizeof(record));
+    SetData(&record);
 }
 
 bool FacePictureWidget::IsChecked() const

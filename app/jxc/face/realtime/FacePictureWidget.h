@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZOZizIRI/JXCGIFacePicture.h"
+#include "ZOZizIRI/JXCGIFace.h"
 
 #include <QByteArray>
 #include <QWidget>
@@ -26,10 +26,13 @@ public:
 
     // Shows the record; its picture is decoded off the GUI thread and shows when it is ready.
     void SetData(const FacePictureRecord* record);
+    // The same record as the face database page holds it (one layout, two names).
+    void SetData(const FacePictureInfo* info);
     PictureLoader* GetPictureLoader() const { return m_loader; }
     int GetPicId() const { return m_record.id; }
     // The tile's copy; its picture bytes are the tile's own.
     const FacePictureRecord* GetRecord() const { return &m_record; }
+    const FacePictureInfo* GetInfo() const { return &m_info; }
     bool IsChecked() const;
     Ui::FacePictureWidgetClass* GetForm() const { return m_ui; }
 
@@ -47,6 +50,7 @@ private slots:
 private:
     Ui::FacePictureWidgetClass* m_ui;
     FacePictureRecord m_record{};
+    FacePictureInfo m_info{}; // the copy under the page's name, on the same bytes
     QByteArray m_picture;
     PictureLoader* m_loader;
 };

@@ -16,7 +16,9 @@ public:
     explicit FaceSnapPanel(QWidget* parent = nullptr);
     ~FaceSnapPanel() override;
 
+    // The snapshot area, whose layout takes the face page's capture panel.
     QWidget* GetSnapWidget() const;
+    QWidget* GetContentWidget() const { return GetSnapWidget(); }
     bool IsShown() const { return m_shown; }
     Ui::FaceSnapPanelClass* GetForm() const { return m_ui; }
 

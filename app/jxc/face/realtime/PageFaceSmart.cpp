@@ -116,7 +116,7 @@ void PageFaceSmart::ShowCompareMode()
         delete m_panel;
         m_panel = nullptr;
     }
-    QWidget* snapArea = m_snapPanel->GetSnapWidget();
+    QWidget* snapArea = m_snapPanel->GetContentWidget();
     m_panel = new SmartPanel(snapArea);
     m_panel->setObjectName(QStringLiteral("faceSnapResults"));
     m_comparePanel = new FaceComparePanel(GetResultColumn());

@@ -110,26 +110,6 @@ std::unique_ptr<VehicleSnapRecord> VehicleRecord(const IVehicleShapeInfo* vehicl
     record->time = time;
     return record;
 }
-
-// What the add-face dialog takes from a captured face: the wider picture when there is one.
-FaceSnapshotData SnapshotData(const SmartFaceSnapshot& face)
-{
-    FaceSnapshotData data;
-    data.name = face.name;
-    data.birthday = face.birthday;
-    data.nationality = face.nationality;
-    data.province = face.province;
-    data.city = face.city;
-    data.idType = std::max(0, face.idType);
-    data.idNumber = face.idNumber;
-    data.gender = face.gender;
-    const CPacket* picture = face.extPicture ? face.extPicture.get() : face.facePicture.get();
-    if (picture)
-        data.picture = QByteArray(reinterpret_cast<const char*>(picture->FrameGetData()),
-                                  static_cast<int>(picture->FrameGetLength()));
-    data.picturePath = face.extPicture ? face.extPath : face.facePath;
-    return data;
-}
 } // namespace
 
 SmartPic::SmartPic(QWidget* parent) : QLabel(parent)
@@ -458,7 +438,7 @@ void SmartView::OnDoubleClicked()
             return;
         // the captured face goes into face databases of the operator's choice
         AddFaceWidget dialog(this, AddFaceWidget::kFromSnapshot);
-        dialog.FillFromSnapshot(SnapshotData(*m_face));
+        dialog.FillFromSnapshot(*m_face);
         dialog.exec(ZODUD::ShowModalApp);
         break;
     }

@@ -354,6 +354,11 @@ void FaceSampleSelectDlg::onCheckState(int picId, int state, QPixmap* pixmap, pi
     }
 }
 
+void FaceSampleSelectDlg::OnConfirm()
+{
+    ZODUD::FrameLessDialog::OnConfirm();
+}
+
 void FaceSampleSelectDlg::OnCancel()
 {
     if (m_samples)

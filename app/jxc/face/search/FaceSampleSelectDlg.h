@@ -50,6 +50,8 @@ public slots:
     void OnNext();
     void OnPre();
     void onCheckState(int picId, int state, QPixmap* pixmap, pictureWidget* cell);
+    // The frame's confirm: the ticked samples stay in the opener's list.
+    void OnConfirm() override;
     void OnCancel() override;
 
 private:

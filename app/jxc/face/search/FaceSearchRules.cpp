@@ -30,6 +30,18 @@ FaceSearchTime ToSearchTime(const QDateTime& time)
     return out;
 }
 
+FaceSearchTime ToSearchTime(const CJXTime& time)
+{
+    FaceSearchTime out{};
+    out.year = time.GetYear();
+    out.month = time.GetMonth();
+    out.day = time.GetDay();
+    out.hour = time.GetHour();
+    out.minute = time.GetMinute();
+    out.second = time.GetSecond();
+    return out;
+}
+
 QDateTime FromSearchTime(const FaceSearchTime& time)
 {
     return QDateTime(QDate(time.year, time.month, time.day), QTime(time.hour, time.minute, time.second));

@@ -2,6 +2,8 @@
 
 #include "face/search/VMSFaceSearch.h"
 
+#include "JXBase/CJXTime.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -27,6 +29,8 @@ constexpr int kExportAroundMs = 5000;
 constexpr int kMaxNameBytes = 120;
 
 FaceSearchTime ToSearchTime(const QDateTime& time);
+// The same from the base library's time.
+FaceSearchTime ToSearchTime(const CJXTime& time);
 QDateTime FromSearchTime(const FaceSearchTime& time);
 // "2024-03-05 08:15:02"
 QString TimeText(const FaceSearchTime& time);

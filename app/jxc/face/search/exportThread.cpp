@@ -1,6 +1,7 @@
 #include "face/search/exportThread.h"
 
 #include "face/search/FaceSearchRules.h"
+#include "cell/media/MediaLocators.h"
 
 #include "Dovrel/VMSDBG.h"
 #include "JXBase/CJXTime.h"
@@ -122,9 +123,12 @@ bool exportThread::ExportClip(const FaceSearchResult& record, int number, bool* 
                                         format.isEmpty() ? QString() : QLatin1Char('.') + format);
     if (clip.GetCount() == 0 || format.isEmpty() || !IsInside(m_folder, QDir(m_folder).filePath(name)))
         return false;
-    const QByteArray locator = "filew://local/type=rec&format=" + format.toLatin1() +
-                               "&merge=true&filename=" + name.toUtf8() +
-                               "&pathname=" + QDir::cleanPath(m_folder).toUtf8();
+    LocalMediaLocator target;
+    target.format = format.toLatin1();
+    target.merge = true;
+    target.folder = QDir::cleanPath(m_folder);
+    target.fileName = name;
+    const QByteArray locator = target.Write();
     JXDOWNLOAD download = nullptr;
     if (JXDownloadOpenFile(&download, locator.constData(), &clip) != 0) {
         *reported = false;

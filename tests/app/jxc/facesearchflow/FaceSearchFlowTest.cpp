@@ -41,7 +41,7 @@ TEST(FaceSearchFlowTest, ASampleFromTheFaceDatabaseFindsItsPersonYesterdayAndThr
     EXPECT_TRUE(client.Run(kRunLimitMs)) << client.All();
     const std::string& all = client.All();
     EXPECT_TRUE(client.Line(QStringLiteral("facesearchflow stuck")).isEmpty()) << all;
-    EXPECT_FALSE(client.Line(QStringLiteral("facesearchflow tab-icon face=1")).isEmpty()) << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("facesearchflow tab-icon search-face=1")).isEmpty()) << all;
     const QString range = client.Line(QStringLiteral("facesearchflow range"));
     EXPECT_EQ(FieldBracketed(range, QStringLiteral("painted-source")), QStringLiteral("Face database"))
         << range.toStdString();

@@ -4,6 +4,9 @@
 // dialogs, and a failed enable switch shows the device's state again.
 #include "FaceDbFixture.h"
 
+#include "../../shell/program/RowIcons.h"
+#include "support/WidgetClicks.h"
+
 #include "face/compare/AddFaceTask.h"
 #include "face/compare/FaceMonitoringTask.h"
 #include "face/compare/MonitoringTaskModel.h"
@@ -157,8 +160,8 @@ TEST_F(FaceCompareTest, ThePageLoadsAChannelAddsModifiesAndCopiesItsTasks)
     ASSERT_TRUE(tree);
     ASSERT_TRUE(WaitFor([&] { return Find(tree->model(), QStringLiteral("Door 2")).isValid(); }));
     const QModelIndex door2 = Find(tree->model(), QStringLiteral("Door 2"));
-    tree->setCurrentIndex(door2);
-    page.on_treeViewDoubleClicked(door2);
+    // the operator double-clicks the channel
+    WidgetClicks::ClickRow(tree, door2, true);
     ASSERT_TRUE(WaitFor([&] { return !page.IsLoading(); }));
     EXPECT_EQ(page.LoadedChannel(), 2);
     auto* add = page.findChild<QPushButton*>(QStringLiteral("btnAdd"));
@@ -171,7 +174,7 @@ TEST_F(FaceCompareTest, ThePageLoadsAChannelAddsModifiesAndCopiesItsTasks)
         tasks->Tree()->topLevelItem(0)->setCheckState(0, Qt::Checked);
         tasks->OnConfirm();
     });
-    page.on_btnAdd_clicked();
+    WidgetClicks::ClickCenter(add);
     ASSERT_TRUE(WaitFor([&] { return !page.IsLoading() && page.Model()->GetRowCount() == 1; }));
     ASSERT_TRUE(WaitFor([&] { return !page.IsLoading(); }));
     const FaceTaskListInfo added = Tasks(0, 2);
@@ -188,12 +191,14 @@ TEST_F(FaceCompareTest, ThePageLoadsAChannelAddsModifiesAndCopiesItsTasks)
         dialog->findChild<QLineEdit*>(QStringLiteral("lineEditRemark"))->setText(QStringLiteral("night"));
         static_cast<AddFaceTask*>(dialog)->OnConfirm();
     });
-    page.OnTableAction(nullptr, page.Model()->index(0, MonitoringTaskModel::kActions), 0);
+    auto* table = page.findChild<QTableView*>(QStringLiteral("tableView"));
+    ASSERT_TRUE(ClickCellAction(table, 0, MonitoringTaskModel::kActions, 0));
     ASSERT_TRUE(WaitFor([&] { return !page.IsLoading(); }));
     EXPECT_EQ(Tasks(0, 2).tasks.front().memo, "night");
 
-    page.Model()->SetRowChecked(0, true);
-    page.OnsigItemCheckStateChange(nullptr, QModelIndex());
+    // the row's own box
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      VMSDelegate::CheckRect(table->visualRect(page.Model()->index(0, 0))).center());
     EXPECT_TRUE(page.findChild<QPushButton*>(QStringLiteral("btnCopyTo"))->isEnabled());
     QStringList told;
     ZODUD::MessageBox::SetAnswerer([&told](QMessageBox::Icon, const QString&, const QString& text, int) {
@@ -206,7 +211,7 @@ TEST_F(FaceCompareTest, ThePageLoadsAChannelAddsModifiesAndCopiesItsTasks)
         copy->Tree()->model()->setData(door1, Qt::Checked, Qt::CheckStateRole);
         copy->OnConfirm();
     });
-    page.on_btnCopyTo_clicked();
+    WidgetClicks::ClickCenter(page.findChild<QPushButton*>(QStringLiteral("btnCopyTo")));
     ASSERT_TRUE(WaitFor([&] { return !page.IsLoading() && !told.isEmpty(); }));
     EXPECT_EQ(told.last(), QStringLiteral("Saved."));
     const FaceTaskListInfo copied = Tasks(0, 1);
@@ -226,7 +231,7 @@ TEST_F(FaceCompareTest, AFailedSwitchShowsTheDevicesStateAndAFailedLoadLeavesNot
     page.DeviceTree()->LoadDevices();
     auto* tree = page.DeviceTree()->findChild<QTreeView*>();
     ASSERT_TRUE(WaitFor([&] { return Find(tree->model(), QStringLiteral("Door 1")).isValid(); }));
-    page.on_treeViewDoubleClicked(Find(tree->model(), QStringLiteral("Door 1")));
+    WidgetClicks::ClickRow(tree, Find(tree->model(), QStringLiteral("Door 1")), true);
     ASSERT_TRUE(WaitFor([&] { return !page.IsLoading() && page.Model()->GetRowCount() == 1; }));
 
     // the task goes behind the page's back: switching it on fails, and the switch shows it off again
@@ -244,7 +249,7 @@ TEST_F(FaceCompareTest, AFailedSwitchShowsTheDevicesStateAndAFailedLoadLeavesNot
     EXPECT_FALSE(page.Model()->index(0, MonitoringTaskModel::kEnabled).data().toBool());
 
     // the device row is no channel: the load fails and nothing of Door 1 stays to act on
-    page.on_treeViewDoubleClicked(Find(tree->model(), QStringLiteral("Door 1")).parent());
+    WidgetClicks::ClickRow(tree, Find(tree->model(), QStringLiteral("Door 1")).parent(), true);
     ASSERT_TRUE(WaitFor([&] { return !page.IsLoading(); }));
     EXPECT_EQ(page.Model()->GetRowCount(), 0);
     EXPECT_EQ(page.LoadedChannel(), -1);

@@ -4,6 +4,8 @@
 // without waiting on it.
 #include "FaceDbFixture.h"
 
+#include "support/WidgetClicks.h"
+
 #include "face/database/FacePictureRules.h"
 #include "face/database/ImportFaceWidget.h"
 
@@ -14,7 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTableWidget>
 
 #include <sys/stat.h>
@@ -37,13 +41,24 @@ protected:
         FileChoosers::SetChooser(nullptr);
         FaceDbFixture::TearDown();
     }
+    // Clicks a button of the dialog where it is painted, showing the dialog first.
+    static void Click(ImportFaceWidget& dialog, const char* name)
+    {
+        if (!dialog.isVisible()) {
+            dialog.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        }
+        auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_TRUE(button);
+        WidgetClicks::ClickCenter(button);
+    }
     // Chooses the folder with the dialog's folder button (the chooser answers it) and starts its import.
     static void ImportFolder(ImportFaceWidget& dialog, const QString& folder)
     {
         FileChoosers::SetChooser(
             [folder](FileChoosers::Ask, const QString&, const QString&, const QString&) { return folder; });
-        dialog.on_btnSelectPath_clicked();
-        dialog.on_btnImport_clicked();
+        Click(dialog, "btnSelectPath");
+        Click(dialog, "btnImport");
     }
     // The pictures of a face database of camera 0, as the device answers a query of them.
     static void QueryStoredPictures(int32_t listId, FacePicQueryResult& result)
@@ -131,7 +146,7 @@ TEST_F(FaceImportTest, AFolderImportsItsGoodRowsAndReportsEachBadOne)
         told << text;
         return int(QMessageBox::Ok);
     });
-    dialog.on_btnExport_clicked();
+    Click(dialog, "btnExport");
     EXPECT_TRUE(told.contains("Export complete"));
     QFile file(records);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -141,7 +156,7 @@ TEST_F(FaceImportTest, AFolderImportsItsGoodRowsAndReportsEachBadOne)
     EXPECT_EQ(kept.first().value(0), "Name");
     EXPECT_EQ(lines.size(), kept.size() + 1) << "one line each, the last one ended";
     EXPECT_TRUE(lines.at(0).startsWith("Name,Gender"));
-    EXPECT_TRUE(lines.at(0).endsWith("\r"));
+    EXPECT_FALSE(lines.at(0).endsWith("\r")) << "a line feed ends each line";
 }
 
 TEST_F(FaceImportTest, AFileWithOnlyItsHeaderStopsTheImport)
@@ -154,14 +169,14 @@ TEST_F(FaceImportTest, AFileWithOnlyItsHeaderStopsTheImport)
         told << text;
         return int(QMessageBox::Ok);
     });
-    dialog.on_btnImport_clicked();
+    Click(dialog, "btnImport");
     EXPECT_EQ(told, QStringList{"Cannot open the file"}) << "no path chosen";
     FileChoosers::SetChooser([&folder](FileChoosers::Ask, const QString&, const QString&, const QString&) {
         return folder.filePath(QStringLiteral("only.csv"));
     });
-    dialog.on_btnSelectFile_clicked();
+    Click(dialog, "btnSelectFile");
     QSignalSpy ended(&dialog, &ImportFaceWidget::sigImportEnded);
-    dialog.on_btnImport_clicked();
+    Click(dialog, "btnImport");
     ASSERT_TRUE(WaitFor([&] { return told.size() == 2; }));
     EXPECT_EQ(told.last(), "Failed");
     EXPECT_EQ(ended.count(), 0);

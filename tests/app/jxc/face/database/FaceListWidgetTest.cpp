@@ -4,8 +4,16 @@
 // module) as the database.
 #include "FaceDbFixture.h"
 
+#include "support/JpegPacket.h"
+#include "support/WidgetClicks.h"
+
+#include "../../shell/program/RowIcons.h"
+
 #include "face/database/AddFaceList.h"
+#include "Plimsa/TableHeaderView.h"
 #include "face/database/AddFaceWidget.h"
+#include "face/database/FaceText.h"
+#include "face/realtime/FacePictureWidget.h"
 #include "face/database/FaceListModels.h"
 #include "face/database/FaceListTree.h"
 #include "face/database/FaceListWidget.h"
@@ -29,7 +37,10 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QThread>
+#include <QTest>
 #include <QTreeView>
+#include <QToolButton>
+#include <QListWidget>
 
 namespace {
 using FacePictureRules::Text;
@@ -126,8 +137,28 @@ protected:
         const QModelIndex item = ListItem(page, list);
         if (!item.isValid())
             return false;
-        page.OnTreeItemDoubleClicked(item);
+        // the operator double-clicks the database in the tree
+        WidgetClicks::ClickRow(page.findChild<QTreeView*>(QStringLiteral("treeView")), item, true);
         return WaitFor([&] { return !page.IsLoading(); });
+    }
+
+    static QPushButton* Button(FaceListWidget& page, const char* name)
+    {
+        return page.findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    // Clicks a button of the page where it is painted.
+    static void Click(FaceListWidget& page, const char* name)
+    {
+        WidgetClicks::ClickCenter(Button(page, name));
+    }
+    // Ticks or unticks every row by the table header's box.
+    static void ClickHeaderBox(FaceListWidget& page)
+    {
+        auto* header = qobject_cast<ZODUD::TableHeaderView*>(
+            page.findChild<QTableView*>(QStringLiteral("tableView"))->horizontalHeader());
+        ASSERT_TRUE(header);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          header->CheckBoxRect().center());
     }
 
     QStringList m_answers;
@@ -143,7 +174,8 @@ TEST_F(FaceListWidgetTest, DatabasesAreMadeFromTheTreeAndPicturesAddedByTheEdito
         dialog->findChild<QLineEdit*>(QStringLiteral("lineEditName"))->setText(QStringLiteral("Staff"));
         static_cast<ZODUD::FrameLessDialog*>(dialog)->OnConfirm();
     });
-    page->OnTreeAction(nullptr, page->TreeModel()->index(0, 0), 0);
+    ASSERT_TRUE(ClickRowIcon(page->findChild<QTreeView*>(QStringLiteral("treeView")),
+                             page->TreeModel()->index(0, 0), 0));
     ASSERT_TRUE(WaitFor([&] { return ListItem(*page, "Staff").isValid(); }));
     ASSERT_TRUE(Open(*page, "Staff"));
     EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("btnAdd"))->isEnabled());
@@ -166,7 +198,7 @@ TEST_F(FaceListWidgetTest, DatabasesAreMadeFromTheTreeAndPicturesAddedByTheEdito
         editor->findChild<QLineEdit*>(QStringLiteral("lineEdit_city"))->setText(QStringLiteral("Harbour"));
         editor->OnbtnOkClick();
     });
-    page->on_btnAdd_clicked();
+    Click(*page, "btnAdd");
     ASSERT_TRUE(WaitFor([&] { return page->TableModel()->GetRowCount() == 1 && !page->IsLoading(); }));
     const std::vector<FacePictureInfo> stored = Stored(0, page->TreeModel()->GetCurrentFaceList());
     ASSERT_EQ(stored.size(), 1u);
@@ -200,7 +232,8 @@ TEST_F(FaceListWidgetTest, AnEditKeepsTheFieldsTheOperatorDidNotTouch)
         dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_city"))->setText(QStringLiteral("Uptown"));
         static_cast<AddFaceWidget*>(dialog)->OnbtnOkClick();
     });
-    page->OnTableAction(nullptr, page->TableModel()->index(0, FaceListModel::kActions), 0);
+    ASSERT_TRUE(ClickCellAction(page->findChild<QTableView*>(QStringLiteral("tableView")), 0,
+                                FaceListModel::kActions, 0));
     ASSERT_TRUE(WaitFor([&] { return !page->IsLoading() && page->TableModel()->GetRowCount() == 1; }));
     const std::vector<FacePictureInfo> stored = Stored(0, list);
     ASSERT_EQ(stored.size(), 1u);
@@ -229,10 +262,10 @@ TEST_F(FaceListWidgetTest, PagingKeepsTheFilterAndADeviceSwitchLeavesNothingToAc
     ASSERT_TRUE(Open(*page, "Crowd"));
     EXPECT_EQ(page->Total(), 30);
     page->findChild<QLineEdit*>(QStringLiteral("lineEdit_name"))->setText(QStringLiteral("Ann"));
-    page->on_btnSearch_clicked();
+    Click(*page, "btnSearch");
     ASSERT_TRUE(WaitFor([&] { return !page->IsLoading(); }));
     EXPECT_EQ(page->Total(), 24);
-    page->on_btnNextPage_clicked();
+    Click(*page, "btnNextPage");
     ASSERT_TRUE(WaitFor([&] { return !page->IsLoading(); }));
     EXPECT_EQ(page->PageNumber(), 2);
     ASSERT_EQ(page->TableModel()->GetRowCount(), 4);
@@ -240,7 +273,7 @@ TEST_F(FaceListWidgetTest, PagingKeepsTheFilterAndADeviceSwitchLeavesNothingToAc
         EXPECT_TRUE(page->TableModel()->index(row, FaceListModel::kName).data().toString().startsWith("Ann"));
 
     // tick everything, then switch: the other device's ids must not travel there
-    page->OnHeaderCheckChange(true);
+    ClickHeaderBox(*page);
     EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("btnDelete"))->isEnabled());
     auto* devices = page->findChild<QComboBox*>(QStringLiteral("comboBox_dev"));
     devices->setCurrentIndex(devices->findText(QStringLiteral("Yard")));
@@ -248,11 +281,59 @@ TEST_F(FaceListWidgetTest, PagingKeepsTheFilterAndADeviceSwitchLeavesNothingToAc
     EXPECT_EQ(page->TableModel()->GetRowCount(), 0);
     EXPECT_EQ(page->TreeModel()->GetCurrentFaceList(), -1);
     EXPECT_FALSE(page->findChild<QPushButton*>(QStringLiteral("btnDelete"))->isEnabled());
-    page->on_btnDelete_clicked();
-    page->on_btnModeling_clicked();
+    // both are disabled: a click does nothing
+    Click(*page, "btnDelete");
+    Click(*page, "btnModeling");
     ASSERT_TRUE(WaitFor([&] { return !page->IsLoading(); }));
     EXPECT_EQ(Stored(1, other).size(), 1u);
     EXPECT_EQ(Stored(0, list).size(), 30u);
+}
+
+TEST_F(FaceListWidgetTest, ThumbnailsAreFaceTilesWhoseButtonsActOnTheirPicture)
+{
+    AddCamera(0, QStringLiteral("Lobby"));
+    const int32_t list = MakeList(0, "Staff");
+    AddPeople(0, list, {QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")});
+    ZODUD::MessageBox::SetAnswerer([this](QMessageBox::Icon, const QString&, const QString& text, int) {
+        m_answers.append(text);
+        return int(QMessageBox::Ok);
+    });
+    auto page = OpenPage();
+    // the operator opens the database in the tree and switches to the thumbnails
+    auto* tree = page->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_TRUE(tree);
+    WidgetClicks::ClickRow(tree, ListItem(*page, QStringLiteral("Staff")), true);
+    ASSERT_TRUE(WaitFor([&] { return !page->IsLoading() && page->TableModel()->GetRowCount() == 3; }));
+    WidgetClicks::ClickCenter(page->findChild<QToolButton*>(QStringLiteral("toolButton_pic")));
+    auto* thumbs = page->findChild<QListWidget*>(QStringLiteral("listWidget"));
+    ASSERT_TRUE(thumbs && thumbs->isVisible());
+    ASSERT_EQ(thumbs->count(), 3);
+    const auto tile = [&](const QString& name) -> FacePictureWidget* {
+        for (int row = 0; row < thumbs->count(); ++row) {
+            auto* shown = qobject_cast<FacePictureWidget*>(thumbs->itemWidget(thumbs->item(row)));
+            if (shown && shown->findChild<QLabel*>(QStringLiteral("nameLabel"))->text() == name)
+                return shown;
+        }
+        return nullptr;
+    };
+    FacePictureWidget* cy = tile(QStringLiteral("Cy"));
+    ASSERT_TRUE(cy);
+    auto* picture = cy->findChild<QLabel*>(QStringLiteral("pictureLabel"));
+    EXPECT_TRUE(WaitFor([&] { return !picture->pixmap(Qt::ReturnByValue).isNull(); }));
+    EXPECT_EQ(cy->GetInfo()->id, cy->GetPicId());
+    EXPECT_EQ(Text(cy->GetInfo()->name), QStringLiteral("Cy"));
+
+    // its delete button asks, then the device and both views lose that picture only
+    thumbs->scrollToItem(thumbs->item(2));
+    WidgetClicks::ClickCenter(cy->findChild<QToolButton*>(QStringLiteral("toolButton_Delete")));
+    ASSERT_TRUE(WaitFor([&] { return thumbs->count() == 2; }));
+    EXPECT_EQ(m_answers.first(), FaceTr("K10191_DeletePicNote"));
+    EXPECT_FALSE(tile(QStringLiteral("Cy")));
+    EXPECT_EQ(page->TableModel()->GetRowCount(), 2);
+    const std::vector<FacePictureInfo> left = Stored(0, list);
+    ASSERT_EQ(left.size(), 2u);
+    for (const FacePictureInfo& info : left)
+        EXPECT_NE(Text(info.name), QStringLiteral("Cy"));
 }
 
 TEST_F(FaceListWidgetTest, ExportReadsBackAsTheDatabase)
@@ -273,11 +354,11 @@ TEST_F(FaceListWidgetTest, ExportReadsBackAsTheDatabase)
     auto page = OpenPage();
     ASSERT_TRUE(Open(*page, "Staff"));
     ASSERT_EQ(page->TableModel()->GetRowCount(), 4);
-    page->OnHeaderCheckChange(true);
+    ClickHeaderBox(*page);
     TempDataDir out;
     FileChoosers::SetChooser(
         [&out](FileChoosers::Ask, const QString&, const QString&, const QString&) { return out.path(); });
-    page->on_btnExport_clicked();
+    Click(*page, "btnExport");
     EXPECT_TRUE(m_answers.contains(QStringLiteral("Export complete")) || !m_answers.isEmpty());
 
     QProcess python;
@@ -312,51 +393,63 @@ TEST_F(FaceListWidgetTest, ExportReadsBackAsTheDatabase)
     }
 }
 
-TEST_F(FaceListWidgetTest, FromASnapshotNothingGoesWithoutADatabaseOrWithAnOversizedPicture)
+TEST_F(FaceListWidgetTest, FromASnapshotTheTickedDatabasesGetThePersonWithTheWiderPicture)
 {
     AddCamera(0, QStringLiteral("Lobby"));
     AddCamera(1, QStringLiteral("Yard"));
     const int32_t staff = MakeList(0, "Staff");
     const int32_t guests = MakeList(1, "Guests");
     TempDataDir files;
-    const QString big = files.filePath(QStringLiteral("big.jpg"));
-    const QString small = files.filePath(QStringLiteral("small.jpg"));
-    QFile bigFile(big);
-    ASSERT_TRUE(bigFile.open(QIODevice::WriteOnly));
-    bigFile.write(QByteArray(FacePictureRules::kMaxPictureBytes + 1, 'x'));
-    bigFile.close();
-    QFile smallFile(small);
-    ASSERT_TRUE(smallFile.open(QIODevice::WriteOnly));
-    smallFile.write(FaceJpeg(21));
-    smallFile.close();
-
-    AddFaceWidget editor(nullptr, AddFaceWidget::kFromSnapshot);
-    ASSERT_TRUE(WaitFor([&] { return editor.Tree()->topLevelItemCount() == 2; }));
-    FaceSnapshotData snapshot;
+    const auto write = [&files](const char* name, const QByteArray& bytes) {
+        const QString path = files.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    const QString wide = write("wide.jpg", FaceJpeg(21));
+    const QString big = write("big.jpg", QByteArray(FacePictureRules::kMaxPictureBytes + 1, 'x'));
+    FaceSnapRecord snapshot;
     snapshot.name = QStringLiteral("Passer-by");
     snapshot.gender = 1;
-    snapshot.picture = FaceJpeg(21);
-    snapshot.picturePath = big;
-    editor.FillFromSnapshot(snapshot);
-    editor.OnbtnOk2Click();
-    EXPECT_EQ(m_answers, QStringList{"Please select a face list"}) << "nothing ticked is no success";
-    for (int i = 0; i < 2; ++i)
-        editor.Tree()->topLevelItem(i)->setCheckState(0, Qt::Checked);
-    editor.OnbtnOk2Click();
-    EXPECT_EQ(m_answers.last(), QStringLiteral("The picture must not be larger than 128 KB."));
-    EXPECT_TRUE(Stored(0, staff).empty());
-    EXPECT_TRUE(Stored(1, guests).empty());
+    snapshot.facePicture = RefPtr<CPacket>(MakeJpegPacket(64, 72, Qt::gray));
+    snapshot.facePath = write("face.jpg", PlainImage(64, 72, Qt::gray, "JPEG"));
+    snapshot.extPicture = RefPtr<CPacket>(new CPacket(CPacket::KindPicture, FaceJpeg(21), false, 160, 200));
+    snapshot.extPath = wide;
+    // the editor as the face tile runs it: to the databases, tick, OK
+    const auto add = [&](const QStringList& answers) {
+        AddFaceWidget editor(nullptr, AddFaceWidget::kFromSnapshot);
+        editor.resize(670, 640);
+        editor.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        EXPECT_TRUE(WaitFor([&] { return editor.Tree()->topLevelItemCount() == 2; }));
+        editor.FillFromSnapshot(snapshot);
+        WidgetClicks::ClickCenter(editor.findChild<QPushButton*>(QStringLiteral("btnNext1")));
+        auto* ok = editor.findChild<QPushButton*>(QStringLiteral("btnOk2"));
+        WidgetClicks::ClickCenter(ok);
+        EXPECT_EQ(m_answers, QStringList{"Please select a face list"}) << "nothing ticked is no success";
+        for (int i = 0; i < 2; ++i)
+            WidgetClicks::ClickCheck(editor.Tree(), editor.Tree()->model()->index(i, 0));
+        WidgetClicks::ClickCenter(ok);
+        EXPECT_TRUE(WaitFor([&] { return m_answers.size() == 1 + answers.size(); }));
+        EXPECT_EQ(m_answers.mid(1), answers);
+        m_answers.clear();
+    };
 
-    snapshot.picturePath = small;
-    editor.FillFromSnapshot(snapshot);
-    editor.OnbtnOk2Click();
-    ASSERT_TRUE(WaitFor([&] { return m_answers.size() == 3; }));
+    add({QStringLiteral("Operation succeeded")});
     const std::vector<FacePictureInfo> lobby = Stored(0, staff);
     const std::vector<FacePictureInfo> yard = Stored(1, guests);
     ASSERT_EQ(lobby.size(), 1u);
     ASSERT_EQ(yard.size(), 1u);
     EXPECT_EQ(Text(yard.front().name), QStringLiteral("Passer-by"));
     EXPECT_EQ(Text(yard.front().gender), QStringLiteral("F"));
+    EXPECT_EQ(Text(yard.front().resolution), QStringLiteral("160x200")) << "the extended picture goes";
+
+    // a saved picture over 128 KB stays behind: the person goes without it, which these devices refuse
+    snapshot.extPath = big;
+    add({QStringLiteral("The picture must not be larger than 128 KB."), QStringLiteral("Add failed.")});
+    EXPECT_EQ(Stored(0, staff).size(), 1u);
+    EXPECT_EQ(Stored(1, guests).size(), 1u);
 }
 
 TEST_F(FaceListWidgetTest, DeviceChangesAreAppliedOneByOneAndTheOpenDatabaseStays)

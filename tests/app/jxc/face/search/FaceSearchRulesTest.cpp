@@ -79,6 +79,10 @@ TEST(FaceSearchRulesTest, TextsOfResults)
     EXPECT_EQ(SimilarityText(99), QStringLiteral("0%"));
     const FaceSearchTime time{2024, 3, 5, 0, 8, 15, 2, 0};
     EXPECT_EQ(TimeText(time), QStringLiteral("2024-03-05 08:15:02"));
+    // both converters fill the fields alike and leave the two spare words 0
+    for (const FaceSearchTime& converted : {ToSearchTime(CJXTime(2024, 3, 5, 8, 15, 2)),
+                                            ToSearchTime(QDateTime(QDate(2024, 3, 5), QTime(8, 15, 2)))})
+        EXPECT_EQ(std::memcmp(&converted, &time, sizeof(time)), 0);
     EXPECT_EQ(ExportFileName(1, QStringLiteral("front"), 2, time, QStringLiteral(".jpg")),
               QStringLiteral("1_front_3_2024-03-05_081502.jpg"));
     EXPECT_TRUE(IsTimeRangeValid(QDateTime(QDate(2024, 3, 5), QTime(8, 0, 0)),

@@ -11,6 +11,7 @@
 #include "support/ItemRights.h"
 #include "support/MediaProbe.h"
 #include "support/RecordRows.h"
+#include "support/WidgetClicks.h"
 
 #include "base/FileChoosers.h"
 #include "base/VMSAppEvent.h"
@@ -25,15 +26,18 @@
 #include "Plimsa/progressWidget.h"
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QDir>
 #include <QImage>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 using namespace FaceSearchRules;
+using WidgetClicks::ClickRow;
 
 namespace {
 constexpr uint32_t kDefaultGroup = 99999999;
@@ -129,8 +133,10 @@ TEST_F(FaceSmartSearchTest, PagesAndSelectionSurvivePagingAndViews)
     EXPECT_TRUE(Form()->btnNextPage->isEnabled());
 
     // two tiles of page 1 picked, then page 2 and back
-    Tile(0)->setCheckState(true);
-    Tile(3)->setCheckState(true);
+    for (int i : {0, 3}) {
+        Form()->listWidget->scrollToItem(Form()->listWidget->item(i));
+        WidgetClicks::ClickBox(Tile(i)->findChild<QCheckBox*>(QStringLiteral("check")));
+    }
     ASSERT_EQ(m_page->GetSelection().size(), 2);
     QTest::mouseClick(Form()->btnNextPage, Qt::LeftButton);
     EXPECT_EQ(Form()->labelPageNum->text(), QStringLiteral("2/%1").arg(PageCount(total)));
@@ -155,13 +161,12 @@ TEST_F(FaceSmartSearchTest, PagesAndSelectionSurvivePagingAndViews)
     EXPECT_EQ(Form()->listResult->item(0, 2)->text(), QStringLiteral("Channel2"));
     EXPECT_EQ(Form()->listResult->item(0, 4)->text(), QStringLiteral("-"));
     // unticking a row takes its record out
-    QTableWidgetItem* first = Form()->listResult->item(0, 0);
-    first->setCheckState(Qt::Unchecked);
-    emit Form()->listResult->itemClicked(first);
+    WidgetClicks::ClickCheck(Form()->listResult, Form()->listResult->model()->index(0, 0));
+    EXPECT_EQ(Form()->listResult->item(0, 0)->checkState(), Qt::Unchecked);
     EXPECT_EQ(m_page->GetSelection().size(), 51);
 
     // details of a clicked result: its attributes
-    emit Form()->listResult->itemClicked(Form()->listResult->item(1, 3));
+    ClickRow(Form()->listResult, Form()->listResult->model()->index(1, 3));
     EXPECT_NE(Form()->label_Gender->text(), QString());
     EXPECT_NE(Form()->label_AgeRange->text(), QStringLiteral("Unknown"));
 }
@@ -211,6 +216,26 @@ TEST_F(FaceSmartSearchTest, RefusedConditionsSayWhy)
     // changing the source drops the samples
     Form()->comboBoxSrc->setCurrentIndex(Form()->comboBoxSrc->findData(kSourceDatabase));
     EXPECT_TRUE(m_page->GetSamples().isEmpty());
+}
+
+TEST_F(FaceSmartSearchTest, LocalSampleSetFromOutsideShowsItsPicture)
+{
+    // the page starts on the face database source: the switch to local files must keep the new sample
+    ASSERT_EQ(Form()->comboBoxSrc->currentData().toInt(), kSourceDatabase);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("face.jpg"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(JpegOfSize(4000));
+    file.close();
+    m_page->SetLocalSample(QStringLiteral("front door"), path);
+    EXPECT_EQ(Form()->comboBoxSrc->currentData().toInt(), kSourceLocal);
+    ASSERT_EQ(m_page->GetSamples().size(), 1);
+    EXPECT_EQ(m_page->GetSamples().first()->picId, 0);
+    auto* tile = m_page->findChild<pictureWidget*>(QStringLiteral("sampleTile0"));
+    ASSERT_TRUE(tile);
+    EXPECT_TRUE(WaitFor([&] { return !tile->getPixmap().isNull(); }, 5000));
+    EXPECT_FALSE(m_page->GetSamples().first()->thumbnail.isNull());
 }
 
 TEST_F(FaceSmartSearchTest, ExportWritesNamedPicturesAndClips)
@@ -263,16 +288,21 @@ TEST_F(FaceSmartSearchTest, DoubleClickPlaysTheRecordingAroundTheFace)
     Range(QTime(12, 0, 0), QTime(12, 30, 0));
     Kind(kSearchKindNone);
     ASSERT_TRUE(Search());
-    QListWidgetItem* item = Form()->listWidget->item(0);
-    ASSERT_TRUE(item);
-    emit Form()->listWidget->itemDoubleClicked(item);
+    ASSERT_TRUE(Form()->listWidget->item(0));
+    ClickRow(Form()->listWidget, Form()->listWidget->model()->index(0, 0), true);
     ASSERT_TRUE(WaitFor([this] { return m_page->IsPlaying(); }));
     EXPECT_TRUE(Form()->btnPause->isVisible());
     EXPECT_TRUE(Form()->btnStop->isEnabled());
-    EXPECT_TRUE(WaitFor([this] { return Form()->sliderPlay->value() > 2; }));
+    // the slider runs over the 20 seconds around the face, in seconds of the clock
+    QSlider* slider = Form()->sliderPlay;
+    const FaceSearchResult* face = static_cast<FaceSearchResult*>(Tile(0)->getData());
+    const qint64 captured = FromSearchTime(face->picture.time).toSecsSinceEpoch();
+    EXPECT_EQ(slider->minimum(), captured - 10);
+    EXPECT_EQ(slider->maximum(), captured + 10);
+    EXPECT_TRUE(WaitFor([slider] { return slider->value() > slider->minimum() + 2; }));
     QTest::mouseClick(Form()->btnStop, Qt::LeftButton);
     EXPECT_FALSE(m_page->IsPlaying());
-    EXPECT_EQ(Form()->sliderPlay->value(), 0);
+    EXPECT_EQ(slider->value(), slider->minimum());
 }
 
 TEST_F(FaceSmartSearchTest, SampleDialogPicksAtMostFiveAcrossPages)
@@ -282,48 +312,57 @@ TEST_F(FaceSmartSearchTest, SampleDialogPicksAtMostFiveAcrossPages)
     dialog.SetCgiUrl(CgiUrl());
     dialog.SetSampleList(&samples);
     dialog.Initialise();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     auto* databases = dialog.findChild<QComboBox*>(QStringLiteral("comboBoxFaceDatabase"));
     ASSERT_TRUE(databases);
     // the device answers on a worker
     ASSERT_TRUE(WaitFor([&] { return databases->count() == 1; }));
     EXPECT_EQ(databases->itemText(0), QStringLiteral("Staff"));
     DecodeWatch watch;
-    dialog.OnPictureSearch();
     auto* list = dialog.findChild<QListWidget*>(QStringLiteral("listWidget"));
     auto* label = dialog.findChild<QLabel*>(QStringLiteral("labelPageNum"));
+    auto* search = dialog.findChild<QPushButton*>(QStringLiteral("btnSearch"));
+    auto* previous = dialog.findChild<QPushButton*>(QStringLiteral("btnPre"));
     auto* next = dialog.findChild<QPushButton*>(QStringLiteral("btnNext"));
-    ASSERT_TRUE(list && label && next);
+    auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("btnCancel"));
+    ASSERT_TRUE(list && label && search && previous && next && cancel);
+    WidgetClicks::ClickCenter(search);
     ASSERT_TRUE(WaitFor([&] { return list->count() == 10; }));
     EXPECT_EQ(label->text(), QStringLiteral("1/2"));
-    EXPECT_EQ(list->count(), 10);
     EXPECT_TRUE(next->isEnabled());
     const auto cell = [&](int i) { return qobject_cast<pictureWidget*>(list->itemWidget(list->item(i))); };
+    // the operator ticks a cell on its box
+    const auto tick = [&](int i) {
+        list->scrollToItem(list->item(i));
+        WidgetClicks::ClickBox(cell(i)->findChild<QCheckBox*>(QStringLiteral("check")));
+    };
     // the page's pictures show, decoded by the worker that fetched them
     for (int i = 0; i < 10; ++i)
         EXPECT_FALSE(cell(i)->getPixmap().isNull()) << i;
     EXPECT_EQ(watch.OnGui(), 0);
     EXPECT_EQ(watch.OffGui(), 10);
     for (int i = 0; i < 5; ++i)
-        cell(i)->setCheckState(true);
+        tick(i);
     ASSERT_EQ(samples.size(), 5);
     EXPECT_GT(samples.first()->size, 0u);
     QTest::mouseClick(next, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return list->count() == 2; }));
     EXPECT_EQ(label->text(), QStringLiteral("2/2"));
     EXPECT_FALSE(next->isEnabled());
-    cell(0)->setCheckState(true);
+    tick(0);
     EXPECT_EQ(samples.size(), 5);
     EXPECT_FALSE(cell(0)->isChecked());
     ASSERT_FALSE(m_boxes.isEmpty());
     EXPECT_EQ(m_boxes.last(), QStringLiteral("At most five pictures can be chosen"));
-    dialog.OnPre();
+    WidgetClicks::ClickCenter(previous);
     ASSERT_TRUE(WaitFor([&] { return list->count() == 10; }));
     EXPECT_EQ(label->text(), QStringLiteral("1/2"));
     EXPECT_TRUE(cell(0)->isChecked());
     EXPECT_EQ(samples.size(), 5);
-    cell(0)->setCheckState(false);
+    tick(0);
     EXPECT_EQ(samples.size(), 4);
-    dialog.OnCancel();
+    WidgetClicks::ClickCenter(cancel);
     EXPECT_TRUE(samples.isEmpty());
 }
 

@@ -8,13 +8,13 @@
 #include "face/FaceSmartSearch.h"
 #include "face/search/FaceSampleSelectDlg.h"
 #include "face/search/FaceSearchRules.h"
-#include "face/realtime/PageFaceSmart.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
 #include "Plimsa/NavigationButton.h"
 #include "ui_FaceSmartSearch.h"
 
 #include "Dovrel/IVMSDataGRP.h"
+#include "Plimsa/DAVIrovude.h"
 #include "Plimsa/GroupTreeView.h"
 #include "Plimsa/pictureWidget.h"
 #include "Plimsa/progressWidget.h"
@@ -128,11 +128,14 @@ private:
                  option.initFrom(source);
                  const QRect field = source->style()->subControlRect(QStyle::CC_ComboBox, &option,
                                                                      QStyle::SC_ComboBoxEditField, source);
-                 // the page's tab shows the face, as the other face pages, not a speaker
+                 // the page's tab shows its own cell of the style's tab sheet: the face under a lens
                  QTabWidget* tabs = m_window->GetTabWidget();
                  const QImage shown = tabs->tabIcon(tabs->currentIndex()).pixmap(QSize(30, 30)).toImage();
-                 m_log(QStringLiteral("facesearchflow tab-icon face=%1")
-                           .arg(shown == PageFaceSmart::TabIcon().pixmap(QSize(30, 30)).toImage() ? 1 : 0));
+                 const QIcon cell = DAVIrovude::clip(390, 0, 30, 30,
+                                                     DAVIrovude::GetStyleFolder() +
+                                                         QStringLiteral("image/common/tabicon.png"));
+                 m_log(QStringLiteral("facesearchflow tab-icon search-face=%1")
+                           .arg(!shown.isNull() && shown == cell.pixmap(QSize(30, 30)).toImage() ? 1 : 0));
                  m_log(QStringLiteral("facesearchflow range [%1] [%2] source=[%3] painted-source=[%4]")
                            .arg(Form()->dateTimeEditBegin->dateTime().toString(Qt::ISODate),
                                 Form()->dateTimeEditEnd->dateTime().toString(Qt::ISODate),
@@ -178,11 +181,14 @@ private:
                  ClickRow(list, list->model()->index(0, 0), true);
              }},
             {QStringLiteral("playing"),
-             [this] { return Page()->IsPlaying() && Form()->sliderPlay->value() >= 3; },
+             [this] {
+                 return Page()->IsPlaying() &&
+                        Form()->sliderPlay->value() - Form()->sliderPlay->minimum() >= 3;
+             },
              [this] {
                  m_log(QStringLiteral("facesearchflow playing face=[%1] offset=%2 similarity=[%3]")
                            .arg(Tile(Form()->listWidget, 0)->getInfo())
-                           .arg(Form()->sliderPlay->value())
+                           .arg(Form()->sliderPlay->value() - Form()->sliderPlay->minimum())
                            .arg(Form()->similarValue->text()));
                  Shot(QStringLiteral("facesearch-playing"));
                  ClickCenter(Form()->btnStop);
