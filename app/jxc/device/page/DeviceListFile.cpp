@@ -167,7 +167,7 @@ int WriteListFile(const QString& path, const QByteArray& content)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return -1;
-    // The list holds device passwords: only the owner may read it, from the first byte on.
+    // The list names devices, addresses and users: only the owner may read it, from the first byte on.
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return -1;
     if (file.write(content) != content.size())

@@ -165,8 +165,10 @@ void DeviceChanWidget::OnDeviceModified(IVMSData* newRecord, IVMSData* oldRecord
     if (!newDevice || !oldDevice)
         return;
     if (!m_tree->HasDevice(oldDevice) && !m_tree->HasDevice(newDevice)) {
-        // not listed before: what the tree lists (abilities learnt since it was stored) may take it now
-        m_tree->AddDevice(newDevice);
+        // not listed before: what the tree lists (abilities learnt since it was stored) may take it now;
+        // the suite's servers stay out, as at the load
+        if (!IsServerType(newDevice->GetType()))
+            m_tree->AddDevice(newDevice);
     } else if (newDevice->GetChanNumber() == oldDevice->GetChanNumber()) {
         m_tree->UpdateDevice(newDevice, oldDevice);
     } else {

@@ -334,7 +334,21 @@ TEST_F(DevicePageTest, ExportThenImportIntoAnEmptyFolderRecreatesTheDevices)
         EXPECT_NE(page.ExportToFile(path), 0);
         EXPECT_FALSE(QFile::exists(path));
         GrantDevices(ids);
-        ASSERT_EQ(page.ExportToFile(path), 0);
+        // The operator's way: the Export button, the save dialog, then the success box.
+        page.SetFileChooser([&path](bool save) { return save ? path : QString(); });
+        QStringList told;
+        ZODUD::MessageBox::SetAnswerer([&told](QMessageBox::Icon, const QString&, const QString& text, int) {
+            told << text;
+            return 0x400;
+        });
+        auto* exportButton = page.findChild<QPushButton*>(QStringLiteral("m_btnExport"));
+        ASSERT_NE(exportButton, nullptr);
+        page.OnTableViewRowChecked(page.GetDeviceTable(), 2);
+        ASSERT_TRUE(exportButton->isEnabled());
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+        ASSERT_TRUE(QFile::exists(path));
+        // The list holds no passwords, and the box says only that the export succeeded.
+        EXPECT_EQ(told, QStringList{VMSTranslator::Text(QStringLiteral("K9142_DeviceExportSuccess"))});
         EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                   QFileDevice::Permissions());
         QFile file(path);

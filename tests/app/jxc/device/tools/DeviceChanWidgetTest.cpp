@@ -9,7 +9,9 @@
 
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataPORT.h"
+#include "Dovrel/IVMSList.h"
 #include "Plimsa/DevTreeDragMsg.h"
+#include "support/ServerEventFeed.h"
 
 #include <QLineEdit>
 #include <QMimeData>
@@ -42,6 +44,8 @@ protected:
 
     RefPtr<IVMSDataDEV> m_online;
     RefPtr<IVMSDataDEV> m_offline;
+    // Outlives the server (members go after TearDown).
+    ServerEventFeed m_feed;
 };
 
 TEST_F(DeviceChanWidgetTest, ListsDevicesWithChannelsAndOnlineState)
@@ -191,6 +195,33 @@ TEST_F(DeviceChanWidgetTest, ChannelChangesFollowTheCreator)
     EXPECT_EQ(IndexToDevNode(Row(facePanel.TreeView(), kChannels, faceDevice))->GetIndex(), 9);
     facePanel.TreeView()->RemoveChannel(extra.get());
     EXPECT_EQ(facePanel.TreeView()->model()->rowCount(faceDevice), kChannels);
+}
+
+TEST_F(DeviceChanWidgetTest, ServersStayOutWhenTheirRecordChanges)
+{
+    constexpr int kWaitMs = 10000;
+    ASSERT_EQ(m_feed.Attach(m_server), 0);
+    DeviceChanWidget panel;
+    JXCSyncronizeData(m_server, -1, true);
+    JXCDeviceTreeView* tree = panel.TreeView();
+    QTRY_COMPARE_WITH_TIMEOUT(tree->model()->rowCount(), 2, kWaitMs);
+    // The store's modify notice of the record server reaches the panel like any other.
+    RefPtr<IVMSList> all(IVMSList::CreateObject());
+    JXCBatchGetDev(m_server, all.get());
+    for (int i = 0; i < all->GetCount(); ++i) {
+        auto* device = static_cast<IVMSDataDEV*>(all->At(i));
+        if (device->GetType() != VMS_DEV_RECORD_SERVER)
+            continue;
+        RefPtr<IVMSDataDEV> changed(static_cast<IVMSDataDEV*>(device->Clone()));
+        changed->SetName(QStringLiteral("Recorder renamed"));
+        ASSERT_EQ(JXCUpdateDev(m_server, changed.get()), 0);
+    }
+    // A later change of a listed device tells that the notices before it have been handled.
+    RefPtr<IVMSDataDEV> camera(static_cast<IVMSDataDEV*>(m_offline->Clone()));
+    camera->SetName(QStringLiteral("Cam renamed"));
+    ASSERT_EQ(JXCUpdateDev(m_server, camera.get()), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Row(tree, 1).data().toString(), QStringLiteral("Cam renamed"), kWaitMs);
+    EXPECT_EQ(tree->model()->rowCount(), 2);
 }
 
 TEST(DeviceTreeNode, InsertPositionKeepsIndexOrder)
