@@ -57,7 +57,10 @@ public slots:
     void OnToggleDHCP();
     void OnLoginDevice();
     void OnGetNetCfgReturn(int code);
-    void ModifyByLoginReturn(int result);
+
+public:
+    // The answer of the worker's change (the busy runner calls it by name).
+    Q_INVOKABLE void ModifyByLoginReturn(int result);
     void OnDelayLoading() override;
 
 private:

@@ -50,10 +50,12 @@
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/QRDialog.h"
 #include "Plimsa/TableHeaderView.h"
+#include "Plimsa/UxEvent.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 #include "Plimsa/autoFitCheckBox.h"
 #include "ZOZizIRI/JXCGIConfig.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -172,8 +174,11 @@ DevManagerForm::~DevManagerForm()
 {
     DevicesStatusServices::SetOnlineResolver(nullptr);
     RemoteConfigurationDialog::DestroyAll();
-    if (m_lanSearch)
+    if (m_lanSearch) {
         m_lanSearch->OnSearchFinished();
+        // Nothing is posted to the page once it goes.
+        m_lanSearch->SetProbeTarget(nullptr, nullptr);
+    }
     m_devManager.reset();
 }
 
@@ -294,6 +299,7 @@ void DevManagerForm::SetupSearchTable()
     m_srhHeader =
         SetupTableView(m_TblSearch, {0, VMSTableSrhDelegate::kColAction}, SearchDataModel::kColumnCount);
     m_TblSearch->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_BtnAddTo->setEnabled(false);
     m_srhDelegate = new VMSTableSrhDelegate(m_TblSearch, this);
     m_TblSearch->setItemDelegate(m_srhDelegate);
     connect(m_srhDelegate, &VMSDelegate::SignalActionTriggered, this, &DevManagerForm::OnsigActionTriggered);
@@ -305,8 +311,11 @@ void DevManagerForm::SetupSearchTable()
             &DevManagerForm::SrhHeaderCheckChange);
     connect(m_edtSearchFilter, &QLineEdit::textChanged, this, &DevManagerForm::OnSearchFiltering);
     m_lblSearchSelTotal->setText(tr("K0446_TotalSelection").arg(0).arg(0));
+    m_BtnSearch->setText(tr("K0020_Search"));
+    m_BtnAddTo->setText(tr("K0007_Add"));
     m_lanSearch = new DeviceLanSearch(m_srhModel, this);
     m_lanSearch->SetWidgets(m_frmSearch, m_BtnSearch);
+    m_lanSearch->SetProbeTarget(this, &DevManagerForm::PostProbeEvent);
     connect(m_lanSearch, &DeviceLanSearch::SigRowsChanged, this, &DevManagerForm::UpdateSearchCount);
 }
 
@@ -442,8 +451,41 @@ void DevManagerForm::PlaceCollapseButton()
                             height() - m_btnCollapse->height() - kCollapseBottom);
 }
 
+int DevManagerForm::PostSearchResult(QObject* page, IJXRef* record)
+{
+    auto* data = dynamic_cast<IVMSData*>(record);
+    if (data)
+        data->AddRef();
+    QCoreApplication::postEvent(page, new UxEvent(UxEvent::kTypeRecord, data));
+    return 0;
+}
+
+int DevManagerForm::PostProbeEvent(void* page, uint32_t, intptr_t, IJXRef* record)
+{
+    return PostSearchResult(static_cast<QObject*>(page), record);
+}
+
+void DevManagerForm::OnSearchResult(IJXRef* record)
+{
+    m_lanSearch->OnSearchResult(record);
+}
+
+void DevManagerForm::OnProbeResult(IJXRef* record)
+{
+    OnSearchResult(record);
+}
+
 bool DevManagerForm::event(QEvent* event)
 {
+    // Type 1 is also the timer events' type: only a UxEvent carries an answer.
+    if (event->type() == UxEvent::kTypeRecord) {
+        if (auto* posted = dynamic_cast<UxEvent*>(event)) {
+            RefPtr<IVMSData> record(posted->GetData());
+            OnProbeResult(record.get());
+            posted->SetData(nullptr);
+            return true;
+        }
+    }
     if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show)
         PlaceCollapseButton();
     return QWidget::event(event);

@@ -819,7 +819,8 @@ TEST_F(DevicePageTest, DeviceRefusingAsNotActivatedIsActivatedFromThePage)
         &seen);
     // The device is silent at first: the page waits for it under its spinner, not on the GUI thread.
     ASSERT_TRUE(sim.SetOffline(true));
-    QSignalSpy answered(&page, &DevManagerForm::activationAnswered);
+    QList<int> answered;
+    page.SetActivationObserver([&answered](int result) { answered << result; });
     EXPECT_EQ(page.OfferActivation(id), 0);
     EXPECT_TRUE(seen);
     EXPECT_TRUE(ZODUD::BusyLoading::IsBusy(&page));
@@ -833,7 +834,7 @@ TEST_F(DevicePageTest, DeviceRefusingAsNotActivatedIsActivatedFromThePage)
     // back any sooner on a slow machine, it would answer the command still waiting)
     QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, kActivationWaitMs);
     ASSERT_TRUE(sim.SetOffline(false));
-    EXPECT_NE(answered.first().at(0).toInt(), 0);
+    EXPECT_NE(answered.first(), 0);
     RefPtr<IVMSDataDEV> stored(IVMSDataDEV::CreateObject());
     ASSERT_EQ(JXCGetDev(server.get(), id, stored.get()), 0);
     EXPECT_NE(stored->GetPwd(), chosen);
@@ -852,7 +853,7 @@ TEST_F(DevicePageTest, DeviceRefusingAsNotActivatedIsActivatedFromThePage)
         &seen);
     EXPECT_EQ(page.OfferActivation(id), 0);
     QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, kActivationWaitMs);
-    EXPECT_EQ(answered.first().at(0).toInt(), 0);
+    EXPECT_EQ(answered.first(), 0);
     ASSERT_EQ(JXCGetDev(server.get(), id, stored.get()), 0);
     EXPECT_EQ(stored->GetPwd(), chosen);
     QTRY_COMPARE_WITH_TIMEOUT(Row(page, id)->IsOnline(), 1, kWaitMs);

@@ -13,6 +13,7 @@
 #include "Plimsa/DevTreeDragMsg.h"
 #include "support/ServerEventFeed.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -93,8 +94,15 @@ TEST_F(DeviceChanWidgetTest, DoubleClickOnOnlineChannelSendsItsMessage)
     // Offline devices and their channels give nothing.
     added.clear();
     clicked.clear();
-    panel.treeViewDoubleClicked(Row(tree, 1));
-    panel.treeViewDoubleClicked(Row(tree, 0, Row(tree, 1)));
+    // the channel first: a double click on the device row folds it
+    for (const QModelIndex& offline : {Row(tree, 0, Row(tree, 1)), Row(tree, 1)}) {
+        tree->scrollTo(offline);
+        const QPoint point = tree->visualRect(offline).center();
+        // apart from the clicks before, so that no press joins them
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, point);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, point);
+    }
     EXPECT_EQ(clicked.count(), 2);
     EXPECT_EQ(added.count(), 0);
 
