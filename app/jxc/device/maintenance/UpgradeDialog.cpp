@@ -20,6 +20,8 @@
 #include <QProgressBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -38,6 +40,10 @@ constexpr int kEditHeight = 30;
 constexpr int kCloudVerWidth = 80;
 constexpr int kNoticeFailure = 1;
 constexpr int kFull = 100;
+constexpr int kSpacerWidth = 20;
+constexpr int kSpacerHeight = 40;
+// The state a device shows while its cloud version is asked.
+constexpr int kStateQuerying = 1;
 const QString kNoticeExtra = QStringLiteral("#");
 const QString kNoVersion = QStringLiteral("---");
 } // namespace
@@ -48,7 +54,7 @@ UpgradeDialog::UpgradeDialog(JXCUpdaterManager* manager, QWidget* parent)
     setObjectName(QStringLiteral("UpgradeDialog"));
     SetDefaultButton(NoButton);
     BuildForm();
-    SetTitle(tr("K0419_Upgrade"));
+    SetTitle(tr("ugm_authdisp.SysUpgrade"));
     setFixedSize(kWidth, kHeight);
 
     connect(m_btnSelectRom, &QPushButton::clicked, this, &UpgradeDialog::OnSelectRom);
@@ -112,7 +118,8 @@ void UpgradeDialog::BuildForm()
     m_btnSelectRom->setObjectName(QStringLiteral("btnSelectRom"));
     m_btnSelectRom->setFixedSize(kRowHeight, kRowHeight);
     m_btnSelectRom->setProperty("uitype", QStringLiteral("PathButton"));
-    m_btnSelectRom->setText(QStringLiteral("..."));
+    // No text: the folder says what the button does.
+    m_btnSelectRom->setIcon(m_btnSelectRom->style()->standardIcon(QStyle::SP_DirOpenIcon));
     horizontalLayout->addWidget(m_edtUPgradeRom);
     horizontalLayout->addWidget(m_btnSelectRom);
     horizontalLayout_5->addLayout(horizontalLayout, 1);
@@ -140,7 +147,8 @@ void UpgradeDialog::BuildForm()
     horizontalLayout_4->addLayout(horizontalLayout_3);
     m_tabWidget->addTab(m_cloudPage, tr("K0447_CloudUpgrade"));
 
-    verticalLayout_2->addSpacing(20);
+    verticalLayout_2->addItem(
+        new QSpacerItem(kSpacerWidth, kSpacerHeight, QSizePolicy::Minimum, QSizePolicy::Expanding));
     m_progressBar = new QProgressBar(widget);
     m_progressBar->setObjectName(QStringLiteral("progressBar"));
     m_progressBar->setRange(0, kFull);
@@ -264,8 +272,8 @@ void UpgradeDialog::OnDeviceUpgrading()
 void UpgradeDialog::OnUpgrade()
 {
     const bool local = m_tabWidget->currentWidget() == m_localPage;
-    // The cloud source is the version the device reported, never the label's text (it may hold an error).
-    const QString source = local ? m_edtUPgradeRom->text() : m_cloudVersion;
+    // The cloud updater finds the newest version itself: the label's text only has to be there.
+    const QString source = local ? m_edtUPgradeRom->text() : m_lblCloudVer->text();
     if (source.isEmpty()) {
         ZODUD::NotifierManager::instance().notify(
             tr("K4604_LbWarning"), local ? tr("K8988_NoLocalUpgradeFiles") : tr("K8664_NoUpgradeFiles"),
@@ -297,6 +305,7 @@ void UpgradeDialog::OnVersionRefresh()
     if (m_devices.size() != 1 || m_querying)
         return;
     m_querying = true;
+    m_devices.front()->SetUpgState(kStateQuerying);
     m_cloudVersion.clear();
     m_lblCloudVer->setText(kNoVersion);
     m_btnUpgrade->setEnabled(false);

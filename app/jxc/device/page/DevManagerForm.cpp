@@ -51,6 +51,7 @@
 #include "Plimsa/QRDialog.h"
 #include "Plimsa/TableHeaderView.h"
 #include "Plimsa/UxEvent.h"
+#include "Plimsa/VMSTranslator.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 #include "Plimsa/autoFitCheckBox.h"
 #include "ZOZizIRI/JXCGIConfig.h"
@@ -64,6 +65,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegExp>
+#include <QShowEvent>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
@@ -107,6 +109,29 @@ ZODUD::TableHeaderView* SetupTableView(QTableView* table, const std::set<int>& s
     table->setShowGrid(false);
     return header;
 }
+
+// The delete question, 480 pixels wide: the message box sizes itself on every layout, so the width is set
+// again after it.
+class DeleteConfirmBox : public ZODUD::MessageBox
+{
+public:
+    static constexpr int kWidth = 480;
+    using ZODUD::MessageBox::MessageBox;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        const bool handled = ZODUD::MessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+            setFixedWidth(kWidth);
+        return handled;
+    }
+    void showEvent(QShowEvent* event) override
+    {
+        ZODUD::MessageBox::showEvent(event);
+        setFixedWidth(kWidth);
+    }
+};
 
 // Once the model is set; the check-box column keeps its width.
 void SetColumnWidths(QTableView* table, const QList<QPair<int, int>>& widths)
@@ -569,8 +594,12 @@ bool DevManagerForm::Refused(uint32_t refusal)
 
 bool DevManagerForm::ConfirmDelete()
 {
-    return ZODUD::MessageBox::Warning(this, tr("K0008_Delete"), tr("K0086_ConfirmDelDevice"),
-                                      QMessageBox::Yes | QMessageBox::No) == kMessageYes;
+    DeleteConfirmBox box(this);
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(VMSTranslator::Text(tr("K0008_Delete")));
+    box.setText(VMSTranslator::Text(tr("K0086_ConfirmDelDevice")));
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    return box.exec() == kMessageYes;
 }
 
 void DevManagerForm::OnSearchFiltering(QString text)

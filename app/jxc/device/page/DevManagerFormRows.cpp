@@ -183,10 +183,10 @@ void DevManagerForm::OnRowConfig(int row)
     if (device->GetType() == VMS_DEV_RECORD_SERVER) {
         // a record server is configured through the record-server library, not the device CGI pages
         PageRecordServerConfig dialog(this);
-        if (dialog.SetRecordServer(device) != 0)
-            return;
         connect(&dialog, &PageRecordServerConfig::signalDownLoadStar, this,
                 &DevManagerForm::signalDownLoadStar);
+        if (dialog.SetDevice(device) != 0)
+            return;
         dialog.LoadPages();
         dialog.exec(ZODUD::ShowModalWindow);
         return;

@@ -45,6 +45,7 @@
 #include "Plimsa/VMSTranslator.h"
 #include "ZOZizIRI/CgiClient.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -54,6 +55,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -380,6 +382,40 @@ TEST_F(DevicePageTest, ExportThenImportIntoAnEmptyFolderRecreatesTheDevices)
     EXPECT_EQ(passwords.value(QStringLiteral("Door"), QStringLiteral("missing")), QString());
     EXPECT_EQ(passwords.value(QStringLiteral("Hall"), QStringLiteral("missing")), QString());
     EXPECT_EQ(users.value(QStringLiteral("Hall")), QStringLiteral("op"));
+}
+
+TEST_F(DevicePageTest, DeleteAsksInABox480PixelsWide)
+{
+    LoadedPage loaded;
+    ASSERT_TRUE(loaded.Ready());
+    DevManagerForm& page = loaded.page;
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    device->SetName(QStringLiteral("Porch"));
+    device->SetAddress(QStringLiteral("127.0.0.8"));
+    const uint32_t id = Store(loaded.server.get(), device.get());
+    QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) != nullptr, kWaitMs);
+    GrantDevices({id});
+    page.GetDeviceModel()->SetAllItemCheckState(true);
+    page.OnTableViewRowChecked(page.GetDeviceTable(), 1);
+    auto* remove = page.findChild<QPushButton*>(QStringLiteral("m_BtnDel"));
+    ASSERT_TRUE(remove && remove->isEnabled());
+    ZODUD::MessageBox::SetAnswerer(nullptr);
+    int width = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&width, &poll] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        width = box->width();
+        box->button(QMessageBox::No)->click();
+    });
+    poll.start(20);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(width, 480);
+    // No keeps the device.
+    QTest::qWait(100);
+    EXPECT_NE(Row(page, id), nullptr);
 }
 
 TEST_F(DevicePageTest, MalformedImportFilesAreRefusedAndStoreNothing)
