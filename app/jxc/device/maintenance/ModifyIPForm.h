@@ -48,6 +48,8 @@ public:
     static bool IsContiguousMask(uint32_t mask);
     // The field texts as a request for the searched device.
     NetModifyPacket::Request BuildRequest() const;
+    // The log line of a received datagram by the test it failed (NetModifyPacket::Field).
+    static void LogReplyCheck(const QByteArray& reply, const QByteArray& request, int failed);
 
 signals:
     void SigUpdateSearchModel(IVMSDataDEVSrhPtr oldsrh, IVMSDataDEVSrhPtr newsrh);
