@@ -10,6 +10,7 @@
 #include "JXBase/CJXUrl.h"
 #include "JXBase/JXPrintf.h"
 #include "JXBase/RefPtr.h"
+#include "VAZavu/JXDevice.h"
 #include "ZOZizIRI/JXCGIConfig.h"
 
 #include <QJsonDocument>
@@ -18,8 +19,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 constexpr char kSchemeHttp[] = "http://";
 constexpr char kSchemeHttps[] = "https://";
 constexpr char kUmPrefix[] = "um";
@@ -43,6 +43,8 @@ CDevice::~CDevice()
     m_manager->GetPool()->Detach(this, &CDevice::OnPoolMessage);
     m_manager->RemoveChannelStates(m_deviceId);
     ReleaseCloud();
+    // Null unless a direct log-in opened the device (the library ignores null).
+    JXDeviceClose(static_cast<JXDEVICE>(m_deviceHandle));
 }
 
 void CDevice::ReleaseCloud()

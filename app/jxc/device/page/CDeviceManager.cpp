@@ -2,6 +2,8 @@
 
 #include "device/page/CDevice.h"
 
+#include "base/DataServer.h"
+
 #include "Dovrel/IVMSDataDEV.h"
 #include "JXBase/CJXMessageT.h"
 #include "JXBase/CJXThreadPool.h"
@@ -10,8 +12,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 constexpr int kStopWaitS = 30;
 constexpr char kPoolName[] = "CDeviceManager";
 
@@ -55,6 +56,11 @@ CDeviceManager::~CDeviceManager()
     for (CDevice* device : objects)
         delete device;
     m_pool.reset();
+}
+
+JXCServer* CDeviceManager::GetServer() const
+{
+    return DataServer(m_server);
 }
 
 CJXString CDeviceManager::UrlText(const IVMSDataDEV* device)

@@ -24,7 +24,8 @@ public:
     static constexpr int kPoolThreads = 128;
     static constexpr int kWaitMs = 100;
 
-    CDeviceManager(DevManagerForm* owner, JXCServer* server);
+    // server: the data server the device objects read their records from; the application's when null.
+    explicit CDeviceManager(DevManagerForm* owner, JXCServer* server = nullptr);
     ~CDeviceManager() override;
 
     // GUI thread.
@@ -38,7 +39,7 @@ public:
 
     // Used by the device objects.
     CJXThreadPool* GetPool() const { return m_pool.get(); }
-    JXCServer* GetServer() const { return m_server; }
+    JXCServer* GetServer() const;
     // Pool thread, on the removal message: the object moves from the retiring set to the deletion list.
     void QueueDeletion(CDevice* device);
 

@@ -78,11 +78,11 @@ bool FieldsFit(const DeviceImportRecord& record)
 {
     for (const QString* text :
          {&record.name, &record.address, &record.cloudId, &record.user, &record.password, &record.verifyCode,
-          &record.account, &record.accountPassword, &record.accessKey}) {
-        if (text->size() > kMaxFieldChars)
+          &record.account, &record.accountPassword, &record.accessKey, &record.accessUrl}) {
+        if (text->toUtf8().size() > kMaxFieldBytes)
             return false;
     }
-    return record.accessUrl.size() <= kMaxUrlChars;
+    return true;
 }
 
 void SetHostPort(QString& url, const QString& host, int port)
@@ -106,7 +106,7 @@ void ReadXmlDevice(const QXmlStreamAttributes& dev, QList<DeviceImportRecord>& r
     record.address = dev.value(QLatin1String("host")).toString();
     record.user = dev.value(QLatin1String("username")).toString();
     const QStringRef password = dev.value(QLatin1String("password"));
-    if (password.size() > kMaxUrlChars)
+    if (password.size() > kMaxProtectedChars)
         return;
     record.password = DAVIrovude::DecryptStringEx(password.toString());
     record.port = dev.value(QLatin1String("port")).toInt();
