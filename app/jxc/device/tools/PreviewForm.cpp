@@ -3,6 +3,7 @@
 #include "base/DevicesStatusServices.h"
 #include "device/tools/DeviceStreamUrl.h"
 #include "device/tools/PreviewDeviceCheck.h"
+#include "settings/config/SysConfigPage.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
@@ -11,7 +12,9 @@
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSDBG.h"
 #include "Dovrel/VMSUrlText.h"
+#include "JXBase/IJXCallback.h"
 #include "Plimsa/BusyLoading.h"
+#include "Plimsa/DAVIrovude.h"
 #include "Plimsa/ToastLabel.h"
 #include "Plimsa/VideoDisplayPanel.h"
 #include "Plimsa/VideoGrid.h"
@@ -87,10 +90,17 @@ PreviewForm::PreviewForm(QWidget* parent)
     connect(this, &PreviewForm::SignalSubDevChanged, this, &PreviewForm::OnSubDevChanged);
     resize(kWidth, kHeight);
     setFixedWidth(kWidth);
+    setWindowIcon(
+        QIcon(DAVIrovude::GetStyleFolder() + QStringLiteral("image/controlpanel/btn_MainView.png")));
+    m_settingsCallback.reset(IJXCallback::Create([this](uint32_t code, intptr_t, IJXRef*, IJXRef*) -> long {
+        return OnVideoSettingsChanged(static_cast<int>(code));
+    }));
+    SysConfigPage::Attach(m_settingsCallback.get());
 }
 
 PreviewForm::~PreviewForm()
 {
+    SysConfigPage::Detach(m_settingsCallback.get());
     StopSpinner();
     if (m_waitTimer != 0)
         killTimer(m_waitTimer);
@@ -151,6 +161,23 @@ void PreviewForm::BuildForm()
     bottom->addStretch();
     bottom->addWidget(m_labelTips);
     layout->addLayout(bottom);
+}
+
+int PreviewForm::OnVideoSettingsChanged(int kind)
+{
+    if (!m_panel)
+        return -1;
+    if (kind != SysConfigPage::KindVideo)
+        return 0;
+    for (int i = 0; i < m_panel->GridCount(); ++i) {
+        ZODUD::VideoGrid* window = m_panel->GetIndexGrid(i);
+        if (!window || !window->GetPlayer())
+            continue;
+        DAVIrovude::SetDisplayScale(window->GetPlayer());
+        DAVIrovude::SetShowSmart(window->GetPlayer());
+        DAVIrovude::SetPlayMode(window->GetPlayer());
+    }
+    return 0;
 }
 
 ZODUD::VideoGrid* PreviewForm::VideoWindow() const
@@ -282,9 +309,7 @@ void PreviewForm::LoadDevice(IVMSDataDEV* device)
     }
     if (m_comboBoxChannel->count() > 0)
         m_comboBoxChannel->setCurrentIndex(preset >= 0 ? preset : 0);
-    // a single item's window keeps its channel list hidden
-    if (!m_keepTitle)
-        m_comboBoxChannel->show();
+    m_comboBoxChannel->show();
     m_filling = false;
     m_record = RefPtr<IVMSData>(m_device->Clone());
 }
@@ -304,7 +329,10 @@ void PreviewForm::LoadGroupItem(IVMSData* record)
     const int position = m_comboBoxChannel->findData(item->GetID());
     if (position >= 0)
         m_comboBoxChannel->setCurrentIndex(position);
+    // a single item's window (the caller's title kept) keeps its channel list hidden
+    m_comboBoxChannel->setVisible(!m_keepTitle);
     m_comboBoxChannel->setEnabled(false);
+    DAVIrovude::AdjustCboxControl(m_comboBoxChannel);
 }
 
 void PreviewForm::LoadSearchAnswer(IVMSData* record)
@@ -342,6 +370,7 @@ void PreviewForm::LoadSearchAnswer(IVMSData* record)
     if (!m_keepTitle)
         m_comboBoxChannel->show();
     m_filling = false;
+    DAVIrovude::AdjustCboxControl(m_comboBoxChannel);
     m_deviceId = m_device->GetID();
     m_titleBase = m_device->GetName().isEmpty() ? m_device->GetAddress() : m_device->GetName();
     m_user = m_device->GetUser();
@@ -388,12 +417,10 @@ int PreviewForm::StartView(int stream)
     const int channelNumber = channel ? channel->GetChnIndex() : position + 1;
     if (m_device->GetID() == 0 || !channel || m_cloudLogin) {
         address = m_device->GetStreamURL(channelNumber, stream, false);
-        // Addresses of these devices carry the installation's stream credential when it sets one.
-        const QString streamUser = DevicesStatusServices::PreviewStreamUser();
-        if (!streamUser.isEmpty()) {
-            user = streamUser;
-            password = streamUser;
-        }
+        // These addresses first carry the installation's test credential; the view's own replaces it below.
+        const QString testUser = DevicesStatusServices::PreviewStreamUser();
+        if (!testUser.isEmpty())
+            address = VMSUrlText::WithUser(address, testUser, testUser, true);
     } else {
         address = channel->GetStreamURL(stream - 1);
         if (address.isEmpty())
@@ -541,6 +568,7 @@ void PreviewForm::OnShowDevChannels(int err)
     m_comboBoxChannel->blockSignals(blocked);
     m_comboBoxChannel->show();
     m_filling = false;
+    DAVIrovude::AdjustCboxControl(m_comboBoxChannel);
     emit UpdateDevPwd(m_pendingSearchId, m_device.get());
     m_pendingSearchId = 0;
 }
@@ -608,24 +636,41 @@ void PreviewForm::OnSubDevChanged(uint devid)
     auto* freshDevice = dynamic_cast<IVMSDataDEV*>(fresh.get());
     if (!freshDevice)
         return;
-    const int position = m_comboBoxChannel->currentIndex();
-    const int channelNumber = position + 1;
-    QString oldPwd;
-    QString newPwd;
-    const bool restart = m_device && m_device->CheckSubDevList(channelNumber, oldPwd) &&
-                         freshDevice->CheckSubDevList(channelNumber, newPwd) && oldPwd != newPwd;
+    const int channelNumber = EntryChannelNumber(m_comboBoxChannel->currentIndex());
+    QString oldSub;
+    QString newSub;
+    const bool restart = m_device && m_device->CheckSubDevList(channelNumber, oldSub) &&
+                         freshDevice->CheckSubDevList(channelNumber, newSub) && oldSub != newSub;
     if (restart)
         StopView(true);
     SetPreviewData(freshDevice, false, true);
-    if (m_comboBoxChannel->count() == 0) {
-        StopView(true);
-    } else {
+    int match = -1;
+    for (int i = 0; i < m_comboBoxChannel->count() && match < 0; ++i) {
+        if (EntryChannelNumber(i) == channelNumber)
+            match = i;
+    }
+    if (match >= 0) {
         m_comboBoxChannel->blockSignals(true);
-        m_comboBoxChannel->setCurrentIndex(qMin(position, m_comboBoxChannel->count() - 1));
+        m_comboBoxChannel->setCurrentIndex(match);
         m_comboBoxChannel->blockSignals(false);
         if (restart)
             StartView(CurrentStream());
+    } else if (m_comboBoxChannel->count() == 0) {
+        StopView(true);
+    } else {
+        OncurrentIndexChanged(0);
     }
+}
+
+int PreviewForm::EntryChannelNumber(int position) const
+{
+    // The channel record's index; the entry's place without a record.
+    const uint32_t channelId = m_comboBoxChannel->itemData(position).toUInt();
+    JXCHandle server = DevicesStatusServices::Server();
+    RefPtr<IVMSData> record(server && channelId ? JXCGetVMSObject(server, VMS_OBJ_CHN, channelId) : nullptr);
+    if (auto* channel = dynamic_cast<IVMSDataCHN*>(record.get()))
+        return channel->GetChnIndex();
+    return position + 1;
 }
 
 void PreviewForm::StartSpinner()

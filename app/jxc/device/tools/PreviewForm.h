@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class IJXCallback;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -52,6 +53,10 @@ public:
     void SwitchStream(int stream);
     void ShowLogin(bool show);
     int CurrentStream() const;
+
+    // The settings were saved (kind of the page): for the video settings (3) every video window of the
+    // panel takes the display scale, smart overlay and play mode. 0, or -1 without a panel.
+    int OnVideoSettingsChanged(int kind);
 
     // Worker task of StartView: runs the PreviewDeviceCheck it is given and touches nothing of the form.
     Q_INVOKABLE int OnDeviceOpen(void* check);
@@ -98,11 +103,14 @@ private:
     void LoadGroupItem(IVMSData* record);
     void StartSpinner();
     void StopSpinner();
+    // The channel number of a channel box entry.
+    int EntryChannelNumber(int position) const;
     QString StreamUser() const;
     QString StreamPassword() const;
     // GUI thread: takes in what the worker of the current view found.
     void ApplyCheck(const std::shared_ptr<PreviewDeviceCheck>& check);
 
+    RefPtr<IJXCallback> m_settingsCallback;
     RefPtr<IVMSData> m_record;
     RefPtr<IVMSDataDEV> m_device; // device of the record (a copy updated with the worker's findings)
     QString m_titleBase;
