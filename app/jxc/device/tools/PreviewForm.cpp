@@ -8,6 +8,7 @@
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEVSrh.h"
+#include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSDBG.h"
@@ -254,7 +255,7 @@ int PreviewForm::SetPreviewData(IVMSData* record, bool keepSameDevice, bool quie
     } else if (record->GetObjectID() == VMS_OBJ_DEV_SEARCH) {
         LoadSearchAnswer(record);
     } else if (record->GetObjectID() == VMS_OBJ_GRP_VIDEO_ITEM) {
-        LoadGroupItem(record);
+        LoadGroupItem(record, quietCombo);
     }
     m_comboBoxChannel->blockSignals(blocked);
     if (!m_record)
@@ -314,25 +315,52 @@ void PreviewForm::LoadDevice(IVMSDataDEV* device)
     m_record = RefPtr<IVMSData>(m_device->Clone());
 }
 
-void PreviewForm::LoadGroupItem(IVMSData* record)
+void PreviewForm::LoadGroupItem(IVMSData* record, bool quietCombo)
 {
     auto* item = dynamic_cast<IVMSDataGRPVideoItem*>(record);
     JXCHandle server = DevicesStatusServices::Server();
-    RefPtr<IVMSData> stored(server && item ? JXCGetVMSObject(server, VMS_OBJ_DEV, item->GetDevId())
-                                           : nullptr);
-    auto* device = dynamic_cast<IVMSDataDEV*>(stored.get());
-    if (!device)
+    if (!item || !server)
         return;
-    LoadDevice(device);
-    item->SetDevUser(device->GetUser());
-    item->SetDevPwd(device->GetPwd());
-    const int position = m_comboBoxChannel->findData(item->GetID());
-    if (position >= 0)
-        m_comboBoxChannel->setCurrentIndex(position);
+    RefPtr<IVMSData> groupRecord(JXCGetVMSObject(server, VMS_OBJ_GRP, item->GetGroupId()));
+    auto* group = dynamic_cast<IVMSDataGRP*>(groupRecord.get());
+    if (!group)
+        return;
+    m_filling = true;
+    m_comboBoxChannel->clear();
+    int selected = -1;
+    for (int i = 0; i < group->GetVideoItemCount(); ++i) {
+        IVMSDataGRPVideoItem* entry = group->GetVideoItemByIndex(i);
+        if (!entry)
+            continue;
+        const QString text = entry->GetChnIndex() != 0
+                                 ? QStringLiteral("%1 %2").arg(entry->GetChnIndex()).arg(entry->GetName())
+                                 : QString(entry->GetName()).replace(kZeroChannel, tr("K6060_ChannelZero"));
+        m_comboBoxChannel->addItem(text, entry->GetID());
+        const bool same =
+            quietCombo ? entry->GetDevId() == item->GetDevId() && entry->GetChnIndex() == item->GetChnIndex()
+                       : entry->GetID() == item->GetID();
+        if (same && selected < 0)
+            selected = m_comboBoxChannel->count() - 1;
+    }
+    m_titleBase = group->GetName();
+    RefPtr<IVMSData> stored(JXCGetVMSObject(server, VMS_OBJ_DEV, item->GetDevId()));
+    if (auto* device = dynamic_cast<IVMSDataDEV*>(stored.get())) {
+        m_deviceId = device->GetID();
+        m_user = device->GetUser();
+        m_pwd = device->GetPwd();
+        item->SetDevUser(m_user);
+        item->SetDevPwd(m_pwd);
+        m_cloudLogin = device->IsCloudTunnel();
+        m_device.reset(static_cast<IVMSDataDEV*>(device->Clone()));
+    }
+    if (selected >= 0)
+        m_comboBoxChannel->setCurrentIndex(selected);
     // a single item's window (the caller's title kept) keeps its channel list hidden
     m_comboBoxChannel->setVisible(!m_keepTitle);
     m_comboBoxChannel->setEnabled(false);
     DAVIrovude::AdjustCboxControl(m_comboBoxChannel);
+    m_filling = false;
+    m_record = RefPtr<IVMSData>::Share(group);
 }
 
 void PreviewForm::LoadSearchAnswer(IVMSData* record)
@@ -399,7 +427,8 @@ int PreviewForm::StartView(int stream)
         stream = CurrentStream();
     const uint32_t channelId = m_comboBoxChannel->itemData(position).toUInt();
     StopView(false);
-    if (m_device->GetChanNumber() == 0 && m_device->GetID() != 0) {
+    const bool group = m_record->GetObjectID() == VMS_OBJ_GRP;
+    if (!group && m_device->GetChanNumber() == 0 && m_device->GetID() != 0) {
         RefPtr<IVMSList> channels(IVMSList::CreateObject());
         if (JXCHandle server = DevicesStatusServices::Server())
             JXCQueryDataByObj(server, VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, m_device->GetID(), 0);
@@ -409,13 +438,24 @@ int PreviewForm::StartView(int stream)
         }
     }
     JXCHandle server = DevicesStatusServices::Server();
-    RefPtr<IVMSData> record(server && channelId ? JXCGetVMSObject(server, VMS_OBJ_CHN, channelId) : nullptr);
+    RefPtr<IVMSData> record(server && channelId && !group ? JXCGetVMSObject(server, VMS_OBJ_CHN, channelId)
+                                                          : nullptr);
     auto* channel = dynamic_cast<IVMSDataCHN*>(record.get());
+    // A group's entry is one of its video items.
+    IVMSDataGRPVideoItem* item =
+        group ? static_cast<IVMSDataGRP*>(m_record.get())->GetVideoItem(channelId) : nullptr;
+    if (group && !item)
+        return -1;
     QString user = StreamUser();
     QString password = StreamPassword();
     QString address;
-    const int channelNumber = channel ? channel->GetChnIndex() : position + 1;
-    if (m_device->GetID() == 0 || !channel || m_cloudLogin) {
+    const int channelNumber = item ? item->GetChnIndex() : channel ? channel->GetChnIndex() : position + 1;
+    if (item && !m_cloudLogin) {
+        address = item->GetURL(stream, item->GetDevUser(), item->GetDevPwd());
+        // an item stored without its addresses plays its device's own, as a channel does
+        if (address.isEmpty())
+            address = m_device->GetStreamURL(channelNumber, stream, false);
+    } else if (m_device->GetID() == 0 || !channel || m_cloudLogin) {
         address = m_device->GetStreamURL(channelNumber, stream, false);
         // These addresses first carry the installation's test credential; the view's own replaces it below.
         const QString testUser = DevicesStatusServices::PreviewStreamUser();
@@ -634,15 +674,32 @@ void PreviewForm::OnSubDevChanged(uint devid)
     JXCHandle server = DevicesStatusServices::Server();
     RefPtr<IVMSData> fresh(server ? JXCGetVMSObject(server, VMS_OBJ_DEV, devid) : nullptr);
     auto* freshDevice = dynamic_cast<IVMSDataDEV*>(fresh.get());
-    if (!freshDevice)
+    const bool group = m_record->GetObjectID() == VMS_OBJ_GRP;
+    if (!freshDevice && !group)
         return;
     const int channelNumber = EntryChannelNumber(m_comboBoxChannel->currentIndex());
     QString oldSub;
     QString newSub;
-    const bool restart = m_device && m_device->CheckSubDevList(channelNumber, oldSub) &&
+    const bool restart = m_device && freshDevice && m_device->CheckSubDevList(channelNumber, oldSub) &&
                          freshDevice->CheckSubDevList(channelNumber, newSub) && oldSub != newSub;
     if (restart)
         StopView(true);
+    if (group) {
+        // The item is shown again while its device is gone or still lists the channel; else the window goes.
+        QString listed;
+        auto* items = static_cast<IVMSDataGRP*>(m_record.get());
+        IVMSDataGRPVideoItem* item =
+            items->GetVideoItem(m_comboBoxChannel->itemData(m_comboBoxChannel->currentIndex()).toUInt());
+        if (!item || (freshDevice && !freshDevice->CheckSubDevList(channelNumber, listed))) {
+            OnClose();
+            return;
+        }
+        RefPtr<IVMSData> copy(item->Clone());
+        SetPreviewData(copy.get(), false, true);
+        if (restart)
+            StartView(CurrentStream());
+        return;
+    }
     SetPreviewData(freshDevice, false, true);
     int match = -1;
     for (int i = 0; i < m_comboBoxChannel->count() && match < 0; ++i) {
@@ -664,8 +721,12 @@ void PreviewForm::OnSubDevChanged(uint devid)
 
 int PreviewForm::EntryChannelNumber(int position) const
 {
-    // The channel record's index; the entry's place without a record.
+    // The video item's channel index for a group; else the channel record's, the entry's place without one.
     const uint32_t channelId = m_comboBoxChannel->itemData(position).toUInt();
+    if (m_record && m_record->GetObjectID() == VMS_OBJ_GRP) {
+        const IVMSDataGRPVideoItem* item = static_cast<IVMSDataGRP*>(m_record.get())->GetVideoItem(channelId);
+        return item ? item->GetChnIndex() : position + 1;
+    }
     JXCHandle server = DevicesStatusServices::Server();
     RefPtr<IVMSData> record(server && channelId ? JXCGetVMSObject(server, VMS_OBJ_CHN, channelId) : nullptr);
     if (auto* channel = dynamic_cast<IVMSDataCHN*>(record.get()))

@@ -100,7 +100,7 @@ private:
     void LoadDevice(IVMSDataDEV* device);
     void LoadSearchAnswer(IVMSData* record);
     // A group's video item: its device's channels with the item's chosen and fixed.
-    void LoadGroupItem(IVMSData* record);
+    void LoadGroupItem(IVMSData* record, bool quietCombo);
     void StartSpinner();
     void StopSpinner();
     // The channel number of a channel box entry.

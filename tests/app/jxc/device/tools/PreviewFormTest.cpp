@@ -7,6 +7,8 @@
 #include "support/StoredNvr.h"
 
 #include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/IVMSList.h"
 
 #include "Plimsa/RenderView.h"
@@ -93,6 +95,39 @@ TEST_F(PreviewFormTest, PlaysChannelOneAndSwitchesStream)
     form.ChannelBox()->setCurrentIndex(1);
     ASSERT_TRUE(opened.wait(kOpenMs));
     EXPECT_TRUE(form.StreamAddress().contains(QLatin1String("idc=2&ids=2")));
+    form.OnClose();
+}
+
+// A camera of a group as the electronic map opens it: the group's items listed (the list kept hidden and
+// fixed), the item's own channel played.
+TEST_F(PreviewFormTest, AGroupItemPlaysItsOwnChannel)
+{
+    RefPtr<IVMSDataDEV> device = AddDevsimDevice(0);
+    RefPtr<IVMSList> channels(IVMSList::CreateObject());
+    JXCQueryDataByObj(m_server, VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, device->GetID(), 0);
+    ASSERT_EQ(channels->GetCount(), kChannels);
+    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
+    group->SetName(QStringLiteral("Hall"));
+    group->SetOwner(JXCGetLoginUserID(m_server));
+    for (int i = 0; i < channels->GetCount(); ++i)
+        ASSERT_TRUE(group->InsertItem(device.get(), channels->At(i)));
+    ASSERT_EQ(JXCAddGroup(m_server, group.get()), 0);
+    RefPtr<IVMSDataGRP> stored(IVMSDataGRP::CreateObject());
+    ASSERT_EQ(JXCGetGroup(m_server, group->GetID(), stored.get()), 0);
+    IVMSDataGRPVideoItem* second = stored->GetVideoItemByIndex(1);
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->GetChnIndex(), 2);
+
+    PreviewForm form;
+    form.SetSingleItemMode();
+    ASSERT_EQ(form.SetPreviewData(second), 0);
+    EXPECT_EQ(form.ChannelBox()->count(), kChannels);
+    EXPECT_EQ(form.ChannelBox()->currentData().toUInt(), second->GetID());
+    EXPECT_FALSE(form.ChannelBox()->isEnabled());
+    EXPECT_TRUE(form.ChannelBox()->isHidden());
+    ASSERT_EQ(form.StartView(DeviceStreamUrl::kSubStream), 0);
+    EXPECT_TRUE(form.StreamAddress().contains(QLatin1String("idc=2&ids=2")))
+        << qPrintable(form.StreamAddress());
     form.OnClose();
 }
 
