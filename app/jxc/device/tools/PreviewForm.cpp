@@ -11,6 +11,7 @@
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/IVMSList.h"
+#include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/VMSDBG.h"
 #include "Dovrel/VMSUrlText.h"
 #include "JXBase/IJXCallback.h"
@@ -491,6 +492,16 @@ int PreviewForm::StartView(int stream)
     }
     m_channelPos = position;
     m_stream = stream;
+    // Window 0's grid record: what the window plays.
+    RefPtr<IVMSDataPanelGrid> grid(IVMSDataPanelGrid::CreateObject());
+    grid->SetDevID(item ? item->GetDevId() : m_device->GetID());
+    grid->SetStreamPwd(password);
+    grid->SetAccessKey(m_accessKey);
+    grid->SetChanIndex(position + 1);
+    grid->SetStreamURL(m_streamAddress);
+    grid->SetStream(stream);
+    grid->SetRealStream(stream);
+    m_windowGrid = grid;
     // The worker gets its own copy of what it asks and hands its findings back with its answer.
     auto check = std::make_shared<PreviewDeviceCheck>();
     check->protocol = m_device->GetProtocal();
@@ -519,6 +530,8 @@ int PreviewForm::StartView(int stream)
 
 void PreviewForm::StopView(bool flag)
 {
+    if (m_windowGrid)
+        m_windowGrid->SetStreamSwitch(!flag);
     m_streamAddress.clear();
     if (m_panel)
         m_panel->ClosePanel();
@@ -549,7 +562,11 @@ void PreviewForm::ApplyCheck(const std::shared_ptr<PreviewDeviceCheck>& check)
         m_accessKey = check->key;
         m_device->SetAccessKey(check->key);
         m_device->SetCgiUrl(check->cgiUrl);
+        if (m_windowGrid)
+            m_windowGrid->SetAccessKey(check->key);
     }
+    if (m_windowGrid)
+        m_windowGrid->SetStreamURL(m_streamAddress);
 }
 
 void PreviewForm::OnDeviceOpenReturn(int code)
@@ -624,6 +641,11 @@ void PreviewForm::SwitchStream(int stream)
     const int old = m_stream;
     m_streamAddress = DeviceStreamUrl::SwitchStream(m_streamAddress, old, stream);
     m_stream = stream;
+    if (m_windowGrid) {
+        m_windowGrid->SetStreamURL(m_streamAddress);
+        m_windowGrid->SetStream(stream);
+        m_windowGrid->SetRealStream(stream);
+    }
     if (ZODUD::VideoGrid* window = VideoWindow())
         window->SwitchStream(stream);
     if (!m_keepTitle)

@@ -10,6 +10,7 @@
 #include <memory>
 
 class IJXCallback;
+class IVMSDataPanelGrid;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -66,6 +67,8 @@ public:
     QRadioButton* MainStreamButton() const { return m_radiobuttonMainStream; }
     QRadioButton* SubStreamButton() const { return m_radiobuttonSubStream; }
     QString StreamAddress() const { return m_streamAddress; }
+    // Window 0's grid record (null before the first view).
+    IVMSDataPanelGrid* WindowGrid() const { return m_windowGrid.get(); }
     int RunningStream() const { return m_stream; }
 
 signals:
@@ -111,6 +114,7 @@ private:
     void ApplyCheck(const std::shared_ptr<PreviewDeviceCheck>& check);
 
     RefPtr<IJXCallback> m_settingsCallback;
+    RefPtr<IVMSDataPanelGrid> m_windowGrid;
     RefPtr<IVMSData> m_record;
     RefPtr<IVMSDataDEV> m_device; // device of the record (a copy updated with the worker's findings)
     QString m_titleBase;

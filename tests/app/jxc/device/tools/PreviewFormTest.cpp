@@ -9,6 +9,7 @@
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/IVMSList.h"
 
 #include "Plimsa/RenderView.h"
@@ -128,7 +129,11 @@ TEST_F(PreviewFormTest, AGroupItemPlaysItsOwnChannel)
     ASSERT_EQ(form.StartView(DeviceStreamUrl::kSubStream), 0);
     EXPECT_TRUE(form.StreamAddress().contains(QLatin1String("idc=2&ids=2")))
         << qPrintable(form.StreamAddress());
+    ASSERT_TRUE(form.WindowGrid());
+    EXPECT_EQ(form.WindowGrid()->GetStream(), 2);
+    EXPECT_EQ(form.WindowGrid()->GetChanIndex(), 2);
     form.OnClose();
+    EXPECT_FALSE(form.WindowGrid()->GetStreamSwitch());
 }
 
 TEST_F(PreviewFormTest, RefusedLogInShowsTheLogInControls)
