@@ -1,6 +1,8 @@
 #include "device/page/CDeviceManager.h"
 
 #include "device/page/CDevice.h"
+#include "device/page/ChannelStatusManager.h"
+#include "device/page/DevManagerForm.h"
 
 #include "base/DataServer.h"
 
@@ -9,6 +11,9 @@
 #include "JXBase/CJXThreadPool.h"
 #include "JXBase/CJXUrl.h"
 #include "JXBase/JXPrintf.h"
+
+#include <QMetaObject>
+#include <QPointer>
 
 #include <vector>
 
@@ -56,6 +61,32 @@ CDeviceManager::~CDeviceManager()
     for (CDevice* device : objects)
         delete device;
     m_pool.reset();
+    m_channelStatus.reset();
+}
+
+int CDeviceManager::RemoveChannelStates(uint32_t deviceId)
+{
+    return m_channelStatus ? m_channelStatus->RemoveDevice(deviceId) : -1;
+}
+
+void CDeviceManager::ReportChannelState(uint32_t deviceId, int channelIndex, int state)
+{
+    if (m_channelStatus)
+        m_channelStatus->SetChannelState(deviceId, channelIndex, state);
+}
+
+void CDeviceManager::NotifyReconnect(uint32_t deviceId)
+{
+    if (!m_owner)
+        return;
+    QPointer<DevManagerForm> owner(m_owner);
+    QMetaObject::invokeMethod(
+        m_owner,
+        [owner, deviceId]() {
+            if (owner)
+                emit owner->SignalReconnect(deviceId);
+        },
+        Qt::QueuedConnection);
 }
 
 JXCServer* CDeviceManager::GetServer() const
