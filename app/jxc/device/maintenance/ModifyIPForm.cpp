@@ -12,6 +12,7 @@
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSTranslator.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QDebug>
 #include <QElapsedTimer>
@@ -91,6 +92,7 @@ ModifyIPForm::~ModifyIPForm()
 void ModifyIPForm::BuildForm()
 {
     auto* main = new QWidget(this);
+    main->setWindowTitle(QCoreApplication::translate("modifyip", "Dialog"));
     auto* grid = new QGridLayout(main);
     grid->setVerticalSpacing(kVerticalSpacing);
     for (int column = 0; column < kColumns; ++column)

@@ -12,6 +12,7 @@
 #include "Plimsa/VMSTranslator.h"
 #include "Plimsa/autoFitPushButton.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -46,6 +47,11 @@ constexpr int kSpacerHeight = 40;
 constexpr int kStateQuerying = 1;
 const QString kNoticeExtra = QStringLiteral("#");
 const QString kNoVersion = QStringLiteral("---");
+// The form's own texts are translated in the form's context.
+QString FormText(const char* key)
+{
+    return QCoreApplication::translate("dlgupgrade", key);
+}
 } // namespace
 
 UpgradeDialog::UpgradeDialog(JXCUpdaterManager* manager, QWidget* parent)
@@ -105,7 +111,7 @@ void UpgradeDialog::BuildForm()
     auto* verticalLayout = new QVBoxLayout(m_localPage);
     verticalLayout->setSpacing(9);
     auto* horizontalLayout_5 = new QHBoxLayout();
-    auto* label_2 = new QLabel(tr("K0418_SelUpgrade"), m_localPage);
+    auto* label_2 = new QLabel(FormText("K0418_SelUpgrade"), m_localPage);
     label_2->setObjectName(QStringLiteral("label_2"));
     label_2->setMinimumHeight(kRowHeight);
     horizontalLayout_5->addWidget(label_2);
@@ -125,7 +131,7 @@ void UpgradeDialog::BuildForm()
     horizontalLayout_5->addLayout(horizontalLayout, 1);
     verticalLayout->addLayout(horizontalLayout_5);
     verticalLayout->addStretch();
-    m_tabWidget->addTab(m_localPage, tr("K0415_LocalUpg"));
+    m_tabWidget->addTab(m_localPage, FormText("K0415_LocalUpg"));
 
     m_cloudPage = new QWidget();
     m_cloudPage->setObjectName(QStringLiteral("CloudUpgrade"));
@@ -138,14 +144,14 @@ void UpgradeDialog::BuildForm()
     m_lblCloudVer->setObjectName(QStringLiteral("lblCloudVer"));
     m_lblCloudVer->setMinimumWidth(kCloudVerWidth);
     m_lblCloudVer->setAlignment(Qt::AlignCenter);
-    m_btnCloudRefresh = new AutoPushButton(tr("K0414_Refresh"), m_cloudPage);
+    m_btnCloudRefresh = new AutoPushButton(FormText("K0414_Refresh"), m_cloudPage);
     m_btnCloudRefresh->setObjectName(QStringLiteral("btnCloudRefresh"));
     m_btnCloudRefresh->setMinimumHeight(kRowHeight);
     horizontalLayout_3->addWidget(label_5);
     horizontalLayout_3->addWidget(m_lblCloudVer, 1);
     horizontalLayout_3->addWidget(m_btnCloudRefresh);
     horizontalLayout_4->addLayout(horizontalLayout_3);
-    m_tabWidget->addTab(m_cloudPage, tr("K0447_CloudUpgrade"));
+    m_tabWidget->addTab(m_cloudPage, FormText("K0447_CloudUpgrade"));
 
     verticalLayout_2->addItem(
         new QSpacerItem(kSpacerWidth, kSpacerHeight, QSizePolicy::Minimum, QSizePolicy::Expanding));
@@ -158,9 +164,9 @@ void UpgradeDialog::BuildForm()
     auto* horizontalLayout_6 = new QHBoxLayout();
     horizontalLayout_6->setContentsMargins(9, 9, 9, 9);
     horizontalLayout_6->addStretch();
-    m_btnUpgrade = new AutoPushButton(tr("K0419_Upgrade"), main);
+    m_btnUpgrade = new AutoPushButton(FormText("K0419_Upgrade"), main);
     m_btnUpgrade->setObjectName(QStringLiteral("btnUpgrade"));
-    m_btnCancel = new AutoPushButton(tr("K0421_Cancel"), main);
+    m_btnCancel = new AutoPushButton(FormText("K0421_Cancel"), main);
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
     m_btnCancel->setProperty("uitype", QStringLiteral("NagaitveButton"));
     horizontalLayout_6->addWidget(m_btnUpgrade);
@@ -215,7 +221,7 @@ void UpgradeDialog::Refresh()
         QString version = m_devices.front()->GetNewVersion();
         m_lblCurrentVer->setText(version.replace(QStringLiteral("Build"), QStringLiteral(" Build")));
         if (m_tabWidget->count() == 1)
-            m_tabWidget->addTab(m_cloudPage, tr("K0447_CloudUpgrade"));
+            m_tabWidget->addTab(m_cloudPage, FormText("K0447_CloudUpgrade"));
         m_lblCurrentVerTip->show();
         m_tabWidget->setCurrentIndex(kLocalTab);
     } else {

@@ -109,9 +109,9 @@ void DeviceDetailInfo::BuildForm()
         grid->addWidget(value, field.row, field.column + 1);
         m_gridValues.insert(QLatin1String(field.valueLabel), value);
     }
-    m_qrWidget = new ZODUD::QRWidget(m_widgetDeviceInfo);
-    m_qrWidget->setObjectName(QStringLiteral("m_qrwidget"));
-    grid->addWidget(m_qrWidget, kQrRow, kQrColumn);
+    m_qrwidget = new ZODUD::QRWidget(m_widgetDeviceInfo);
+    m_qrwidget->setObjectName(QStringLiteral("m_qrwidget"));
+    grid->addWidget(m_qrwidget, kQrRow, kQrColumn);
     m_widgetDeviceInfo->hide();
     layout->addWidget(m_widgetDeviceInfo);
 
@@ -208,7 +208,7 @@ void DeviceDetailInfo::Refresh()
         if (auto* name = m_widgetDeviceInfo->findChild<QLabel*>(QLatin1String(field.nameLabel)))
             name->setText(tr(field.key));
     }
-    m_qrWidget->hide();
+    m_qrwidget->hide();
     m_widgetDeviceInfo->hide();
 
     // A reading that fails must never leave another device's rows on screen.
@@ -270,7 +270,7 @@ void DeviceDetailInfo::FillHiddenGrid()
     m_gridValues.value(QStringLiteral("m_label_devmodel"))->setText(device->GetModel());
     if (!device->GetCloudID().isEmpty() && device->GetCloudLoginType() != IVMSDataDEV::kCloudLoginDirect) {
         m_gridValues.value(QStringLiteral("m_label_devcloudid"))->setText(device->GetCloudID().trimmed());
-        m_qrWidget->SetQRString(device->GetCloudID().trimmed());
+        m_qrwidget->SetQRString(device->GetCloudID().trimmed());
     }
 }
 

@@ -76,7 +76,7 @@ private:
 
     QWidget* m_widgetDeviceInfo = nullptr;
     // Encodes the cloud ID; kept hidden with the grid.
-    ZODUD::QRWidget* m_qrWidget = nullptr;
+    ZODUD::QRWidget* m_qrwidget = nullptr;
     QLabel* m_deviceInfoLbl = nullptr;
     QLabel* m_recordStatusLbl = nullptr;
     QLabel* m_storageLabel = nullptr;

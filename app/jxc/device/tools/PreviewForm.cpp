@@ -21,6 +21,7 @@
 #include "Plimsa/VideoDisplayPanel.h"
 #include "Plimsa/VideoGrid.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -113,6 +114,7 @@ PreviewForm::~PreviewForm()
 void PreviewForm::BuildForm()
 {
     QWidget* form = GetMainWidget();
+    form->setWindowTitle(QCoreApplication::translate("dlgpreview", "Dialog"));
     auto* layout = new QVBoxLayout(form);
     layout->setSpacing(kFormSpacing);
     auto* loginRow = new QHBoxLayout();
