@@ -3,9 +3,15 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QMutex>
+#include <QSet>
 #include <QTcpServer>
 
 #include <algorithm>
+
+namespace {
+constexpr int kDeadPortAttempts = 1000;
+} // namespace
 
 void StopChildProcess(QProcess& process, int timeoutMs)
 {
@@ -24,6 +30,22 @@ int FreeLoopbackPort()
     if (!probe.listen(QHostAddress::LocalHost, 0))
         return 0;
     return probe.serverPort();
+}
+
+int DeadLoopbackPort()
+{
+    // the system hands out a port that was just closed again at random
+    static QMutex mutex;
+    static QSet<int> given;
+    QMutexLocker lock(&mutex);
+    for (int attempt = 0; attempt < kDeadPortAttempts; ++attempt) {
+        const int port = FreeLoopbackPort();
+        if (port != 0 && !given.contains(port)) {
+            given.insert(port);
+            return port;
+        }
+    }
+    return 0;
 }
 
 bool WaitForReadyLine(QProcess& process, int timeoutMs, QByteArray& output)

@@ -15,6 +15,9 @@ void StopChildProcess(QProcess& process, int timeoutMs = 5000);
 
 // A port on the loopback interface that nothing listens on just now (0 when none is free).
 int FreeLoopbackPort();
+// A port on the loopback interface that nothing listens on and that this process was not given before (0 when
+// none is found): devices stored on such ports never share an address and port.
+int DeadLoopbackPort();
 
 // Reads the process's standard output until it prints "READY" (true) or "FAILED", ends, or timeoutMs
 // runs out; what it printed is added to output.

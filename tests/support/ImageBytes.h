@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QImageWriter>
 
 #include <cstdlib>
 
@@ -27,15 +28,27 @@ inline QByteArray PlainImage(int width, int height, const QColor& colour, const 
 }
 
 // A small JPEG whose frame header claims width x height: what a hostile camera sends (a few hundred bytes
-// that a trusting decoder turns into a picture of that size). Empty if the encoder wrote no frame header.
-inline QByteArray LyingJpeg(int width, int height)
+// that a trusting decoder turns into a picture of that size). Progressive: a progressive frame, whose decoder
+// keeps every coefficient of the size it claims. Empty if the encoder wrote no frame header.
+inline QByteArray LyingJpeg(int width, int height, bool progressive = false)
 {
-    QByteArray jpeg = PlainImage(16, 16, Qt::gray, "JPEG");
+    QByteArray jpeg;
+    {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(progressive);
+        writer.write(image);
+    }
     int at = 2;
     while (at + 9 < jpeg.size() && static_cast<uchar>(jpeg.at(at)) == 0xFF) {
         const uchar marker = static_cast<uchar>(jpeg.at(at + 1));
         const int length = (static_cast<uchar>(jpeg.at(at + 2)) << 8) | static_cast<uchar>(jpeg.at(at + 3));
         if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            if ((marker == 0xC2) != progressive)
+                return QByteArray();
             jpeg[at + 5] = static_cast<char>(height >> 8);
             jpeg[at + 6] = static_cast<char>(height & 0xFF);
             jpeg[at + 7] = static_cast<char>(width >> 8);

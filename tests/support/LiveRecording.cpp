@@ -5,11 +5,11 @@
 #include <QTest>
 
 QString RecordLiveStream(const QString& url, const QString& folder, const QString& name,
-                         const QString& format, int recordMs, int waitMs)
+                         const QString& format, int recordMs, int waitMs, int packSeconds)
 {
     const QByteArray locator =
-        QStringLiteral("filew://local/type=rec&format=%1&time=600&pathname=%2&filename=%3")
-            .arg(format, folder, name)
+        QStringLiteral("filew://local/type=rec&format=%1&time=%2&pathname=%3&filename=%4")
+            .arg(format, QString::number(packSeconds), folder, name)
             .toUtf8();
     JXDOWNLOAD download = nullptr;
     if (JXDownloadOpenLive(&download, locator.constData(), url.toUtf8().constData()) != 0)

@@ -32,7 +32,7 @@ def main():
                  "! audio/x-raw,rate=8000,channels=1 ! alawenc ! rtppcmapay name=pay1 pt=8")
     factory.set_launch(
         "( videotestsrc is-live=true ! video/x-raw,width=%d,height=%d,framerate=25/1 "
-        "! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=25 "
+        "! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=25 sliced-threads=false "
         "! rtph264pay name=pay0 pt=96 config-interval=1%s )" % (args.width, args.height, audio))
     factory.set_shared(True)
     server.get_mount_points().add_factory("/test", factory)

@@ -45,7 +45,10 @@ QString RtspService::Launch(int width, int height, bool h265, bool audio)
                                  "rtph265pay name=pay0 pt=96 config-interval=-1")
                       .arg(kKeyFrameInterval);
     else
-        launch += QStringLiteral("x264enc tune=zerolatency speed-preset=ultrafast key-int-max=%1 ! "
+        // one slice per picture: the payloader puts the parameter sets before every slice of a key frame,
+        // and peers take each set as the start of a new picture
+        launch += QStringLiteral("x264enc tune=zerolatency speed-preset=ultrafast key-int-max=%1 "
+                                 "sliced-threads=false ! "
                                  "video/x-h264,profile=constrained-baseline ! "
                                  "rtph264pay name=pay0 pt=96 config-interval=-1")
                       .arg(kKeyFrameInterval);

@@ -2,13 +2,15 @@
 
 #include "base/CsvText.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace CsvFile {
 
 Result Read(const QString& path, const LineHandler& handler, const Progress& progress,
-            const std::atomic<bool>* cancel)
+            const std::atomic<bool>* cancel, qint64 maxBytes)
 {
     Result result;
     // a link is followed: what it names must be a regular file too
@@ -19,6 +21,13 @@ Result Read(const QString& path, const LineHandler& handler, const Progress& pro
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return result;
     const qint64 total = file.size();
+    if (total > maxBytes) {
+        result.outcome = kTooLarge;
+        result.refusal = QCoreApplication::translate("QObject", "The file is larger than %1: split it and "
+                                                                "import the parts one after another.")
+                             .arg(QLocale().formattedDataSize(maxBytes));
+        return result;
+    }
     qint64 done = 0;
     int shown = -1;
     CsvText::Reader reader;

@@ -254,6 +254,34 @@ bool HasControl(const QString& text)
     return false;
 }
 
+namespace {
+// GBK (GB2312 within it) writes a Chinese character as two bytes: a lead of 0x81-0xFE and a trail of
+// 0x40-0xFE other than 0x7F; in Chinese text nearly every trail is high too (GB2312's 0xA1-0xFE), where text
+// in a Western code page has a lone accented letter between plain ones. A sample may end inside a pair.
+bool LooksLikeGbk(const QByteArray& bytes)
+{
+    constexpr int kLeastPairs = 2;
+    int pairs = 0;
+    int highPairs = 0;
+    for (int i = 0; i < bytes.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(bytes.at(i));
+        if (lead < 0x80)
+            continue;
+        if (lead == 0x80 || lead == 0xFF)
+            return false;
+        if (i + 1 == bytes.size())
+            break;
+        const auto trail = static_cast<unsigned char>(bytes.at(++i));
+        if (trail < 0x40 || trail == 0x7F || trail == 0xFF)
+            return false;
+        ++pairs;
+        if (trail >= 0xA1)
+            ++highPairs;
+    }
+    return pairs >= kLeastPairs && highPairs * 5 >= pairs * 4;
+}
+} // namespace
+
 QString GuessEncoding(const QByteArray& bytes)
 {
     int zeros = 0;
@@ -268,6 +296,8 @@ QString GuessEncoding(const QByteArray& bytes)
     }
     if (zeros > 0 && zeros * 4 >= bytes.size())
         return QStringLiteral("UTF-16");
+    if (LooksLikeGbk(bytes))
+        return QStringLiteral("GBK (Chinese)");
     if (windows1252)
         return QStringLiteral("Windows-1252 (Latin-1)");
     return QCoreApplication::translate("QObject", "an 8-bit code page");

@@ -4,6 +4,10 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QMutex>
+
+#include <algorithm>
+#include <cmath>
 
 namespace OutsidePicture {
 namespace {
@@ -12,7 +16,119 @@ bool Known(const QByteArray& format)
     return format == "jpeg" || format == "png" || format == "bmp";
 }
 
-Header Read(QImageReader& reader, const Limits& limits)
+// What a decode costs beside the pictures it makes, and how large those are.
+struct Cost
+{
+    qint64 fixedBytes = 0;        // a multi-scan JPEG's coefficients
+    int bytesPerPixel = 4;        // of the picture the decoder makes
+    bool scalesByEighths = false; // JPEG: the decoder itself makes a picture of 1/8 to 8/8 of the size
+};
+
+int Byte(const QByteArray& bytes, int at)
+{
+    return at < bytes.size() ? static_cast<uchar>(bytes.at(at)) : 0;
+}
+
+int Be16(const QByteArray& bytes, int at)
+{
+    return (Byte(bytes, at) << 8) | Byte(bytes, at + 1);
+}
+
+// The markers up to the first scan: a progressive frame, or a first scan that does not hold every
+// component, makes the decoder keep the coefficients of the whole picture (128 bytes an 8 x 8 block of a
+// component, blocks rounded up to whole units of the component's sampling). Unknown: as if it did.
+Cost JpegCost(const QByteArray& bytes, const QSize& size)
+{
+    Cost cost;
+    cost.scalesByEighths = true;
+    bool progressive = true;
+    bool multiScan = true;
+    int components = 3;
+    int h[4] = {1, 1, 1, 1};
+    int v[4] = {1, 1, 1, 1};
+    bool frame = false;
+    int at = 2;
+    while (at + 4 <= bytes.size() && Byte(bytes, at) == 0xFF) {
+        const int marker = Byte(bytes, at + 1);
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            at += 2;
+            continue;
+        }
+        const int length = Be16(bytes, at + 2);
+        if (length < 2 || marker == 0xD9)
+            break;
+        const bool sof =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (sof && !frame) {
+            frame = true;
+            progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+            components = qBound(1, Byte(bytes, at + 9), 4);
+            for (int i = 0; i < components; ++i) {
+                const int factors = Byte(bytes, at + 11 + 3 * i);
+                h[i] = qBound(1, factors >> 4, 4);
+                v[i] = qBound(1, factors & 0x0F, 4);
+            }
+        } else if (marker == 0xDA && frame) {
+            multiScan = progressive || Byte(bytes, at + 4) < components;
+            break;
+        }
+        at += 2 + length;
+    }
+    cost.bytesPerPixel = components == 1 ? 1 : 4;
+    if (!multiScan)
+        return cost;
+    const int hMax = *std::max_element(h, h + components);
+    const int vMax = *std::max_element(v, v + components);
+    const auto up = [](qint64 value, qint64 unit) { return (value + unit - 1) / unit * unit; };
+    for (int i = 0; i < components; ++i) {
+        const qint64 across = (qint64(size.width()) * h[i] + 8 * hMax - 1) / (8 * hMax);
+        const qint64 down = (qint64(size.height()) * v[i] + 8 * vMax - 1) / (8 * vMax);
+        cost.fixedBytes += up(across, h[i]) * up(down, v[i]) * 128;
+    }
+    return cost;
+}
+
+Cost CostOf(const QByteArray& bytes, const QByteArray& format, const QSize& size)
+{
+    if (format == "jpeg")
+        return JpegCost(bytes, size);
+    Cost cost;
+    // PNG: a 16-bit picture is made with 8 bytes a pixel (bit depth in the header at byte 24)
+    if (format == "png" && Byte(bytes, 24) == 16)
+        cost.bytesPerPixel = 8;
+    return cost;
+}
+
+qint64 Area(const QSize& size)
+{
+    return qint64(size.width()) * size.height();
+}
+
+// What the decoder makes before the last scaling: a JPEG the smallest eighth that covers wanted.
+QSize Decoded(const Cost& cost, const QSize& size, const QSize& wanted)
+{
+    if (!cost.scalesByEighths || wanted == size || wanted.isEmpty())
+        return size;
+    const double factor =
+        qMin(double(size.width()) / wanted.width(), double(size.height()) / wanted.height());
+    const int eighths = qBound(1, int(std::ceil(8 / factor)), 8);
+    return QSize((size.width() * eighths + 7) / 8, (size.height() * eighths + 7) / 8);
+}
+
+qint64 Bytes(const Cost& cost, const QSize& size, const QSize& wanted)
+{
+    const QSize decoded = Decoded(cost, size, wanted);
+    qint64 bytes = cost.fixedBytes + Area(decoded) * cost.bytesPerPixel;
+    if (wanted != decoded)
+        bytes += Area(wanted) * cost.bytesPerPixel;
+    return bytes;
+}
+
+Header Read(QImageReader& reader, const QByteArray& bytes, const Limits& limits)
 {
     Header header;
     header.format = reader.format();
@@ -25,14 +141,32 @@ Header Read(QImageReader& reader, const Limits& limits)
         header.verdict = Verdict::Broken;
         return header;
     }
-    if (size.width() > limits.maxSide || size.height() > limits.maxSide ||
-        qint64(size.width()) * size.height() > kMaxPixels) {
+    if (size.width() > limits.maxSide || size.height() > limits.maxSide || Area(size) > limits.maxPixels) {
+        header.verdict = Verdict::TooLarge;
+        return header;
+    }
+    // even its smallest decode would take more than one decode may
+    if (Bytes(CostOf(bytes, header.format, size), size, QSize(1, 1)) > limits.maxDecodeBytes) {
         header.verdict = Verdict::TooLarge;
         return header;
     }
     header.verdict = Verdict::Ok;
     header.size = size;
     return header;
+}
+
+QMutex g_watchLock;
+std::function<void()> g_watch;
+
+void Watch()
+{
+    std::function<void()> watch;
+    {
+        QMutexLocker lock(&g_watchLock);
+        watch = g_watch;
+    }
+    if (watch)
+        watch();
 }
 
 QImage Answer(QImage image, Verdict result, Verdict* verdict)
@@ -51,7 +185,25 @@ Header Inspect(const QByteArray& bytes, const Limits& limits)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    return Read(reader, limits);
+    return Read(reader, bytes, limits);
+}
+
+qint64 DecodeBytes(const QByteArray& bytes, const QSize& wanted)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!Known(reader.format()) || !size.isValid() || size.isEmpty())
+        return 0;
+    return Bytes(CostOf(bytes, reader.format(), size), size, wanted.isValid() ? wanted : size);
+}
+
+void SetDecodeWatch(std::function<void()> watch)
+{
+    QMutexLocker lock(&g_watchLock);
+    g_watch = std::move(watch);
 }
 
 QImage Decode(const QByteArray& bytes, const QSize& box, Qt::AspectRatioMode mode, Verdict* verdict,
@@ -63,7 +215,7 @@ QImage Decode(const QByteArray& bytes, const QSize& box, Qt::AspectRatioMode mod
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const Header header = Read(reader, limits);
+    const Header header = Read(reader, bytes, limits);
     if (header.verdict != Verdict::Ok)
         return Answer(QImage(), header.verdict, verdict);
     QSize wanted = header.size;
@@ -71,6 +223,11 @@ QImage Decode(const QByteArray& bytes, const QSize& box, Qt::AspectRatioMode mod
         wanted = mode == Qt::IgnoreAspectRatio
                      ? box
                      : wanted.scaled(box, mode).boundedTo(header.size).expandedTo(QSize(1, 1));
+    // smaller until the decode keeps within its memory; the header check made sure 1 x 1 does
+    const Cost cost = CostOf(bytes, header.format, header.size);
+    while (Bytes(cost, header.size, wanted) > limits.maxDecodeBytes && Area(wanted) > 1)
+        wanted = QSize(qMax(1, wanted.width() * 3 / 4), qMax(1, wanted.height() * 3 / 4));
+    Watch();
     // the decoder makes the smaller picture itself (JPEG at a fraction of the cost)
     if (wanted != header.size)
         reader.setScaledSize(wanted);

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// A tool tip that shows a name from a device, a server or a file as it stands. Qt shows a tool tip as rich
-// text when it looks like markup, so "<b>Gate</b>" would show in bold and "<img src=...>" would load a file:
-// such text goes out escaped inside a paragraph that keeps its spaces and line breaks. Other text is returned
-// unchanged.
+// A tool tip that shows a name from a device, a server or a file: the name as it stands. Every tool tip of
+// the program is a plain-text label (the application's ZODUD::PlainTextGuard makes each label plain as it
+// is polished, the tip label too), so "<b>Gate</b>" shows as typed and "<img src=...>" loads nothing. The
+// name is not escaped: escaped text would show its entities.
 QString PlainToolTip(const QString& text);

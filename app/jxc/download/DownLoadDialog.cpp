@@ -40,15 +40,6 @@ QString Text(const char* key)
     return VMSTranslator::Text(QLatin1String(key));
 }
 
-// The folder of a save locator: the value of its "pathname=" part.
-QString LocatorFolder(const QByteArray& locator)
-{
-    const int at = locator.indexOf("pathname=");
-    if (at < 0)
-        return QString();
-    const QByteArray rest = locator.mid(at + int(qstrlen("pathname=")));
-    return QString::fromUtf8(rest.left(rest.indexOf('&') < 0 ? rest.size() : rest.indexOf('&')));
-}
 } // namespace
 
 DownLoadDialog::DownLoadDialog(QWidget* parent)
@@ -187,7 +178,7 @@ void DownLoadDialog::AddTaskItems(long devid, uint chn, const char* strDst, cons
             continue;
         m_targets.insert(task->saveName, target);
         const int timerId = startTimer(kPollMs, Qt::CoarseTimer);
-        m_stalls.insert(timerId, Stall());
+        m_stallMap.insert(timerId, Stall());
         task->timerId = timerId;
         DownLoadItemWidget* row = NewRow(task->saveName, target, timerId);
         if (failedUnlisted) {
@@ -245,7 +236,7 @@ void DownLoadDialog::StartRow(int index)
             row->SetErrorCode(0);
             m_errors.remove(row->GetFileName());
             row->SetDownState(TaskDownloading);
-            m_stalls[m_ui->listWidget->item(at)->data(Qt::UserRole).toInt()] = Stall();
+            m_stallMap[m_ui->listWidget->item(at)->data(Qt::UserRole).toInt()] = Stall();
             return;
         }
         // refused (no space, no device): the row shows why and offers retry; the queue goes on
@@ -255,8 +246,11 @@ void DownLoadDialog::StartRow(int index)
         row->UpdateSpeed(0, 0, 0, 0);
         DownloadRecManager::TaskList* list = m_service->GetTaskList();
         at = list ? DownloadQueue::NextWaiting(*list, at) : -1;
-        if (at >= 0)
+        // the task that starts instead and the one behind it keep their places
+        if (at >= 0) {
             HideOrderOfRow(at);
+            HideOrderOfRow(at + 1);
+        }
     }
 }
 
@@ -320,7 +314,7 @@ void DownLoadDialog::timerEvent(QTimerEvent* event)
         }
         return;
     }
-    Stall& stall = m_stalls[timerId];
+    Stall& stall = m_stallMap[timerId];
     if (stall.count >= kStallPolls) {
         SlotQuickBottom(row);
         return;
@@ -339,7 +333,7 @@ void DownLoadDialog::RemoveRow(int index)
         return;
     const int timerId = item->data(Qt::UserRole).toInt();
     killTimer(timerId);
-    m_stalls.remove(timerId);
+    m_stallMap.remove(timerId);
     QWidget* row = m_ui->listWidget->itemWidget(item);
     m_ui->listWidget->removeItemWidget(item);
     delete m_ui->listWidget->takeItem(index);
@@ -375,8 +369,11 @@ void DownLoadDialog::slotDownloadStop()
     DownloadRecManager::TaskList* list = m_service->GetTaskList();
     if (!list || AnyRunning())
         return;
-    // the first waiting row from the stopped one's place on
-    const int next = DownloadQueue::NextWaiting(*list, -1);
+    // the row that followed the stopped one when it waits, else the first waiting one after it, else from
+    // the top; a finished or failed row is never started again here
+    int next = DownloadQueue::NextWaiting(*list, index - 1);
+    if (next < 0)
+        next = DownloadQueue::NextWaiting(*list, -1);
     if (next >= 0) {
         HideOrderOfRow(next);
         HideOrderOfRow(next + 1);
@@ -458,7 +455,7 @@ QString DownLoadDialog::RowFilePath(const DownLoadItemWidget* row) const
     const DownloadRecManager::TaskRecord* task = m_service->FindTask(0, 0, row->GetFileName());
     if (task && !task->writtenPath.isEmpty())
         return task->writtenPath;
-    const QString folder = LocatorFolder(QByteArray(row->GetDstPath()));
+    const QString folder = DownloadQueue::LocatorFolder(QByteArray(row->GetDstPath()));
     return QDir::cleanPath(folder + QLatin1Char('/') + QString::fromUtf8(row->GetFileName()));
 }
 
@@ -492,11 +489,12 @@ void DownLoadDialog::slotShowFile()
     if (!row)
         return;
     const QString path = RowFilePath(row);
-    const QFileInfo info(path);
-    const QString folder = info.absolutePath();
-    if (!info.exists() && !QDir(folder).exists())
+    // the desktop's file manager, reached without a shell: the file selected, or its folder
+    if (DesktopOpener::ShowInFolder(path))
+        return;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir(folder).exists())
         QDir().mkpath(folder);
-    // the desktop's file manager, reached without a shell
     DesktopOpener::OpenLocal(folder);
 }
 
@@ -510,8 +508,9 @@ void DownLoadDialog::SlotQuickBottom(DownLoadItemWidget* itemWidget)
         return;
     const int rc = m_service->StopDown(task->deviceId, task->channelIndex, task->saveName.constData(),
                                        TaskStopped);
-    // a task whose start failed holds no download: it counts as stopped
-    if (rc != 0 && rc != DownloadRecManager::ErrNoHandle)
+    // a task whose start failed holds no download: it counts as stopped (a finished one never moves)
+    const bool neverOpened = rc == DownloadRecManager::ErrNoHandle && task->state != TaskStopped;
+    if (rc != 0 && !neverOpened)
         return;
     DownloadRecManager::TaskRecord* chosen = DownloadQueue::MoveToBottom(list, task);
     RebuildItems(QByteArray());
@@ -543,7 +542,7 @@ void DownLoadDialog::slotOrderUp()
     DownloadRecManager::TaskRecord* other = task ? DownloadQueue::Neighbour(*list, task, true) : nullptr;
     if (!other)
         return;
-    DownloadQueue::SwapTask(task, other);
+    SwapTask(task, other);
     RebuildItems(other->saveName);
 }
 
@@ -555,8 +554,13 @@ void DownLoadDialog::slotOrderDown()
     DownloadRecManager::TaskRecord* other = task ? DownloadQueue::Neighbour(*list, task, false) : nullptr;
     if (!other)
         return;
-    DownloadQueue::SwapTask(task, other);
+    SwapTask(task, other);
     RebuildItems(other->saveName);
+}
+
+void DownLoadDialog::SwapTask(DownloadRecManager::TaskRecord* first, DownloadRecManager::TaskRecord* second)
+{
+    DownloadQueue::SwapTask(first, second);
 }
 
 void DownLoadDialog::RebuildItems(const QByteArray& selectName)
@@ -583,7 +587,7 @@ void DownLoadDialog::RebuildItems(const QByteArray& selectName)
                 row->UpdateSpeed(0, 0, 0, 0);
             if (task->saveName == selectName)
                 m_ui->listWidget->setCurrentItem(row->GetListItem());
-            m_stalls[task->timerId] = Stall();
+            m_stallMap[task->timerId] = Stall();
         }
     }
     m_ui->listWidget->verticalScrollBar()->setValue(scroll);

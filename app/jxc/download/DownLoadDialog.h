@@ -1,5 +1,7 @@
 #pragma once
 
+#include "download/DownloadRecManager.h"
+
 #include "Plimsa/FrameLessDialog.h"
 
 #include <QByteArray>
@@ -10,7 +12,6 @@
 #include <memory>
 
 class DownLoadItemWidget;
-class DownloadRecManager;
 class QAction;
 class QListWidgetItem;
 class QMenu;
@@ -95,13 +96,14 @@ private:
     void HideOrderOfRow(int index);
     bool AnyRunning() const;
     void RebuildItems(const QByteArray& selectName);
+    void SwapTask(DownloadRecManager::TaskRecord* first, DownloadRecManager::TaskRecord* second);
     QString RowFilePath(const DownLoadItemWidget* row) const;
     void RemoveRow(int index);
 
     std::unique_ptr<Ui::DownLoadDialog> m_ui;
     DownloadRecManager* m_service;
     QMenu* m_menu;
-    QMap<int, Stall> m_stalls;
+    QMap<int, Stall> m_stallMap;
     QHash<QByteArray, Target> m_targets;
     QHash<QByteArray, int> m_errors;
 };

@@ -89,6 +89,25 @@ QByteArray FitSaveName(const QString& name)
     return stem.toUtf8() + extension;
 }
 
+QByteArray FitNumberedName(const QString& name, int n)
+{
+    if (n <= 0)
+        return FitSaveName(name);
+    QString stem = name;
+    while (NumberedName(stem, n).toUtf8().size() > kMaxSaveNameBytes && stem.size() > kSuffixLength)
+        stem.remove(stem.size() - kSuffixLength - 1, 1);
+    return FitSaveName(NumberedName(stem, n));
+}
+
+QByteArray FreeSaveName(const QString& name, int n, const std::function<bool(const QByteArray&)>& taken)
+{
+    for (int number = qMax(0, n);; ++number) {
+        const QByteArray candidate = FitNumberedName(name, number);
+        if (!taken(candidate))
+            return candidate;
+    }
+}
+
 QByteArray WithCredentials(const QByteArray& address, const QByteArray& credentials)
 {
     const int cloud = address.indexOf(kCloudId);

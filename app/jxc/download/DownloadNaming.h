@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 // How the download service names and addresses its files.
 namespace DownloadNaming {
 
@@ -29,6 +31,10 @@ QString SaveName(const QString& rule, const NameParts& parts);
 QString NumberedName(const QString& name, int n);
 // A save name held in 255 bytes: the stem is shortened, the extension kept.
 QByteArray FitSaveName(const QString& name);
+// The name numbered n (0: unnumbered) held in 255 bytes: the stem gives way so that "(n)" stays.
+QByteArray FitNumberedName(const QString& name, int n);
+// The first of the name numbered from n on that no task bears yet: the save name is the task's only key.
+QByteArray FreeSaveName(const QString& name, int n, const std::function<bool(const QByteArray&)>& taken);
 
 // A cloud or sub-device address with its credential part put in front of "/cloudid=": inserted when the
 // address has none, replaced when it stands before "/cloudid=", left alone when it stands after it.

@@ -1,6 +1,9 @@
 #include "download/DownloadQueue.h"
 
 #include "JXFSBase/CJXFileDescList.h"
+#include "VAZavu/VAZavuLocator.h"
+
+#include <QDir>
 
 #include <utility>
 
@@ -82,6 +85,8 @@ void SwapTask(Task* first, Task* second)
     std::swap(first->timerId, second->timerId);
     std::swap(first->saveName, second->saveName);
     std::swap(first->useFileName, second->useFileName);
+    std::swap(first->lastError, second->lastError);
+    std::swap(first->writtenPath, second->writtenPath);
 }
 
 int NextWaiting(const TaskList& list, int index)
@@ -128,6 +133,14 @@ int WholeProgress(const DownloadRecManager::TaskMap& store)
     }
     // nothing to count: all done
     return total == 0 ? kFullPercent : static_cast<int>(done * 100 / total);
+}
+
+QString LocatorFolder(const QByteArray& locator)
+{
+    LocalLocator parsed;
+    if (ParseLocalLocator(locator, &parsed) != 0)
+        return QString();
+    return QDir::fromNativeSeparators(parsed.pathname);
 }
 
 } // namespace DownloadQueue

@@ -19,11 +19,15 @@ Task* MoveToBottom(TaskList* list, Task* failed);
 bool MoveBehindRunning(TaskList* list, Task* task, Task** displaced);
 // The neighbour a task swaps with (up: the one before, else the one after); null at the ends.
 Task* Neighbour(const TaskList& list, const Task* task, bool up);
-// Two records exchange what they carry; order flag and progress counters stay with their place.
+// Two records exchange what they carry, the file a finished one wrote and why a start failed included;
+// order flag and progress counters stay with their place.
 void SwapTask(Task* first, Task* second);
 // The first waiting task after index, or -1.
 int NextWaiting(const TaskList& list, int index);
 // The whole percent over every task of the store.
 int WholeProgress(const DownloadRecManager::TaskMap& store);
+// The folder a save locator writes into, read as the media library reads it ("R&D" stays whole); empty
+// when the locator names none.
+QString LocatorFolder(const QByteArray& locator);
 
 } // namespace DownloadQueue

@@ -8,6 +8,7 @@
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/VMSDBG.h"
 #include "Dovrel/VMSObjectType.h"
+#include "JXBase/CAutoRelease.h"
 #include "JXBase/CJXUrl.h"
 #include "JXBase/RefPtr.h"
 #include "JXFSBase/CJXFileDescList.h"
@@ -22,6 +23,8 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QThreadPool>
+
+#include <algorithm>
 
 namespace {
 constexpr int kGroup = 1;
@@ -39,21 +42,18 @@ DownloadRecManager*& Instance()
     return instance;
 }
 
-// The stream observer of every download: it ignores what it is given.
+// The stream observer of every download.
 IJXCallback* Observer()
 {
-    static const RefPtr<IJXCallback> observer(
-        IJXCallback::Create([](uint32_t, intptr_t, IJXRef*, IJXRef*) -> long { return 0; }));
+    static const RefPtr<IJXCallback> observer(IJXCallback::Create(&DownloadRecManager::OnDownloadStream));
     return observer.get();
 }
 
-RefPtr<IVMSDataDEV> LoadDevice(int deviceId)
+// Fills a device record the caller guards; false when the device cannot be read.
+bool LoadDevice(int deviceId, IVMSDataDEV* device)
 {
-    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
     JXCHandle server = DevicesStatusServices::Server();
-    if (!server || JXCGetDev(server, static_cast<uint32_t>(deviceId), device.get()) != 0)
-        return RefPtr<IVMSDataDEV>();
-    return device;
+    return device && server && JXCGetDev(server, static_cast<uint32_t>(deviceId), device) == 0;
 }
 // Folders that downloads wrote into, so that the next start of the service can clear what a killed
 // download left there.
@@ -154,6 +154,11 @@ DownloadRecManager::TaskRecord* DownloadRecManager::FindByName(const QByteArray&
     return nullptr;
 }
 
+long DownloadRecManager::OnDownloadStream(uint32_t, intptr_t, IJXRef*, IJXRef*)
+{
+    return 0;
+}
+
 int DownloadRecManager::AddTask(const CJXFileDescList* files, int deviceId, int channelIndex, int fileFormat,
                                 int useFileName)
 {
@@ -167,9 +172,12 @@ int DownloadRecManager::AddTask(const CJXFileDescList* files, int deviceId, int 
     task->useFileName = useFileName;
     list.append(task);
     task->fileList->CopyFrom(*files);
-    NameFirstFile(task);
-    task->saveName = QByteArray(task->fileList->GetHead()->GetSaveFileName().c_str());
+    IVMSDataDEV* device = IVMSDataDEV::CreateObject();
+    const CAutoRelease<IVMSDataDEV> release(device);
+    MakeSaveFileName(task->fileList.get(), LoadDevice(deviceId, device) ? device : nullptr, fileFormat);
+    const QString name = QString::fromUtf8(task->fileList->GetHead()->GetSaveFileName().c_str());
     task->state = TaskAdded;
+    int number = 0;
     if (useFileName == 0) {
         const QByteArray source = task->fileList->GetHead()->GetUri().ToByteArray();
         int same = 0;
@@ -177,28 +185,32 @@ int DownloadRecManager::AddTask(const CJXFileDescList* files, int deviceId, int 
             if (!queued->fileList->IsEmpty() && queued->fileList->GetHead()->GetUri().ToByteArray() == source)
                 ++same;
         }
-        if (same >= 2) {
-            const QByteArray name = DownloadNaming::FitSaveName(
-                DownloadNaming::NumberedName(QString::fromUtf8(task->saveName), same - 1));
-            task->fileList->GetHead()->SetSaveFileName(name.constData());
-            task->saveName = name;
-        }
+        number = same >= 2 ? same - 1 : 0;
     }
+    // the save name is the task's only key: a name another task bears (the same clip again, or a repeat
+    // after a deleted one) takes the next free number, or the two tasks would restart each other
+    task->saveName = DownloadNaming::FreeSaveName(name, number, [&](const QByteArray& candidate) {
+        return std::any_of(list.cbegin(), list.cend(), [&](const TaskRecord* other) {
+            return other != task && other->saveName == candidate;
+        });
+    });
+    task->fileList->GetHead()->SetSaveFileName(task->saveName.constData());
     return 0;
 }
 
-void DownloadRecManager::NameFirstFile(TaskRecord* task) const
+void DownloadRecManager::MakeSaveFileName(CJXFileDescList* files, const IVMSDataDEV* device, int fileFormat)
 {
-    const RefPtr<IVMSDataDEV> device = LoadDevice(task->deviceId);
-    CJXFileDesc* first = task->fileList->GetHead();
-    const CJXFileDesc* last = task->fileList->GetTail();
+    if (!files || files->IsEmpty())
+        return;
+    CJXFileDesc* first = files->GetHead();
+    const CJXFileDesc* last = files->GetTail();
     DownloadNaming::NameParts parts;
     parts.guid = device ? device->GetGUID() : QString();
     parts.channel = first->GetChannelNum();
     parts.stream = first->GetStreamType();
     parts.start = first->GetTimeS().ToQDateTime();
     parts.spanMs = CJXTime::GetTimeSpan(last->GetTimeE(), first->GetTimeS());
-    parts.format = task->fileFormat;
+    parts.format = fileFormat;
     const QString rule = JXCConfiguration::GetJXCConfig()->GetFileOption().recordRule;
     const QByteArray name = DownloadNaming::FitSaveName(DownloadNaming::SaveName(rule, parts));
     first->SetSaveFileName(name.constData());
@@ -234,8 +246,9 @@ bool DownloadRecManager::IsChannelDownloading(int channelId) const
     JXCHandle server = DevicesStatusServices::Server();
     if (!server)
         return false;
-    RefPtr<IVMSData> record(JXCGetVMSObject(server, VMS_OBJ_CHN, static_cast<uint32_t>(channelId)));
-    const auto* channel = dynamic_cast<const IVMSDataCHN*>(record.get());
+    IVMSData* record = JXCGetVMSObject(server, VMS_OBJ_CHN, static_cast<uint32_t>(channelId));
+    const CAutoRelease<IVMSData> release(record);
+    const auto* channel = dynamic_cast<const IVMSDataCHN*>(record);
     return channel && HasActiveTask(static_cast<int>(channel->GetDeviceId()), channel->GetChnIndex());
 }
 
@@ -249,8 +262,9 @@ void DownloadRecManager::AddCredentials(int deviceId, CJXFileDescList* copy) con
     const QByteArray scheme = QByteArray(url.GetProtocol()).toLower();
     if (scheme.isEmpty() || scheme == "vmsr")
         return;
-    const RefPtr<IVMSDataDEV> device = LoadDevice(deviceId);
-    if (!device)
+    IVMSDataDEV* device = IVMSDataDEV::CreateObject();
+    const CAutoRelease<IVMSDataDEV> release(device);
+    if (!LoadDevice(deviceId, device))
         return;
     const bool subDevices = !device->GetSubDevPwd().isEmpty();
     const bool cloud = device->GetCloud() != 0 && device->GetCloudLoginType() != kCloudLoginSpecial;

@@ -13,6 +13,7 @@
 #include <memory>
 
 class CJXFileDescList;
+class IVMSDataDEV;
 struct JXDownloadHandle;
 
 // The process-wide queue of record and picture downloads. Pages add tasks (lists of files of one device
@@ -76,13 +77,16 @@ public:
     // record it takes out for good is its own to free.
     TaskList* GetTaskList();
     TaskMap* GetTaskMap() { return &m_tasks; }
+    // The stream callback of every download: it ignores what it is given.
+    static long OnDownloadStream(uint32_t code, intptr_t context, IJXRef* source, IJXRef* payload);
+    // Names the first file of the list by the record naming rule (device null: no GUID).
+    static void MakeSaveFileName(CJXFileDescList* files, const IVMSDataDEV* device, int fileFormat);
 
 private:
     // Clears, off the GUI thread, what downloads killed with an earlier run left in their folders.
     DownloadRecManager();
     TaskList* List();
     TaskRecord* FindByName(const QByteArray& name) const;
-    void NameFirstFile(TaskRecord* task) const;
     void AddCredentials(int deviceId, CJXFileDescList* copy) const;
     static void CloseHandle(TaskRecord* task);
 

@@ -8,7 +8,6 @@ namespace {
 constexpr unsigned kMegabit = 0x800000;
 constexpr unsigned kKilobit = 8192;
 constexpr unsigned kByte = 8;
-constexpr uint64_t kGigabyte = 0x40000000;
 constexpr uint64_t kMegabyte = 0x100000;
 constexpr uint64_t kKilobyte = 1024;
 constexpr uint64_t kTwoHours = 7200;
@@ -47,8 +46,6 @@ QString Speed(unsigned b)
 QString Size(uint64_t bytes)
 {
     const auto value = static_cast<float>(bytes);
-    if (bytes > kGigabyte)
-        return Fixed(value * (1.0f / 1073741824.0f), "%1GB");
     if (bytes > kMegabyte)
         return Fixed(value * (1.0f / 1048576.0f), "%1MB");
     if (bytes > kKilobyte)
@@ -78,7 +75,7 @@ QString TimeLeft(uint64_t s)
     return QStringLiteral("%1 ").arg(number) + Text(key);
 }
 
-QString FailureText(int code)
+QString DownloadErrorText(int code)
 {
     const char* key = "K3564_Unknown";
     if (code == kErrNoPeriod)
@@ -97,13 +94,13 @@ QString StatusLine(int state, int errorCode, unsigned b, uint64_t d, uint64_t t,
     if (state == TaskWaiting) {
         QString text = Text("K3557_Waiting");
         if (errorCode != 0)
-            text += QLatin1Char(' ') + FailureText(errorCode);
+            text += QLatin1Char(' ') + DownloadErrorText(errorCode);
         return text;
     }
     if (state == TaskStopped)
         return QString();
     if (errorCode != 0)
-        return FailureText(errorCode);
+        return DownloadErrorText(errorCode);
     if (b == kNoSpeed)
         return QString();
     const QString frame = QStringLiteral("%1 - %2,") + Text("K3556_TotalFileSize") + QStringLiteral(" %3,") +

@@ -17,7 +17,7 @@ QString Size(uint64_t bytes);
 // The time left with its translated unit.
 QString TimeLeft(uint64_t seconds);
 // "code, reason".
-QString FailureText(int code);
+QString DownloadErrorText(int code);
 // The status line of a row in the given state (see DownloadTaskState); keepText: the line stays as it was
 // (a finished row).
 QString StatusLine(int state, int errorCode, unsigned bitsPerSecond, uint64_t downloaded, uint64_t total,

@@ -85,8 +85,8 @@ void RecordClipDialog::OnConfirm()
     // a clip record is what the answer is written into: without one there is nothing to confirm
     if (!m_clip)
         return;
-    JXPrintf("%s====>(Func = %s, line = %d)\n", "app/jxc/download/RecordClipDialog", "RecordClipDialog::OnConfirm",
-             __LINE__);
+    JXPrintf("%s====>(Func = %s, line = %d)\n", "app/jxc/playback/recordclipdialog",
+             "RecordClipDialog::OnConfirm", __LINE__);
     const QString path = m_ui->label_savePathContent->text();
     qDebug() << "save_path_text " << path;
     const char* old = m_clip->GetLocator();

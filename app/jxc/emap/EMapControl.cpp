@@ -1,5 +1,7 @@
 #include "emap/EMapControl.h"
 
+#include "Plimsa/autoFitCheckBox.h"
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -29,6 +31,7 @@ EMapControl::EMapControl(QWidget* parent) : QWidget(parent)
     resize(160, 40);
     setWindowTitle(QCoreApplication::translate("EMapControlClass", "EMapControl"));
     auto* outer = new QHBoxLayout(this);
+    outer->setObjectName(QStringLiteral("horizontalLayout"));
     outer->setSpacing(0);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* widget = new QWidget(this);
@@ -36,6 +39,7 @@ EMapControl::EMapControl(QWidget* parent) : QWidget(parent)
     widget->setMaximumSize(200, 40);
     outer->addWidget(widget);
     auto* inner = new QHBoxLayout(widget);
+    inner->setObjectName(QStringLiteral("horizontalLayout_2"));
     inner->setSpacing(20);
     inner->setContentsMargins(8, 0, 8, 0);
     m_drawBtn = MakeToolButton(widget, "drawBtn");
@@ -70,14 +74,17 @@ void EMapControl::setDrawEnabled(bool enabled)
 EMapMenu::EMapMenu(QWidget* parent) : QWidget(parent)
 {
     auto* layout1 = new QVBoxLayout(this);
+    layout1->setObjectName(QStringLiteral("layout1"));
     auto* widget = new QWidget(this);
     widget->setObjectName(QStringLiteral("widget"));
     layout1->addWidget(widget);
     auto* layout2 = new QVBoxLayout(widget);
+    layout2->setObjectName(QStringLiteral("layout2"));
     const char* const keys[] = {"K9813_Map_CameraHotSpot", "K9814_Map_AlarmInputHotSpot", "K9815_Map_HotArea",
                                 "K9816_Map_CameraFOV"};
     for (int i = 0; i < 4; ++i) {
-        m_boxes[i] = new QCheckBox(Tr(keys[i]), widget);
+        // a long translation is elided to the menu's width, the whole text kept as its tool tip
+        m_boxes[i] = new AutoCheckBox(Tr(keys[i]), widget);
         m_boxes[i]->setChecked(i < 3);
         m_boxes[i]->setStyleSheet(QStringLiteral("color: white"));
         layout2->addWidget(m_boxes[i]);

@@ -75,6 +75,7 @@ OutsidePicture::Limits MapPictureStore::PlanLimits()
     OutsidePicture::Limits limits;
     limits.maxSide = kMaxSide;
     limits.maxPixels = kMaxPixels;
+    limits.maxDecodeBytes = kMaxDecodeBytes;
     return limits;
 }
 

@@ -4,13 +4,17 @@
 #include "emap/PicEditRules.h"
 #include "ui_PicEditDlg.h"
 
+#include "base/PictureLoader.h"
+
 #include "Dovrel/IVMSDataEMAP.h"
+#include "Plimsa/DAVIrovude.h"
 #include "Plimsa/NotifierManager.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QTextCursor>
@@ -30,7 +34,8 @@ void NotifyFailure(const QString& text)
 } // namespace
 
 PicEditDlg::PicEditDlg(QWidget* parent)
-    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_ui(std::make_unique<Ui::PicEditDlg>())
+    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_ui(std::make_unique<Ui::PicEditDlg>()),
+      m_preview(new PictureLoader(this))
 {
     m_ui->setupUi(GetMainWidget());
     resize(710, 400);
@@ -43,6 +48,9 @@ PicEditDlg::PicEditDlg(QWidget* parent)
     m_ui->pushButtonOK->hide();
     m_ui->pushButtonCancel->hide();
     SetTexts();
+    // the browse button has no text: the skin's "more" drawing tells what it does
+    m_ui->pushButtonBrowse->setIcon(
+        QIcon(DAVIrovude::GetStyleFolder() + QStringLiteral("image/svg/more.svg")));
     connect(m_ui->pushButtonBrowse, &QPushButton::clicked, this, &PicEditDlg::onBrowse);
 }
 
@@ -55,7 +63,7 @@ void PicEditDlg::SetTexts()
     m_ui->labelPath->setText(Tr("K5213_PicturePath"));
 }
 
-void PicEditDlg::SetMap(IVMSDataEMAP* map, const QImage& picture)
+void PicEditDlg::SetMap(IVMSDataEMAP* map, const QString& folder)
 {
     m_map = RefPtr<IVMSDataEMAP>::Share(map);
     if (!map)
@@ -64,7 +72,12 @@ void PicEditDlg::SetMap(IVMSDataEMAP* map, const QImage& picture)
     m_ui->textEditDesc->setPlainText(map->GetDescription());
     m_ui->lineEditPath->setEnabled(false);
     m_ui->pushButtonBrowse->setEnabled(false);
-    ShowPreview(picture);
+    const QString name = map->GetPicture();
+    if (!MapPictureStore::IsStoredName(name))
+        return;
+    m_preview->Run([path = folder + QLatin1Char('/') + name,
+                    box = m_ui->labelPreview->size()] { return MapPictureStore::Preview(path, box); },
+                   [this](const QImage& picture) { ShowPreview(picture); });
 }
 
 void PicEditDlg::ShowPreview(const QImage& image)
@@ -97,16 +110,17 @@ void PicEditDlg::ChoosePicture(const QString& path)
         NotifyFailure(Tr("K8667_FileSizeLimit").arg(kFileLimitMiB));
         return;
     }
-    m_path = path;
+    m_path.clear();
     m_ui->lineEditPath->setText(path);
     // the header is read first: a huge or malformed picture is refused without being decoded, a good one
     // is decoded at the preview's size
-    const QImage image = MapPictureStore::Preview(path, m_ui->labelPreview->size());
-    if (image.isNull()) {
-        m_path.clear();
-        return;
-    }
-    ShowPreview(image);
+    m_preview->Run([path, box = m_ui->labelPreview->size()] { return MapPictureStore::Preview(path, box); },
+                   [this, path](const QImage& image) {
+                       if (image.isNull())
+                           return;
+                       m_path = path;
+                       ShowPreview(image);
+                   });
 }
 
 void PicEditDlg::on_descTextChanged()

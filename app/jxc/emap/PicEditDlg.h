@@ -6,6 +6,7 @@
 #include <memory>
 
 class IVMSDataEMAP;
+class PictureLoader;
 
 namespace Ui {
 class PicEditDlg;
@@ -22,10 +23,13 @@ public:
 
     void SetAddMode(bool adding) { m_adding = adding; }
     bool IsAddMode() const { return m_adding; }
-    // Modify mode on a map: its texts shown, the picture fixed. picture: the map's decoded picture.
-    void SetMap(IVMSDataEMAP* map, const QImage& picture);
-    // Chooses a picture file as the browse button does after its file dialog.
+    // Modify mode on a map: its texts shown, the picture fixed; the stored picture of the map in folder is
+    // decoded off the GUI thread for the preview.
+    void SetMap(IVMSDataEMAP* map, const QString& folder);
+    // Chooses a picture file as the browse button does after its file dialog: it is read and decoded off
+    // the GUI thread, and taken once its preview shows.
     void ChoosePicture(const QString& path);
+    PictureLoader* GetPreviewLoader() const { return m_preview; }
 
     QString GetName() const { return m_name; }
     QString GetDescription() const { return m_description; }
@@ -54,5 +58,6 @@ private:
     std::unique_ptr<Ui::PicEditDlg> m_ui;
     bool m_adding = false;
     RefPtr<IVMSDataEMAP> m_map;
+    PictureLoader* m_preview;
     bool m_trimming = false;
 };

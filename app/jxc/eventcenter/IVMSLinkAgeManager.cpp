@@ -24,6 +24,7 @@
 namespace {
 // Operator's requests: every flag, the end of an alarm included.
 constexpr int kOperatorFlags = -1;
+constexpr uint16_t kSmtpPort = 25;
 constexpr int kBusFlags = 1;
 constexpr char kAttachmentProperty[] = "linkageAttachment";
 
@@ -210,7 +211,8 @@ void IVMSLinkAgeManager::OnEmailRequest(QString message, bool notify, bool write
     account.server = option.server;
     account.user = option.user;
     account.password = option.password;
-    account.port = option.PortOf(option.encryption);
+    // the port stored for the encryption in force, else the SMTP port: never another encryption's port
+    account.port = option.ports.value(option.encryption, kSmtpPort);
     account.encryption = option.encryption == 1 || option.encryption == 2 ? option.encryption : 0;
     MailSender* sender = MailService::CreateMailSender(account);
     if (!sender) {

@@ -51,15 +51,22 @@ public:
 
     // Creates the receiver once; later calls do nothing.
     void StartReceive();
+    // The same start under the name the application's facility calls.
+    void StartEventReceiver() { StartReceive(); }
     // The service of a kind, made on first use; null for an unknown kind.
     IVMSLinkAgeSVC* GetService(int kind);
     // The operator's request to mail an event: -1 for a null event.
     int SendEmail(IVMSEvent* event, bool urgent);
+    // The same request under the name the event pages use.
+    int SendEventEmail(IVMSEvent* event, bool urgent) { return SendEmail(event, urgent); }
     int PlaySound(IVMSEvent* event);
     int StopSound();
     // Stores the flags and announces them, also when unchanged.
     void SetFunc(int flags);
     int GetFunc() const { return m_flags; }
+    // The function flags under the names the event pages use.
+    void SetFuncFlags(int flags) { SetFunc(flags); }
+    int GetFuncFlags() const { return GetFunc(); }
     // Stops and deletes the receiver and every service; a second call finds nothing to do.
     void Teardown();
     MessageCenter* GetReceiver() const { return m_receiver; }

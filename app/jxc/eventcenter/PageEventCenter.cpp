@@ -89,7 +89,7 @@ int PageEventCenter::OnLoad()
         GetRealtimePage()->OnLoad();
         GetNavigationBox()->SetCurrentTab(TabRealtime, -1);
     } else {
-        GetSearchPage()->OnLoad();
+        // the navigation box loads the tab it selects (OnTbSelected)
         GetNavigationBox()->SetCurrentTab(TabSearch, -1);
     }
     return CombineWidget::OnLoad();

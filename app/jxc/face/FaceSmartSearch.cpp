@@ -8,6 +8,7 @@
 #include "base/DevicesStatusServices.h"
 #include "base/FileChoosers.h"
 #include "base/OutsidePicture.h"
+#include "base/PictureLoader.h"
 #include "base/VMSAppEvent.h"
 #include "preview/tree/GroupChanWidget.h"
 
@@ -82,11 +83,11 @@ void Notify(const QString& title, const QString& text, int level)
 }
 
 // A local sample's thumbnail, at most the size the comparison shows: a regular file no larger than a sample
-// may be, else none (the search refuses it).
-QPixmap SampleThumbnail(const QString& path)
+// may be, else none (the search refuses it). Blocking: the sample loaders run it.
+QImage SampleThumbnail(const QString& path)
 {
-    return QPixmap::fromImage(OutsidePicture::DecodeFile(path, QSize(kCompareWidth, kCompareHeight),
-                                                         FaceSearchRules::kMaxSampleBytes));
+    return OutsidePicture::DecodeFile(path, QSize(kCompareWidth, kCompareHeight),
+                                      FaceSearchRules::kMaxSampleBytes);
 }
 } // namespace
 
@@ -194,6 +195,7 @@ void FaceSmartSearch::InitForm()
         (i < 3 ? ui->horizontalLayout_4 : ui->horizontalLayout_5)->addWidget(tile);
         connect(tile, &pictureWidget::deletePic, this, &FaceSmartSearch::DeletePic);
         m_sampleTiles.append(tile);
+        m_sampleLoaders.append(new PictureLoader(this));
     }
     ui->horizontalLayout_5->addStretch(1);
     for (pictureWidget* compare : {ui->widgetSelectFace, ui->widgetSimilarSample}) {
@@ -373,9 +375,28 @@ void FaceSmartSearch::OnComboBoxFilterChanged(int)
         widget->setVisible(attr);
 }
 
+void FaceSmartSearch::DropSamples()
+{
+    // a thumbnail still being read belongs to a sample that goes
+    for (PictureLoader* loader : m_sampleLoaders)
+        loader->Cancel();
+    DeleteSamples(&m_samples);
+}
+
+void FaceSmartSearch::LoadSampleThumbnail(int slot, int32_t picId, const QString& path)
+{
+    m_sampleLoaders[slot]->Run([path] { return SampleThumbnail(path); },
+                               [this, picId](const QImage& thumbnail) {
+                                   for (FaceSample* sample : m_samples)
+                                       if (sample->picId == picId)
+                                           sample->thumbnail = QPixmap::fromImage(thumbnail);
+                                   RefreshSampleTiles();
+                               });
+}
+
 void FaceSmartSearch::OnComboBoxSrcChanged(int)
 {
-    DeleteSamples(&m_samples);
+    DropSamples();
     m_localFiles.clear();
     RefreshSampleTiles();
 }
@@ -418,7 +439,7 @@ void FaceSmartSearch::OnAddSample()
         dialog.SetSampleList(&chosen);
         dialog.Initialise();
         if (dialog.exec(ZODUD::ShowModalApp) == 1) {
-            DeleteSamples(&m_samples);
+            DropSamples();
             m_samples = chosen;
         } else {
             DeleteSamples(&chosen);
@@ -430,25 +451,25 @@ void FaceSmartSearch::OnAddSample()
                                                             QStringLiteral("image files(*.jpg *.png *.bmp)"));
     if (paths.isEmpty())
         return;
-    DeleteSamples(&m_samples);
+    DropSamples();
     m_localFiles = paths;
     for (int i = 0; i < paths.size() && i < kMaxSamples; ++i) {
         auto* sample = new FaceSample;
         sample->picId = i;
-        sample->thumbnail = SampleThumbnail(paths[i]);
         m_samples.append(sample);
+        LoadSampleThumbnail(i, sample->picId, paths[i]);
     }
     RefreshSampleTiles();
 }
 
 void FaceSmartSearch::SetLocalSample(const QString&, const QString& path)
 {
-    DeleteSamples(&m_samples);
+    DropSamples();
     m_localFiles.clear();
     auto* sample = new FaceSample;
     sample->picId = 0;
-    sample->thumbnail = SampleThumbnail(path);
     m_samples.append(sample);
+    LoadSampleThumbnail(0, sample->picId, path);
     const int local = m_ui->comboBoxSrc->findData(kSourceLocal);
     if (m_ui->comboBoxSrc->currentIndex() != local) {
         // the source's handler drops the samples: the new one goes in after it

@@ -23,6 +23,7 @@ class QListWidgetItem;
 class QTableWidgetItem;
 class QTimer;
 class exportThread;
+class PictureLoader;
 class pictureWidget;
 class progressWidget;
 struct JXPlayerHandle;
@@ -106,6 +107,10 @@ private:
     void OnGroupChanged(int operation, IVMSData* group, IVMSData* previous);
     void OnFilterTextChanged(const QString& text);
     void RefreshSampleTiles();
+    // Cancels the thumbnails still being read, then deletes the samples.
+    void DropSamples();
+    // A local sample's thumbnail, read and decoded off the GUI thread into the sample picId.
+    void LoadSampleThumbnail(int slot, int32_t picId, const QString& path);
     bool BuildCondition();
     bool CollectChannels();
     void ClearResults();
@@ -140,6 +145,7 @@ private:
     QButtonGroup* m_viewGroup;
     QList<FaceSample*> m_samples;
     QList<pictureWidget*> m_sampleTiles;
+    QList<PictureLoader*> m_sampleLoaders; // one a sample tile
     QPixmap m_emptySample;
     QPixmap m_comparePlaceholder;
     QList<FaceSearchResult*>* m_results;

@@ -160,6 +160,18 @@ void VideoItemEdit::StartPreview(IVMSDataGRPVideoItem* item)
     if (!window)
         return;
     window->StopPlay();
+    // the window's grid data: the device as stored now, its keys and the address played
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    JXCGetDev(Server(), item->GetDevId(), device.get());
+    RefPtr<IVMSDataPanelGrid> grid(IVMSDataPanelGrid::CreateObject());
+    grid->SetDevID(item->GetDevId());
+    grid->SetStreamPwd(device->GetPwd());
+    grid->SetAccessKey(device->GetAccessKey());
+    grid->SetChanIndex(item->GetChnIndex());
+    grid->SetStreamURL(address);
+    grid->SetStream(item->GetStreamType());
+    grid->SetRealStream(item->GetStreamType());
+    window->SetGridData(grid.get());
     window->PlayLive(address);
 }
 

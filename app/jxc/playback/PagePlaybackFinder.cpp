@@ -4,6 +4,7 @@
 
 #include "playback/calendar/CalendarWnd.h"
 #include "playback/calendar/JCalendarWnd.h"
+#include "playback/finder/PlaybackRequest.h"
 #include "playback/finder/RecordDaysQuery.h"
 #include "ui_PagePlaybackNew.h"
 
@@ -192,7 +193,7 @@ void PagePlaybackNew::QueueRecordDays(uint32_t deviceId, uint32_t channelIndex, 
         QLatin1String(kTaskPrefix),
         [query]() {
             uint32_t word = 0;
-            const int result = query.Run(&word);
+            const int result = QueryRecordDays(query, &word);
             return QVariant::fromValue(QPair<int, uint>(result, word));
         },
         [this, source, stream, itemId, year, month](const QVariant& value) {
@@ -202,11 +203,19 @@ void PagePlaybackNew::QueueRecordDays(uint32_t deviceId, uint32_t channelIndex, 
         {}, this);
 }
 
+int PagePlaybackNew::QueryRecordDays(const RecordDaysQuery& query, uint32_t* word)
+{
+    return query.Run(word) == 0 ? 0 : -1;
+}
+
 void PagePlaybackNew::OnRecordDaysReturn(int source, int stream, uint32_t itemId, int year, int month,
                                          int result, uint32_t word)
 {
     PlaybackPageRules::DayMasks& masks = m_state.dayMasks[PlaybackPageRules::DayMaskSlot(source, stream)];
     masks.insert(PlaybackPageRules::DayKey(itemId, year, month), result == 0 ? word : 0);
+    // an answer for a source or stream no longer chosen leaves the shown marks alone
+    if (!IsShownDaySlot(source, stream))
+        return;
     if (result != 0)
         m_calendar->ClearRecordDays();
     ShowRecordDays(source, stream);
@@ -224,10 +233,15 @@ void PagePlaybackNew::RefreshRecordDays()
     ShowRecordDays(source, stream);
 }
 
+bool PagePlaybackNew::IsShownDaySlot(int source, int stream) const
+{
+    return source == ValueOf(m_ui->comboSource) && stream == ValueOf(m_ui->comboStream);
+}
+
 void PagePlaybackNew::ShowRecordDays(int source, int stream)
 {
     // only the selected source and stream are shown
-    if (source != ValueOf(m_ui->comboSource) || stream != ValueOf(m_ui->comboStream))
+    if (!IsShownDaySlot(source, stream))
         return;
     QSet<uint32_t> items;
     for (const auto& pair : qAsConst(m_state.checkedChannels))
@@ -263,7 +277,7 @@ void PagePlaybackNew::OnSearchClicked()
     const CJXTime end(day.year(), day.month(), day.day(), 23, 59, 59);
     m_state.dayStart = start;
 
-    QVector<CellPlaybackParam> requests;
+    QVector<PlaybackRequest> requests;
     QSet<uint32_t> disconnected;
     QStringList disconnectedNames;
     for (int i = 0; i < items->GetCount(); ++i) {
@@ -290,7 +304,7 @@ void PagePlaybackNew::OnSearchClicked()
             disconnectedNames << device->GetName();
             continue;
         }
-        CellPlaybackParam request;
+        PlaybackRequest request;
         request.groupId = item->GetGroupId();
         request.deviceId = item->GetDevId();
         request.channelId = item->GetID();

@@ -76,6 +76,7 @@ void PagePlaybackNew::OnSelectViewClicked()
     m_picker->ShowCustomizedButtons(JXCGetVMSObjectAll(Server(), VMS_OBJ_PANEL_LAYOUT, layouts.get()));
     m_picker->SetCheckedLayout(!m_state.currentLayout.IsBuiltIn(), uint32_t(m_state.currentLayout.GetId()));
     m_picker->RefreshCustomizedLayouts();
+    // the picker's buttons need more than 240 x 280: it grows to them, its bottom and left kept
     m_picker->adjustSize();
     m_picker->move(corner.x() - kPickerLeft, qMax(0, bottom - m_picker->height()));
     m_picker->show();

@@ -31,12 +31,16 @@
 #include "Plimsa/HelperContainer.h"
 #include "Plimsa/HelperWidget.h"
 #include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/IVMSScreenManager.h"
 #include "Plimsa/MessageBox.h"
+#include "Plimsa/PageMainWindow.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QStandardItemModel>
 
 namespace {
@@ -52,6 +56,8 @@ constexpr int kLegendSpacing = 20;
 constexpr int kModeButtonHeight = 28;
 constexpr int kTreeIndentation = 14;
 constexpr int kRecordingId = 1;
+constexpr int kTabIconX = 90;
+constexpr int kTabIconSize = 30;
 constexpr int kPictureId = 2;
 constexpr char kSvg[] = ":/res/default/image/svg/";
 constexpr char kRetractIcon[] = ":/res/default/image/preview/btn_gud_retract.png";
@@ -146,6 +152,11 @@ void PagePlaybackNew::InitCellPanels()
     m_recordGrid->SetSplitLayout(m_state.currentLayout, -1, -1);
     m_recordGrid->SelectCell(0);
     connect(m_recordGrid, &CellPanel::sigFullScreen, this, [this] { ToggleFullScreen(false); });
+    // Escape on a full-screen grid brings it back by itself
+    connect(m_recordGrid, &CellPanel::sigPanelFullScreenChanged, this, [this](bool full) {
+        if (!full)
+            ZODUD::PageBase::ExitFullScreen();
+    });
     connect(m_recordGrid, &PlaybackCellPanel::sigCellWorking, this,
             [this](int index) { OnCellChanged(index, true); });
     connect(m_recordGrid, &PlaybackCellPanel::sigCellClicked, this,
@@ -179,6 +190,10 @@ void PagePlaybackNew::InitCellPanels()
             [this](int, const QString& uri) { m_ui->treeViewPicture->SelectFile(uri); });
     connect(m_ui->treeViewPicture, &RecordFileTreeView::sigPlayFileDesc2, this,
             &PagePlaybackNew::OnPictureFileActivated);
+    connect(m_pictureGrid, &CellPanel::sigPanelFullScreenChanged, this, [this](bool full) {
+        if (!full)
+            ZODUD::PageBase::ExitFullScreen();
+    });
 }
 
 void PagePlaybackNew::InitSettingsHelper()
@@ -207,8 +222,7 @@ void PagePlaybackNew::InitSettingsHelper()
 void PagePlaybackNew::InitUi()
 {
     SetLabelText(Tr("K4750_Derarad"));
-    SetIcon(BtnNormal, SvgIcon("playback.svg"));
-    SetIcon(BtnChecked, SvgIcon("playback.svg"));
+    SetTabIcon(kTabIconX, kTabIconSize);
     GroupTreeView* tree = m_ui->treeViewGroup;
     tree->setIndentation(kTreeIndentation);
     tree->setStyleSheet(QStringLiteral("font-size:12px;"));
@@ -250,7 +264,6 @@ void PagePlaybackNew::InitTexts()
     m_ui->labCalendar->setText(Tr("K10518_Calendar"));
     m_ui->btnSearch->setText(Tr("K0020_Search"));
     m_ui->edtsearch->setPlaceholderText(Tr("K9228_ANPR_Filter"));
-    m_ui->cbxJalaliCalendar->setText(QStringLiteral("Jalaali"));
     struct Tip
     {
         QAbstractButton* button;
@@ -471,9 +484,21 @@ void PagePlaybackNew::ToggleFullScreen(bool pictures)
     CellPanel* grid = pictures ? static_cast<CellPanel*>(m_pictureGrid) : m_recordGrid;
     if (grid->IsFullScreen()) {
         grid->ExitPanelFullScreen();
+        ZODUD::PageBase::ExitFullScreen();
         return;
     }
-    grid->EnterPanelFullScreen();
+    // on the monitor the page is bound to, the primary one when it has none
+    std::optional<QRect> area;
+    if (IVMSScreenManager* screens = ZODUD::PageMainWindow::GetScreenMgr()) {
+        screens->PrepareFullScreen();
+        if (const VMSScreen* screen = GetScreen()) {
+            for (QScreen* candidate : QGuiApplication::screens())
+                if (candidate->name() == screen->name)
+                    area = candidate->geometry();
+        }
+    }
+    grid->EnterPanelFullScreen(area);
+    ZODUD::PageBase::OnFullScreen();
 }
 
 void PagePlaybackNew::ShowSettingsHelper(bool show)

@@ -19,6 +19,7 @@ class PictureCellPanel;
 class PlaybackCellPanel;
 class QButtonGroup;
 class QComboBox;
+struct RecordDaysQuery;
 class SplitLayout;
 class SysConfig;
 class TimeControlBar;
@@ -124,10 +125,13 @@ private:
     void OnMaxChecked();
     // The channel's record days of the shown month, asked on a pool thread.
     void QueueRecordDays(uint32_t deviceId, uint32_t channelIndex, uint32_t itemId, int source, int stream);
+    // On a pool thread, with the inputs read when it was queued: 0 with the day word, or -1.
+    static int QueryRecordDays(const RecordDaysQuery& query, uint32_t* word);
     void OnRecordDaysReturn(int source, int stream, uint32_t itemId, int year, int month, int result,
                             uint32_t word);
     void RefreshRecordDays();
     void ShowRecordDays(int source, int stream);
+    bool IsShownDaySlot(int source, int stream) const;
     void OnSearchClicked();
 
     // --- transport and synchronous play (PagePlaybackTransport.cpp) ---
@@ -173,8 +177,9 @@ private:
     void UpdateSmartControls();
     void ShowFilterPeriods(bool byType, int flags);
     void ApplyFocusRule(int index, int seconds, int state, bool inPeriod);
-    // Seeks the window at once to the second and moves the cursor there.
-    void JumpToPeriod(int index, int target);
+    // Seeks the window at once to the second (mode given) or to the first period after it (mode next),
+    // plays on and moves the cursor there.
+    void JumpToPeriod(int mode, int index, int seconds);
     void OnGraphSearchDone(int index, int result);
     void SetSpeedAndLabel(int index, int speed);
     void QueueSeekToDayStart(int index);

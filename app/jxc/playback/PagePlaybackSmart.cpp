@@ -175,6 +175,7 @@ void PagePlaybackNew::OnExitResultClicked()
     m_ui->timebar->RemoveSegments(index, m_state.colours[2]);
     m_ui->timebar->Refresh();
     m_state.periods.clear();
+    // as when a window is chosen: the filters ask the device, so a recorder's windows offer none
     const bool filters = working && m_state.searchSource == 1;
     m_ui->comboRecType->setEnabled(filters);
     m_ui->btnOpenSmart->setEnabled(filters);
@@ -258,13 +259,19 @@ void PagePlaybackNew::ApplyFocusRule(int index, int seconds, int state, bool inP
         m_recordGrid->Resume(index);
     if (action.speed != 0)
         SetSpeedAndLabel(index, action.speed);
-    if (action.jumpTo >= 0)
-        JumpToPeriod(index, action.jumpTo);
+    if (action.jumpMode != FocusVideoRule::JumpNone)
+        JumpToPeriod(action.jumpMode, index, action.jumpSeconds);
 }
 
-void PagePlaybackNew::JumpToPeriod(int index, int target)
+void PagePlaybackNew::JumpToPeriod(int mode, int index, int seconds)
 {
-    m_recordGrid->SeekTime(index, SecondsToDayTime(target));
+    const int target = mode == FocusVideoRule::JumpNext
+                           ? FocusVideoRule::NextPeriodStart(m_state.periods, seconds)
+                           : seconds;
+    if (target < 0)
+        return;
+    // at once, as the seek worker's handler seeks: the window plays on from there
+    ApplySeek(index, SecondsToDayTime(target), false);
     m_ui->timebar->SetCurTime(index, target);
 }
 

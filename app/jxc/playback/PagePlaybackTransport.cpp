@@ -16,6 +16,8 @@
 #include <QCoreApplication>
 
 namespace {
+constexpr int kFrameMs = 40; // one picture at 25 frames a second
+
 QString Tr(const char* key)
 {
     return QCoreApplication::translate("QObject", key);
@@ -164,7 +166,17 @@ void PagePlaybackNew::OnNextFrameClicked()
 
 void PagePlaybackNew::OnPrevFrameClicked()
 {
-    // the grid steps forwards only: the button stays hidden
+    // our players step forwards only: a frame back is a paused seek to the picture one frame earlier
+    const int index = m_recordGrid->GetSelectedIndex();
+    CJXTime time;
+    if (m_recordGrid->GetPlayTime(index, &time) != CELL_OK || time.IsEmpty())
+        return;
+    time.AddMS(-kFrameMs);
+    m_recordGrid->Pause(index);
+    if (m_recordGrid->SeekTime(index, time) != CELL_OK)
+        return;
+    m_ui->btnPlay->show();
+    m_ui->btnPause->hide();
 }
 
 void PagePlaybackNew::OnFasterClicked()
@@ -271,6 +283,7 @@ void PagePlaybackNew::OnAsyncClicked()
     if (rc != CELL_OK)
         return;
     m_state.syncOn = false;
+    // with the bar disabled (no working window) a lone next-frame button would step nothing
     m_ui->btnNextFR->setEnabled(m_ui->btnPlay->isEnabled());
     m_ui->btnAsync->hide();
     m_ui->btnSync->show();

@@ -14,19 +14,6 @@ namespace {
 // A window re-opened for a new address is asked this often, this many times, whether it plays yet.
 constexpr int kRestorePollMs = 200;
 constexpr int kRestorePolls = 50;
-
-// What a live cell needs of a grid record.
-PreviewParam ParamOf(const IVMSDataPanelGrid* grid)
-{
-    PreviewParam param;
-    param.groupId = grid->GetGroupID();
-    param.deviceId = grid->GetDevID();
-    param.channelId = grid->GetChanID();
-    param.channelIndex = static_cast<uint32_t>(qMax(0, grid->GetChanIndex()));
-    param.stream = static_cast<uint32_t>(qMax(0, grid->GetStream()));
-    param.enabled = grid->IsEnabled() ? 1 : 0;
-    return param;
-}
 } // namespace
 
 LivePanelWindows::LivePanelWindows(PreviewCellPanel* panel, PanelGridControl* record, ResetFn reset)
@@ -83,6 +70,12 @@ bool LivePanelWindows::Make(int window)
     return cell != nullptr;
 }
 
+const IVMSDataPanelGrid* LivePanelWindows::Record(int window)
+{
+    PreviewCell* cell = Cell(window);
+    return cell ? cell->GetGridData() : nullptr;
+}
+
 void LivePanelWindows::Play(int window, const IVMSDataPanelGrid* grid)
 {
     if (PreviewCell* cell = Make(window) ? Cell(window) : nullptr)
@@ -91,8 +84,9 @@ void LivePanelWindows::Play(int window, const IVMSDataPanelGrid* grid)
 
 void LivePanelWindows::PlayTourChannel(int window, const IVMSDataPanelGrid* grid)
 {
+    // the window keeps the tour's record: its addresses and the logo switch go with the channel
     if (PreviewCell* cell = Make(window) ? Cell(window) : nullptr)
-        cell->SetChannel(ParamOf(grid));
+        cell->SetGridData(grid);
 }
 
 void LivePanelWindows::Reset(int window)

@@ -13,13 +13,16 @@
 #include "Dovrel/IVMSVirtualCruiseTask.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QToolButton>
+#include <QWidgetAction>
 
 namespace {
 constexpr int kIntervalMenuWidth = 150;
+constexpr int kIntervalEntryHeight = 35;
 // The plan list's rows carry "id,object type" under this role.
 constexpr int kPlanRole = Qt::UserRole + 1;
 
@@ -27,7 +30,6 @@ QString Tr(const char* key)
 {
     return QCoreApplication::translate("QObject", key);
 }
-
 
 QString IntervalLabel(int seconds)
 {
@@ -39,11 +41,10 @@ QString IntervalLabel(int seconds)
 LiveTourBar::LiveTourBar(PagePreview* page) : QObject(page), m_page(page)
 {
     Ui::PagePreview* form = page->GetForm();
-    CruiseManager* cruise = page->GetCruiseManager();
     m_planModel = new QStandardItemModel(page);
     form->cbxMonitorPlan->setModel(m_planModel);
-    form->btnTimeInterval->setText(IntervalLabel(cruise->DefaultInterval()));
-    form->btnTimeInterval->setProperty("timeInterval", cruise->DefaultInterval());
+    form->btnTimeInterval->setText(IntervalLabel(TourRules::kDefaultIntervalSeconds));
+    form->btnTimeInterval->setProperty("timeInterval", TourRules::kDefaultIntervalSeconds);
     // pause and resume stay off the bar: the play button pauses and resumes
     form->btnStop->hide();
     form->btnResume->hide();
@@ -64,7 +65,7 @@ bool LiveTourBar::Tell(TourRunner::Outcome outcome)
            outcome == TourRunner::Outcome::PlanStarted;
 }
 
-void LiveTourBar::SetBar(bool running, bool showInterval)
+void LiveTourBar::SetTourBar(bool running, bool showInterval)
 {
     Ui::PagePreview* form = m_page->GetForm();
     for (QWidget* widget : {static_cast<QWidget*>(form->btnPre), static_cast<QWidget*>(form->btnNext)})
@@ -75,11 +76,11 @@ void LiveTourBar::SetBar(bool running, bool showInterval)
         widget->setVisible(!running);
     // the tour chooses the windows' streams
     m_page->GetVideoPanel()->SetStreamChoiceEnabled(!running);
-    SetPlayButton(running);
+    SetTourPlayButton(running);
     form->btnTimeInterval->setVisible(showInterval);
 }
 
-void LiveTourBar::SetPlayButton(bool running)
+void LiveTourBar::SetTourPlayButton(bool running)
 {
     QToolButton* play = m_page->GetForm()->btnMonitorPlay;
     play->setChecked(running);
@@ -101,19 +102,19 @@ void LiveTourBar::Play()
     if (!choice.isEmpty())
         Tell(m_page->Session()->StartChoice(choice));
     // the button says whether anything runs now
-    SetPlayButton(m_page->Session()->IsTourRunning() || tour->IsPlanRunning());
+    SetTourPlayButton(m_page->Session()->IsTourRunning() || tour->IsPlanRunning());
 }
 
 void LiveTourBar::Pause()
 {
     m_page->GetTourRunner()->Pause(m_page->GetVideoPanel()->GetSelectedIndex());
-    SetPlayButton(false);
+    SetTourPlayButton(false);
 }
 
 void LiveTourBar::Resume()
 {
     m_page->GetTourRunner()->Resume(m_page->GetVideoPanel()->GetSelectedIndex());
-    SetPlayButton(true);
+    SetTourPlayButton(true);
 }
 
 void LiveTourBar::LoadPlans()
@@ -132,17 +133,30 @@ void LiveTourBar::LoadPlans()
     }
 }
 
+void LiveTourBar::BuildIntervalMenu()
+{
+    if (m_intervalMenu)
+        return;
+    m_intervalMenu = new QMenu(m_page);
+    m_intervalMenu->setObjectName(QStringLiteral("tourIntervalMenu"));
+    m_intervalMenu->setFixedWidth(kIntervalMenuWidth);
+    for (const auto& [seconds, key] : TourRunner::IntervalChoices()) {
+        auto* label = new QLabel(Tr(key), m_intervalMenu);
+        label->setFixedSize(kIntervalMenuWidth, kIntervalEntryHeight);
+        label->setAlignment(Qt::AlignCenter);
+        auto* entry = new QWidgetAction(m_intervalMenu);
+        entry->setDefaultWidget(label);
+        entry->setText(Tr(key));
+        entry->setData(seconds);
+        m_intervalMenu->addAction(entry);
+    }
+    connect(m_intervalMenu, &QMenu::triggered, m_page, &PagePreview::On_TimeIntervalMenuTriggered);
+}
+
 void LiveTourBar::PopIntervalMenu()
 {
     QPushButton* button = m_page->GetForm()->btnTimeInterval;
-    if (!m_intervalMenu) {
-        m_intervalMenu = new QMenu(m_page);
-        m_intervalMenu->setObjectName(QStringLiteral("tourIntervalMenu"));
-        m_intervalMenu->setFixedWidth(kIntervalMenuWidth);
-        for (const auto& [seconds, key] : TourRunner::IntervalChoices())
-            m_intervalMenu->addAction(Tr(key))->setData(seconds);
-        connect(m_intervalMenu, &QMenu::triggered, m_page, &PagePreview::On_TimeIntervalMenuTriggered);
-    }
+    BuildIntervalMenu();
     // centred just above the button
     const QSize hint = m_intervalMenu->sizeHint();
     m_intervalMenu->exec(button->mapToGlobal(QPoint((button->width() - hint.width()) / 2, -hint.height())));
@@ -165,7 +179,7 @@ void LiveTourBar::FollowWindow(int window)
     int seconds = -1;
     if (!m_page->GetTourRunner()->WindowTour(window, &stepping, &seconds))
         return;
-    SetPlayButton(stepping);
+    SetTourPlayButton(stepping);
     if (seconds >= 0) {
         QPushButton* button = m_page->GetForm()->btnTimeInterval;
         button->setProperty("timeInterval", seconds);
@@ -192,8 +206,7 @@ int LiveTourBar::TakeEcho(VMSAppEvent* event)
     case TourRunner::EchoKind::Started:
         if (echo.replacesTask)
             m_page->OnAllStopPlay();
-        m_page->GetTourRunner()->BeginRuntime(echo.record);
-        ApplyTask(echo.record);
+        StartTourRuntime(echo.record);
         if (m_page->GetCruiseManager()->Record().planId == 0)
             ShowLiveNotice("K4503_Success",
                            echo.changed ? "K5330_UpdateCruiseSuccess" : "K5328_StartCruiseSuccess", 0);
@@ -204,7 +217,13 @@ int LiveTourBar::TakeEcho(VMSAppEvent* event)
     return 0;
 }
 
-void LiveTourBar::ApplyTask(const IVMSVirtualCruiseTask* task)
+void LiveTourBar::StartTourRuntime(const IVMSVirtualCruiseTask* record)
+{
+    m_page->GetTourRunner()->BeginRuntime(record);
+    ApplyTourTask(record);
+}
+
+void LiveTourBar::ApplyTourTask(const IVMSVirtualCruiseTask* task)
 {
     // the windows are the tour's from now on, in the task's layout
     m_page->OnAllStopPlay();
@@ -214,7 +233,10 @@ void LiveTourBar::ApplyTask(const IVMSVirtualCruiseTask* task)
                              layout.IsBuiltIn() != panel->GetSplitLayout().IsBuiltIn()))
         panel->SetSplitLayout(layout, 1);
     CruiseManager* cruise = m_page->GetCruiseManager();
+    cruise->SetGridData(m_page->Session()->View());
     cruise->SetTask(task);
-    cruise->Command(CruiseManager::kCommandExecute, panel->GetSplitLayout().GetCellCount());
-    SetBar(true, task->GetType() != TourRules::kTourMonitorTask);
+    // the runtime's thread starts the task on the GUI thread
+    if (cruise->IsRunning())
+        cruise->PostMessage(CruiseManager::kCommandExecute);
+    SetTourBar(true, task->GetType() != TourRules::kTourMonitorTask);
 }

@@ -23,14 +23,20 @@ public:
 
     QStandardItemModel* PlanModel() const { return m_planModel; }
     QMenu* MonitorMenu() const { return m_monitorMenu; }
-    // Made the first time the interval button is pressed.
+    // Made with the page (BuildIntervalMenu).
     QMenu* IntervalMenu() const { return m_intervalMenu; }
 
     // The operator hears how a start went; true when something was written or started.
     static bool Tell(TourRunner::Outcome outcome);
     // Step buttons while a tour runs, screen pages while none does.
-    void SetBar(bool running, bool showInterval);
-    void SetPlayButton(bool running);
+    void SetTourBar(bool running, bool showInterval);
+    void SetTourPlayButton(bool running);
+    // The interval menu: its six lengths as labels 150 by 35, the seconds as each entry's data. Once.
+    void BuildIntervalMenu();
+    // The running tour's record echoed: the runtime takes it, its windows and layout, and the bar shows it.
+    void StartTourRuntime(const IVMSVirtualCruiseTask* record);
+    // The running tour's windows and layout, from its record.
+    void ApplyTourTask(const IVMSVirtualCruiseTask* task);
     void Play();
     void Pause();
     void Resume();
@@ -43,9 +49,6 @@ public:
     int TakeEcho(VMSAppEvent* event);
 
 private:
-    // The running tour's windows and layout, from its record.
-    void ApplyTask(const IVMSVirtualCruiseTask* task);
-
     PagePreview* m_page;
     QStandardItemModel* m_planModel;
     QMenu* m_monitorMenu;

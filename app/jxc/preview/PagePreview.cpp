@@ -8,6 +8,7 @@
 #include "preview/LivePanelWindows.h"
 #include "preview/LiveSettingsPopup.h"
 #include "preview/actions/SavedViews.h"
+#include "preview/actions/WindowMenu.h"
 #include "preview/LiveTourBar.h"
 #include "preview/layout/CustomizeGrid.h"
 #include "preview/layout/LayoutIcon.h"
@@ -60,6 +61,8 @@
 #include "Plimsa/FrameLessTitleBar.h"
 #include "Plimsa/HelperContainer.h"
 #include "Plimsa/HelperWidget.h"
+#include "Plimsa/IVMSScreenManager.h"
+#include "Plimsa/PageMainWindow.h"
 #include "Plimsa/PreviewDragDropMSg.h"
 #include "Plimsa/ToolBox.h"
 #include "Plimsa/ToolBoxWidget.h"
@@ -69,15 +72,18 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
+#include <optional>
 #include <iterator>
 
 namespace {
@@ -108,7 +114,6 @@ QString Tr(const char* key)
 {
     return QCoreApplication::translate("QObject", key);
 }
-
 
 void NotifyFailure(const char* text)
 {
@@ -161,8 +166,10 @@ PagePreview::PagePreview(int id, QWidget* parent, Qt::WindowFlags flags)
     m_ui->btnSelectView->installEventFilter(this);
     installEventFilter(this);
     setObjectName(QStringLiteral("preview"));
+    DAVIrovude::setAppStyle(this);
     SetupForm();
     SetupTour();
+    BuildIntervalMenu();
     m_lightTimer = new QTimer(this);
     m_lightTimer->setInterval(kLightTimerMs);
     connect(m_lightTimer, &QTimer::timeout, this, &PagePreview::OnTimerSmartLight);
@@ -365,7 +372,7 @@ void PagePreview::SetupTree()
     views->addWidget(m_viewPanel);
     m_toolBox->SetTabStretch(kViewTab, kViewStretch);
     connect(m_viewPanel, &PanelView::saveView, this, &PagePreview::SaveView);
-    connect(m_viewPanel, &PanelView::on_treeViewView_doubleClicked, this,
+    connect(m_viewPanel, qOverload<IVMSData*>(&PanelView::on_treeViewView_doubleClicked), this,
             qOverload<IVMSData*>(&PagePreview::OnPlayView));
     connect(m_viewPanel, &PanelView::SignalGroupTreeInit, this, &PagePreview::SignalGroupTreeInit);
     connect(this, &PagePreview::sigViewStatusChanged, m_viewPanel, &PanelView::onViewStatusChanged);
@@ -381,8 +388,13 @@ JXCGroupTreeView* PagePreview::GetGroupTree() const
 
 int PagePreview::OnDataInitEvent(VMSAppEvent* event)
 {
-    emit SignalGroupTreeInit();
     return JXCDispatcher::OnDataInitEvent(event);
+}
+
+bool PagePreview::event(QEvent* event)
+{
+    // the plain widget's handling: the page base adds nothing the live view wants
+    return QWidget::event(event);
 }
 
 // ---- Page life -------------------------------------------------------------------------------------------
@@ -448,7 +460,18 @@ void PagePreview::mousePressEvent(QMouseEvent* event)
 
 void PagePreview::OnFullScreen()
 {
-    m_panel->EnterPanelFullScreen();
+    // on the monitor the page is bound to; the primary one when it has none or that one is gone
+    std::optional<QRect> place;
+    if (IVMSScreenManager* screens = ZODUD::PageMainWindow::GetScreenMgr()) {
+        screens->PrepareFullScreen();
+        if (const VMSScreen* screen = GetScreen()) {
+            for (QScreen* monitor : QGuiApplication::screens()) {
+                if (monitor->name() == screen->name)
+                    place = monitor->geometry();
+            }
+        }
+    }
+    m_panel->EnterPanelFullScreen(place);
     ZODUD::PageBase::OnFullScreen();
     ResetStitchingWidget();
 }
@@ -457,6 +480,7 @@ void PagePreview::ExitFullScreen()
 {
     if (!m_panel->IsFullScreen())
         return;
+    m_windowMenu->Action(WindowMenu::Entry::RemoteConfig)->setVisible(true);
     m_panel->ExitPanelFullScreen();
     if (m_state.preview)
         m_state.preview->SetFullScreen(false);
@@ -606,7 +630,9 @@ constexpr int kMonitorProjectPage = 103;
 void PagePreview::SetupTour()
 {
     m_cruise = m_session->Cruise();
-    m_session->BindTour(&PagePreview::MayWatch);
+    m_session->BindTour(
+        &PagePreview::MayWatch, [this] { return m_panel->GetSplitLayout().GetCellCount(); },
+        [this] { return m_panel->GetSelectedIndex(); });
     m_tour = new TourRunner(
         m_cruise, [this] { return Server(); }, &PagePreview::MayWatch,
         [this](uint32_t id, bool predefined) { return MakePanelLayout(id, predefined).GetCellCount(); });
@@ -622,7 +648,10 @@ void PagePreview::SetupTour()
     connect(m_ui->btnTimeInterval, &QPushButton::clicked, this, &PagePreview::OnBtnTimeintervalClicked);
     connect(m_ui->btnMonitorPlay, &QToolButton::clicked, this, &PagePreview::OnBtnMonitorPlayClicked);
     connect(m_ui->btnMonitoringPlan, &QToolButton::clicked, this, &PagePreview::OnBtnMonitorPlanClicked);
-    m_tourBar->SetBar(false, false);
+    m_tourBar->SetTourBar(false, false);
+    // the plans as the server has them now (a page made before its server loads them with the page)
+    if (Server())
+        OnCbxMonitorPlanLoadItems();
 }
 
 QTimer* PagePreview::GetPlanTimer() const
@@ -657,7 +686,36 @@ void PagePreview::OnStartMultiWindowCruise(int grpid)
 
 int PagePreview::StartGroupTour(uint32_t groupId, int window)
 {
+    // the length the interval button shows is the tour's channels' own
+    const int seconds = m_ui->btnTimeInterval->property("timeInterval").toInt();
+    if (seconds > 0)
+        m_cruise->SetDefaultInterval(seconds);
     return LiveTourBar::Tell(m_session->StartGroupTour(groupId, window)) ? 0 : -1;
+}
+
+void PagePreview::SetTourBar(bool running, bool showInterval)
+{
+    m_tourBar->SetTourBar(running, showInterval);
+}
+
+void PagePreview::SetTourPlayButton(bool running)
+{
+    m_tourBar->SetTourPlayButton(running);
+}
+
+void PagePreview::BuildIntervalMenu()
+{
+    m_tourBar->BuildIntervalMenu();
+}
+
+void PagePreview::StartTourRuntime(IVMSVirtualCruiseTask* record)
+{
+    m_tourBar->StartTourRuntime(record);
+}
+
+void PagePreview::ApplyTourTask(IVMSVirtualCruiseTask* task)
+{
+    m_tourBar->ApplyTourTask(task);
 }
 
 int PagePreview::StartMonitorTask(const IVMSDataCruiseTask* task)
@@ -677,7 +735,7 @@ void PagePreview::StopTour(bool keepButtons)
     OnAllStopPlay();
     m_session->StopTour();
     if (!keepButtons)
-        m_tourBar->SetBar(false, false);
+        m_tourBar->SetTourBar(false, false);
 }
 
 void PagePreview::EndTour()
@@ -779,12 +837,10 @@ int PagePreview::OnAddChannelIndex(int index, const QString& info)
         return OpenGroup(drop.ids, index);
     case PreviewDragDropMSg::VideoItems:
         return OpenGroupChannels(drop.groupId, drop.ids, index);
-    case PreviewDragDropMSg::SavedView: {
-        // the view the message names: the one the operator dragged
-        RefPtr<IVMSData> view(JXCGetVMSObject(Server(), VMS_OBJ_PANEL_VIEW, drop.ids[0]));
-        OnPlayView(view.get());
+    case PreviewDragDropMSg::SavedView:
+        // the views panel's selected view: the drag started on it
+        OnPlayView();
         return 0;
-    }
     default:
         if (drop.source >= 0)
             VMSDBG_Printf_f(kLogMask, 2, "PagePreview::OnAddChannelIndex", "!OnAddChannel- error data[2]\n");
@@ -829,9 +885,10 @@ int PagePreview::OpenItems(const IVMSDataGRP* group, const std::vector<uint32_t>
     }
     if (opening.result.notice == PreviewOpenRules::Notice::SomeDenied)
         ShowLiveNotice("K2356_Fail", "K0215_TheresChannelNoAuth", 1);
-    if (opening.result.truncated)
-        ShowLiveNotice("K2356_Fail", "K6881_UpperLimit", 1);
-    m_panel->SelectCell(opening.result.next < m_panel->GetCellCount() ? opening.result.next : 0);
+    // items past the window limit are not opened, and nothing is said of them; listed channels go on to
+    // the window after the last one whatever it is
+    const int next = opening.result.next;
+    m_panel->SelectCell(!readChannels || next < m_panel->GetCellCount() ? next : 0);
     MergeGridsIntoView(opening.grids.get());
     return 0;
 }
@@ -1008,8 +1065,10 @@ void PagePreview::RebuildLayout()
     const SplitLayout layout =
         MakePanelLayout(m_state.preview->GetLayoutID(), !m_state.preview->IsUserDefinedLayout());
     m_session->TakeLayout(layout.GetId(), layout.IsBuiltIn());
-    if (layout.IsValid())
+    if (layout.IsValid()) {
+        VMSDBG_Printf_f(kLogMask, 1, "PagePreview::RebuildLayout", "goto: %d", m_state.preview->GetCurPage());
         m_panel->SetSplitLayout(layout, m_state.preview->GetCurPage(), m_state.preview->MaxGridIndex() + 1);
+    }
     UpdatePageLabel(0);
     if (m_panel->GetSelectedIndex() >= 0)
         OnPanelGridPressed(m_panel->GetSelectedIndex());

@@ -16,7 +16,9 @@
 #include <cstdint>
 #include <vector>
 
+class CJXFileDescList;
 class CoaxialCtrl;
+class StitchingWidget;
 class CruiseManager;
 class CustomizeGrid;
 class DeviceWorkerRunner;
@@ -191,6 +193,11 @@ public:
     QStandardItemModel* GetPlanModel() const { return m_tourBar->PlanModel(); }
     QTimer* GetPlanTimer() const;
     QTimer* GetLightTimer() const { return m_lightTimer; }
+    WindowTalk* GetTalk() const { return m_talk; }
+    // The files the page's last instant-playback search found; null before the first search.
+    const CJXFileDescList* GetInstantFiles() const;
+    // The page's stitching widget; null until stitching opened once.
+    StitchingWidget* GetStitchingWidget() const;
 
     // --- tours ---
     int StartGroupTour(uint32_t groupId, int window);
@@ -201,6 +208,14 @@ public:
     int StartMonitorTask(const IVMSDataCruiseTask* task);
     // The stitching widget of the window, placed and shown again (full screen and its end).
     void ResetStitchingWidget();
+    // The tour bar: step buttons while a tour runs (the interval button for a group's tour), the screen
+    // pages while none does; the play button's check and tool tip; the interval menu (made with the page).
+    void SetTourBar(bool running, bool showInterval);
+    void SetTourPlayButton(bool running);
+    void BuildIntervalMenu();
+    // The running tour's record as the server echoed it: the runtime takes its windows and layout.
+    void StartTourRuntime(IVMSVirtualCruiseTask* record);
+    void ApplyTourTask(IVMSVirtualCruiseTask* task);
 
 public slots:
     int OnLoad() override;
@@ -354,6 +369,7 @@ signals:
     void sigOpenPage(int page);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 

@@ -176,7 +176,16 @@ void PagePreview::ResetPTZStatus(PreviewCell* window)
 void PagePreview::ClearPlayStatusIfLast(PreviewCell* window)
 {
     const IVMSDataPanelGrid* grid = window ? window->GetGridData() : nullptr;
-    if (grid && grid->GetChanID() > 0 && CountChannelWindows(static_cast<int>(grid->GetChanID())) <= 1)
+    if (!grid || grid->GetChanID() == 0)
+        return;
+    // the channel stays marked while another window shows it through the same group
+    int shown = 0;
+    for (PreviewCell* other : m_panel->GetAllViews()) {
+        const IVMSDataPanelGrid* record = other->GetGridData();
+        shown +=
+            record && record->GetGroupID() == grid->GetGroupID() && record->GetChanID() == grid->GetChanID();
+    }
+    if (shown == 1)
         emit m_panel->signalPlayStatusChanged(grid->GetGroupID(), grid->GetChanID(), 0);
 }
 
@@ -327,10 +336,11 @@ void PagePreview::OnCloseAllWnd(bool save)
     if (!m_session->ClearView())
         return;
     if (save) {
+        // no window is left beyond the first screen page
         m_state.preview->SetCurPage(1);
         SaveMetaData(false, true);
-        emit sigViewStatusChanged(true);
     }
+    emit sigViewStatusChanged(true);
 }
 
 void PagePreview::OnAllStopPlay()
@@ -427,13 +437,12 @@ int PagePreview::OnRecordSearch(void* grid)
 
 void PagePreview::OnStopPreview(PreviewCell* pGrid, int code)
 {
-    if (pGrid && code == 0)
-        pGrid->update();
+    m_instant->StopLive(pGrid, code);
 }
 
-void PagePreview::OnSearchResult(PreviewCell* pGrid, int code, bool /*bFisheye*/, uint /*mode*/)
+void PagePreview::OnSearchResult(PreviewCell* pGrid, int code, bool bFisheye, uint mode)
 {
-    m_instant->Answer(pGrid, code);
+    m_instant->Answer(pGrid, code, bFisheye, mode);
 }
 
 // ---- The PTZ area ----------------------------------------------------------------------------------------
@@ -581,4 +590,14 @@ void PagePreview::OnStitchingDistanceChanged(double nStitchingDistance)
 void PagePreview::ResetStitchingWidget()
 {
     m_deviceWorkers->ResetStitchingWidget();
+}
+
+StitchingWidget* PagePreview::GetStitchingWidget() const
+{
+    return m_deviceWorkers->GetStitchingWidget();
+}
+
+const CJXFileDescList* PagePreview::GetInstantFiles() const
+{
+    return m_instant->Files();
 }

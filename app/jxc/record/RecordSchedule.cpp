@@ -12,8 +12,16 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <utility>
+
 namespace {
 constexpr int kVisibleKind = 2;
+constexpr int kSunday = 0;
+constexpr int kToolBarStretch = 1;
+constexpr int kHeadingStretch = 1;
+constexpr int kDayStretch = 2;
+constexpr int kBelowStretch = 8;
+constexpr int kToolIconSize = 16;
 
 QString Tr(const char* key)
 {
@@ -40,12 +48,30 @@ void RecordSchedule::InitWidget()
                                       WeekScheduleGrid::ClearColumn | WeekScheduleGrid::CopyColumn,
                                   m_ui->m_scheduleHost);
     m_ui->m_scheduleHost->layout()->addWidget(m_grid);
-    m_grid->ForEachLine([this](CTimeLineWidget* line, int, int kind) {
+    m_grid->ForEachLine([this](CTimeLineWidget* line, int day, int kind) {
         line->SetTimeRecord(kind == kVisibleKind);
         line->InitUI();
         line->installEventFilter(this);
+        // the form's first day row takes no focus and no hover
+        if (day == kSunday) {
+            line->setFocusPolicy(Qt::NoFocus);
+            line->setMouseTracking(false);
+        }
     });
     m_grid->installEventFilter(this);
+    // tool bar 1, heading row 1, each day row 2 and the space below 8
+    m_grid->SetRowStretches(kHeadingStretch, kDayStretch, kBelowStretch);
+    m_ui->configLayout->setStretch(0, kToolBarStretch);
+    m_ui->configLayout->setStretch(1, kHeadingStretch + kScheduleDays * kDayStretch + kBelowStretch);
+    // the tools show their pictures; their buttons carry no text
+    const QSize icon(kToolIconSize, kToolIconSize);
+    for (const auto& [button, picture] :
+         {std::pair<QPushButton*, const char*>{m_ui->m_buttonDeleteAll, "schedule_clear"},
+          {m_ui->m_buttonDrawAll, "schedule_draw_all"},
+          {m_ui->m_buttonErase, "edit"}}) {
+        button->setIcon(QIcon(QStringLiteral(":/res/default/image/svg/%1.svg").arg(QLatin1String(picture))));
+        button->setIconSize(icon);
+    }
 
     connect(m_grid->Group(WeekScheduleGrid::DrawColumn), &QButtonGroup::idClicked, this,
             qOverload<int>(&RecordSchedule::OnTimerDrawAll));

@@ -53,8 +53,11 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+protected:
+    // Builds the week and wires it; run once by the constructor.
+    virtual void InitWidget();
+
 private:
-    void InitWidget();
     void Retranslate();
     void HideTimeSettings();
     // Manual and event recording keep their lines, hidden, with their legend.

@@ -180,6 +180,15 @@ WeekScheduleGrid::WeekScheduleGrid(unsigned columns, QWidget* parent) : QWidget(
     grid->setRowStretch(kScheduleDays + 1, 1);
 }
 
+void WeekScheduleGrid::SetRowStretches(int heading, int day, int below)
+{
+    auto* grid = static_cast<QGridLayout*>(layout());
+    grid->setRowStretch(0, heading);
+    for (int row = 1; row <= kScheduleDays; ++row)
+        grid->setRowStretch(row, day);
+    grid->setRowStretch(kScheduleDays + 1, below);
+}
+
 CTimeLineWidget* WeekScheduleGrid::Line(int day, int kind) const
 {
     if (day < 0 || day >= kScheduleDays || kind < 0 || kind >= kScheduleLineKinds)

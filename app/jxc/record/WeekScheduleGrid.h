@@ -37,6 +37,8 @@ public:
 
     WeekLines Lines() const;
     void SetLines(const WeekLines& lines);
+    // How the heading row, each day row and the space below the days share height the week has to spare.
+    void SetRowStretches(int heading, int day, int below);
 
     // What both editors do to their week.
     void HideTimeSettings() const;

@@ -29,6 +29,7 @@
 #include <QProcess>
 #include <QResource>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QTextCodec>
 
 #include <memory>
@@ -104,8 +105,42 @@ void ApplyPalette(const QPalette& base)
 
 } // namespace
 
+bool MyNativeFilter::nativeEventFilter(const QByteArray& eventType, void* message, long*)
+{
+    if (!message || eventType != "windows_generic_MSG")
+        return false;
+    // The leading fields of a Windows MSG: the window, then the message id.
+    struct WindowsMessage
+    {
+        void* window;
+        unsigned int id;
+    };
+    return static_cast<const WindowsMessage*>(message)->id == kGetObjectMessage;
+}
+
+void CopyDirectory(const QString& source, const QString& destination)
+{
+    const QDir from(source);
+    if (!from.exists()) {
+        qDebug() << "Source directory does not exist:" << source;
+        return;
+    }
+    QDir().mkpath(destination);
+    for (const QString& name : from.entryList(QDir::Files)) {
+        const QString file = from.filePath(name);
+        const QString target = QDir(destination).filePath(name);
+        if (QFile::copy(file, target))
+            qDebug() << "Copied file" << file << "to" << target;
+        else
+            qDebug() << "Failed to copy file" << file;
+    }
+    for (const QString& name : from.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        CopyDirectory(from.filePath(name), QDir(destination).filePath(name));
+}
+
 int VMSClientMain(int argc, char** argv, const ClientHooks& hooks)
 {
+    JXKeepNewFilesPrivate();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     QCoreApplication::setApplicationName(QLatin1String(kApplicationName));
     PendingConfig::Apply(DAVIrovude::GetDataFolder());
@@ -114,6 +149,8 @@ int VMSClientMain(int argc, char** argv, const ClientHooks& hooks)
     qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "1");
 
     CVMSApplication app(argc, argv);
+    // Installed for the whole run, never removed.
+    app.installNativeEventFilter(new MyNativeFilter());
     // a repaint that waits behind the decoders for a core shows as a stall
     JXRunPromptlyAfterWakeup();
     if (hooks.onApplication)
@@ -184,11 +221,16 @@ int VMSClientMain(int argc, char** argv, const ClientHooks& hooks)
         DAVIrovude::appInitialized(true);
         if (app.LoadMeta() != 0) {
             ShutDown(app);
-            return ClientExitSyncFailed;
+            // a stop while loading ends the session under the loading's feet
+            return StopSignals::Requested() ? ClientExitNormal : ClientExitSyncFailed;
         }
         QApplication::setQuitOnLastWindowClosed(false);
         if (hooks.onMainWindow)
             hooks.onMainWindow(app);
+        // a stop that came while the window was made found no event loop to end: it is taken again in the
+        // loop
+        if (StopSignals::Requested())
+            QTimer::singleShot(0, &app, [&app] { app.StopInOrder(StopSignals::Signal()); });
         loopResult = app.exec();
     }
     ShutDown(app);

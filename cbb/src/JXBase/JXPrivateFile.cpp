@@ -87,3 +87,8 @@ bool JXMakePrivateFiles(const QString& folder)
     }
     return all;
 }
+
+void JXKeepNewFilesPrivate()
+{
+    ::umask(kGroupAndOther);
+}

@@ -4,11 +4,14 @@
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataGRPAlarmInItem.h"
 #include "Dovrel/IVMSDataIPSCHN.h"
 #include "Dovrel/IVMSDataPORT.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
+#include "JXBase/RefPtr.h"
 
+#include <QCoreApplication>
 #include <QStandardItem>
 #include <QStandardItemModel>
 
@@ -108,4 +111,27 @@ JXCDragDropMessage* DeviceTreeView::GenerateDragMessage(const QModelIndex& index
         message->SetChnName(getItemText(index));
     }
     return message;
+}
+
+void DeviceTreeView::createNetAlarmItem(JXCServer*, QStandardItem* item, uint32_t deviceId,
+                                        uint16_t digitalChannels)
+{
+    // the items are the tree's own: the server is not asked
+    if (!item)
+        return;
+    for (int n = 1; n <= digitalChannels; ++n) {
+        RefPtr<IVMSDataGRPAlarmInItem> alarm(IVMSDataGRPAlarmInItem::CreateObject(VMS_OBJ_GRP_NETALARM_ITEM));
+        alarm->SetID(uint32_t(n));
+        alarm->SetDevId(deviceId);
+        alarm->SetChnIndex(n);
+        alarm->SetName(
+            QStringLiteral("%1 %2").arg(QCoreApplication::translate("QObject", "K6065_NetAlarm")).arg(n));
+        auto* child = new QStandardItem();
+        child->setEditable(false);
+        child->setData(KindAlarmItem, kKindRole);
+        setItemData(child, alarm.get());
+        child->setCheckable(true);
+        child->setCheckState(Qt::Unchecked);
+        item->appendRow(child);
+    }
 }

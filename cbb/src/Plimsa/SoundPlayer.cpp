@@ -50,7 +50,24 @@ private:
     QSoundEffect m_effect;
     bool m_finished = true;
 };
+
+// What a refused file plays.
+class SilentClip : public SoundClip
+{
+public:
+    void Play(int) override {}
+    void Stop() override {}
+    bool IsFinished() const override { return true; }
+};
 } // namespace
+
+bool IsPlayable(const QString& path)
+{
+    if (path.startsWith(QLatin1String(":/")))
+        return QFileInfo::exists(path);
+    const QFileInfo file(path);
+    return file.isFile() && file.size() <= kMaxSoundBytes;
+}
 
 void SetPlayer(Player player)
 {
@@ -63,7 +80,7 @@ bool Play(const QString& path)
         return false;
     if (Current())
         return Current()(path);
-    if (!QFileInfo(path).isFile())
+    if (!IsPlayable(path))
         return false;
     QSound::play(path);
     return true;
@@ -78,6 +95,8 @@ SoundClip* CreateClip(const QString& path)
 {
     if (CurrentClips())
         return CurrentClips()(path);
+    if (!IsPlayable(path))
+        return new SilentClip();
     return new EffectClip(path);
 }
 } // namespace SoundPlayer

@@ -105,13 +105,14 @@ QStandardItem* VMSTreeView::addItem(IVMSData* record)
     return row;
 }
 
-void VMSTreeView::setItemData(QStandardItem* item, IVMSData* record)
+bool VMSTreeView::setItemData(QStandardItem* item, IVMSData* record)
 {
     if (!item || !record)
-        return;
+        return false;
     m_held.push_back(RefPtr<IVMSData>::Share(record));
     item->setText(VMSRecordText(record));
     item->setData(QVariant::fromValue<qint64>(reinterpret_cast<qintptr>(record)), userRole());
+    return true;
 }
 
 bool VMSTreeView::deleteItem(const IVMSData* record)

@@ -1,10 +1,12 @@
 // The simulator as an ONVIF camera, read by a client nobody here wrote (the "onvif" package of the npm
 // registry, installed by scripts/setup) straight at its address: device information, services, profiles,
-// the stream addresses played by FFmpeg and the snapshot decoded.
+// the stream addresses played by FFmpeg and the snapshot decoded; GStreamer and FFmpeg decode every picture
+// of its streams.
 #include "support/DevsimLauncher.h"
 #include "support/TempDataDir.h"
 #include "support/TestPaths.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,6 +23,8 @@ constexpr int kProbeWaitMs = 60000;
 constexpr int kPlayWaitMs = 40000;
 constexpr int kClockOffsetSeconds = 600;
 constexpr int kFramesPlayed = 10;
+// two key frames of the simulator's streams and the pictures between
+constexpr int kPicturesDecoded = 100;
 const QString kMediaPath = QStringLiteral("/onvif/Media");
 
 QString ClientDir()
@@ -100,6 +104,64 @@ int PlayedFrames(const QString& address)
     for (const QByteArray& line : play.readAllStandardOutput().split('\n'))
         frames += !line.isEmpty() && !line.startsWith('#') ? 1 : 0;
     return play.exitCode() == 0 ? frames : 0;
+}
+
+// Pictures GStreamer decodes from the stream at address (RTSP over TCP, the device's log-in given apart),
+// read until it has want of them or waitMs runs out.
+int GstreamerPictures(const QString& address, const DevsimLauncher& device, bool h265, int want, int waitMs)
+{
+    QProcess play;
+    play.setProcessChannelMode(QProcess::MergedChannels);
+    play.start(QStringLiteral("gst-launch-1.0"),
+               {QStringLiteral("-v"), QStringLiteral("rtspsrc"), QStringLiteral("location=") + address,
+                QStringLiteral("protocols=tcp"), QStringLiteral("user-id=") + device.user(),
+                QStringLiteral("user-pw=") + device.password(), QStringLiteral("!"),
+                h265 ? QStringLiteral("rtph265depay") : QStringLiteral("rtph264depay"), QStringLiteral("!"),
+                h265 ? QStringLiteral("h265parse") : QStringLiteral("h264parse"), QStringLiteral("!"),
+                h265 ? QStringLiteral("libde265dec") : QStringLiteral("openh264dec"), QStringLiteral("!"),
+                QStringLiteral("fakesink"), QStringLiteral("sync=false"), QStringLiteral("silent=false")});
+    // the sink reports every picture it takes
+    int pictures = 0;
+    QByteArray pending;
+    QDeadlineTimer deadline(waitMs);
+    while (pictures < want && !deadline.hasExpired() && play.state() != QProcess::NotRunning) {
+        play.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+        pending += play.readAll();
+        const int end = pending.lastIndexOf('\n');
+        if (end < 0)
+            continue;
+        pictures += int(pending.left(end).count("last-message = chain"));
+        pending.remove(0, end + 1);
+    }
+    play.kill();
+    play.waitForFinished();
+    return pictures;
+}
+
+// Pictures FFmpeg decodes from the first count of the stream at address, and those it calls corrupt.
+struct FfmpegPlay
+{
+    int pictures = 0;
+    int corrupt = 0;
+};
+FfmpegPlay FfmpegPictures(const QString& address, int count)
+{
+    QProcess play;
+    play.start(QStringLiteral("ffmpeg"),
+               {QStringLiteral("-v"), QStringLiteral("warning"), QStringLiteral("-rtsp_transport"),
+                QStringLiteral("tcp"), QStringLiteral("-i"), address, QStringLiteral("-map"),
+                QStringLiteral("0:v"), QStringLiteral("-frames:v"), QString::number(count),
+                QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")});
+    FfmpegPlay seen;
+    if (!play.waitForFinished(kPlayWaitMs)) {
+        play.kill();
+        play.waitForFinished();
+        return seen;
+    }
+    for (const QByteArray& line : play.readAllStandardOutput().split('\n'))
+        seen.pictures += !line.isEmpty() && !line.startsWith('#') ? 1 : 0;
+    seen.corrupt = int(play.readAllStandardError().count("corrupt decoded frame"));
+    return seen;
 }
 
 // "width,height" of the picture file's first video stream.
@@ -218,4 +280,27 @@ TEST(DevsimOnvifTest, AWrongPasswordGetsTheClockButNotTheDevice)
     EXPECT_TRUE(
         seen.value(QStringLiteral("error")).toString().startsWith(QStringLiteral("device information")))
         << QJsonDocument(seen).toJson().toStdString();
+}
+
+// Other players decode the camera's streams whole: GStreamer shows its pictures, and FFmpeg finds none of
+// them corrupt, key frames included.
+TEST(DevsimOnvifTest, OtherPlayersDecodeEveryPictureOfTheStreams)
+{
+    for (const bool h265 : {false, true}) {
+        SCOPED_TRACE(h265 ? "h265" : "h264");
+        DevsimLauncher device({QStringLiteral("--onvif"), QStringLiteral("--rtsp-codec"),
+                               h265 ? QStringLiteral("h265") : QStringLiteral("h264")});
+        ASSERT_TRUE(device.Start()) << device.Error().toStdString();
+        for (const char* stream : {"main", "sub"}) {
+            SCOPED_TRACE(stream);
+            const QString address = QStringLiteral("rtsp://127.0.0.1:%1/ch1/%2")
+                                        .arg(device.rtspPort())
+                                        .arg(QLatin1String(stream));
+            EXPECT_GE(GstreamerPictures(address, device, h265, kPicturesDecoded, kPlayWaitMs),
+                      kPicturesDecoded);
+            const FfmpegPlay played = FfmpegPictures(WithCredentials(address, device), kPicturesDecoded);
+            EXPECT_EQ(played.pictures, kPicturesDecoded);
+            EXPECT_EQ(played.corrupt, 0);
+        }
+    }
 }

@@ -1,17 +1,23 @@
 #include "base/tour/CruiseManager.h"
 
-#include "base/tour/TourRules.h"
+#include "base/DataServer.h"
 
+#include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSArray.h"
+#include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataCruiseChan.h"
-#include "Dovrel/IVMSDataCruiseTask.h"
+#include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSVirtualCruiseTask.h"
 #include "Dovrel/VMSDBG.h"
+#include "JXBase/CJXUrl.h"
+#include "JXBase/JXBaseError.h"
+#include "JXBase/JXClock.h"
+#include "Plimsa/DAVIrovude.h"
 #include "Plimsa/NotifierManager.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QDir>
+#include <QDebug>
 #include <QSettings>
 #include <QTimer>
 
@@ -22,16 +28,41 @@ QString Tr(const char* key)
 {
     return QCoreApplication::translate("QObject", key);
 }
+
+// The channel's full address for its stream type (0: the main stream's, which the window turns into the
+// address of the stream it chooses), with the device's user name and password.
+QString FullAddress(JXCServer* server, const IVMSDataCruiseChan* channel)
+{
+    RefPtr<IVMSDataCHN> record(IVMSDataCHN::CreateObject());
+    JXCGetChn(server, channel->GetChnID(), record.get());
+    const int stream = channel->GetStreamType();
+    CJXUrl url(record->GetStreamURL(stream > 0 ? stream - 1 : 0));
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    JXCGetDev(server, channel->GetDevID(), device.get());
+    url.SetUser(device->GetUser().toUtf8().constData(), device->GetPwd().toUtf8().constData());
+    return url.IsEmpty() ? QString() : url.GetURLFull().ToQString();
+}
 } // namespace
 
 CruiseManager::CruiseManager(QObject* parent)
-    : QObject(parent), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); }),
-      m_defaultInterval(TourRules::kDefaultIntervalSeconds), m_stepTimer(new QTimer(this))
+    : QObject(parent), CJXThread(nullptr, kThreadPriority, kThreadStopWaitS),
+      m_task(IVMSVirtualCruiseTask::CreateObject()), m_stepTimer(new QTimer(this)),
+      m_clock([] { return JXGetTickMS(); })
 {
     m_stepTimer->setInterval(TourRules::kStepMs);
     connect(m_stepTimer, &QTimer::timeout, this, &CruiseManager::CruiseGridTimeOut);
-    m_settings =
-        ReadSettings(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("custom.ini")));
+    connect(this, &CruiseManager::SigExecuteTask, this, &CruiseManager::OnExecuteTask);
+    connect(this, &CruiseManager::SigStopCruise, this, &CruiseManager::PauseCruise);
+    connect(this, &CruiseManager::SigResumeCruise, this, &CruiseManager::ResumeCruise);
+    ThreadStart();
+    m_settings = ReadSettings(
+        QStringLiteral("%1/%2").arg(DAVIrovude::GetModuleFileInformations(), QStringLiteral("custom.ini")));
+}
+
+CruiseManager::~CruiseManager()
+{
+    // the thread's body emits this object's signals: it ends before the object goes
+    ThreadStop();
 }
 
 CruiseManager::Settings CruiseManager::ReadSettings(const QString& iniPath)
@@ -43,17 +74,51 @@ CruiseManager::Settings CruiseManager::ReadSettings(const QString& iniPath)
     return settings;
 }
 
-CruiseManager::~CruiseManager() = default;
-
-void CruiseManager::SetClock(Clock clock)
+int CruiseManager::OnThreadRun()
 {
-    m_clock = std::move(clock);
+    while (IsRunning()) {
+        CJXMessageT message;
+        if (JXGetMessage(message, kMessageWaitMs) == kJXOk) {
+            if (message.Command == kCommandQuit)
+                break;
+            // queued: the slots run on the GUI thread, where the runtime lives
+            switch (message.Command) {
+            case kCommandExecute:
+                emit SigExecuteTask();
+                break;
+            case kCommandPause:
+                emit SigStopCruise();
+                break;
+            case kCommandResume:
+                emit SigResumeCruise();
+                break;
+            default:
+                break;
+            }
+        }
+        JXSleepMS(kPassSleepMs);
+    }
+    return 0;
 }
 
-void CruiseManager::SetWindowHooks(OpenWindow open, ResetWindow reset)
+JXCServer* CruiseManager::Server() const
 {
-    m_open = std::move(open);
-    m_reset = std::move(reset);
+    return DataServer(m_owner.server ? m_owner.server() : nullptr);
+}
+
+void CruiseManager::SetOwner(CruiseOwner owner)
+{
+    m_owner = std::move(owner);
+}
+
+void CruiseManager::SetVideoGrid(CruisePanel panel)
+{
+    m_panel = std::move(panel);
+}
+
+void CruiseManager::SetGridData(IVMSData* preview)
+{
+    m_preview = RefPtr<IVMSData>::Share(preview);
 }
 
 void CruiseManager::SetDefaultInterval(int seconds)
@@ -90,12 +155,9 @@ int CruiseManager::BuildTaskFromGroup(IVMSDataCruiseTask* task, const IVMSDataGR
 
 void CruiseManager::SetTask(const IVMSDataCruiseTask* task)
 {
-    if (!task) {
-        m_task.reset();
-        return;
-    }
     // a copy of the same kind (a running tour record or a monitor task)
-    m_task = RefPtr<IVMSDataCruiseTask>(static_cast<IVMSDataCruiseTask*>(task->Clone()));
+    m_task = task ? RefPtr<IVMSDataCruiseTask>(static_cast<IVMSDataCruiseTask*>(task->Clone()))
+                  : RefPtr<IVMSDataCruiseTask>(IVMSVirtualCruiseTask::CreateObject());
 }
 
 int64_t CruiseManager::GetTaskRecordID() const
@@ -103,199 +165,175 @@ int64_t CruiseManager::GetTaskRecordID() const
     return m_task ? static_cast<int64_t>(m_task->GetID()) : -1;
 }
 
-int CruiseManager::ExecuteTask(int windowCount)
+void CruiseManager::Notify()
 {
-    m_stepTimer->stop();
-    m_grids.clear();
-    VMSDBG_Printf_f(kLogMask, 1, "CruiseManager::ExecuteTask", "~~OnExecuteTask=[%d]",
-                    m_record.active ? 1 : 0);
-    if (!m_record.active)
+    ZODUD::NotifierManager::instance().notify(Tr("K2356_Fail"), Tr("K5329_StartCruiseFail"), 0,
+                                              QStringLiteral("#"));
+}
+
+int CruiseManager::OnExecuteTask()
+{
+    VMSDBG_Printf_f(kLogMask, 1, "CruiseManager::OnExecuteTask", "~~OnExecuteTask=[%d]\n",
+                    m_state.active ? 1 : 0);
+    if (!m_state.active)
         return -1;
-    if (!m_task || windowCount <= 0) {
-        ZODUD::NotifierManager::instance().notify(Tr("K2356_Fail"), Tr("K5329_StartCruiseFail"), 0,
-                                                  QStringLiteral("#"));
+    if (!m_panel.gridCount || !m_task) {
+        Notify();
         return -1;
     }
-    // one grid per window of the layout, those without channels empty
-    m_grids.resize(static_cast<size_t>(windowCount));
-    for (int window = 0; window < windowCount; ++window)
-        m_grids[static_cast<size_t>(window)].window = window;
-    const IVMSArray* channels = m_task->GetChans();
+    m_grids.clear();
+    const int windows = m_panel.gridCount();
+    for (int window = 0; window < windows; ++window) {
+        auto grid = std::make_unique<CruiseGrid>();
+        grid->SetVideoGrid(window);
+        grid->SetOwner(&m_owner);
+        grid->SetPanel(&m_panel);
+        grid->SetClock(m_clock);
+        grid->SetActive(true);
+        m_grids.push_back(std::move(grid));
+    }
+    IVMSArray* channels = m_task->GetChans();
+    if (!channels) {
+        Notify();
+        return -1;
+    }
+    JXCServer* server = Server();
     for (int i = 0; i < channels->GetCount(); ++i) {
         auto* channel = static_cast<IVMSDataCruiseChan*>(channels->At(i));
         const int window = channel->GetGridNumber();
-        if (window < 0 || window >= windowCount)
+        if (window < 0 || window >= GridCount())
             continue;
-        m_grids[static_cast<size_t>(window)].queue.push_back(RefPtr<IVMSDataCruiseChan>::Share(channel));
+        QString url = FullAddress(server, channel);
+        if (channel->GetStreamType() == 0 && m_panel.realUrl && !url.isEmpty())
+            url = m_panel.realUrl(window, url);
+        channel->SetUrl(url);
+        CruiseGrid* grid = m_grids[static_cast<size_t>(window)].get();
+        if (grid->GetVideoGrid() != window)
+            Notify();
+        grid->AddChannel(channel);
     }
-    for (CruiseGrid& grid : m_grids) {
-        grid.SetShowLogo(m_settings.showLogo);
-        if (!grid.queue.empty())
-            Show(grid);
-    }
-    m_stepTimer->start();
+    m_stepTimer->start(TourRules::kStepMs);
     return 0;
-}
-
-void CruiseManager::Show(CruiseGrid& grid)
-{
-    // a channel that may not be shown leaves the tour at its turn
-    while (m_admit && !grid.queue.empty() && !m_admit(*grid.queue.front())) {
-        VMSDBG_Printf_f(kLogMask, 2, "CruiseManager::Show", "window %d drops channel %u", grid.window,
-                        grid.queue.front()->GetChnID());
-        grid.queue.pop_front();
-    }
-    if (m_reset)
-        m_reset(grid.window);
-    grid.playing = false;
-    grid.shownSinceMs = m_clock();
-    if (grid.queue.empty())
-        return;
-    if (m_open && !m_open(grid.window, *grid.queue.front(), grid.showLogo)) {
-        // a channel the window cannot take leaves the tour; the window stays empty until its next step
-        VMSDBG_Printf_f(kLogMask, 2, "CruiseManager::Show", "window %d cannot open channel %u", grid.window,
-                        grid.queue.front()->GetChnID());
-        grid.queue.pop_front();
-        // the channel after it comes at the window's next step
-        TourRules::StepBack(grid.queue);
-        return;
-    }
-    grid.playing = true;
-}
-
-void CruiseManager::Step(CruiseGrid& grid, bool back)
-{
-    // a window of one channel keeps it open
-    if (back ? TourRules::StepBack(grid.queue) : TourRules::StepForward(grid.queue))
-        Show(grid);
 }
 
 void CruiseManager::CruiseGridTimeOut()
 {
-    if (!m_record.active)
+    if (!m_state.active)
         return;
-    const int64_t now = m_clock();
-    for (CruiseGrid& grid : m_grids) {
-        if (!grid.stepping)
+    for (const std::unique_ptr<CruiseGrid>& grid : m_grids) {
+        if (!grid->IsActive())
             continue;
-        grid.SetShowLogo(m_settings.showLogo);
-        if (grid.queue.empty())
+        grid->SetShowLogo(m_settings.showLogo);
+        const CruiseGrid::Ring& ring = grid->GetChannels();
+        if (ring.empty())
             continue;
-        if (grid.shownSinceMs < 0) {
-            Show(grid);
-            continue;
+        // a ring of one channel is started once and left playing
+        if (ring.size() > 1 || !grid->IsPlaying())
+            grid->Step(nullptr, false, m_settings.ignoreFailedChannel);
+    }
+}
+
+void CruiseManager::RotateBack(CruiseGrid::Ring& ring)
+{
+    TourRules::RotateBack(ring);
+}
+
+void CruiseManager::Walk(int window, bool back)
+{
+    if (m_state.type == TourRules::kTourSingleWindow) {
+        // the page's current window, whichever window was named
+        CruiseGrid* grid = FindGrid(m_panel.currentGrid ? m_panel.currentGrid() : -1);
+        if (!grid || grid->GetChannels().size() == 1)
+            return;
+        if (back)
+            RotateBack(grid->GetChannels());
+        grid->Step(nullptr, true, false);
+        return;
+    }
+    if (m_state.type != TourRules::kTourMultiWindow && m_state.type != TourRules::kTourMonitorTask)
+        return;
+    const int target = m_state.type == TourRules::kTourMultiWindow ? -1 : window;
+    bool found = false;
+    for (const std::unique_ptr<CruiseGrid>& grid : m_grids) {
+        if (m_state.type == TourRules::kTourMonitorTask) {
+            if (found || grid->GetVideoGrid() != target)
+                continue;
+            found = true;
         }
-        if (grid.queue.size() == 1) {
-            // a window of one channel is started again once it no longer holds it
-            if (!grid.playing || (m_playing && !m_playing(grid.window)))
-                Show(grid);
-            continue;
-        }
-        const bool failed = m_settings.ignoreFailedChannel && m_failed && m_failed(grid.window);
-        if (failed || TourRules::IsDue(grid.shownSinceMs, grid.queue.front()->GetTimeInterval(), now))
-            Step(grid, false);
+        if (grid->GetChannels().size() == 1)
+            return;
+        if (back)
+            RotateBack(grid->GetChannels());
+        grid->Step(nullptr, true, false);
     }
 }
 
-CruiseManager::CruiseGrid* CruiseManager::Grid(int window)
+void CruiseManager::Next(int window)
 {
-    for (CruiseGrid& grid : m_grids) {
-        if (grid.window == window)
-            return &grid;
-    }
-    return nullptr;
+    Walk(window, false);
 }
 
-std::vector<CruiseManager::CruiseGrid*> CruiseManager::StepTargets(int currentWindow)
+void CruiseManager::Previous(int window)
 {
-    std::vector<CruiseGrid*> targets;
-    if (m_record.type == TourRules::kTourMultiWindow) {
-        for (CruiseGrid& grid : m_grids)
-            targets.push_back(&grid);
-    } else if (CruiseGrid* grid = Grid(currentWindow)) {
-        targets.push_back(grid);
-    }
-    return targets;
+    Walk(window, true);
 }
 
-int CruiseManager::SetStepping(int currentWindow, bool on)
+int CruiseManager::SetActive(bool active)
 {
-    std::vector<CruiseGrid*> targets;
-    // a task and a tour over all windows pause as a whole; one-window tours window by window
-    if (m_record.type == TourRules::kTourMultiWindow || m_record.type == TourRules::kTourMonitorTask) {
-        for (CruiseGrid& grid : m_grids)
-            targets.push_back(&grid);
-    } else if (m_record.type != TourRules::kTourSingleWindow) {
+    if (m_state.type == TourRules::kTourSingleWindow) {
+        CruiseGrid* grid = FindGrid(m_panel.currentGrid ? m_panel.currentGrid() : -1);
+        if (!grid)
+            return -1;
+        grid->SetActive(active);
+        return 0;
+    }
+    if (m_state.type != TourRules::kTourMultiWindow && m_state.type != TourRules::kTourMonitorTask)
         return -1;
-    } else if (CruiseGrid* grid = Grid(currentWindow)) {
-        targets.push_back(grid);
-    } else {
-        return -1;
-    }
-    const int64_t now = m_clock();
-    for (CruiseGrid* grid : targets) {
-        grid->stepping = on;
-        // resumed, the channel shown gets its whole interval again
-        if (on)
-            grid->shownSinceMs = now;
-    }
+    // a paused stepper keeps its window and channel; the timer passes it by
+    for (const std::unique_ptr<CruiseGrid>& grid : m_grids)
+        grid->SetActive(active);
     return 0;
 }
 
-int CruiseManager::PauseCruise(int currentWindow)
+int CruiseManager::PauseCruise()
 {
-    return SetStepping(currentWindow, false);
+    return SetActive(false);
 }
 
-int CruiseManager::ResumeCruise(int currentWindow)
+int CruiseManager::ResumeCruise()
 {
-    return SetStepping(currentWindow, true);
+    return SetActive(true);
 }
 
-int CruiseManager::Command(CruiseCommand command, int argument)
+void CruiseManager::SetTimeIntervalAll(int seconds)
 {
-    switch (command) {
-    case kCommandExecute:
-        return ExecuteTask(argument);
-    case kCommandPause:
-        return PauseCruise(argument);
-    case kCommandResume:
-        return ResumeCruise(argument);
-    default:
-        return -1;
+    if (m_state.type == TourRules::kTourSingleWindow || m_state.type == TourRules::kTourMultiWindow) {
+        for (const std::unique_ptr<CruiseGrid>& grid : m_grids) {
+            if (grid->GetChannels().size() == 1)
+                return;
+            for (const RefPtr<IVMSDataCruiseChan>& channel : grid->GetChannels())
+                channel->SetTimeInterval(seconds);
+        }
     }
-}
-
-void CruiseManager::NextChannel(int window)
-{
-    for (CruiseGrid* grid : StepTargets(window))
-        Step(*grid, false);
-}
-
-void CruiseManager::PreviousChannel(int window)
-{
-    for (CruiseGrid* grid : StepTargets(window))
-        Step(*grid, true);
+    for (const std::unique_ptr<CruiseGrid>& grid : m_grids) {
+        if (grid->IsActive())
+            grid->Step(nullptr, true, false);
+    }
 }
 
 void CruiseManager::CloseAllCruise()
 {
     m_stepTimer->stop();
-    const std::vector<CruiseGrid> grids = std::move(m_grids);
     m_grids.clear();
-    for (const CruiseGrid& grid : grids) {
-        if (m_reset)
-            m_reset(grid.window);
-    }
-    m_task.reset();
-    m_record = TourRecord();
-    VMSDBG_Printf_f(kLogMask, 1, "CruiseManager::CloseAllCruise", ">>>>>>>>>>>>>>>>>>>");
+    qDebug().noquote() << ">>>>>>>>>>>>>>>>>>>"
+                       << "CruiseManager::CloseAllCruise";
+    m_state = CruiseState();
 }
 
-int CruiseManager::RemoveCruiseGrid(int window)
+int CruiseManager::RemoveGrid(int window)
 {
     for (auto it = m_grids.begin(); it != m_grids.end(); ++it) {
-        if (it->window == window) {
+        if ((*it)->GetVideoGrid() == window) {
             m_grids.erase(it);
             return 0;
         }
@@ -303,15 +341,19 @@ int CruiseManager::RemoveCruiseGrid(int window)
     return -1;
 }
 
-const CruiseManager::CruiseGrid* CruiseManager::FindGrid(int window) const
+CruiseGrid* CruiseManager::FindGrid(int window) const
 {
-    return const_cast<CruiseManager*>(this)->Grid(window);
+    for (const std::unique_ptr<CruiseGrid>& grid : m_grids) {
+        if (grid->GetVideoGrid() == window)
+            return grid.get();
+    }
+    return nullptr;
 }
 
 bool CruiseManager::IsAnyGridActive() const
 {
-    for (const CruiseGrid& grid : m_grids) {
-        if (grid.stepping)
+    for (const std::unique_ptr<CruiseGrid>& grid : m_grids) {
+        if (grid->IsActive())
             return true;
     }
     return false;

@@ -1,75 +1,62 @@
 #pragma once
 
+#include "base/tour/CruiseGrid.h"
+#include "base/tour/TourRules.h"
+
+#include "JXBase/CJXThread.h"
 #include "JXBase/RefPtr.h"
 
 #include <QObject>
 #include <QString>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
-class IVMSDataCruiseChan;
+class IVMSData;
 class IVMSDataCruiseTask;
 class IVMSDataGRP;
 class QTimer;
 
-// The tour runtime of a live-view page: one cruise grid per window, each showing the channels of its queue
-// in turn, each for its own interval. The page decides what runs and hands the task; the manager steps the
-// windows through the page's hooks (open a channel in a window, free a window) on its 500 ms step timer.
-// The clock is injectable so that tests need not wait out the intervals. GUI thread only.
-class CruiseManager : public QObject
+// The tour runtime of a live-view page: one stepper (CruiseGrid) per window of the panel's layout, each
+// showing the channels of its ring in turn, each for its own interval, served by a 500 ms step timer. The
+// page writes the state, hands the task and posts its commands to the runtime's message thread; the thread
+// turns each command into a signal whose slot runs on the GUI thread, where all the tour's work is done.
+class CruiseManager : public QObject, public CJXThread
 {
     Q_OBJECT
+
 public:
-    // What runs: active while a tour runs (or is paused).
-    struct TourRecord
+    // The kind of the running tour (the running tour record's type).
+    using CruiseMode = TourRules::TourType;
+    // What runs: the page writes and reads it directly.
+    struct CruiseState
     {
-        bool active = false;
-        int type = 0;
-        QString name;
+        bool active = false;   // a tour or a plan runs (or is paused)
+        int type = 0;          // CruiseMode of the running tour
+        QString name;          // the running plan's
         int64_t recordId = -1; // the running tour record on the server
         uint32_t bindTaskId = 0;
         uint32_t planId = 0;
     };
-    // The commands the page hands the runtime.
-    enum CruiseCommand : int {
-        kCommandQuit = 1,
+    using TourRecord = CruiseState;
+    // Commands the page posts to the message thread.
+    enum CruiseCommand : uint32_t {
+        kCommandQuit = kJXThreadCommandQuit,
         kCommandExecute = 105,
         kCommandPause = 106,
         kCommandResume = 107,
     };
-    // The stepper of one window of the layout.
-    struct CruiseGrid
-    {
-        int window = 0;
-        // front: the channel shown
-        std::deque<RefPtr<IVMSDataCruiseChan>> queue;
-        bool stepping = true;
-        // the window holds the channel it was handed
-        bool playing = false;
-        bool showLogo = false;
-        int64_t shownSinceMs = -1; // -1: nothing opened yet
-
-        int GetVideoGrid() const { return window; }
-        void SetVideoGrid(int index) { window = index; }
-        void SetShowLogo(bool on) { showLogo = on; }
-    };
+    // Every message thread of the system is built with these.
+    static constexpr int kThreadPriority = 0;
+    static constexpr int kThreadStopWaitS = 30;
+    // The thread waits this long for a command, then sleeps this long.
+    static constexpr int kMessageWaitMs = 100;
+    static constexpr int kPassSleepMs = 50;
+    // Seconds each channel of a group tour gets until the page gives its own choice.
+    static constexpr int kDefaultIntervalSeconds = 5;
     using Clock = std::function<int64_t()>;
-    // Opens the channel in the window (without touching the page's saved view).
-    // showLogo: the window shows the logo rather than an error while the channel's video is away. False
-    // when the window could not take the channel: it leaves the tour.
-    using OpenWindow = std::function<bool(int window, const IVMSDataCruiseChan& channel, bool showLogo)>;
-    // Frees the window before it takes its next channel, and when the tour ends.
-    using ResetWindow = std::function<void(int window)>;
-    // Whether a channel may be shown at its turn (the operator may watch it, its device is known); a
-    // channel refused leaves its window's ring and the window is freed.
-    using Admission = std::function<bool(const IVMSDataCruiseChan& channel)>;
-    // Whether the window's video reports an error.
-    using WindowFailed = std::function<bool(int window)>;
-    // Whether the window still holds the channel the tour handed it.
-    using WindowPlaying = std::function<bool(int window)>;
 
     // The settings of custom.ini in the program folder.
     struct Settings
@@ -83,75 +70,100 @@ public:
     explicit CruiseManager(QObject* parent = nullptr);
     ~CruiseManager() override;
 
-    void SetClock(Clock clock);
-    void SetWindowHooks(OpenWindow open, ResetWindow reset);
-    void SetAdmission(Admission admit) { m_admit = std::move(admit); }
-    void SetWindowFailed(WindowFailed failed) { m_failed = std::move(failed); }
-    void SetWindowPlaying(WindowPlaying playing) { m_playing = std::move(playing); }
-    const Settings& GetSettings() const { return m_settings; }
-    void SetSettings(const Settings& settings) { m_settings = settings; }
-
-    bool IsCruiseRunning() const { return m_record.active; }
-    // The plan of that name runs.
-    bool IsRunningPlan(const QString& name) const { return m_record.active && m_record.name == name; }
-    TourRecord& Record() { return m_record; }
-    const TourRecord& Record() const { return m_record; }
-    void SetDefaultInterval(int seconds);
-    int DefaultInterval() const { return m_defaultInterval; }
-
-    // The task's channels from the group's video items (window -1: spread over windowCount windows), each
-    // with the default interval; -1 without task or group.
-    int BuildTaskFromGroup(IVMSDataCruiseTask* task, const IVMSDataGRP* group, int windowCount,
-                           int window) const;
-    // The task to run next (a copy is kept).
+    // The page that owns the runtime; every stepper reaches it.
+    void SetOwner(CruiseOwner owner);
+    void SetPage(CruiseOwner owner) { SetOwner(std::move(owner)); }
+    // The panel whose windows the tours run in.
+    void SetVideoGrid(CruisePanel panel);
+    // The page's preview data (a reference is held).
+    void SetGridData(IVMSData* preview);
+    // The task to run next: a copy of it becomes the task record.
     void SetTask(const IVMSDataCruiseTask* task);
     const IVMSDataCruiseTask* Task() const { return m_task.get(); }
     // The id of the task record, -1 without one.
     int64_t GetTaskRecordID() const;
-    // Builds one cruise grid per window of the layout (windowCount windows) from the task and opens their
-    // first channels; -1 without an active tour, and -1 with a failure notice without a task or windows.
-    int ExecuteTask(int windowCount);
-    // Pause or resume: the current window's grid in a one-window tour, every grid in the others; -1 when
-    // the one-window tour has no grid there or no tour runs.
-    int PauseCruise(int currentWindow);
-    int ResumeCruise(int currentWindow);
-    // Runs a command: argument is the window count for execute, the current window for pause and resume;
-    // -1 for a command that does nothing here.
-    int Command(CruiseCommand command, int argument);
-    // Ends the tour: the step timer stops, the grids go and the record is cleared.
+    void SetDefaultInterval(int seconds);
+    int DefaultInterval() const { return m_defaultInterval; }
+    // The task's channels from the group's video items (window -1: spread over windowCount windows), each
+    // with the default interval; -1 without task or group.
+    int BuildTaskFromGroup(IVMSDataCruiseTask* task, const IVMSDataGRP* group, int windowCount,
+                           int window) const;
+    int FillTaskChannels(IVMSDataCruiseTask* task, const IVMSDataGRP* group, int windowCount,
+                         int window) const
+    {
+        return BuildTaskFromGroup(task, group, windowCount, window);
+    }
+
+    bool IsCruiseRunning() const { return m_state.active; }
+    // The plan of that name runs.
+    bool IsRunningPlan(const QString& name) const { return m_state.active && m_state.name == name; }
+    CruiseState& Record() { return m_state; }
+    const CruiseState& Record() const { return m_state; }
+
+    // Next and previous step at once: the current window's stepper in a one-window tour, every stepper in
+    // a tour over all windows, the stepper of the given window in a task.
+    void Next(int window);
+    void Previous(int window);
+    void NextChannel(int window) { Next(window); }
+    void PreviousChannel(int window) { Previous(window); }
+    // The first stepper of the window, or null.
+    CruiseGrid* FindGrid(int window) const;
+    CruiseGrid* FindCruiseGrid(int window) const { return FindGrid(window); }
+    // Destroys the first stepper of the window: 0, or -1 when none has it.
+    int RemoveGrid(int window);
+    int RemoveCruiseGrid(int window) { return RemoveGrid(window); }
+    // Ends the tour: the step timer stops, the steppers go and the state is reset.
     void CloseAllCruise();
-    int RemoveCruiseGrid(int window);
-    void NextChannel(int window);
-    void PreviousChannel(int window);
-    // The grid of the window, or null.
-    const CruiseGrid* FindGrid(int window) const;
-    // The grids in window order.
-    const std::vector<CruiseGrid>& GetGridList() const { return m_grids; }
-    int GridCount() const { return static_cast<int>(m_grids.size()); }
+    // The interval of every channel of a group tour, then a step of every active stepper.
+    void SetTimeIntervalAll(int seconds);
     bool IsAnyGridActive() const;
-    // One pass of the step timer: every stepping window whose interval has passed takes its next channel;
-    // a window of one channel that no longer holds it gets it again.
+    // The steppers in window order.
+    const std::vector<std::unique_ptr<CruiseGrid>>& GetGridList() const { return m_grids; }
+    int GridCount() const { return static_cast<int>(m_grids.size()); }
+
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
+    const Settings& GetSettings() const { return m_settings; }
+    void SetSettings(const Settings& settings) { m_settings = settings; }
+
+signals:
+    // Emitted by the message thread only; each slot runs on the GUI thread.
+    int SigExecuteTask();
+    int SigStopCruise();
+    int SigResumeCruise();
+    // Declared for the page; never emitted.
+    int SigSingleCruiseNext();
+    int SigMultiCruiseNext();
+
+public slots:
+    // Builds one stepper per window of the panel's layout and gives each the task's channels for its
+    // window; -1 without a running tour, and -1 with a failure notice without panel or channels.
+    int OnExecuteTask();
+    // Pause or resume: the current window's stepper in a one-window tour, every stepper in the others; -1
+    // when the one-window tour has no stepper there, or in any other mode.
+    int PauseCruise();
+    int ResumeCruise();
+    // One pass of the step timer.
     void CruiseGridTimeOut();
 
-private:
-    void Show(CruiseGrid& grid);
-    void Step(CruiseGrid& grid, bool back);
-    // The grids next and previous act on.
-    std::vector<CruiseGrid*> StepTargets(int currentWindow);
-    // Pause (false) or resume (true) the grids the tour's kind names.
-    int SetStepping(int currentWindow, bool on);
-    CruiseGrid* Grid(int window);
+protected:
+    int OnThreadRun() override;
 
-    Clock m_clock;
-    OpenWindow m_open;
-    ResetWindow m_reset;
-    Admission m_admit;
-    WindowFailed m_failed;
-    WindowPlaying m_playing;
-    Settings m_settings;
-    TourRecord m_record;
-    int m_defaultInterval;
+private:
+    // Turns the ring back so that its next step shows the channel before the current one.
+    static void RotateBack(CruiseGrid::Ring& ring);
+    void Walk(int window, bool back);
+    int SetActive(bool active);
+    JXCServer* Server() const;
+    void Notify();
+
+    CruisePanel m_panel;
     RefPtr<IVMSDataCruiseTask> m_task;
-    std::vector<CruiseGrid> m_grids;
+    int m_defaultInterval = kDefaultIntervalSeconds;
+    Settings m_settings;
+    std::vector<std::unique_ptr<CruiseGrid>> m_grids;
+    RefPtr<IVMSData> m_preview;
     QTimer* m_stepTimer;
+    CruiseState m_state;
+    CruiseOwner m_owner;
+    Clock m_clock;
 };

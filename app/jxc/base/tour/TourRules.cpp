@@ -48,11 +48,4 @@ std::vector<uint32_t> DuePlanTasks(const std::vector<PlanEntry>& entries, int la
     return due;
 }
 
-bool IsDue(int64_t shownSinceMs, int intervalSeconds, int64_t nowMs)
-{
-    if (shownSinceMs < 0)
-        return true;
-    return nowMs - shownSinceMs >= static_cast<int64_t>(intervalSeconds) * 1000;
-}
-
 } // namespace TourRules

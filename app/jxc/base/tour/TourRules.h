@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -11,7 +12,7 @@ namespace TourRules {
 // Tour kinds of a running tour record.
 enum TourType : int { kTourSingleWindow = 1, kTourMultiWindow = 2, kTourMonitorTask = 3 };
 
-// Seconds a group tour gives every channel unless the operator chose other: the tour bar's first choice.
+// The tour bar's interval at set-up: what a group tour gives every channel unless the operator chose other.
 constexpr int kDefaultIntervalSeconds = 20;
 // The step timer's period: how late a window may move on after its channel's interval.
 constexpr int kStepMs = 500;
@@ -37,27 +38,14 @@ std::vector<uint32_t> DuePlanTasks(const std::vector<PlanEntry>& entries, int la
 // comes back to channel i; with fewer, channel i goes to window i.
 std::vector<std::pair<int, int>> Assign(int channelCount, int windowCount, int window);
 
-// A window that shows its channel since shownSinceMs (-1: nothing shown yet) moves on at nowMs.
-bool IsDue(int64_t shownSinceMs, int intervalSeconds, int64_t nowMs);
-
-// One step of a window's queue (front: the channel shown) forward; a queue of one does not move.
-template <class Queue> bool StepForward(Queue& queue)
+// Turns a ring (front: the channel that comes next, back: the one shown) back: with n channels the front
+// goes to the back n - 2 times, so that the next step shows the channel shown before the current one.
+template <class Ring> void RotateBack(Ring& ring)
 {
-    if (queue.size() < 2)
-        return false;
-    queue.push_back(queue.front());
-    queue.pop_front();
-    return true;
-}
-
-// One step back: the channel before the shown one comes to the front.
-template <class Queue> bool StepBack(Queue& queue)
-{
-    if (queue.size() < 2)
-        return false;
-    queue.push_front(queue.back());
-    queue.pop_back();
-    return true;
+    for (std::size_t turns = ring.size() > 2 ? ring.size() - 2 : 0; turns > 0; --turns) {
+        ring.push_back(ring.front());
+        ring.pop_front();
+    }
 }
 
 } // namespace TourRules

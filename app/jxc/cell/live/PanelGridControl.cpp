@@ -2,6 +2,7 @@
 
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewCell.h"
+#include "cell/live/bars/InstantPlayCtrlBar.h"
 #include "cell/notice/OperationNotices.h"
 #include "cell/task/AudioOwner.h"
 #include "cell/video/CellResult.h"
@@ -70,9 +71,11 @@ bool PanelGridControl::GetGridAndPlayer(PreviewCell* window, IVMSDataPanelGrid**
         return false;
     if (grid)
         *grid = window->GetGridData();
-    // the controller holds the replay's player while instant playback runs
-    if (player)
-        *player = window->GetPlayer();
+    // a replay the page started plays on its strip's player; the window's own replay on its controller's
+    if (player) {
+        const InstantPlayCtrlBar* bar = window->GetInstantBar();
+        *player = window->IsPlayback() && bar && bar->GetPlayer() ? bar->GetPlayer() : window->GetPlayer();
+    }
     return true;
 }
 

@@ -485,8 +485,9 @@ void PreviewCell::OnCloseWnd()
     if (m_ctrl->HasPlayer())
         m_ctrl->StopVideo();
     // a window that closes with image stitching open closes the stitching too
-    if (m_stitchingBar && HasRequestCallback())
+    if (m_stitchingOpen && HasRequestCallback())
         SendRequest(PREVIEW_REQ_STITCHING, QVariantList{GetIndex(), false});
+    m_stitchingOpen = false;
     SetState(CELL_STATE_WORKING, false);
     DestroyRenderViews(false);
     ResetBars();

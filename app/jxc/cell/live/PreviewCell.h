@@ -108,6 +108,8 @@ public:
     InstantPlayCtrlBar* GetInstantBar() const { return m_instantBar; }
     InstantPlayCtrlBar* InstantBar() const { return GetInstantBar(); }
     void ShowInstantPlayBar(bool show);
+    // The same as the live page's grid calls it.
+    void ShowInstantBar(bool show) { ShowInstantPlayBar(show); }
     // false ends a replay: the window's own controller goes back to live (on a task).
     void SetIsPlayback(bool playback);
     // The surface stops drawing (and forgets its picture) or draws again.
@@ -135,7 +137,8 @@ public:
     PreviewActionCtrl* GetPreviewCtrl() const { return m_ctrl; }
     const PreviewDisplayInfo& DisplayInfo() const { return m_display; }
     PreviewStatusBar* StatusBar() const { return m_statusBar; }
-    StitchingWidget* StitchingBar() const { return m_stitchingBar; }
+    // The stitching widget on the window: its own bar, or the page's while it sits here.
+    StitchingWidget* StitchingBar() const;
     // The window tool bar attached last (the one under the mouse); null while none was.
     static SubWinToolbar* SharedToolBar();
 
@@ -202,14 +205,17 @@ private:
     void NotifyClosed();
     // The stream came back after a loss: recording and listening go on with it.
     void ResumeAfterReconnect();
-    // The shared tool bar, when it sits on this cell, offers what the cell's video allows now.
-    void RefreshToolBar();
+    // The shared tool bar, when it sits on this cell, offers what the cell's video allows now (after that
+    // notification of the controller; -1: any change).
+    void RefreshToolBar(int notification = -1);
     void HideViewsForPrompt();
     // Where the status line lies: under a tool bar along the top while one shows there.
     int StatusBarTop() const;
     void PlaceStatusBar();
     // The page's stitching widget at the window's bottom, centred.
     void PlaceStitchingWidget();
+    // The page's stitching widget sits on this window.
+    bool HoldsPageStitching() const;
     void SetErrorInfo(int code);
     void DrawInformation(QPainter& painter, const QRect& rect);
     void DrawPasswordPrompt(QPainter& painter, const QRect& rect, const QString& text, bool withLock);
@@ -225,7 +231,8 @@ private:
     bool m_playback = false;                    // a replay the page started runs
     bool m_locked = false;
     QPointer<QWidget> m_pageStitching;
-    StitchingWidget* m_stitchingBar = nullptr; // while stitching is on
+    StitchingWidget* m_stitchingBar = nullptr; // while stitching is on, without the page's widget
+    bool m_stitchingOpen = false;              // as the controller said last
     QWidget* m_alarmFrame = nullptr;           // the red frame of an alarm, made on the first one
     bool m_ptz3d = false;                      // the PTZ panel's positioning is on
     SubWinToolbar* m_toolBar = nullptr;        // the panel's; null until the panel hands it

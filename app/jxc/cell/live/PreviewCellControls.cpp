@@ -205,6 +205,9 @@ void PreviewCell::ShowInstantPlayBar(bool show)
 
 void PreviewCell::ShowStitchingBar(bool show)
 {
+    // the page's widget is the page's to show; it goes with the window's stitching
+    if (!show && HoldsPageStitching())
+        m_pageStitching->hide();
     if (!m_stitchingBar)
         return;
     if (show) {
@@ -300,17 +303,19 @@ void PreviewCell::OnActionCtrl(int act)
         break;
     }
     case PREVIEW_ACT_STITCHING: {
-        const bool was = m_stitchingBar != nullptr;
-        if (state->stitching > 0) {
-            if (!m_stitchingBar)
+        const bool was = m_stitchingOpen;
+        m_stitchingOpen = state->stitching > 0;
+        if (m_stitchingOpen) {
+            // a page lays its own widget over the window; a cell without one carries its own bar
+            if (!m_stitchingBar && !HoldsPageStitching())
                 m_stitchingBar = new PreviewStitchingBar(m_ctrl, this);
             ShowStitchingBar(true);
         } else {
             ShowStitchingBar(false);
         }
         // the page pauses its tour while the operator sets the distance
-        if (was != (state->stitching > 0) && HasRequestCallback())
-            SendRequest(PREVIEW_REQ_STITCHING, QVariantList{GetIndex(), state->stitching > 0});
+        if (was != m_stitchingOpen && HasRequestCallback())
+            SendRequest(PREVIEW_REQ_STITCHING, QVariantList{GetIndex(), m_stitchingOpen});
         break;
     }
     case PREVIEW_ACT_DEVICE_TALK:
@@ -338,7 +343,7 @@ void PreviewCell::OnActionCtrl(int act)
         break;
     }
     m_statusBar->OnActionCtrl(act);
-    RefreshToolBar();
+    RefreshToolBar(act);
     update();
 }
 
@@ -438,8 +443,10 @@ void PreviewCell::OnInstantPlayStart(int type, CJXTime beginTime, RecordTimePeri
 {
     if (!TestState(CELL_STATE_WORKING) || type <= 0)
         return;
-    if (!m_instantBar)
+    if (!m_instantBar) {
         SetInstantBar(new InstantPlayCtrlBar(m_ctrl, this));
+        m_instantBar->UseCellForm();
+    }
     m_instantBar->StopPlayer();
     m_instantBar->SetRecords(beginTime, periods);
     m_instantBar->Start();
@@ -450,24 +457,20 @@ void PreviewCell::OnInstantPlayStart(int type, CJXTime beginTime, RecordTimePeri
 
 void PreviewCell::OnInstantPlayStop()
 {
-    if (m_instantBar)
-        m_instantBar->StopPlayer();
-    ShowInstantPlayBar(false);
+    // the strip of the window's own replay goes with it
+    SetInstantBar(nullptr);
     // live video draws again where the replay's end stopped the surface
     SetStop(false);
     RefreshToolBar();
     update();
 }
 
-void PreviewCell::RefreshToolBar()
+void PreviewCell::RefreshToolBar(int notification)
 {
     SubWinToolbar* toolBar = m_toolBar;
     if (!toolBar || toolBar->parentWidget() != this || !toolBar->IsAttached())
         return;
-    toolBar->RefreshButtons();
-    toolBar->UpdatePlayback(this);
-    toolBar->UpdateFisheye(this);
-    toolBar->Relayout();
+    toolBar->OnActionCtrl(notification);
 }
 
 int PreviewCell::GetDirectionZone(const QPoint& point) const

@@ -5,6 +5,7 @@
 
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/bars/InstantPlayCtrlBar.h"
+#include "cell/live/bars/StitchingWidget.h"
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/panel/CellState.h"
 #include "cell/video/CellResult.h"
@@ -182,10 +183,22 @@ void PreviewCell::setSitichingWidget(QWidget* widget)
 
 void PreviewCell::PlaceStitchingWidget()
 {
-    QWidget* widget = m_pageStitching;
-    if (!widget || widget->parentWidget() != this)
+    if (!HoldsPageStitching())
         return;
+    QWidget* widget = m_pageStitching;
     widget->move(width() / 2 - widget->width() / 2, height() - widget->height() - kStitchingInset);
+}
+
+bool PreviewCell::HoldsPageStitching() const
+{
+    return m_pageStitching && m_pageStitching->parentWidget() == this;
+}
+
+StitchingWidget* PreviewCell::StitchingBar() const
+{
+    if (m_stitchingBar)
+        return m_stitchingBar;
+    return HoldsPageStitching() ? qobject_cast<StitchingWidget*>(m_pageStitching.data()) : nullptr;
 }
 
 void PreviewCell::SetPwdChange(bool changed)

@@ -7,6 +7,7 @@
 #include "cell/video/CellResult.h"
 
 #include "base/OutsidePicture.h"
+#include "base/PictureLoader.h"
 
 #include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/MultiMessageBox.h"
@@ -38,7 +39,8 @@ struct DownloadLists
 };
 } // namespace
 
-PictureCell::PictureCell(QWidget* parent) : Cell(parent), m_ctrl(new PictureActionCtrl(this))
+PictureCell::PictureCell(QWidget* parent)
+    : Cell(parent), m_ctrl(new PictureActionCtrl(this)), m_loader(new PictureLoader(this))
 {
     connect(m_ctrl, &PictureActionCtrl::sigCloseWnd, this, &PictureCell::OnCloseWnd);
     connect(m_ctrl, &PictureActionCtrl::sigPacketAlready, this, &PictureCell::OnPacketAlready);
@@ -184,6 +186,7 @@ void PictureCell::OnCloseWnd()
 {
     m_status = 0;
     ReleasePacket();
+    m_loader->Cancel();
     m_picture = QPixmap();
     SetState(CELL_STATE_BUSY, false);
     SetState(CELL_STATE_WORKING, false);
@@ -202,11 +205,16 @@ void PictureCell::RenderPacket()
 {
     if (!m_packet)
         return;
-    const QImage image = OutsidePicture::Decode(m_packet->FrameGetBuffer(), size());
-    m_picture = image.isNull()
-                    ? QPixmap()
-                    : QPixmap::fromImage(image.scaled(size(), Qt::KeepAspectRatio, Qt::FastTransformation));
-    update();
+    const QSize box = size();
+    m_loader->Run(
+        [bytes = m_packet->FrameGetBuffer(), box] {
+            const QImage image = OutsidePicture::Decode(bytes, box);
+            return image.isNull() ? image : image.scaled(box, Qt::KeepAspectRatio, Qt::FastTransformation);
+        },
+        [this](const QImage& image) {
+            m_picture = QPixmap::fromImage(image);
+            update();
+        });
 }
 
 void PictureCell::OnPlayFileDesc(int index, const QString& fileUrl)

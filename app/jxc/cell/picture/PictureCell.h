@@ -7,6 +7,7 @@
 #include <QVector>
 
 class CPacket;
+class PictureLoader;
 struct CellPlaybackParam;
 
 // The picture window of the playback page: it holds one picture search over a list of channels (its
@@ -48,10 +49,11 @@ private:
     void OnErrorReported(int err, const QString& name);
     void Step(const char* key, int (PictureActionCtrl::*step)(), bool reportEnd);
     void ReleasePacket();
-    // The packet as the picture, scaled to the cell.
+    // The packet as the picture, scaled to the cell: decoded off the GUI thread, shown when ready.
     void RenderPacket();
 
     PictureActionCtrl* m_ctrl;
+    PictureLoader* m_loader;
     int m_status = 0;
     QPixmap m_picture;
     CPacket* m_packet = nullptr;

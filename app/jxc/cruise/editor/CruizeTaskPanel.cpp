@@ -43,7 +43,7 @@ bool MayAdd(uint32_t channelId, uint32_t groupId)
         __AolAct{true, static_cast<int>(channelId), static_cast<int>(groupId), 0});
 }
 
-// A window of the task panel: the names of the task's channels for it, or their count.
+// A window of the task panel: the panel draws the task's channels for it.
 class TaskCell : public Cell
 {
 public:
@@ -51,44 +51,48 @@ public:
 
     void DrawCell(QPainter& painter, const QRect& rect) override
     {
-        IVMSDataCruiseTask* task = m_panel->GetTask();
-        if (!task)
-            return;
-        QFont font = painter.font();
-        font.setPixelSize(kFontPixels);
-        font.setWeight(QFont::Bold);
-        painter.setFont(font);
-        painter.setPen(kTextColour);
-        QRect area = rect;
-        area.setLeft(kTextLeft);
-        RefPtr<IVMSArray> items(IVMSArray::CreateObject());
-        task->GetGridItems(items.get(), GetIndex());
-        const int count = items->GetCount();
-        if (TestState(CELL_STATE_MAXIMIZED)) {
-            const int line = QFontMetrics(font).height() + kLineGap;
-            const int rows = area.height() / line;
-            const int shown = qMin(count, qMax(0, rows - 1));
-            for (int i = 0; i < shown; ++i) {
-                const auto* channel = static_cast<const IVMSDataCruiseChan*>(items->At(i));
-                painter.drawText(QRect(area.left(), area.top() + i * line, area.width(), line),
-                                 Qt::AlignLeft | Qt::AlignVCenter, channel->GetName());
-            }
-            if (shown < count)
-                painter.drawText(QRect(area.left(), area.top() + shown * line, area.width(), line),
-                                 Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("..."));
-            return;
-        }
-        if (count > 0)
-            painter.drawText(area, Qt::AlignCenter,
-                             QStringLiteral("%1:%2")
-                                 .arg(QCoreApplication::translate("QObject", "K5317_CruiseChnItemCount"))
-                                 .arg(count));
+        m_panel->OnDrawInstantMessage(painter, rect, this);
     }
 
 private:
     CruizeTaskPanel* m_panel;
 };
 } // namespace
+
+void CruizeTaskPanel::OnDrawInstantMessage(QPainter& painter, const QRect& rect, Cell* window)
+{
+    QFont font = painter.font();
+    font.setPixelSize(kFontPixels);
+    font.setWeight(QFont::Bold);
+    painter.setFont(font);
+    painter.setPen(kTextColour);
+    QRect area = rect;
+    area.setLeft(kTextLeft);
+    if (!m_task || !window)
+        return;
+    RefPtr<IVMSArray> items(IVMSArray::CreateObject());
+    m_task->GetGridItems(items.get(), window->GetIndex());
+    const int count = items->GetCount();
+    if (window->TestState(CELL_STATE_MAXIMIZED)) {
+        const int line = QFontMetrics(font).height() + kLineGap;
+        const int rows = area.height() / line;
+        const int shown = qMin(count, qMax(0, rows - 1));
+        for (int i = 0; i < shown; ++i) {
+            const auto* channel = static_cast<const IVMSDataCruiseChan*>(items->At(i));
+            painter.drawText(QRect(area.left(), area.top() + i * line, area.width(), line),
+                             Qt::AlignLeft | Qt::AlignVCenter, channel->GetName());
+        }
+        if (shown < count)
+            painter.drawText(QRect(area.left(), area.top() + shown * line, area.width(), line),
+                             Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("..."));
+        return;
+    }
+    if (count > 0)
+        painter.drawText(area, Qt::AlignCenter,
+                         QStringLiteral("%1:%2")
+                             .arg(QCoreApplication::translate("QObject", "K5317_CruiseChnItemCount"))
+                             .arg(count));
+}
 
 CruizeTaskPanel::CruizeTaskPanel(QWidget* host) : CellPanel(host)
 {
@@ -276,18 +280,23 @@ void CruizeTaskPanel::AddGroupChannels(uint32_t groupId, const QList<uint32_t>& 
     emit SignalGridViewChanged(m_task.get(), window);
 }
 
+void CruizeTaskPanel::LoadLayout(ZODUD::VideoPanelLayout& layout, uint32_t id, bool predefined)
+{
+    RefPtr<IVMSData> record;
+    if (!predefined)
+        record = RefPtr<IVMSData>(JXCGetVMSObject(Server(), VMS_OBJ_PANEL_LAYOUT, id));
+    layout = PreviewLayoutRules::MakePanelLayout(id, predefined,
+                                                 dynamic_cast<const IVMSDataPanelLayout*>(record.get()));
+}
+
 void CruizeTaskPanel::AddSavedView(uint32_t viewId)
 {
     for (int v = 0; m_views && v < m_views->GetCount(); ++v) {
         const auto* view = dynamic_cast<const IVMSDataPanelVIEW*>(m_views->At(v));
         if (!view || view->GetID() != viewId)
             continue;
-        RefPtr<IVMSData> record;
-        if (view->IsUserDefinedLayout())
-            record = RefPtr<IVMSData>(JXCGetVMSObject(Server(), VMS_OBJ_PANEL_LAYOUT, view->GetLayoutID()));
-        const SplitLayout layout =
-            PreviewLayoutRules::MakePanelLayout(view->GetLayoutID(), !view->IsUserDefinedLayout(),
-                                                dynamic_cast<const IVMSDataPanelLayout*>(record.get()));
+        ZODUD::VideoPanelLayout layout;
+        LoadLayout(layout, view->GetLayoutID(), !view->IsUserDefinedLayout());
         if (layout.IsValid())
             SetSplitLayout(layout, 1);
         m_modified = true;

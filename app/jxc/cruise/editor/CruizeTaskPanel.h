@@ -3,13 +3,16 @@
 #include "cell/panel/CellPanel.h"
 
 #include "JXBase/RefPtr.h"
+#include "Plimsa/VideoPanelLayout.h"
 
 #include <QList>
 
 #include <cstdint>
 
+class Cell;
 class IVMSDataCruiseTask;
 class IVMSList;
+class QPainter;
 struct JXCServer;
 
 // A cruise task shown as the windows of its layout: a cell panel that plays nothing. Each window names
@@ -48,6 +51,11 @@ public:
     // A drop on the window: its channels added, the window selected and repainted.
     void OnDropGridData(int window, const QString& json);
     void OnSelectGrid(int window);
+    // The window's text: its channels' names when enlarged, else their count.
+    void OnDrawInstantMessage(QPainter& painter, const QRect& rect, Cell* window);
+    // The layout of a view: a customised layout's record, else the predefined layout of the id (16 for an
+    // id that names none); a customised layout that is gone leaves an empty layout.
+    void LoadLayout(ZODUD::VideoPanelLayout& layout, uint32_t id, bool predefined);
 
 signals:
     void SignalGridViewChanged(IVMSDataCruiseTask* task, int window);

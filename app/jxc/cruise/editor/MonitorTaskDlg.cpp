@@ -171,6 +171,7 @@ void MonitorTaskDlg::InitContent(IVMSDataCruiseTask* task)
     auto* toolBox = new ZODUD::ToolBox(m_ui->widgetGroupView);
     toolBox->setObjectName(QStringLiteral("taskToolBox"));
     toolBox->SetHeaderAlign(Qt::AlignLeft);
+    toolBox->SetCompactMode(false, nullptr);
     m_ui->layoutTrees->addWidget(toolBox);
     ZODUD::ToolBoxWidget* groups = toolBox->AddTab(kGroupTab, Tr("K0453_DevGroup"));
     toolBox->SetTabStretch(kGroupTab, 1);
@@ -180,7 +181,7 @@ void MonitorTaskDlg::InitContent(IVMSDataCruiseTask* task)
     m_groups->SetExpandsOnDoubleClick(false);
     groups->addWidget(m_groups);
     groups->OnCollapsed(false);
-    connect(m_groups, &GroupChanWidget::on_treeViewGroup_doubleClicked, this,
+    connect(m_groups, qOverload<IVMSData*>(&GroupChanWidget::on_treeViewGroup_doubleClicked), this,
             &MonitorTaskDlg::OnTreeViewDoubleClicked);
     m_groups->LoadTree();
     ZODUD::ToolBoxWidget* views = toolBox->AddTab(kViewTab, Tr("K0834_ViewManager"));
@@ -188,9 +189,12 @@ void MonitorTaskDlg::InitContent(IVMSDataCruiseTask* task)
     m_savedViews->SetServer(m_server);
     m_savedViews->SetActionButtonsVisible(false);
     views->addWidget(m_savedViews);
-    connect(m_savedViews, &PanelView::on_treeViewView_doubleClicked, this,
+    connect(m_savedViews, qOverload<IVMSData*>(&PanelView::on_treeViewView_doubleClicked), this,
             &MonitorTaskDlg::OnTreeViewDoubleClicked);
     m_savedViews->LoadData();
+    // a task being modified shows its first window's channels at once
+    if (m_mode == kModify && task)
+        OnSignalGridViewChanged(task, 0);
 
     m_ui->labTaskName->setText(Tr("K5303_MissionName"));
     m_ui->labStreamType->setText(Tr("K0637_StreamType"));

@@ -16,6 +16,10 @@
 namespace {
 constexpr int kFormWidth = 533;
 constexpr int kFormHeight = 325;
+constexpr int kHolderX = 20;
+constexpr int kHolderY = 50;
+constexpr int kHolderWidth = 491;
+constexpr int kHolderHeight = 263;
 constexpr int kWidth = 560;
 constexpr int kHeight = 360;
 constexpr int kLevelWidth = 25;
@@ -46,7 +50,7 @@ CDlgActive::CDlgActive(QWidget* parent) : ZODUD::FrameLessDialog(parent, Qt::Win
 {
     setObjectName(QStringLiteral("CDlgActive"));
     BuildForm();
-    SetTitle(tr("K8579_ActivateDevice"));
+    SetTitle(tr("titles.activate"));
     m_editAccount->setText(kAccount);
 
     auto* validator =
@@ -69,8 +73,14 @@ CDlgActive::CDlgActive(QWidget* parent) : ZODUD::FrameLessDialog(parent, Qt::Win
 void CDlgActive::BuildForm()
 {
     auto* form = new QWidget(this);
+    form->setWindowTitle(QStringLiteral("Dialog"));
     form->setMinimumSize(kFormWidth, kFormHeight);
-    auto* outer = new QVBoxLayout(form);
+    // the form's fields sit in a layout widget placed on it, as designed
+    auto* holder = new QWidget(form);
+    holder->setObjectName(QStringLiteral("layoutWidget"));
+    holder->setGeometry(kHolderX, kHolderY, kHolderWidth, kHolderHeight);
+    auto* outer = new QVBoxLayout(holder);
+    outer->setContentsMargins(0, 0, 0, 0);
     auto* grid = new QGridLayout();
     grid->setVerticalSpacing(kGridSpacing);
     auto label = [&](const char* name, const QString& text, int row) {

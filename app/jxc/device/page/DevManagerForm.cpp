@@ -164,7 +164,7 @@ DevManagerForm::DevManagerForm(QWidget* parent)
         QIcon(DAVIrovude::GetStyleFolder() + QStringLiteral("image/icons/dev/table/search_normal.png")));
     SetupRowMenu();
     // Upgrade progress arrives through the upgrade manager, not as application events.
-    SetMessages({VMS_EVT_STATUS});
+    SetMessages({VMS_EVT_STATUS, VMS_EVT_UPGRADE_PROGRESS});
     m_searchTimer = new QTimer(this);
     connect(m_searchTimer, &QTimer::timeout, this, &DevManagerForm::OnSearchFinished);
     ZODUD::Customization custom;
@@ -183,6 +183,9 @@ DevManagerForm::DevManagerForm(QWidget* parent)
     m_BtnDisc->setVisible(manual);
     m_BtnRecn->setVisible(manual);
     m_updater = std::make_unique<JXCUpdaterManager>();
+    m_qrDialog = new QRDialog(this);
+    m_qrDialog->resize(QRDialog::kSide, QRDialog::kSide);
+    m_qrDialog->hide();
     m_upgradeDialog = new UpgradeDialog(m_updater.get(), this);
     connect(m_updater.get(), &JXCUpdaterManager::SignalProgress, this, &DevManagerForm::OnDeviceUpgrading2);
     m_preview = new PreviewForm(this);

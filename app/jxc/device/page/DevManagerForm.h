@@ -19,6 +19,7 @@
 class CDeviceManager;
 class JXCUpdaterManager;
 class PreviewForm;
+class QRDialog;
 class UpgradeDialog;
 class CJXString;
 class DeviceDataModel;
@@ -303,6 +304,7 @@ private:
     UpgradeDialog* m_upgradeDialog = nullptr;
     PreviewForm* m_preview = nullptr;
     DeviceDetailInfo* m_detail = nullptr;
+    QRDialog* m_qrDialog = nullptr;
     QSet<uint32_t> m_activationOffered;
     TaskRun* m_taskRun = nullptr;
     QTimer* m_searchTimer = nullptr;

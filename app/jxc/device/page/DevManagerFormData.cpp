@@ -77,6 +77,7 @@ namespace {
 constexpr int kCategoryDevices = 1;
 constexpr uint32_t kLogMask = 0x1;
 constexpr int kLoginNotActivated = -35;
+constexpr int kSplashMs = 50;
 } // namespace
 
 int DevManagerForm::OnDataSyncEvent(VMSAppEvent*)
@@ -97,7 +98,11 @@ int DevManagerForm::OnDataInitEvent(VMSAppEvent* event)
         JXCQueryDeviceStatus(server, {});
     m_BtnRfresh->setEnabled(true);
     UpdateDeviceCount();
-    return JXCDispatcher::OnDataInitEvent(event);
+    const int result = JXCDispatcher::OnDataInitEvent(event);
+    if (ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp())
+        app->ShowSplashMessage(QStringLiteral("%1 %2").arg(tr("K2504_Loading"), tr("K0032_MainView")),
+                               kSplashMs);
+    return result;
 }
 
 void DevManagerForm::LoadDevices()
@@ -357,4 +362,5 @@ void DevManagerForm::OnUpdatePwd(uint id, IVMSDataDEV* dev)
     clone->SetUser(dev->GetUser());
     clone->SetPwd(dev->GetPwd());
     JXCUpdateDev(GetServer(), clone.get());
+    m_devModel->OnUpdate(row, clone.get());
 }

@@ -308,10 +308,9 @@ void DevManagerForm::ShowQRDialog(const IVMSDataDEV* device)
     if (!device)
         return;
     const QString text = device->GetCloudID().isEmpty() ? device->GetGUID() : device->GetCloudID();
-    QRDialog dialog(this);
-    dialog.SetQRString(text);
-    dialog.SetTitle(tr("K10349_QRCode") + QLatin1Char('-') + text);
-    dialog.exec(ZODUD::ShowModalWindow);
+    m_qrDialog->SetQRString(text);
+    m_qrDialog->SetTitle(tr("K10349_QRCode") + QLatin1Char('-') + text);
+    m_qrDialog->exec(ZODUD::ShowModalWindow);
 }
 
 IVMSDataDEVSrh* DevManagerForm::SearchRow(int row) const

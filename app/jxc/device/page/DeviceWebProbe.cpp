@@ -14,6 +14,7 @@ namespace {
 constexpr int kMaxRequests = 2;
 // The settings files are a few kilobytes; more is not read.
 constexpr qint64 kMaxBodyBytes = 1024 * 1024;
+constexpr int kFirstErrorStatus = 400;
 } // namespace
 
 WebFlags FetchWebFlags(const QUrl& address, int timeoutMs)
@@ -27,20 +28,37 @@ WebFlags FetchWebFlags(const QUrl& address, int timeoutMs)
         QNetworkRequest get(next);
         get.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         std::unique_ptr<QNetworkReply> reply(manager.get(get));
+        // read as it arrives and no further than the bound: a body that never ends would otherwise pile up
+        // in the reply until the time-out
+        reply->setReadBufferSize(kMaxBodyBytes);
+        QByteArray body;
+        bool full = false;
         QEventLoop loop;
         QTimer timer;
         timer.setSingleShot(true);
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
+            body += reply->read(kMaxBodyBytes - body.size());
+            if (body.size() >= kMaxBodyBytes) {
+                full = true;
+                loop.quit();
+            }
+        });
         QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
         QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
         timer.start(timeoutMs);
         if (!reply->isFinished())
             loop.exec();
-        if (!reply->isFinished()) {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (full) {
+            reply->abort();
+            if (status >= kFirstErrorStatus)
+                return flags;
+        } else if (!reply->isFinished()) {
             reply->abort();
             return flags;
-        }
-        if (reply->error() != QNetworkReply::NoError)
+        } else if (reply->error() != QNetworkReply::NoError) {
             return flags;
+        }
         const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
         if (!target.isEmpty()) {
             // A redirect may change scheme, port or path, never the host the operator's device is on.
@@ -49,7 +67,8 @@ WebFlags FetchWebFlags(const QUrl& address, int timeoutMs)
                 return flags;
             continue;
         }
-        const QByteArray body = reply->read(kMaxBodyBytes);
+        if (!full)
+            body += reply->read(kMaxBodyBytes - body.size());
         flags.fetched = true;
         flags.freePlugin = DevicePageRules::WebFlagIn(body, "isFreePlugin");
         flags.embedded = DevicePageRules::WebFlagIn(body, "isEmbed");

@@ -28,6 +28,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -207,6 +209,13 @@ void PreviewForm::showEvent(QShowEvent* event)
 {
     m_closed = false;
     ZODUD::FrameLessDialog::showEvent(event);
+    // The framework's delayed loading starts the view of the first opening only; the page keeps this dialog
+    // and opens it again for the next look.
+    if (m_loaded && !event->spontaneous())
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                StartView(CurrentStream());
+        });
 }
 
 int PreviewForm::CurrentStream() const
@@ -785,6 +794,7 @@ void PreviewForm::timerEvent(QTimerEvent* event)
 
 void PreviewForm::OnDelayLoading()
 {
+    m_loaded = true;
     StartView(m_radiobuttonMainStream->isChecked() ? DeviceStreamUrl::kMainStream
                                                    : DeviceStreamUrl::kSubStream);
     ZODUD::FrameLessDialog::OnDelayLoading();

@@ -137,6 +137,7 @@ private:
     std::unique_ptr<CJXChannelsName> m_channelNames;
     bool m_keepTitle = false;
     bool m_closed = false;
+    bool m_loaded = false; // the first opening's delayed loading ran
 
     ZODUD::VideoDisplayPanel* m_panel = nullptr;
     QLabel* m_labelUserName = nullptr;

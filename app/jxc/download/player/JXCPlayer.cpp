@@ -2,9 +2,6 @@
 
 #include "download/player/PlayerWidget.h"
 
-#include "JXFSBase/CJXFileDesc.h"
-#include "JXSRecord/JXSRecordTypes.h"
-
 namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
@@ -31,16 +28,9 @@ int JXCPlayer::AddFile(CJXFileDesc* file)
     return m_player->AddFile(file);
 }
 
-int JXCPlayer::AddRecordServerFile(IVMSData* file)
+int JXCPlayer::AddRecordFile(IVMSData* file)
 {
-    const auto* record = dynamic_cast<const IJXRFileInfoAV*>(file);
-    if (!record)
-        return -1;
-    auto* desc = new CJXFileDesc();
-    desc->Setup(record->GetInfo());
-    desc->SetUri(record->GetURI());
-    desc->SetFileName(record->GetFileName());
-    return m_player->AddFile(desc);
+    return m_player->AddRecordFile(file);
 }
 
 void JXCPlayer::SetKey(const char* key)

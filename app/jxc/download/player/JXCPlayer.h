@@ -18,8 +18,8 @@ public:
     PlayerWidget* GetPlayerWidget() const { return m_player; }
     int SetFileList(const CJXFileDescList* files);
     int AddFile(CJXFileDesc* file);
-    // Appends a record file of a record server (an IJXRFileInfoAV); -1 for another record.
-    int AddRecordServerFile(IVMSData* file);
+    // Appends a record file of a record server (an IJXRFileInfoAV).
+    int AddRecordFile(IVMSData* file);
     void SetKey(const char* key);
     void SetTitle(const QString& title);
     int StartPlay();

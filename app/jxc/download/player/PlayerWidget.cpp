@@ -8,6 +8,7 @@
 #include "JXBase/CJXMsg.h"
 #include "JXBase/IJXCallback.h"
 #include "JXFSBase/CJXFileDescList.h"
+#include "JXSRecord/JXSRecordTypes.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/DesktopOpener.h"
 #include "Plimsa/JXCConfiguration.h"
@@ -53,6 +54,10 @@ void PlayerWidget::InitUi()
     m_panel = new ZODUD::VideoDisplayPanel(m_ui->widgetPlayWindow);
     m_ui->horizontalLayout_9->addWidget(m_panel);
     m_panel->SetGridLayout(1, 1, -1, -1);
+    connect(m_panel, &ZODUD::VideoDisplayPanel::SignalPanelFullScreen, this,
+            &PlayerWidget::SignalPanelFullScreen);
+    connect(m_panel, &ZODUD::VideoDisplayPanel::SignalPanelExitFullScreen, this,
+            &PlayerWidget::SignalPanelExitFullScreen);
     JXPlayerTaskCreate(&m_task, 1);
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &PlayerWidget::OnTimer);
@@ -132,6 +137,22 @@ int PlayerWidget::AddFile(CJXFileDesc* file)
     return 0;
 }
 
+int PlayerWidget::AddRecordFile(IVMSData* file)
+{
+    const auto* record = dynamic_cast<const IJXRFileInfoAV*>(file);
+    if (record) {
+        auto* desc = new CJXFileDesc();
+        desc->Setup(record->GetInfo());
+        desc->SetURI(record->GetURI());
+        // the record's own name for the title
+        desc->SetFileName(record->GetFileName());
+        m_files->Add(desc);
+    }
+    if (!m_files->IsEmpty())
+        OnUpdateState(StateReady);
+    return 0;
+}
+
 void PlayerWidget::ClearFileList()
 {
     m_files->RemoveAll();
@@ -147,7 +168,12 @@ QString PlayerWidget::BuildTitle() const
         name.remove(QRegularExpression(QStringLiteral("file:.*\\\\")));
         name.remove(QRegularExpression(QStringLiteral("file:.*/")));
     }
-    return Text("K3706_FileName") + QStringLiteral(" : %1").arg(name);
+    const QString cuid = QString::fromLatin1(
+        first->GetInfo().cuid, int(qstrnlen(first->GetInfo().cuid, sizeof(first->GetInfo().cuid))));
+    const QString file = Text("K3706_FileName") + QStringLiteral(" : %1").arg(name);
+    if (cuid.isEmpty())
+        return file;
+    return Text("K4781_CUID:") + QLatin1Char(' ') + cuid + Text("K4782_--->") + file;
 }
 
 int PlayerWidget::StartPlay()
@@ -208,7 +234,7 @@ void PlayerWidget::OnTimer()
     if (poll == PlayerRules::Poll::RefreshAndRead)
         RefreshPicture();
     CJXTime now;
-    if (JXPlayerGetPlaybackTime(m_player, &now) != 0 || now.IsEmpty())
+    if (JXPlayerGetPlaybackTime(m_player, now) != 0 || now.IsEmpty())
         return;
     const int64_t elapsed = CJXTime::GetTimeSpan(now, m_spanStart);
     const QString text = PlayerRules::Clock(elapsed / 1000);
@@ -272,7 +298,7 @@ bool PlayerWidget::eventFilter(QObject* watched, QEvent* event)
 void PlayerWidget::OnFaster()
 {
     int speed = 0;
-    if (JXPlayerTaskGetSpeed(&m_task, &speed) != 0)
+    if (JXPlayerTaskGetSpeed(m_task, &speed) != 0)
         return;
     const int next = PlayerRules::Faster(speed);
     if (next != speed)
@@ -282,7 +308,7 @@ void PlayerWidget::OnFaster()
 void PlayerWidget::OnSlower()
 {
     int speed = 0;
-    if (JXPlayerTaskGetSpeed(&m_task, &speed) != 0)
+    if (JXPlayerTaskGetSpeed(m_task, &speed) != 0)
         return;
     const int next = PlayerRules::Slower(speed);
     if (next != speed)
@@ -334,7 +360,7 @@ void PlayerWidget::OnSnap()
     const bool bmp = JXCConfiguration::GetJXCConfig()->GetVideoOption().pictureFormat == kBmpFormat;
     const QString locator = QStringLiteral("filew://local/type=pic&format=%1&pathname=%2")
                                 .arg(bmp ? QStringLiteral("bmp") : QStringLiteral("jpg"), folder);
-    QString saved;
+    CJXString saved;
     const int rc = JXPlayerSnapshot(m_player, 0, locator.toUtf8().constData(), &saved,
                                     bmp ? kSnapshotFlagsBmp : kSnapshotFlagsJpg);
     if (rc != 0) {
@@ -342,7 +368,7 @@ void PlayerWidget::OnSnap()
         return;
     }
     // the picture opens in the desktop's viewer, without a shell
-    DesktopOpener::OpenLocal(saved);
+    DesktopOpener::OpenLocal(saved.ToQString());
 }
 
 void PlayerWidget::OnUpdateState(PlayerWidget::State state)
@@ -414,21 +440,12 @@ void PlayerWidget::resizeEvent(QResizeEvent* event)
 
 void PlayerWidget::FullScreen()
 {
-    if (ZODUD::VideoGrid* grid = m_panel->GetIndexGrid(0)) {
-        grid->setWindowFlags(Qt::Window);
-        grid->showFullScreen();
-        emit SignalPanelFullScreen();
-    }
+    m_panel->FullScreen(0);
 }
 
 void PlayerWidget::ExitFullScreen()
 {
-    if (ZODUD::VideoGrid* grid = m_panel->GetIndexGrid(0)) {
-        grid->setWindowFlags(Qt::Widget);
-        grid->showNormal();
-        grid->show();
-        emit SignalPanelExitFullScreen();
-    }
+    m_panel->ExitFullScreen(0);
 }
 
 void PlayerWidget::TakeProgressWidgets(QWidget** start, QWidget** end, QWidget** slider)

@@ -16,6 +16,7 @@
 class CJXFileDesc;
 class CJXFileDescList;
 class IJXCallback;
+class IVMSData;
 class QLabel;
 class QSlider;
 class QTimer;
@@ -43,6 +44,8 @@ public:
     int GetPlayerMode() const { return m_playerMode; }
     int SetFileList(const CJXFileDescList* files);
     int AddFile(CJXFileDesc* file);
+    // Appends a record file of a record server (an IJXRFileInfoAV; another record adds nothing).
+    int AddRecordFile(IVMSData* file);
     void ClearFileList();
     void SetKey(const char* key) { m_key = key ? key : ""; }
     void SetTitle(const QString& title) { m_title = title; }

@@ -93,6 +93,11 @@ QStringList SmtpSocketClient::AttachmentNames() const
     return names;
 }
 
+QByteArray SmtpSocketClient::Base64Encode(const char* bytes, int length)
+{
+    return bytes && length > 0 ? QByteArray::fromRawData(bytes, length).toBase64() : QByteArray();
+}
+
 QByteArray SmtpSocketClient::LoginName(const QByteArray& sender)
 {
     const int at = sender.indexOf('@');
@@ -154,9 +159,10 @@ SmtpSendResult SmtpSocketClient::Login()
         return SMTP_FAILED;
     if (!SendLine("AUTH LOGIN\r\n") || !Receive() || ReplyCode() != 334)
         return SMTP_FAILED;
-    if (!SendLine(LoginName(m_sender).toBase64() + "\r\n", true) || !Receive())
+    const QByteArray user = LoginName(m_sender);
+    if (!SendLine(Base64Encode(user.constData(), user.size()) + "\r\n", true) || !Receive())
         return SMTP_FAILED;
-    if (!SendLine(m_password.toBase64() + "\r\n", true) || !Receive())
+    if (!SendLine(Base64Encode(m_password.constData(), m_password.size()) + "\r\n", true) || !Receive())
         return SMTP_FAILED;
     if (m_reply.contains("550"))
         return SMTP_PASSWORD_550;
@@ -214,7 +220,7 @@ SmtpSendResult SmtpSocketClient::SendAttachments()
         while (true) {
             const QByteArray block = file.read(kBlockBytes);
             // SMTP takes lines of at most 1,000 characters: each block's text goes in lines of 76.
-            const QByteArray encoded = block.toBase64();
+            const QByteArray encoded = Base64Encode(block.constData(), block.size());
             QByteArray line;
             for (int at = 0; at < encoded.size(); at += kBase64Line)
                 line += encoded.mid(at, kBase64Line) + "\r\n";

@@ -65,6 +65,8 @@ public:
     static QByteArray LoginName(const QByteArray& sender);
     // An attachment's name: the part after the last backslash or slash.
     static QString NameOf(const QString& path);
+    // Standard base64 (RFC 4648, "=" padded): four characters per three bytes, rounded up.
+    static QByteArray Base64Encode(const char* bytes, int length);
 
 private:
     struct Attachment

@@ -41,6 +41,9 @@ void EventDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         const QPixmap icon(EventTypeIconPath(type, status));
         if (!icon.isNull())
             painter->drawPixmap(IconRect(option.rect), icon);
+        // The page recounts its checked rows on this: the header and the batch button follow the rows
+        // whenever the table is drawn.
+        emit const_cast<EventDelegate*>(this)->SignalItemCheckStateChange(GetView(), index);
         return;
     }
     if (index.column() == EVT_COL_HANDLED) {

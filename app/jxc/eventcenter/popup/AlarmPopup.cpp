@@ -1,38 +1,44 @@
 #include "eventcenter/popup/AlarmPopup.h"
 
+#include "ui_AlarmPopup.h"
+
 #include "cell/panel/Cell.h"
 #include "cell/video/VideoSettings.h"
 #include "eventcenter/preview/AlarmChannel.h"
 #include "settings/config/SysConfigPage.h"
 #include "settings/popup/PopupConfig.h"
 
+#include "base/VMSAppEvent.h"
+
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSEvent.h"
+#include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/Applicatioin.h"
 #include "Plimsa/JXCOptions.h"
+#include "Plimsa/VideoPanelLayout.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 constexpr int kMinWidth = 1080;
 constexpr int kMinHeight = 720;
-constexpr int kButtonSize = 25;
-constexpr int kBarHeight = 35;
 constexpr int kConfigWidth = 280;
 constexpr int kConfigWidthMaximized = 350;
+constexpr int kConfigSlideMs = 300;
+constexpr int kMovementNone = 2;
+constexpr int kFirstPage = 1;
 
 QPointer<AlarmPopup>& Single()
 {
@@ -77,61 +83,37 @@ void AlarmPopup::DestroyInstance()
 
 AlarmPopup::AlarmPopup(QWidget* parent, JXCServer* server)
     : ZODUD::FramelessForm(parent, Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      JXCDispatcher(QStringLiteral("AlarmPopup"), {3}), m_server(server)
+      JXCDispatcher(QStringLiteral("AlarmPopup"), {3}), m_server(server),
+      m_ui(std::make_unique<Ui::AlarmPopup>()), m_groups(IVMSList::CreateObject())
 {
-    setObjectName(QStringLiteral("AlarmPopup"));
+    setObjectName(QStringLiteral("AlarmPopupWindow"));
+    auto* form = new QWidget();
+    m_ui->setupUi(form);
+    SetMainWidget(form);
     SetTitle(Text("K9361_Popup_Popup"));
-
-    auto* main = new QWidget();
-    main->setObjectName(QStringLiteral("AlarmPopupForm"));
-    auto* row = new QHBoxLayout(main);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    auto* wallpaper = new QWidget(main);
-    wallpaper->setObjectName(QStringLiteral("wallpaper"));
-    auto* column = new QVBoxLayout(wallpaper);
-    column->setContentsMargins(5, 2, 5, 2);
-    column->setSpacing(6);
-    auto* central = new QWidget(wallpaper);
-    central->setObjectName(QStringLiteral("centralWidget"));
-    auto* centralLayout = new QVBoxLayout(central);
-    centralLayout->setContentsMargins(0, 0, 0, 0);
-    m_panel = new AlarmPopupPanel(central);
-    centralLayout->addWidget(m_panel);
-    column->addWidget(central, 1);
-    auto* bar = new QWidget(wallpaper);
-    bar->setObjectName(QStringLiteral("widget_2"));
-    bar->setFixedHeight(kBarHeight);
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(2, 0, 2, 0);
-    m_lockLayout = new QCheckBox(Text("K9362_Popup_LockLayout"), bar);
-    m_lockLayout->setObjectName(QStringLiteral("locklayout"));
-    m_settingsButton = new QToolButton(bar);
-    m_settingsButton->setObjectName(QStringLiteral("btnset"));
-    m_settingsButton->setFixedSize(kButtonSize, kButtonSize);
-    m_settingsButton->setAutoRaise(true);
-    m_settingsButton->setToolTip(Text("K4760_Set"));
-    m_settingsButton->setIcon(QIcon(QStringLiteral(":res/default/image/common/settings.png")));
-    barLayout->addWidget(m_lockLayout);
-    barLayout->addStretch(1);
-    barLayout->addWidget(m_settingsButton);
-    column->addWidget(bar);
-    row->addWidget(wallpaper, 1);
-    m_config = new PopupConfig(main);
-    m_config->hide();
-    row->addWidget(m_config);
-    SetMainWidget(main);
     setMinimumSize(kMinWidth, kMinHeight);
     setMouseTracking(true);
 
+    // Hidden but while it slides in over the window's right edge.
+    m_config = new PopupConfig(this);
+    m_config->hide();
+    auto* centralLayout = new QVBoxLayout(m_ui->centralWidget);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    m_panel = new AlarmPopupPanel(m_ui->centralWidget);
+    centralLayout->addWidget(m_panel);
+
     m_stream = Options(m_config).streamType;
+    ApplyLayout();
     InitLayout();
     UpdateDisplay();
-    connect(m_settingsButton, &QToolButton::clicked, this, &AlarmPopup::OnConfigPage);
-    connect(m_lockLayout, &QCheckBox::stateChanged, this, &AlarmPopup::OnLayoutLock);
+    connect(m_ui->btnset, &QToolButton::clicked, this, &AlarmPopup::OnConfigPage);
+    connect(m_ui->locklayout, &QCheckBox::stateChanged, this, &AlarmPopup::OnLayoutLock);
     connect(m_config, &PopupConfig::SigUpdateDisplay, this, &AlarmPopup::UpdateDisplay);
     connect(m_config, &PopupConfig::SigStreamSwitch, this, &AlarmPopup::OnStreamSwitch);
     connect(m_config, &PopupConfig::SigDeviceChanged, this, &AlarmPopup::OnDeviceChanged);
+    m_ui->locklayout->setText(Text("K9362_Popup_LockLayout"));
+    m_ui->btnset->setToolTip(Text("K4760_Set"));
+    m_ui->btnset->setIcon(QIcon(QStringLiteral(":res/default/image/common/settings.png")));
     m_settingsListener.reset(IJXCallback::Create([this](uint32_t code, intptr_t, IJXRef*, IJXRef*) {
         return long(OnVideoSettingsChanged(int(code)));
     }));
@@ -182,12 +164,73 @@ JXCServer* AlarmPopup::Server() const
 
 int AlarmPopup::OnDataInitEvent(VMSAppEvent* event)
 {
+    LoadGroups();
     return JXCDispatcher::OnDataInitEvent(event);
 }
 
 int AlarmPopup::OnDataChangeEvent(VMSAppEvent* event)
 {
-    return event ? 0 : -1;
+    if (!event)
+        return -1;
+    if (!IsReady() || event->GetCategory() != VMS_CAT_GROUP)
+        return 0;
+    OnGroupChanged(event->GetOperation(), event->GetData(), dynamic_cast<IVMSData*>(event->GetObject()));
+    return JXCDispatcher::OnDataChangeEvent(event);
+}
+
+namespace {
+// The default group shows under its translated name wherever it is listed.
+void NameDefaultGroup(IVMSData* record)
+{
+    auto* group = dynamic_cast<IVMSDataGRP*>(record);
+    if (group && group->GetID() == IVMSDataGRP::kDefaultGroupId)
+        group->SetName(QCoreApplication::translate("QObject", "K6927_DefaultGroup"));
+}
+} // namespace
+
+void AlarmPopup::LoadGroups()
+{
+    RefPtr<IVMSList> groups(IVMSList::CreateObject());
+    JXCGetGroupList(Server(), groups.get(), 0);
+    // Every group, the default one and those after it too: a channel may be in any of them.
+    for (int i = 0; i < groups->GetCount(); ++i) {
+        NameDefaultGroup(groups->At(i));
+        m_groups->Add(groups->At(i));
+    }
+}
+
+void AlarmPopup::OnGroupChanged(int operation, IVMSData* record, IVMSData* second)
+{
+    if (!record || record->GetObjectID() != VMS_OBJ_GRP)
+        return;
+    switch (operation) {
+    case VMS_NOTIFY_ADD:
+        NameDefaultGroup(record);
+        m_groups->Add(record);
+        break;
+    case VMS_NOTIFY_DELETE:
+        m_groups->Del(record->GetID());
+        break;
+    case VMS_NOTIFY_MODIFY:
+        if (second) {
+            NameDefaultGroup(record);
+            m_groups->Del(second->GetID());
+            m_groups->Add(record);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+uint32_t AlarmPopup::GroupOf(int deviceId, int channel) const
+{
+    for (int i = 0; i < m_groups->GetCount(); ++i) {
+        const auto* group = dynamic_cast<const IVMSDataGRP*>(m_groups->At(i));
+        if (group && !group->GetItems(VMS_OBJ_GRP_VIDEO_ITEM, uint32_t(deviceId), channel).empty())
+            return group->GetID();
+    }
+    return 0;
 }
 
 void AlarmPopup::Process(IVMSEvent* event)
@@ -201,6 +244,7 @@ void AlarmPopup::Process(IVMSEvent* event)
     const int channel = event->GetChnID();
     if (device < 0 || !option.channels.contains(qMakePair(device, channel)))
         return;
+    CJXGuard guard(m_mutex);
     const AlarmPopupGrid::Key key{device, channel};
     int cell = m_grid.Find(key);
     if (cell >= 0) {
@@ -236,7 +280,8 @@ void AlarmPopup::Process(IVMSEvent* event)
 bool AlarmPopup::OpenCell(int deviceId, int channel, int stream, int cell)
 {
     QString name;
-    if (!OpenAlarmChannel(Server(), m_panel, deviceId, channel, stream, cell, &name))
+    if (!OpenAlarmChannel(Server(), m_panel, deviceId, channel, stream, cell, &name,
+                          GroupOf(deviceId, channel)))
         return false;
     m_panel->SetCellName(cell, name);
     m_panel->SelectCell(cell);
@@ -288,14 +333,17 @@ void AlarmPopup::ApplyMoves(const std::vector<std::pair<int, int>>& moves)
 
 void AlarmPopup::ApplyLayout()
 {
-    const int side = static_cast<int>(std::lround(std::sqrt(double(m_grid.CellCount()))));
-    m_panel->SetGridLayout(side, side);
-    if (m_grid.CellCount() == 1)
+    // The predefined layout of the cell count on the panel's first page, with that many cells in use.
+    const int count = m_grid.CellCount();
+    if (const ZODUD::VideoPanelLayout* layout = ZODUD::VideoPanelLayout::GetPredefinedLayout(uint32_t(count)))
+        m_panel->SetSplitLayout(*layout, kFirstPage, count);
+    if (count == 1)
         m_panel->SelectCell(0);
 }
 
 void AlarmPopup::OnTimeout()
 {
+    CJXGuard guard(m_mutex);
     auto* timer = qobject_cast<QTimer*>(sender());
     for (int cell = 0; cell < AlarmPopupGrid::kMaxCells; ++cell) {
         if (m_timers[size_t(cell)] == timer && timer) {
@@ -307,6 +355,7 @@ void AlarmPopup::OnTimeout()
 
 void AlarmPopup::OnWndClose()
 {
+    CJXGuard guard(m_mutex);
     for (int cell = 0; cell < AlarmPopupGrid::kMaxCells; ++cell)
         DropTimer(cell);
     m_panel->CloseAllCells();
@@ -321,7 +370,7 @@ void AlarmPopup::OnClose()
     m_config->hide();
     OnWndClose();
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
-    SetMovementMode(2);
+    SetMovementMode(kMovementNone);
     hide();
 }
 
@@ -331,27 +380,38 @@ void AlarmPopup::OnConfigPage()
         m_config->hide();
         return;
     }
-    m_config->setFixedWidth(isMaximized() ? kConfigWidthMaximized : kConfigWidth);
+    QWidget* form = GetMainWidget();
+    const int width = isMaximized() ? kConfigWidthMaximized : kConfigWidth;
+    m_config->setFixedSize(width, form->height() - 2);
+    const int top = form->mapTo(this, QPoint(0, 0)).y() + m_ui->centralWidget->y();
+    auto* slide = new QPropertyAnimation(m_config, "pos", m_config);
+    slide->setDuration(kConfigSlideMs);
+    slide->setStartValue(QPoint(this->width(), top));
+    slide->setEndValue(QPoint(this->width() - width, top));
+    m_config->move(this->width(), top);
     m_config->show();
     m_config->raise();
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void AlarmPopup::OnLayoutLock(int lockState)
 {
     const bool locked = lockState == Qt::Checked;
     m_grid.SetLocked(locked, m_grid.CellCount());
-    emit m_config->SigLayoutChanged(locked, locked ? m_grid.CellCount() : 0);
+    // The settings keep the split number only while locked.
+    emit m_config->SigLayoutChanged(locked, m_panel->GetSplitLayout().GetCellCount());
 }
 
 void AlarmPopup::UpdateDisplay()
 {
     const JXC::PopupOption option = Options(m_config);
-    const QSignalBlocker block(m_lockLayout);
-    m_lockLayout->setChecked(option.lockLayout);
+    const QSignalBlocker block(m_ui->locklayout);
+    m_ui->locklayout->setChecked(option.lockLayout);
 }
 
 void AlarmPopup::OnStreamSwitch(int nStream)
 {
+    CJXGuard guard(m_mutex);
     m_stream = nStream;
     for (int cell = 0; cell < AlarmPopupGrid::kMaxCells; ++cell) {
         if (m_grid.InUse(cell))
@@ -361,6 +421,7 @@ void AlarmPopup::OnStreamSwitch(int nStream)
 
 void AlarmPopup::OnDeviceChanged(int type, uint devid)
 {
+    CJXGuard guard(m_mutex);
     for (int cell = 0; cell < AlarmPopupGrid::kMaxCells; ++cell) {
         const AlarmPopupGrid::Key key = m_grid.KeyOf(cell);
         if (!m_grid.InUse(cell) || key.first != static_cast<int>(devid))
@@ -380,8 +441,7 @@ void AlarmPopup::keyPressEvent(QKeyEvent* event)
     ZODUD::FramelessForm::keyPressEvent(event);
 }
 
-void AlarmPopup::resizeEvent(QResizeEvent* event)
+void AlarmPopup::resizeEvent(QResizeEvent*)
 {
     m_config->hide();
-    ZODUD::FramelessForm::resizeEvent(event);
 }

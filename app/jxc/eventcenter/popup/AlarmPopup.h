@@ -4,18 +4,24 @@
 #include "eventcenter/popup/AlarmPopupGrid.h"
 #include "eventcenter/popup/AlarmPopupPanel.h"
 
+#include "JXBase/CJXMutex.h"
 #include "JXBase/IJXCallback.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/FramelessForm.h"
 
 #include <array>
+#include <memory>
 
+class IVMSData;
 class IVMSEvent;
+class IVMSList;
 class PopupConfig;
-class QCheckBox;
 class QTimer;
-class QToolButton;
 struct JXCServer;
+
+namespace Ui {
+class AlarmPopup;
+}
 
 // The single alarm pop-up window: the live video of alarming channels in a grid of up to 16 cells. A
 // cell closes when its timer runs out; a new alarm of a channel shown restarts its timer. The grid grows
@@ -30,6 +36,9 @@ public:
     static void CreateInstance(QWidget* parent = nullptr, JXCServer* server = nullptr);
     // The window, or null before it was created and after it was destroyed.
     static AlarmPopup* GetInstance();
+    // The same two under the names the control panel uses.
+    static void Create(QWidget* parent = nullptr) { CreateInstance(parent); }
+    static AlarmPopup* Instance() { return GetInstance(); }
     static void DestroyInstance();
 
     ~AlarmPopup() override;
@@ -42,6 +51,12 @@ public:
     const AlarmPopupGrid& GetGrid() const { return m_grid; }
     // The close timer of a cell, null for a free cell.
     QTimer* CellTimer(int cell) const { return m_timers[size_t(cell)]; }
+    // The groups a cell's channel is looked up in.
+    IVMSList* GetGroupList() const { return m_groups.get(); }
+    Ui::AlarmPopup* GetForm() const { return m_ui.get(); }
+
+    // Grid size for n cells in use: 1; 2-4: 4; 5-9: 9; 10-16: 16; -1 outside 1-16.
+    static int GridCountFor(int used) { return AlarmPopupGrid::GridCountFor(used); }
 
     int OnDataInitEvent(VMSAppEvent* event) override;
     int OnDataChangeEvent(VMSAppEvent* event) override;
@@ -68,6 +83,12 @@ private:
     // Opens the channel in the cell's window; false (the window untouched) without the device or the
     // right to watch the channel.
     bool OpenCell(int deviceId, int channel, int stream, int cell);
+    // The groups of the data model, the default one under its translated name.
+    void LoadGroups();
+    // A group added (0), deleted (1) or modified (2; record replaces second) elsewhere.
+    void OnGroupChanged(int operation, IVMSData* record, IVMSData* second);
+    // The id of the first group that holds the channel, 0 when none does.
+    uint32_t GroupOf(int deviceId, int channel) const;
     // Frees a cell: its timer, its window; the grid may shrink.
     void CloseCell(int cell);
     void ApplyMoves(const std::vector<std::pair<int, int>>& moves);
@@ -80,13 +101,16 @@ private:
     void DropTimer(int cell);
 
     JXCServer* m_server = nullptr;
+    std::unique_ptr<Ui::AlarmPopup> m_ui;
+    // The settings page slides in over the window's right edge.
     PopupConfig* m_config = nullptr;
     // Saved video settings reach the playing windows.
     RefPtr<IJXCallback> m_settingsListener;
     AlarmPopupPanel* m_panel = nullptr;
-    QCheckBox* m_lockLayout = nullptr;
-    QToolButton* m_settingsButton = nullptr;
+    RefPtr<IVMSList> m_groups;
     AlarmPopupGrid m_grid;
     std::array<QTimer*, AlarmPopupGrid::kMaxCells> m_timers{};
     int m_stream = 0;
+    // Taken by the entry points that change cells: Process, the timers, closing, stream and device changes.
+    CJXMutex m_mutex;
 };

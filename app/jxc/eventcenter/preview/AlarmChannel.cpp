@@ -14,7 +14,7 @@
 #include <QtGlobal>
 
 bool OpenAlarmChannel(JXCServer* server, PreviewCellPanel* panel, int deviceId, int channel, int stream,
-                      int cell, QString* channelName)
+                      int cell, QString* channelName, uint32_t groupId)
 {
     if (!panel)
         return false;
@@ -37,6 +37,7 @@ bool OpenAlarmChannel(JXCServer* server, PreviewCellPanel* panel, int deviceId, 
     if (channelId == 0 || !GroupRights::HoldsOnSource(GroupRights::kRightPreview, source, server))
         return false;
     PreviewParam param;
+    param.groupId = groupId;
     param.deviceId = static_cast<uint32_t>(deviceId);
     param.channelId = channelId;
     param.channelIndex = static_cast<uint32_t>(channel);

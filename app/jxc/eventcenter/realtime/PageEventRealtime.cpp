@@ -34,10 +34,14 @@
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/TableHeaderView.h"
 #include "Plimsa/VMSPagedFilterModel.h"
+#include "Plimsa/autoFitCheckBox.h"
+#include "Plimsa/autoFitPushButton.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QCursor>
 #include <QRegExp>
+#include <QToolTip>
 
 #include <map>
 
@@ -102,6 +106,8 @@ PageEventRealtime::PageEventRealtime(QWidget* parent, JXCServer* server)
     m_ui->m_ckBoxAutoPreview->setChecked(true);
     m_ui->btndetail->setText(QString());
     m_ui->btndetail->setIcon(QIcon(QStringLiteral(":res/default/image/event/down_normal.png")));
+    m_ui->m_BtnBatchHandle->SetFulltextWithIcon(true);
+    m_ui->m_BtnClear->SetFulltextWithIcon(true);
 
     auto* videoLayout = new QVBoxLayout(m_ui->m_VideoWidget);
     videoLayout->setContentsMargins(0, 0, 0, 0);
@@ -138,8 +144,34 @@ PageEventRealtime::PageEventRealtime(QWidget* parent, JXCServer* server)
     if (IVMSLinkAgeManager* manager = LinkAge()) {
         connect(manager, &IVMSLinkAgeManager::SignalFuncChanged, this,
                 &PageEventRealtime::OnLinkageActionChanged);
-        OnLinkageActionChanged(manager->GetFunc());
+        OnLinkageActionChanged(manager->GetFuncFlags());
     }
+    // The sound switch has no text: its tool tip says what a click does. The filter is installed on the
+    // three buttons so that it sees their hover events.
+    for (QWidget* button :
+         {static_cast<QWidget*>(m_ui->m_BtnBatchHandle), static_cast<QWidget*>(m_ui->m_BtnClear),
+          static_cast<QWidget*>(m_ui->btnclosesound)}) {
+        button->setAttribute(Qt::WA_Hover);
+        button->installEventFilter(this);
+    }
+}
+
+bool PageEventRealtime::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::HoverEnter) {
+        const char* tip = nullptr;
+        if (watched == m_ui->m_BtnBatchHandle)
+            tip = "K5009_BatchHandle";
+        else if (watched == m_ui->m_BtnClear)
+            tip = "K3550_Clear";
+        else if (watched == m_ui->btnclosesound)
+            tip = m_ui->btnclosesound->isChecked() ? "K8550_SoundClose" : "K8549_SoundOpen";
+        if (tip)
+            QToolTip::showText(QCursor::pos(), Tr(tip), static_cast<QWidget*>(watched));
+    } else if (event->type() == QEvent::HoverLeave) {
+        QToolTip::hideText();
+    }
+    return ZODUD::PageBase::eventFilter(watched, event);
 }
 
 PageEventRealtime::~PageEventRealtime()
@@ -354,7 +386,7 @@ void PageEventRealtime::OnEventList(IVMSList* list)
             m_eventModel->OnDelete(-1);
         m_eventModel->OnInsert(event.get());
         inserted = true;
-        emit OnSigEvtData(EventListRules::FormatEventLine(event.get()));
+        emit OnSigEvtData(FormatEventLine(event.get()));
         ShowAlarmPreview(event.get());
         // The pop-up's own settings choose the channels it opens for.
         if (m_popupEnabled && AlarmPopup::GetInstance())
@@ -374,7 +406,7 @@ void PageEventRealtime::RefreshNavigator()
 
 void PageEventRealtime::OnEventFiltering(const QString& text)
 {
-    m_pagedModel->setFilterRegExp(QRegExp(EventListRules::BuildFilterPattern(text), Qt::CaseSensitive));
+    m_pagedModel->setFilterRegExp(QRegExp(BuildFilterPattern(text), Qt::CaseSensitive));
     RefreshNavigator();
 }
 
@@ -470,8 +502,13 @@ int PageEventRealtime::PlayEventLive(int modelRow, int stream)
         Notify("K2356_Fail", "K4755_ErrNoPri", 1);
         return -1;
     }
+    // A device that is gone, offline or without its channels leaves the live window as it is: a channel
+    // already playing keeps playing.
+    RefPtr<IVMSData> record(JXCGetVMSObject(Server(), VMS_OBJ_DEV, event->GetDevID()));
+    const auto* device = dynamic_cast<const IVMSDataDEV*>(record.get());
     RefPtr<IVMSList> channels(IVMSList::CreateObject());
-    if (JXCQueryDataByObj(Server(), VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, event->GetDevID(), 0) < 0)
+    if (!device || DevicesStatusServices::IsOnline(device) != 1 ||
+        JXCQueryDataByObj(Server(), VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, event->GetDevID(), 0) < 0)
         return 0;
     // The channel whose number the event carries, wherever it stands in the list.
     const IVMSDataCHN* channel = nullptr;
@@ -532,9 +569,9 @@ void PageEventRealtime::ShowAlarmPreview(const IVMSEvent* event)
         return;
     RefPtr<IVMSData> record(JXCGetVMSObject(Server(), VMS_OBJ_EVENT_DEV, event->GetDevID()));
     const auto* rules = dynamic_cast<const IVMSEventDEV*>(record.get());
-    const IVMSEventCFG* rule =
-        rules ? rules->FindRule(EventListRules::PreviewConfigType(event->GetEvent()), event->GetChnID())
-              : nullptr;
+    const uint64_t key =
+        IVMSEvent::GetEventID(EventListRules::PreviewConfigType(event->GetEvent()), event->GetChnID());
+    const IVMSEventCFG* rule = rules ? rules->GetConfig(key) : nullptr;
     // A rule without an alarm preview leaves the window as it is; one with a preview, even of no channels,
     // shows it.
     if (!rule || rule->GetAlarmPreview().isNull())
@@ -555,7 +592,7 @@ void PageEventRealtime::OnSendEmail()
         event->SetWriteLog(true);
         event->SetNotify(true);
     }
-    if (!event || !manager || manager->SendEmail(event, true) < 0)
+    if (!event || !manager || manager->SendEventEmail(event, true) < 0)
         Notify("K2356_Fail", "K5039_SendEmailFail", 1);
 }
 
@@ -564,12 +601,12 @@ void PageEventRealtime::OnStopAudio()
     IVMSLinkAgeManager* manager = LinkAge();
     if (!manager)
         return;
-    const int flags = manager->GetFunc();
+    const int flags = manager->GetFuncFlags();
     if (flags & IVMSLinkAgeManager::kSoundFlag) {
         manager->StopSound();
-        manager->SetFunc(flags & ~IVMSLinkAgeManager::kSoundFlag);
+        manager->SetFuncFlags(flags & ~IVMSLinkAgeManager::kSoundFlag);
     } else {
-        manager->SetFunc(flags | IVMSLinkAgeManager::kSoundFlag);
+        manager->SetFuncFlags(flags | IVMSLinkAgeManager::kSoundFlag);
     }
 }
 
@@ -587,7 +624,7 @@ void PageEventRealtime::OnEventClear()
 {
     m_eventModel->Clear(false);
     m_handleModel->Clear(true);
-    m_ui->m_PicWidget->SetPictureData(nullptr, 0);
+    m_ui->m_PicWidget->LoadPicture(nullptr, 0);
     ClosePreview();
     m_ui->m_BtnHandle->setEnabled(false);
     m_ui->btnemail->setEnabled(false);
@@ -609,7 +646,7 @@ void PageEventRealtime::OnTableItemCheckStateChange(QAbstractItemView*, const QM
 
 void PageEventRealtime::OnTableItemChecked(int count)
 {
-    m_ui->m_BtnBatchHandle->setEnabled(count != 0);
+    m_ui->m_BtnBatchHandle->setEnabled(count != 0 && !m_batchRunning);
 }
 
 void PageEventRealtime::OnActionTriggered(QAbstractItemView*, const QModelIndex& index, int action)
@@ -672,6 +709,7 @@ void PageEventRealtime::OnEventBatchHandle()
 void PageEventRealtime::OnEventBatchHandleConfirmed()
 {
     m_ui->m_BtnBatchHandle->setEnabled(false);
+    m_batchRunning = true;
     m_handledIds.clear();
     // The task reads what it needs from this copy: rows may come and go while it runs.
     m_batch = std::make_unique<BatchInput>();
@@ -719,6 +757,7 @@ std::set<int> PageEventRealtime::OnEventBatchHandleLoading2(JXCServer* server, c
 void PageEventRealtime::OnEventBatchHandleReturned(int result)
 {
     m_batch.reset();
+    m_batchRunning = false;
     m_ui->m_BtnBatchHandle->setEnabled(m_eventModel->GetDetailCheckedCount() != 0);
     m_batchDialog->accept();
     if (result != 0 || m_handledIds.empty()) {

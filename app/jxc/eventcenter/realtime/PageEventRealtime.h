@@ -68,6 +68,13 @@ public:
 
     // Lists the events of a list (IVMSEvent records) as the receiver hands them over.
     void OnEventList(IVMSList* list);
+    // The summary line of an event: start time, name, "channel_device" and urgency, six blanks apart.
+    static QString FormatEventLine(const IVMSEvent* event) { return EventListRules::FormatEventLine(event); }
+    // The filter text as a pattern: ".*word.*" for each word, joined by "|".
+    static QString BuildFilterPattern(const QString& text)
+    {
+        return EventListRules::BuildFilterPattern(text);
+    }
     // The model row of the table's current row (or of a view index), -1 when none.
     int ModelRowOf(const QModelIndex& viewIndex) const;
     int SelectedModelRow() const;
@@ -114,6 +121,10 @@ public slots:
     void OnEventBatchHandleReturned(int result);
     void OnEventBatchHandleLoading2Return(int result);
 
+protected:
+    // Tool tips of the batch, clear and sound buttons while the mouse is over them.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // What a batch handling writes, copied from the rows when it starts.
     struct BatchInput;
@@ -136,6 +147,8 @@ private:
     QString UserName() const;
 
     bool m_detailShown = true;
+    // From a batch's confirmation to its answer: the batch button stays off.
+    bool m_batchRunning = false;
     bool m_autoAlarmPreview = false;
     bool m_popupEnabled = false;
     uint32_t m_previewDeviceId = 0;

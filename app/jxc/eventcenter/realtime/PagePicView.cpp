@@ -1,23 +1,35 @@
 #include "eventcenter/realtime/PagePicView.h"
 
-#include "base/OutsidePicture.h"
+#include "base/PictureLoader.h"
 
 #include <QPainter>
 #include <QStyleOption>
 
 PagePicView::PagePicView(QWidget* parent)
-    : QWidget(parent), m_placeholder(QStringLiteral(":res/default/image/event/no_pic.png"))
+    : QWidget(parent), m_placeholder(QStringLiteral(":res/default/image/event/no_pic.png")),
+      m_loader(new PictureLoader(this))
 {
 }
 
 int PagePicView::SetPictureData(const uchar* data, uint length)
 {
     m_picture = QPixmap();
+    m_loader->Cancel();
     // no larger than twice the view: a picture larger than the view stays larger, and is painted as one
-    if (data && length > 0 && length <= uint(INT_MAX))
-        m_picture = QPixmap::fromImage(OutsidePicture::DecodeRaw(data, int(length), size() * 2));
+    if (data && length > 0 && length <= uint(INT_MAX)) {
+        m_loader->Load(QByteArray(reinterpret_cast<const char*>(data), int(length)), size() * 2,
+                       Qt::KeepAspectRatio, [this](const QImage& picture) {
+                           m_picture = QPixmap::fromImage(picture);
+                           update();
+                       });
+    }
     update();
     return 0;
+}
+
+bool PagePicView::IsLoading() const
+{
+    return m_loader->IsLoading();
 }
 
 void PagePicView::paintEvent(QPaintEvent*)
@@ -42,6 +54,8 @@ void PagePicView::DrawPicture(QPainter& painter, const QPixmap& picture) const
                            picture);
         return;
     }
-    // Too large in either direction: scaled down and laid over the whole widget, so that it fills it.
-    painter.drawPixmap(rect(), picture.scaled(size(), Qt::KeepAspectRatio, Qt::FastTransformation));
+    // Too large in either direction: scaled down to fit, centred. Stretched over the whole widget it would
+    // lose the aspect ratio it was scaled to keep.
+    const QPixmap fitted = picture.scaled(size(), Qt::KeepAspectRatio, Qt::FastTransformation);
+    painter.drawPixmap((w - fitted.width()) / 2, (h - fitted.height()) / 2, fitted);
 }

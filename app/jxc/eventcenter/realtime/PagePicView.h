@@ -3,20 +3,25 @@
 #include <QPixmap>
 #include <QWidget>
 
+class PictureLoader;
 class QPainter;
 
-// The picture of an event: centred at its own size when it fits, else scaled keeping its aspect ratio
-// and laid over the whole widget; a placeholder while there is none. The background follows the style
-// sheet.
+// The picture of an event: centred at its own size when it fits, else scaled down keeping its aspect
+// ratio and centred; a placeholder while there is none. The background follows the style sheet.
 class PagePicView : public QWidget
 {
     Q_OBJECT
 public:
     explicit PagePicView(QWidget* parent = nullptr);
 
-    // Encoded image data of any readable format; null, empty or unreadable data leave no picture. 0.
+    // Encoded image data of any readable format, decoded off the GUI thread and shown when ready; null,
+    // empty or unreadable data leave no picture. 0.
     int SetPictureData(const uchar* data, uint length);
+    // The same under the name the real-time page's callers use.
+    int LoadPicture(const uchar* data, uint length) { return SetPictureData(data, length); }
     bool HasPicture() const { return !m_picture.isNull(); }
+    // A picture handed over and not decoded yet.
+    bool IsLoading() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -26,4 +31,5 @@ private:
 
     QPixmap m_picture;
     QPixmap m_placeholder;
+    PictureLoader* m_loader;
 };

@@ -50,14 +50,24 @@ QVariant EventConfigModel::GetColumnData(IVMSData* record, int column) const
         return QVariant();
     switch (column) {
     case ColName:
-        return EventRuleTexts::EventRuleName(rule->GetEvent(), rule->GetChanID());
+        return EventRuleName(rule->GetEvent(), rule->GetChanID());
     case ColUrgency:
         return EventRuleTexts::UrgencyText(rule->GetPriority());
     case ColAction:
-        return EventRuleTexts::ActionText(rule);
+        return ActionText(rule);
     case ColEnable:
         return rule->IsEnabled();
     default:
         return QVariant();
     }
+}
+
+QString EventConfigModel::EventRuleName(uint32_t code, uint16_t chanId)
+{
+    return EventRuleTexts::EventRuleName(code, chanId);
+}
+
+QString EventConfigModel::ActionText(const IVMSEventCFG* rule)
+{
+    return EventRuleTexts::ActionText(rule);
 }

@@ -2,6 +2,10 @@
 
 #include "Plimsa/VMSDataModel.h"
 
+#include <cstdint>
+
+class IVMSEventCFG;
+
 // Role of the enabled flag of a rule in the switch column.
 constexpr int EventEnableRole = kVMSCheckRole;
 
@@ -19,4 +23,8 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     QStringList headerLabels() const override { return QStringList(); }
     QVariant GetColumnData(IVMSData* record, int column) const override;
+
+    // The event name of a rule (column 1) and its action text (column 3).
+    static QString EventRuleName(uint32_t code, uint16_t chanId);
+    static QString ActionText(const IVMSEventCFG* rule);
 };

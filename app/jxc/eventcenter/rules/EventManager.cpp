@@ -1,5 +1,7 @@
 #include "eventcenter/rules/EventManager.h"
 
+#include "ui_EventManager.h"
+
 #include "Plimsa/Applicatioin.h"
 #include "base/DataServer.h"
 #include "base/TableLook.h"
@@ -16,6 +18,7 @@
 #include "Dovrel/IVMSEventDEV.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSDBG.h"
+#include "JXBase/JXPrintf.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/DeviceTreeView.h"
@@ -71,15 +74,6 @@ bool EligibleDevice(const IVMSDataDEV* device)
     const bool kind = IVMSDataDEV::IsXVR(device->GetType()) ||
                       (device->GetCloud() != 0 && device->GetCloudLoginType() != kCloudLoginByAccount);
     return kind && PlainProtocol(device->GetProtocal());
-}
-
-QPushButton* LiteButton(const char* name, const char* key, QWidget* parent)
-{
-    auto* button = new ZODUD::StatePushButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setText(Tr(key));
-    button->setProperty("uitype", QStringLiteral("LiteButton"));
-    return button;
 }
 
 RefPtr<IVMSEventDEV> EventRecordOf(JXCServer* server, uint32_t deviceId)
@@ -164,57 +158,17 @@ EventManager::~EventManager()
 
 void EventManager::BuildForm()
 {
-    resize(1095, 729);
-    auto* root = new QHBoxLayout(this);
-    root->setContentsMargins(9, 9, 0, 0);
-    auto* left = new QVBoxLayout;
-    m_ComboxEventType = new QComboBox(this);
-    m_ComboxEventType->setObjectName(QStringLiteral("m_ComboxEventType"));
-    m_GroupFilter = new QLineEdit(this);
-    m_GroupFilter->setObjectName(QStringLiteral("m_GroupFilter"));
-    m_GroupFilter->setMinimumSize(274, 32);
-    m_GroupFilter->setPlaceholderText(Tr("K0624_Filter"));
-    m_GroupTreeView = new GroupTreeView(this);
-    m_GroupTreeView->setObjectName(QStringLiteral("m_GroupTreeView"));
-    m_GroupTreeView->setMinimumWidth(276);
-    m_GroupTreeView->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    m_DevTreeView = new DeviceTreeView(this);
-    m_DevTreeView->setObjectName(QStringLiteral("m_DevTreeView"));
-    m_DevTreeView->setMinimumWidth(276);
-    m_DevTreeView->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    left->addWidget(m_ComboxEventType);
-    left->addWidget(m_GroupFilter);
-    left->addWidget(m_GroupTreeView, 1);
-    left->addWidget(m_DevTreeView, 1);
-    root->addLayout(left);
-    auto* right = new QVBoxLayout;
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(4, 4, 0, 0);
-    m_BtnLinkage = LiteButton("m_BtnLinkage", "K5023_EditCfg", this);
-    m_BtnEnableAll = LiteButton("m_BtnEnableAll", "K5022_EnableAll", this);
-    m_BtnDisableAll = LiteButton("m_BtnDisableAll", "K3541_CloseAll", this);
-    buttons->addWidget(m_BtnLinkage);
-    buttons->addWidget(m_BtnEnableAll);
-    buttons->addWidget(m_BtnDisableAll);
-    buttons->addStretch(1);
-    right->addLayout(buttons);
-    auto* tablePart = new QVBoxLayout;
-    tablePart->setContentsMargins(4, 9, 0, 9);
-    tablePart->setSpacing(0);
-    m_ConfigTable = new QTableView(this);
-    m_ConfigTable->setObjectName(QStringLiteral("m_ConfigTable"));
-    tablePart->addWidget(m_ConfigTable, 1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    auto* save = new AutoPushButton(this);
-    save->setObjectName(QStringLiteral("m_BtnSave"));
-    save->setText(Tr("K0009_Save"));
-    save->setFocusPolicy(Qt::NoFocus);
-    m_BtnSave = save;
-    bottom->addWidget(m_BtnSave);
-    tablePart->addLayout(bottom);
-    right->addLayout(tablePart, 1);
-    root->addLayout(right, 1);
+    m_ui = std::make_unique<Ui::EventManager>();
+    m_ui->setupUi(this);
+    m_ComboxEventType = m_ui->m_ComboxEventType;
+    m_GroupFilter = m_ui->m_GroupFilter;
+    m_GroupTreeView = m_ui->m_GroupTreeView;
+    m_DevTreeView = m_ui->m_DevTreeView;
+    m_BtnLinkage = m_ui->m_BtnLinkage;
+    m_BtnEnableAll = m_ui->m_BtnEnableAll;
+    m_BtnDisableAll = m_ui->m_BtnDisableAll;
+    m_ConfigTable = m_ui->m_ConfigTable;
+    m_BtnSave = m_ui->m_BtnSave;
 }
 
 void EventManager::SetupRuleTable()
@@ -614,8 +568,7 @@ void EventManager::OnEventConfigChanged(const QModelIndex& topLeft, const QModel
         const auto* rule = dynamic_cast<const IVMSEventCFG*>(m_model->GetRowData(row));
         if (!rule)
             break;
-        VMSDBG_Printf_f(0x7fff, 7, "EventManager::OnEventConfigChanged", "row = %d , enable = %d \n", row,
-                        int(rule->IsEnabled()));
+        JXPrintf("row = %d , enable = %d \n", row, int(rule->IsEnabled()));
     }
 }
 

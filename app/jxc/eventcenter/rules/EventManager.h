@@ -34,6 +34,10 @@ class HelperContainer;
 class TableHeaderView;
 } // namespace ZODUD
 
+namespace Ui {
+class EventManager;
+}
+
 // The event rules page: the rules of one channel (video events, chosen in the group tree) or of one device
 // (alarm and device events, chosen in the device tree), switched on and off, given urgency and linkage
 // actions, and saved into the device's event record and those of the checked channels or devices.
@@ -129,6 +133,7 @@ private:
     void ShowSaveResult(int result);
     std::vector<IVMSEventCFG*> CheckedRules() const;
 
+    std::unique_ptr<Ui::EventManager> m_ui;
     QComboBox* m_ComboxEventType = nullptr;
     QLineEdit* m_GroupFilter = nullptr;
     GroupTreeView* m_GroupTreeView = nullptr;

@@ -3,6 +3,7 @@
 #include "base/AppRequests.h"
 #include "base/DataServer.h"
 #include "eventcenter/model/EventTables.h"
+#include "settings/config/SysConfigPage.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
@@ -60,7 +61,8 @@ bool EligibleForPreview(const IVMSDataDEV* device)
 }
 } // namespace
 
-PageEventLinkage::PageEventLinkage(QWidget* parent) : QWidget(parent)
+PageEventLinkage::PageEventLinkage(QWidget* parent)
+    : QWidget(parent), JXCDispatcher(QStringLiteral("PageEventLinkage"), {3, 1})
 {
     setObjectName(QStringLiteral("PageEventLinkage"));
     BuildForm();
@@ -108,7 +110,10 @@ void PageEventLinkage::BuildForm()
     m_CombPri->addItem(Tr("K5006_Urgent"), 0);
     m_CombPri->addItem(Tr("K5007_Important"), 1);
     m_CombPri->addItem(Tr("K5008_Normal"), 2);
-    root->addWidget(m_CombPri);
+    auto* priorityRow = new QHBoxLayout;
+    priorityRow->addWidget(m_CombPri);
+    priorityRow->addStretch(1);
+    root->addLayout(priorityRow);
     m_ActAll = NewBox("m_ActAll", "K6326_Action", this);
     m_ActAll->setTristate(true);
     root->addWidget(m_ActAll);
@@ -121,14 +126,24 @@ void PageEventLinkage::BuildForm()
     m_btnselect->setObjectName(QStringLiteral("btnselect"));
     m_btnselect->setProperty("uitype", QStringLiteral("PathButton"));
     m_btnselect->setMaximumWidth(30);
+    m_btnselect->setStyleSheet(
+        QStringLiteral("margin-left:-2px;height:30px;border:none;background:transparent;"));
     m_btnselect->setToolTip(Tr("K2200_AlarmSound"));
     m_btnplay = new QPushButton(this);
     m_btnplay->setObjectName(QStringLiteral("btnplay"));
     m_btnplay->setMaximumSize(30, 30);
+    m_btnplay->setStyleSheet(
+        QStringLiteral("margin-left:-2px;height:22px;width:24px;border:none;background:transparent;"));
     m_btnplay->setIcon(QIcon(QStringLiteral(":res/default/image/common/audio.png")));
+    // The two sound buttons share a small panel beside the list.
+    auto* soundButtons = new QWidget(this);
+    soundButtons->setMaximumWidth(60);
+    auto* soundButtonsLayout = new QHBoxLayout(soundButtons);
+    soundButtonsLayout->setContentsMargins(0, 0, 0, 0);
+    soundButtonsLayout->addWidget(m_btnselect);
+    soundButtonsLayout->addWidget(m_btnplay);
     soundRow->addWidget(m_cbxsound, 1);
-    soundRow->addWidget(m_btnselect);
-    soundRow->addWidget(m_btnplay);
+    soundRow->addWidget(soundButtons);
     root->addLayout(soundRow);
     // an alarm type without a sound file plays nothing: said where the sound is ticked, and it leads to
     // where the file is chosen
@@ -158,6 +173,11 @@ void PageEventLinkage::BuildForm()
     outRow->addWidget(m_AlarmOut, 1);
     root->addLayout(outRow);
     // The cruise task stays in the rule but is neither shown nor changed here.
+    auto* taskLabel = new QLabel(Tr("K5021_ActionTask"), this);
+    taskLabel->setObjectName(QStringLiteral("label_8"));
+    taskLabel->setEnabled(false);
+    taskLabel->hide();
+    root->addWidget(taskLabel);
     m_taskPanel = new QWidget(this);
     m_taskPanel->setObjectName(QStringLiteral("widget_2"));
     auto* taskLayout = new QHBoxLayout(m_taskPanel);
@@ -171,7 +191,11 @@ void PageEventLinkage::BuildForm()
     m_DevTreeView->setObjectName(QStringLiteral("DevTreeView"));
     m_DevTreeView->setMinimumHeight(300);
     root->addWidget(m_DevTreeView, 1);
-    auto* bottom = new QHBoxLayout;
+    root->addStretch(0);
+    auto* bottomRow = new QWidget(this);
+    bottomRow->setStyleSheet(QStringLiteral(".QWidget{background:transparent;}"));
+    auto* bottom = new QHBoxLayout(bottomRow);
+    bottom->setContentsMargins(0, 0, 0, 0);
     bottom->addStretch(1);
     m_BtnSave = new AutoPushButton(this);
     m_BtnSave->setObjectName(QStringLiteral("m_BtnSave"));
@@ -182,7 +206,7 @@ void PageEventLinkage::BuildForm()
     m_BtnCancel->setText(Tr("K0010_Cancel"));
     bottom->addWidget(m_BtnSave);
     bottom->addWidget(m_BtnCancel);
-    root->addLayout(bottom);
+    root->addWidget(bottomRow);
 
     connect(m_BtnSave, &QPushButton::clicked, this, &PageEventLinkage::OnSave);
     connect(m_BtnCancel, &QPushButton::clicked, this, &PageEventLinkage::SignalCancel);
@@ -205,7 +229,7 @@ void PageEventLinkage::FillSoundList()
     if (!config)
         return;
     for (const auto& alarm : config->GetAlarmOption().alarms)
-        m_cbxsound->addItem(Tr(alarm.name.constData()), alarm.number);
+        m_cbxsound->addItem(AlarmSoundDisplayName(QString::fromUtf8(alarm.name)), alarm.number);
 }
 
 void PageEventLinkage::FillTaskList()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/JXCDispatcher.h"
+
 #include <QWidget>
 
 class AutoCheckBox;
@@ -17,7 +19,7 @@ class QWidget;
 // The form in which the operator sets what a rule triggers: urgency, alarm sound (with a test play), alert
 // e-mail with or without a snapshot, e-map, pop-up, the device's alarm output, and up to four channels for
 // the alarm preview.
-class PageEventLinkage : public QWidget
+class PageEventLinkage : public QWidget, public JXCDispatcher
 {
     Q_OBJECT
 public:
@@ -26,6 +28,10 @@ public:
 
     explicit PageEventLinkage(QWidget* parent = nullptr);
     ~PageEventLinkage() override;
+
+    // The form reads the data model when it is loaded; data events change nothing here.
+    int OnDataSyncEvent(VMSAppEvent*) override { return 0; }
+    int OnDataChangeEvent(VMSAppEvent* event) override { return event ? 0 : -1; }
 
     void SetServer(JXCServer* server) { m_server = server; }
     JXCServer* GetServer() const;

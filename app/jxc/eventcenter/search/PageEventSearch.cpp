@@ -28,6 +28,8 @@
 #include "Plimsa/TableHeaderView.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 #include "Plimsa/VMSPermWidget.h"
+#include "Plimsa/autoFitCheckBox.h"
+#include "Plimsa/autoFitPushButton.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -98,6 +100,9 @@ QString PageEventSearch::UserName() const
 void PageEventSearch::InitUi()
 {
     InitEventTable();
+    m_ui->m_BtnBatchHandle->SetFulltextWithIcon(true);
+    m_ui->m_BtnClear->SetFulltextWithIcon(true);
+    m_ui->m_BtnBackup->SetFulltextWithIcon(true);
     m_ui->m_LeftWidget->setFixedWidth(250);
     m_ui->m_BtnDetailOpen->setText(QString());
     m_ui->m_BtnDetailOpen->setIcon(QIcon(QStringLiteral(":res/default/image/event/down_normal.png")));
@@ -289,9 +294,14 @@ IVMSEvent* PageEventSearch::EventAt(int modelRow) const
     return modelRow < 0 ? nullptr : dynamic_cast<IVMSEvent*>(m_eventModel->GetRowData(modelRow));
 }
 
+QString PageEventSearch::BuildFilterPattern(const QString& text)
+{
+    return EventListRules::BuildFilterPattern(text);
+}
+
 void PageEventSearch::OnEventFiltering(const QString& text)
 {
-    m_pagedModel->setFilterRegExp(QRegExp(EventListRules::BuildFilterPattern(text), Qt::CaseSensitive));
+    m_pagedModel->setFilterRegExp(QRegExp(BuildFilterPattern(text), Qt::CaseSensitive));
     RefreshNavigator();
 }
 
@@ -310,7 +320,7 @@ void PageEventSearch::OnTableItemCheckStateChange(QAbstractItemView*, const QMod
 
 void PageEventSearch::OnTableItemChecked(int rowcount)
 {
-    m_ui->m_BtnBatchHandle->setEnabled(rowcount != 0);
+    m_ui->m_BtnBatchHandle->setEnabled(rowcount != 0 && !m_batchRunning);
 }
 
 void PageEventSearch::OnEventLineSelected(const QModelIndex&)
@@ -429,7 +439,7 @@ void PageEventSearch::OnSendEmail()
         event->SetNotify(true);
         event->SetWriteLog(true);
     }
-    if (!event || !manager || manager->SendEmail(event, true) < 0)
+    if (!event || !manager || manager->SendEventEmail(event, true) < 0)
         ZODUD::NotifierManager::instance().notify(Tr("K2356_Fail"), Tr("K5039_SendEmailFail"), kFailNotice,
                                                   QStringLiteral("#"));
 }

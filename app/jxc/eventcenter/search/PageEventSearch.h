@@ -70,6 +70,8 @@ public:
     int ModelRowOf(const QModelIndex& viewIndex) const;
     IVMSEvent* EventAt(int modelRow) const;
     void ShowEventDetail(int modelRow);
+    // The result filter's pattern: ".*word.*" for each word of the text, joined by "|".
+    static QString BuildFilterPattern(const QString& text);
     // Whether a search's rows are still arriving after its first answer.
     bool IsLoadingRest() const { return m_restPending; }
     // Tests: the wait before a search reads the store (the page waits one second).
@@ -152,6 +154,8 @@ private:
     QString UserName() const;
 
     bool m_detailShown = true;
+    // From a batch's confirmation to its answer: the batch button stays off.
+    bool m_batchRunning = false;
     std::unique_ptr<Ui::PageEventSearch> m_ui;
     ZODUD::TableHeaderView* m_eventHeader = nullptr;
     ZODUD::TableHeaderView* m_handleHeader = nullptr;

@@ -244,6 +244,7 @@ void PageEventSearch::OnEventBatchHandle()
 void PageEventSearch::OnEventBatchHandleConfirmed()
 {
     m_ui->m_BtnBatchHandle->setEnabled(false);
+    m_batchRunning = true;
     m_handledIds.clear();
     m_batch = std::make_unique<EventBatchNotes::Input>();
     m_batch->user = UserName();
@@ -282,6 +283,7 @@ std::set<uint32_t> PageEventSearch::OnEventBatchHandleLoading2(JXCServer* server
 void PageEventSearch::OnEventBatchHandleReturn(int recode)
 {
     m_batch.reset();
+    m_batchRunning = false;
     m_ui->m_BtnBatchHandle->setEnabled(m_eventModel->GetDetailCheckedCount() != 0);
     m_batchDialog->accept();
     if (recode != 0 || m_handledIds.empty()) {

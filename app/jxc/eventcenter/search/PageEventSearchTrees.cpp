@@ -11,7 +11,6 @@
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRP.h"
-#include "Dovrel/IVMSDataGRPAlarmInItem.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/DeviceTreeView.h"
@@ -29,29 +28,6 @@ bool RaisesNetAlarms(const IVMSData* record)
 {
     const auto* device = dynamic_cast<const IVMSDataDEV*>(record);
     return device && device->IsSupport(kNetAlarmAbility);
-}
-
-// Under a device's row, one network alarm item per digital channel: the items a search takes its network
-// alarm sources from.
-void AddNetAlarmItems(DeviceTreeView* tree, QStandardItem* row, const IVMSData* record)
-{
-    const auto* device = dynamic_cast<const IVMSDataDEV*>(record);
-    if (!row || !device)
-        return;
-    for (int n = 1; n <= device->GetDigitalChanNumber(); ++n) {
-        RefPtr<IVMSDataGRPAlarmInItem> alarm(IVMSDataGRPAlarmInItem::CreateObject(VMS_OBJ_GRP_NETALARM_ITEM));
-        alarm->SetID(uint32_t(n));
-        alarm->SetDevId(device->GetID());
-        alarm->SetChnIndex(n);
-        alarm->SetName(QStringLiteral("%1 %2").arg(QCoreApplication::translate("QObject", "K6065_NetAlarm")).arg(n));
-        auto* item = new QStandardItem();
-        item->setEditable(false);
-        item->setData(VMSTreeView::KindAlarmItem, VMSTreeView::kKindRole);
-        tree->setItemData(item, alarm.get());
-        item->setCheckable(true);
-        item->setCheckState(Qt::Unchecked);
-        row->appendRow(item);
-    }
 }
 
 // The group without its recorders' zero channels, one reference.
@@ -106,8 +82,11 @@ void PageEventSearch::InitDeviceTree()
     tree->setCheckable(true);
     tree->setDefaultCheckState(Qt::Unchecked);
     tree->create(alarming.get());
-    for (int i = 0; i < alarming->GetCount(); ++i)
-        AddNetAlarmItems(tree, tree->getItem(i, 0), alarming->At(i));
+    for (int i = 0; i < alarming->GetCount(); ++i) {
+        const auto* device = static_cast<const IVMSDataDEV*>(alarming->At(i));
+        tree->createNetAlarmItem(Server(), tree->getItem(i, 0), device->GetID(),
+                                 device->GetDigitalChanNumber());
+    }
 }
 
 void PageEventSearch::ShowGroupTree()
@@ -151,15 +130,26 @@ void PageEventSearch::ApplyDataChange(int operation, IVMSData* record, IVMSData*
             break;
         if (type == VMS_OBJ_GRP) {
             RefPtr<IVMSData> group = WithoutZeroChannels(record);
-            // The items may have changed with the group: its row is built again.
+            // The items may have changed with the group: its row is built again, in the place it had.
+            QStandardItem* before = groups->getItem(second);
+            const int place = before && !before->parent() ? before->row() : -1;
             groups->deleteItem(second);
-            if (QStandardItem* row = groups->addItem(group.get()))
+            QStandardItem* row = groups->addItem(group.get());
+            QStandardItemModel* model = groups->getModel();
+            if (row && model && place >= 0 && row->row() != place) {
+                const QList<QStandardItem*> taken = model->takeRow(row->row());
+                model->insertRow(place, taken);
+                row = taken.value(0);
+            }
+            if (row)
                 groups->collapse(row->index());
         } else if (type == VMS_OBJ_DEV) {
             devices->deleteItem(record);
             if (RaisesNetAlarms(record)) {
                 RefPtr<IVMSData> copy(record->Clone());
-                AddNetAlarmItems(devices, devices->addItem(copy.get()), copy.get());
+                devices->createNetAlarmItem(
+                    Server(), devices->addItem(copy.get()), copy->GetID(),
+                    static_cast<const IVMSDataDEV*>(copy.get())->GetDigitalChanNumber());
             }
         }
         break;
@@ -197,7 +187,8 @@ void PageEventSearch::FilterChannelTree(const QString& text)
         QStandardItem* top = model->item(row);
         bool childShown = false;
         for (int child = 0; child < top->rowCount(); ++child) {
-            const bool shown = filter.isEmpty() || top->child(child)->text().contains(filter, Qt::CaseSensitive);
+            const bool shown =
+                filter.isEmpty() || top->child(child)->text().contains(filter, Qt::CaseSensitive);
             childShown = childShown || (shown && !filter.isEmpty());
             tree->setRowHidden(child, top->index(), !shown);
         }
@@ -206,6 +197,4 @@ void PageEventSearch::FilterChannelTree(const QString& text)
     }
 }
 
-void PageEventSearch::OnGroupTreeSelected(const QModelIndex&)
-{
-}
+void PageEventSearch::OnGroupTreeSelected(const QModelIndex&) {}

@@ -1,5 +1,7 @@
 #include "eventcenter/servers/PageEventServerManager.h"
 
+#include "ui_PageEventServerManager.h"
+
 #include "Plimsa/Applicatioin.h"
 #include "base/DataServer.h"
 #include "base/TableLook.h"
@@ -138,79 +140,20 @@ PageEventServerManager::~PageEventServerManager()
 
 void PageEventServerManager::BuildForm()
 {
-    resize(1095, 774);
-    auto* root = new QVBoxLayout(this);
-    m_SptTopBtm = new QSplitter(Qt::Vertical, this);
-    m_SptTopBtm->setObjectName(QStringLiteral("m_SptTopBtm"));
-    m_SptTopBtm->setChildrenCollapsible(false);
-    root->addWidget(m_SptTopBtm);
-
-    auto* upper = new QFrame(m_SptTopBtm);
-    upper->setObjectName(QStringLiteral("m_FrmEvtServer"));
-    upper->setProperty("uitype", QStringLiteral("LayeredWidget"));
-    auto* upperLayout = new QVBoxLayout(upper);
-    upperLayout->setSpacing(0);
-    upperLayout->setContentsMargins(0, 0, 0, 0);
-    auto* serverButtons = new QHBoxLayout;
-    auto* add = new ZODUD::StatePushButton(upper);
-    add->setObjectName(QStringLiteral("m_BtnAdd"));
-    add->setText(Tr("K0007_Add"));
-    add->setProperty("uitype", QStringLiteral("LiteButton"));
-    auto* del = new ZODUD::StatePushButton(upper);
-    del->setObjectName(QStringLiteral("m_BtnDel"));
-    del->setText(Tr("K0008_Delete"));
-    del->setProperty("uitype", QStringLiteral("LiteButton"));
-    m_BtnAdd = add;
-    m_BtnDel = del;
-    serverButtons->addWidget(m_BtnAdd);
-    serverButtons->addWidget(m_BtnDel);
-    serverButtons->addStretch(1);
-    upperLayout->addLayout(serverButtons);
-    m_TableEvtServer = new QTableView(upper);
-    m_TableEvtServer->setObjectName(QStringLiteral("m_TableEvtServer"));
-    upperLayout->addWidget(m_TableEvtServer);
-
-    auto* lower = new QFrame(m_SptTopBtm);
-    lower->setObjectName(QStringLiteral("m_FrmEvtDevice"));
-    lower->setProperty("uitype", QStringLiteral("LayeredWidget"));
-    lower->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    auto* lowerLayout = new QVBoxLayout(lower);
-    lowerLayout->setContentsMargins(0, 9, 0, 9);
-    auto* row = new QHBoxLayout;
-    auto* label = new QLabel(Tr("K5019_EventServer"), lower);
-    label->setObjectName(QStringLiteral("label"));
-    m_CombEvtServerSel = new QComboBox(lower);
-    m_CombEvtServerSel->setObjectName(QStringLiteral("m_CombEvtServerSel"));
-    m_CombEvtServerSel->setMinimumWidth(200);
-    m_CombEvtServerSel->setMaximumWidth(350);
-    auto* assign = new autoFitPushButton(lower);
-    assign->setObjectName(QStringLiteral("m_BtnModifyServer"));
-    assign->setText(Tr("K0089_Assign"));
-    assign->setProperty("uitype", QStringLiteral("LiteButton"));
-    auto* clear = new autoFitPushButton(lower);
-    clear->setObjectName(QStringLiteral("m_BtnClearServer"));
-    clear->setText(Tr("K3550_Clear"));
-    clear->setProperty("uitype", QStringLiteral("LiteButton"));
-    m_BtnModifyServer = assign;
-    m_BtnClearServer = clear;
-    m_lblSearchSelTotal = new QLabel(lower);
-    m_lblSearchSelTotal->setObjectName(QStringLiteral("lblSearchSelTotal"));
-    m_DeviceFilter = new QLineEdit(lower);
-    m_DeviceFilter->setObjectName(QStringLiteral("m_DeviceFilter"));
-    m_DeviceFilter->setPlaceholderText(Tr("K0624_Filter"));
-    m_DeviceFilter->setMinimumWidth(300);
-    row->addWidget(label);
-    row->addSpacing(40);
-    row->addWidget(m_CombEvtServerSel);
-    row->addWidget(m_BtnModifyServer);
-    row->addWidget(m_BtnClearServer);
-    row->addStretch(1);
-    row->addWidget(m_lblSearchSelTotal);
-    row->addWidget(m_DeviceFilter);
-    lowerLayout->addLayout(row);
-    m_TableDevice = new QTableView(lower);
-    m_TableDevice->setObjectName(QStringLiteral("m_TableDevice"));
-    lowerLayout->addWidget(m_TableDevice, 1);
+    m_ui = std::make_unique<Ui::PageEventServerManager>();
+    m_ui->setupUi(this);
+    m_SptTopBtm = m_ui->m_SptTopBtm;
+    m_BtnAdd = m_ui->m_BtnAdd;
+    m_BtnDel = m_ui->m_BtnDel;
+    m_TableEvtServer = m_ui->m_TableEvtServer;
+    m_CombEvtServerSel = m_ui->m_CombEvtServerSel;
+    m_BtnModifyServer = m_ui->m_BtnModifyServer;
+    m_BtnClearServer = m_ui->m_BtnClearServer;
+    m_lblSearchSelTotal = m_ui->lblSearchSelTotal;
+    m_DeviceFilter = m_ui->m_DeviceFilter;
+    m_TableDevice = m_ui->m_TableDevice;
+    m_ui->m_BtnModifyServer->SetFulltextWithIcon(true);
+    m_ui->m_BtnClearServer->SetFulltextWithIcon(true);
 }
 
 void PageEventServerManager::SetupTables()

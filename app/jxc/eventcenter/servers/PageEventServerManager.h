@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "base/JXCDispatcher.h"
 
 #include "Plimsa/VMSPermWidget.h"
@@ -32,6 +34,10 @@ class TableHeaderView;
 // The event servers (device records of type 51, the local one at 127.0.0.1:8432 built in and kept) and the
 // devices with the event server each sends its events to; servers are added, edited and deleted, and
 // checked devices assigned to the picked server or cleared.
+namespace Ui {
+class PageEventServerManager;
+}
+
 class PageEventServerManager : public ZODUD::VMSPermWidget, public JXCDispatcher
 {
     Q_OBJECT
@@ -112,6 +118,7 @@ private:
     IVMSDataDEV* DeviceRow(int row) const;
 
     DeviceDetailInfo* m_detail = nullptr;
+    std::unique_ptr<Ui::PageEventServerManager> m_ui;
     QSplitter* m_SptTopBtm = nullptr;
     QPushButton* m_BtnAdd = nullptr;
     QPushButton* m_BtnDel = nullptr;

@@ -8,6 +8,7 @@
 
 #include "base/DevicesStatusServices.h"
 #include "base/OutsidePicture.h"
+#include "base/PictureLoader.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -101,6 +102,7 @@ void AddFaceWidget::BuildForm()
     m_pictureLabel->setObjectName(QStringLiteral("label_Picture"));
     // the picture's own place, whatever the size of the placeholder drawn in it
     m_pictureLabel->setFixedSize(kLabelWidth, kLabelHeight);
+    m_pictureLoader = new PictureLoader(this);
     m_pictureLabel->setStyleSheet(
         QStringLiteral("border-image:url(%1);").arg(QString::fromLatin1(kPlaceholder)));
     m_selectImg = new QPushButton(FaceTr("K9652_Face_SelectImage"), formPage);
@@ -194,6 +196,12 @@ void AddFaceWidget::BuildForm()
     connect(m_search, &QLineEdit::textChanged, m_tree, &FaceListTree::FilterItems);
 }
 
+void AddFaceWidget::LoadPicture(const QByteArray& bytes)
+{
+    m_pictureLoader->Load(bytes, m_pictureLabel->size(), Qt::IgnoreAspectRatio,
+                          [this](const QImage& image) { ShowPicture(image); });
+}
+
 void AddFaceWidget::ShowPicture(const QImage& image)
 {
     if (image.isNull())
@@ -248,8 +256,7 @@ void AddFaceWidget::FillFromPicture(const FacePictureInfo& info)
                      {QStringLiteral("idtype"), IdTypeShown()},
                      {QStringLiteral("idnumber"), m_idNumber->text()}};
     if (info.picture && info.pictureSize > 0)
-        ShowPicture(OutsidePicture::DecodeRaw(info.picture, info.pictureSize, m_pictureLabel->size(),
-                                              Qt::IgnoreAspectRatio));
+        LoadPicture(QByteArray(reinterpret_cast<const char*>(info.picture), info.pictureSize));
 }
 
 void AddFaceWidget::FillFromSnapshot(const FaceSnapshotData& snapshot)
@@ -266,7 +273,7 @@ void AddFaceWidget::FillFromSnapshot(const FaceSnapshotData& snapshot)
         m_birthday->setDate(snapshot.birthday);
     m_pictureSize = OutsidePicture::Inspect(snapshot.picture).size;
     m_picturePath = snapshot.picturePath;
-    ShowPicture(OutsidePicture::Decode(snapshot.picture, m_pictureLabel->size(), Qt::IgnoreAspectRatio));
+    LoadPicture(snapshot.picture);
 }
 
 bool AddFaceWidget::FillRecord(FacePictureInfo& info, QByteArray& bytes)
@@ -459,6 +466,7 @@ void AddFaceWidget::OnbtnSelectImgClicked()
             }
             m_pictureBytes = chosen->bytes;
             m_pictureSize = chosen->size;
+            m_pictureLoader->Cancel();
             ShowPicture(chosen->shown);
         });
 }

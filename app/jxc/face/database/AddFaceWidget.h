@@ -40,6 +40,8 @@ struct FaceSnapshotData
 // Puts one face picture with the person's data into face databases of devices, or edits the data of a
 // stored picture. Mode 0 (from a snapshot) chooses databases of every face device in a second step; mode 1
 // adds to the page's open database; mode 2 edits a stored picture.
+class PictureLoader;
+
 class AddFaceWidget : public ZODUD::FrameLessDialog
 {
     Q_OBJECT
@@ -83,6 +85,8 @@ private slots:
 private:
     void BuildForm();
     void ShowPicture(const QImage& image);
+    // Decodes bytes off the GUI thread, then shows them.
+    void LoadPicture(const QByteArray& bytes);
     int LoadDeviceFaceLists();
     QString GenderShown() const;
     QString IdTypeShown() const;
@@ -102,6 +106,7 @@ private:
 
     QStackedWidget* m_stack = nullptr;
     QLabel* m_pictureLabel = nullptr;
+    PictureLoader* m_pictureLoader = nullptr;
     QPushButton* m_selectImg = nullptr;
     QLineEdit* m_name = nullptr;
     QComboBox* m_gender = nullptr;

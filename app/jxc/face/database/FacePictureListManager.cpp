@@ -89,9 +89,8 @@ void FaceThumbWidget::SetData(const FacePictureInfo* info, const QImage& thumb)
                     ? QByteArray(reinterpret_cast<const char*>(info->picture), info->pictureSize)
                     : QByteArray();
     m_info.picture = m_picture.isEmpty() ? nullptr : reinterpret_cast<const uint8_t*>(m_picture.constData());
-    const QImage image = thumb.isNull() ? Thumbnail(m_info.picture, m_info.pictureSize) : thumb;
-    if (!image.isNull())
-        m_image->setPixmap(QPixmap::fromImage(image));
+    if (!thumb.isNull())
+        m_image->setPixmap(QPixmap::fromImage(thumb));
     m_name->setText(FacePictureRules::Text(m_info.name));
     m_idNumber->setText(FacePictureRules::Text(m_info.idNumber));
     const QString state = FacePictureRules::ThumbnailStateKey(m_info.modelState);

@@ -23,8 +23,10 @@ class FaceThumbWidget : public QWidget
 public:
     explicit FaceThumbWidget(QWidget* parent = nullptr);
 
-    // thumb, when given, is the picture already scaled to the thumbnail (made off the GUI thread).
+    // thumb is the picture already scaled to the thumbnail, made off the GUI thread (Thumbnail); none shows
+    // no picture.
     void SetData(const FacePictureInfo* info, const QImage& thumb = QImage());
+    // Blocking decode: workers only.
     static QImage Thumbnail(const uint8_t* jpeg, int size);
     const FacePictureInfo* GetInfo() const { return &m_info; }
     int32_t GetPicId() const { return m_info.id; }

@@ -1,6 +1,6 @@
 #include "face/realtime/FacePictureWidget.h"
 
-#include "base/OutsidePicture.h"
+#include "base/PictureLoader.h"
 #include "ui_FacePictureWidget.h"
 
 #include "ZOZizIRI/JXCGIFields.h"
@@ -18,7 +18,8 @@ constexpr int32_t kModelFailed = 2;
 constexpr int kMaxPictureBytes = 4 * 1024 * 1024; // the largest picture a database takes
 } // namespace
 
-FacePictureWidget::FacePictureWidget(QWidget* parent) : QWidget(parent), m_ui(new Ui::FacePictureWidgetClass)
+FacePictureWidget::FacePictureWidget(QWidget* parent)
+    : QWidget(parent), m_ui(new Ui::FacePictureWidgetClass), m_loader(new PictureLoader(this))
 {
     m_ui->setupUi(this);
     setStyleSheet(
@@ -56,12 +57,16 @@ void FacePictureWidget::SetData(const FacePictureRecord* record)
     m_record.jpeg = size > 0 ? reinterpret_cast<const uint8_t*>(m_picture.constData()) : nullptr;
     m_record.jpegSize = size;
 
-    const QImage image =
-        OutsidePicture::Decode(m_picture, QSize(kPictureWidth, kPictureHeight), Qt::IgnoreAspectRatio);
-    m_ui->pictureLabel->setPixmap(
-        image.isNull() ? QPixmap()
-                       : QPixmap::fromImage(image.scaled(kPictureWidth, kPictureHeight, Qt::IgnoreAspectRatio,
-                                                         Qt::FastTransformation)));
+    m_ui->pictureLabel->setPixmap(QPixmap());
+    m_loader->Run(
+        [bytes = m_picture] {
+            const QImage image =
+                OutsidePicture::Decode(bytes, QSize(kPictureWidth, kPictureHeight), Qt::IgnoreAspectRatio);
+            return image.isNull() ? image
+                                  : image.scaled(kPictureWidth, kPictureHeight, Qt::IgnoreAspectRatio,
+                                                 Qt::FastTransformation);
+        },
+        [this](const QImage& image) { m_ui->pictureLabel->setPixmap(QPixmap::fromImage(image)); });
     m_ui->nameLabel->setText(QString::fromUtf8(JXCGIFieldText(m_record.name)));
     m_ui->idNoLabel->setText(QString::fromUtf8(JXCGIFieldText(m_record.idNumber)));
     const QString state = ModelStateText(m_record.state);

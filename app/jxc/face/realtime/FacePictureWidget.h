@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QWidget>
 
+class PictureLoader;
 namespace Ui {
 class FacePictureWidgetClass;
 }
@@ -23,7 +24,9 @@ public:
     explicit FacePictureWidget(QWidget* parent = nullptr);
     ~FacePictureWidget() override;
 
+    // Shows the record; its picture is decoded off the GUI thread and shows when it is ready.
     void SetData(const FacePictureRecord* record);
+    PictureLoader* GetPictureLoader() const { return m_loader; }
     int GetPicId() const { return m_record.id; }
     // The tile's copy; its picture bytes are the tile's own.
     const FacePictureRecord* GetRecord() const { return &m_record; }
@@ -45,4 +48,5 @@ private:
     Ui::FacePictureWidgetClass* m_ui;
     FacePictureRecord m_record{};
     QByteArray m_picture;
+    PictureLoader* m_loader;
 };

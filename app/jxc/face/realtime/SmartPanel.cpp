@@ -54,9 +54,7 @@ int SmartPanel::EnsureViews(unsigned length)
     if (m_tiles.size() < capacity) {
         std::lock_guard<std::mutex> lock(m_lock);
         while (m_tiles.size() < capacity) {
-            auto* tile = new SmartView(this, m_kind, m_geometry.pictureWidth);
-            tile->setObjectName(QStringLiteral("widgetSmartView%1").arg(m_tiles.size()));
-            m_tiles.append(tile);
+            m_tiles.append(new SmartView(this, m_kind, m_geometry.pictureWidth));
         }
     }
     return capacity;

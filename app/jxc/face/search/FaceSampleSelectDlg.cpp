@@ -32,6 +32,16 @@ QString EntryText(const FaceSearchDatabasePicture& entry)
 {
     return QString::fromUtf8(entry.text, static_cast<int>(strnlen(entry.text, sizeof(entry.text))));
 }
+
+// A page cell's picture, made by the worker that fetched it.
+QImage Thumbnail(const QByteArray& picture)
+{
+    const QImage image =
+        OutsidePicture::Decode(picture, QSize(kCellWidth, kPictureHeight), Qt::IgnoreAspectRatio);
+    return image.width() > kCellWidth || image.height() > kPictureHeight
+               ? image.scaled(kCellWidth, kPictureHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+               : image;
+}
 } // namespace
 
 FaceSampleSelectDlg::FaceSampleSelectDlg(QWidget* parent)
@@ -141,6 +151,7 @@ void FaceSampleSelectDlg::ClearSearch()
     m_ui->listWidget->clear();
     m_pictures.clear();
     m_bytes.clear();
+    m_thumbnails.clear();
     qDeleteAll(m_cache);
     m_cache.clear();
     m_count = 0;
@@ -231,9 +242,11 @@ void FaceSampleSelectDlg::FetchAndShow(int page)
             for (int32_t id : wanted) {
                 uint8_t* bytes = nullptr;
                 uint32_t size = 0;
-                if (JXFaceSearchDatabaseGetPicture(session.get(), id, &bytes, &size) == 0)
-                    fetched->bytes.insert(
-                        id, QByteArray(reinterpret_cast<const char*>(bytes), static_cast<int>(size)));
+                if (JXFaceSearchDatabaseGetPicture(session.get(), id, &bytes, &size) == 0) {
+                    const QByteArray picture(reinterpret_cast<const char*>(bytes), static_cast<int>(size));
+                    fetched->bytes.insert(id, picture);
+                    fetched->thumbnails.insert(id, Thumbnail(picture));
+                }
                 std::free(bytes);
             }
             return 0;
@@ -244,6 +257,8 @@ void FaceSampleSelectDlg::FetchAndShow(int page)
     connect(busy, &ZODUD::BusyLoading::returned, this, [this, fetched](int) {
         for (auto it = fetched->bytes.constBegin(); it != fetched->bytes.constEnd(); ++it)
             m_bytes.insert(it.key(), it.value());
+        for (auto it = fetched->thumbnails.constBegin(); it != fetched->thumbnails.constEnd(); ++it)
+            m_thumbnails.insert(it.key(), it.value());
         ShowPage();
     });
 }
@@ -259,14 +274,9 @@ void FaceSampleSelectDlg::ShowPage()
             // a picture that could not be fetched is left out of its page
             if (!m_bytes.contains(entry.id))
                 continue;
-            QPixmap picture = QPixmap::fromImage(OutsidePicture::Decode(
-                m_bytes.value(entry.id), QSize(kCellWidth, kPictureHeight), Qt::IgnoreAspectRatio));
-            if (picture.width() > kCellWidth || picture.height() > kPictureHeight)
-                picture =
-                    picture.scaled(kCellWidth, kPictureHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation);
             cached = new pictureWidget(this);
             cached->hide();
-            cached->setPixmap(picture);
+            cached->setPixmap(QPixmap::fromImage(m_thumbnails.value(entry.id)));
             cached->setInfo(EntryText(entry));
             cached->select(true);
             cached->setPicId(entry.id);

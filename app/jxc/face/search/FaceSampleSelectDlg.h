@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -59,6 +60,7 @@ private:
         FaceSearchDatabaseList databases{};
         std::vector<FaceSearchDatabasePicture> pictures;
         QHash<int, QByteArray> bytes;
+        QHash<int, QImage> thumbnails; // decoded with the fetch, off the GUI thread
     };
 
     void ShowPage();
@@ -75,6 +77,7 @@ private:
     std::shared_ptr<JXFaceSearchHandle> m_handle;
     std::vector<FaceSearchDatabasePicture> m_pictures;
     QHash<int, QByteArray> m_bytes; // whole pictures fetched during the current search
+    QHash<int, QImage> m_thumbnails;
     int m_count = 0;
     int m_page = 0;
     int m_pageCount = 0;

@@ -166,6 +166,8 @@ ImportRead ReadImportFile(const QString& path, int capacity, const std::function
         return ImportRead{kFileCancelled, {}, {}, false};
     case CsvFile::kRefused:
         return ImportRead{kFileNotUtf8, result.refusal, {}, false};
+    case CsvFile::kTooLarge:
+        return ImportRead{kFileTooLarge, result.refusal, {}, false};
     case CsvFile::kUnreadable:
         break;
     }

@@ -23,6 +23,7 @@ constexpr char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
 // Refusals of a whole import file.
 enum FileCode {
     kFileOk = 0,
+    kFileTooLarge = 250, // longer than CsvFile reads; the refusal says so
     kFileCancelled = 251,
     kFileNotUtf8 = 252, // the refusal names the encoding it seems to be in
     kHeaderTooShort = 253,
@@ -37,7 +38,7 @@ constexpr int kTemplateMonths = 3;
 struct ImportRead
 {
     int code = kFileOk;
-    QString refusal; // with kFileNotUtf8
+    QString refusal; // with kFileNotUtf8 and kFileTooLarge
     // One row per data line, in file order; each row's check code says whether it can be sent.
     QVector<RefPtr<IVMSDataIMP>> rows;
     // Reading stopped at the first row past what the library holds; that row fails with "exceeds limit".

@@ -8,6 +8,7 @@
 
 #include "base/DevicesStatusServices.h"
 #include "base/OutsidePicture.h"
+#include "base/PictureLoader.h"
 
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSEvent.h"
@@ -16,6 +17,7 @@
 #include "Plimsa/NotifierManager.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -80,7 +82,8 @@ void PictureWidget::keyPressEvent(QKeyEvent* event)
 
 LprPlayControl::LprPlayControl(QWidget* parent)
     : QWidget(parent), m_ui(new Ui::LprPlayControl), m_player(new PlayerWidget(kPlayerMode)),
-      m_picture(new PictureWidget())
+      m_picture(new PictureWidget()), m_pictureLoader(new PictureLoader(this)),
+      m_saveLoader(new PictureLoader(this))
 {
     m_ui->setupUi(this);
     QPointer<LprPlayControl> self(this);
@@ -188,7 +191,16 @@ void LprPlayControl::SetRecord(LprInfoSnapshot* snapshot)
     ResetPlayState();
     // shown at most at the screen's size
     const QScreen* screen = QGuiApplication::primaryScreen();
-    m_picture->SetPicture(OutsidePicture::Decode(m_record->sceneBytes, screen ? screen->size() : QSize()));
+    if (m_picture)
+        m_picture->SetPicture(QImage());
+    m_pictureLoader->Run(
+        [bytes = m_record->sceneBytes, text = m_record->scene64, box = screen ? screen->size() : QSize()] {
+            return OutsidePicture::Decode(bytes.isEmpty() ? QByteArray::fromBase64(text) : bytes, box);
+        },
+        [this](const QImage& picture) {
+            if (m_picture)
+                m_picture->SetPicture(picture);
+        });
 }
 
 void LprPlayControl::SetMode(int mode)
@@ -378,8 +390,32 @@ void LprPlayControl::SaveCurrent()
     }
     const QString path =
         LprDetailRules::PictureFileName(folder, m_record->channel, m_record->captured, m_record->plateNumber);
-    if (path.isEmpty() || !OutsidePicture::Decode(m_record->sceneBytes).save(path))
+    if (path.isEmpty())
         return;
+    const QByteArray scene = m_record->SceneBytes();
+    const OutsidePicture::Header header = OutsidePicture::Inspect(scene);
+    if (header.verdict != OutsidePicture::Verdict::Ok)
+        return;
+    // a JPEG is kept as the camera sent it; another picture is decoded and written as JPEG off the GUI thread
+    if (header.format == "jpeg") {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(scene) == scene.size())
+            Saved(path, folder);
+        return;
+    }
+    m_saveLoader->Run(
+        [scene, path] {
+            const QImage picture = OutsidePicture::Decode(scene);
+            return picture.save(path, "JPEG") ? picture : QImage();
+        },
+        [this, path, folder](const QImage& picture) {
+            if (!picture.isNull())
+                Saved(path, folder);
+        });
+}
+
+void LprPlayControl::Saved(const QString& path, const QString& folder)
+{
     m_lastSaved = path;
     ZODUD::NotifierManager::instance().notify(Tr("K4602_LbTitle"),
                                               QStringLiteral("%1: %2").arg(Tr("K6485_Filepath"), folder), 0,

@@ -13,6 +13,7 @@ class IJXCallback;
 class IJXRef;
 class IVMSEvent;
 class LprInfoSnapshot;
+class PictureLoader;
 #include "download/player/PlayerWidget.h"
 class QLabel;
 namespace Ui {
@@ -101,6 +102,7 @@ protected:
 private:
     void ResetPlayState();
     void ShowControls(bool shown);
+    void Saved(const QString& path, const QString& folder);
     void OnPlayerStopped();
     long OnClipFound(uint32_t code, intptr_t param, IJXRef* data, IJXRef* object);
     QString ChooseFolder();
@@ -109,6 +111,9 @@ private:
     // they live in the dialog's pages, which may go first
     QPointer<PlayerWidget> m_player;
     QPointer<PictureWidget> m_picture;
+    // the shown picture and a picture saved as JPEG are decoded off the GUI thread
+    PictureLoader* m_pictureLoader;
+    PictureLoader* m_saveLoader;
     LprInfoSnapshot* m_record = nullptr;
     RefPtr<IJXCallback> m_clipCallback;
     int m_speed = 1;

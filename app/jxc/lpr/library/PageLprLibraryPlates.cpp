@@ -401,7 +401,7 @@ void PageLprLibraryMgr::OnPlateFileRead(const PlateCsv::ImportRead& read, QWidge
 {
     if (read.code == PlateCsv::kFileCancelled)
         return;
-    if (read.code == PlateCsv::kFileNotUtf8) {
+    if (read.code == PlateCsv::kFileNotUtf8 || read.code == PlateCsv::kFileTooLarge) {
         Notify(kWarning, "K4604_LbWarning", read.refusal);
         return;
     }

@@ -5,8 +5,6 @@
 #include "lpr/tile/LprView.h"
 #include "ui_LprPassRecdPanel.h"
 
-#include "base/OutsidePicture.h"
-
 #include "Plimsa/FlowLayout.h"
 
 #include <QPainter>
@@ -16,13 +14,6 @@
 namespace {
 constexpr int kRecordDirection = 1;
 constexpr int kModalMode = 2;
-
-// A record's picture at most at the tile's size.
-QImage FromBase64(const QByteArray& text)
-{
-    return OutsidePicture::Decode(QByteArray::fromBase64(text),
-                                  QSize(LprPassRecdPanel::kTileWidth, LprPassRecdPanel::kTileHeight));
-}
 } // namespace
 
 LprPassRecdPanel::LprPassRecdPanel(QWidget* parent) : QWidget(parent), m_ui(new Ui::LprPassRecdPanel)
@@ -71,12 +62,12 @@ void LprPassRecdPanel::ShowRecords(int deviceId, int channelIndex, int skip,
         snapshot->channel = record.channel;
         snapshot->captureTime = record.captureTime;
         snapshot->plateNumber = record.plateNumber;
-        snapshot->sceneBytes = QByteArray::fromBase64(record.scene);
-        snapshot->secondPicture = FromBase64(record.vehicle);
-        snapshot->objectPicture = FromBase64(record.plate);
+        snapshot->scene64 = record.scene;
         snapshot->deviceId = deviceId;
         snapshot->channelIndex = channelIndex;
         tile->SetSnapshot(snapshot);
+        // at most at the tile's size, decoded off the GUI thread
+        tile->LoadPictures(record.plate, record.vehicle, QSize(kTileWidth, kTileHeight));
     }
     snapshot->Release();
 }

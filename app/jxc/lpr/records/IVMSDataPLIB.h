@@ -24,6 +24,8 @@ public:
     IVMSDataPLIB() : IVMSData(kObjectType) {}
 
     IVMSDataPLIB* GetParent() const { return m_parent; }
+    // The parent does not hold the node: AddChild sets it too.
+    void SetParent(IVMSDataPLIB* parent) { m_parent = parent; }
     IVMSDataDEV* GetDevice() const { return m_device; }
     void SetDevice(IVMSDataDEV* device) { m_device = device; }
     int GetLibraryId() const { return m_libraryId; }

@@ -7,6 +7,7 @@ void LprInfoSnapshot::CopyFrom(const LprInfoSnapshot& other)
     objectPicture = other.objectPicture;
     secondPicture = other.secondPicture;
     sceneBytes = other.sceneBytes;
+    scene64 = other.scene64;
     plateObjectText = other.plateObjectText;
     plateNumber = other.plateNumber;
     textA = other.textA;

@@ -20,8 +20,15 @@ public:
 
     QImage objectPicture; // shown small: the plate, at most at the size shown
     QImage secondPicture; // shown large: the vehicle, at most at the size shown
-    // The detail dialog's picture as it came (encoded): decoded only when the dialog shows or saves it.
+    // The detail dialog's picture as it came (encoded): decoded only when the dialog shows or saves it. A
+    // found record keeps it as the device's Base64 text instead (scene64), which the GUI thread does not
+    // decode for a page of tiles; SceneBytes gives the bytes either way.
     QByteArray sceneBytes;
+    QByteArray scene64;
+    QByteArray SceneBytes() const
+    {
+        return sceneBytes.isEmpty() ? QByteArray::fromBase64(scene64) : sceneBytes;
+    }
     QString plateObjectText;
     QString plateNumber;
     QString textA;

@@ -7,6 +7,7 @@
 #include "ui_LprView.h"
 
 #include "base/OutsidePicture.h"
+#include "base/PictureLoader.h"
 
 #include "VAZavu/CPacket.h"
 #include "VAZavu/IJXSmartFrame.h"
@@ -45,7 +46,9 @@ QImage DecodedAsPainted(const CPacket* packet, int width, int height)
 }
 } // namespace
 
-LprView::LprView(QWidget* parent) : QWidget(parent), m_ui(new Ui::LprView), m_snapshot(new LprInfoSnapshot())
+LprView::LprView(QWidget* parent)
+    : QWidget(parent), m_ui(new Ui::LprView), m_snapshot(new LprInfoSnapshot()),
+      m_objectLoader(new PictureLoader(this)), m_secondLoader(new PictureLoader(this))
 {
     SetUp();
 }
@@ -152,12 +155,31 @@ void LprView::SetSnapshot(const LprInfoSnapshot* snapshot)
 {
     if (!snapshot)
         return;
+    m_objectLoader->Cancel();
+    m_secondLoader->Cancel();
     {
         CJXGuard guard(m_lock);
         m_snapshot->CopyFrom(*snapshot);
     }
     Refresh();
     SetContentShown(true);
+}
+
+void LprView::LoadPictures(const QByteArray& object64, const QByteArray& second64, const QSize& box)
+{
+    const auto load = [this, box](PictureLoader* loader, const QByteArray& text,
+                                  QImage LprInfoSnapshot::*kept) {
+        loader->Run([text, box] { return OutsidePicture::Decode(QByteArray::fromBase64(text), box); },
+                    [this, kept](const QImage& picture) {
+                        {
+                            CJXGuard guard(m_lock);
+                            m_snapshot->*kept = picture;
+                        }
+                        Refresh();
+                    });
+    };
+    load(m_objectLoader, object64, &LprInfoSnapshot::objectPicture);
+    load(m_secondLoader, second64, &LprInfoSnapshot::secondPicture);
 }
 
 void LprView::Refresh()

@@ -10,6 +10,7 @@
 class ILprPanelMediator;
 class ISmartInfo;
 class LprInfoSnapshot;
+class PictureLoader;
 class QCheckBox;
 namespace Ui {
 class LprView;
@@ -18,7 +19,8 @@ class LprView;
 // One plate as a card: the vehicle large, the plate small above the channel, time and plate number, an
 // optional coloured line with the plate's lists, and a vehicle placeholder while it holds nothing. A live
 // panel fills it on the blending thread (SetInfo copies the result under the tile's lock, scales the
-// pictures for their labels and posts the repaint); a record panel fills it on the GUI thread (SetSnapshot).
+// pictures for their labels and posts the repaint); a record panel fills it on the GUI thread (SetSnapshot)
+// and has its pictures decoded off it (LoadPictures).
 class LprView : public QWidget
 {
     Q_OBJECT
@@ -36,8 +38,11 @@ public:
 
     // Blending thread: copies a live plate result; the tile repaints on the GUI thread.
     void SetInfo(ISmartInfo* record);
-    // GUI thread: copies a prepared snapshot and shows it.
+    // GUI thread: copies a prepared snapshot and shows it (pictures still being loaded are dropped).
     void SetSnapshot(const LprInfoSnapshot* snapshot);
+    // GUI thread: a record's plate and vehicle pictures (the device's Base64 text), decoded off the GUI
+    // thread within box; each shows when it is ready.
+    void LoadPictures(const QByteArray& object64, const QByteArray& second64, const QSize& box);
     void Refresh();
     // Back to the placeholder (the data stays until the next fill).
     void Clear();
@@ -71,6 +76,8 @@ private:
     bool m_hasContent = false;
     bool m_selected = false;
     mutable CJXMutex m_lock;
+    PictureLoader* m_objectLoader = nullptr;
+    PictureLoader* m_secondLoader = nullptr;
     // the picture labels' sizes, for the blending thread, which must not read widgets
     std::atomic<int> m_smallWidth{0};
     std::atomic<int> m_smallHeight{0};

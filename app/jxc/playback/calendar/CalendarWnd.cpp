@@ -39,10 +39,33 @@ void CalendarWnd::SetSelectedDate(const QDate& date)
 
 void CalendarWnd::SetRecordDays(int year, int month, uint mask)
 {
+    SetMaskParams(mask, year, month);
+    m_control->update();
+}
+
+void CalendarWnd::SetMask(uint mask)
+{
+    m_control->SetMask(mask);
+    m_control->update();
+}
+
+void CalendarWnd::SetMaskMonth(int month)
+{
+    m_control->SetMaskMonth(month);
+    m_control->update();
+}
+
+void CalendarWnd::SetMaskYear(int year)
+{
+    m_control->SetMaskYear(year);
+    m_control->update();
+}
+
+void CalendarWnd::SetMaskParams(uint mask, int year, int month)
+{
     m_control->SetMaskYear(year);
     m_control->SetMaskMonth(month);
     m_control->SetMask(mask);
-    m_control->update();
 }
 
 void CalendarWnd::ClearRecordDays()

@@ -26,6 +26,11 @@ public:
     // Marks the days of that month whose bit is set (bit 0 day 1).
     void SetRecordDays(int year, int month, uint mask);
     void ClearRecordDays();
+    // The mask, its month or its year alone, repainted; or all three without a repaint.
+    void SetMask(uint mask);
+    void SetMaskMonth(int month);
+    void SetMaskYear(int year);
+    void SetMaskParams(uint mask, int year, int month);
     void EnableRecordDays(bool on);
     int ShownYear() const;
     int ShownMonth() const;

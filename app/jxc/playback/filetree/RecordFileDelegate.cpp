@@ -12,9 +12,9 @@ constexpr int kRightCut = 6;
 constexpr int kInner = 8;
 constexpr int kIconSize = 20;
 constexpr int kTextLeft = 28;
-constexpr char kPictureIcon[] = ":/res/default/image/svg/no_pic.svg";
-constexpr char kPlayingIcon[] = ":/res/default/image/svg/play.svg";
-constexpr char kRecordIcon[] = ":/res/default/image/svg/record.svg";
+constexpr char kPictureIcon[] = ":/res/default/image/icons/icon_pic.png";
+constexpr char kPlayingIcon[] = ":/res/default/image/icons/icon_video_play.png";
+constexpr char kRecordIcon[] = ":/res/default/image/icons/icon_video.png";
 
 RecordFileNode* NodeOf(const QModelIndex& index)
 {
@@ -64,7 +64,6 @@ void RecordFileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRect square(r.left(), r.center().y() - kIconSize / 2, kIconSize, kIconSize);
     QIcon(QLatin1String(icon)).paint(painter, square, Qt::AlignCenter);
     r.adjust(kTextLeft, 0, -kInner, 0);
-    painter->setPen(QColor(Qt::white));
     painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, node->text);
     painter->restore();
 }

@@ -43,11 +43,15 @@ Action Decide(const Input& input, const RecordTimePeriods& periods)
         if (input.speedRead && input.speed != input.concernedSpeed)
             action.speed = input.concernedSpeed;
         if (input.inPeriod) {
-            for (const RecordTimePeriod& period : periods)
-                if (period.begin <= s && s < period.end && period.end < s + input.concernedSpeed)
-                    action.jumpTo = period.end;
+            for (const RecordTimePeriod& period : periods) {
+                if (period.begin <= s && s < period.end && period.end < s + input.concernedSpeed) {
+                    action.jumpMode = JumpGiven;
+                    action.jumpSeconds = period.end;
+                }
+            }
         } else {
-            action.jumpTo = NextPeriodStart(periods, s);
+            action.jumpMode = JumpNext;
+            action.jumpSeconds = s;
         }
         return action;
     }
@@ -59,7 +63,8 @@ Action Decide(const Input& input, const RecordTimePeriods& periods)
         const int ahead = FindPeriodAhead(periods, s, s + input.nonConcernedSpeed);
         if (ahead > 0) {
             action.speed = input.concernedSpeed;
-            action.jumpTo = ahead;
+            action.jumpMode = JumpGiven;
+            action.jumpSeconds = ahead;
             return action;
         }
         if (input.speedRead)

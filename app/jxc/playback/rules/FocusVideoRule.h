@@ -18,12 +18,16 @@ struct Input
     int speed = 1;
 };
 
+// How a jump's second is meant: the second itself, or the start of the first period after it.
+enum JumpMode { JumpNone = 0, JumpGiven = 1, JumpNext = 2 };
+
 struct Action
 {
     bool pause = false;
     bool resume = false;
-    int speed = 0;   // a speed to set, 0 for none
-    int jumpTo = -1; // a second to seek to, -1 for none
+    int speed = 0; // a speed to set, 0 for none
+    JumpMode jumpMode = JumpNone;
+    int jumpSeconds = -1;
 };
 
 Action Decide(const Input& input, const RecordTimePeriods& periods);

@@ -21,7 +21,10 @@ void TimeSeekThread::PushSeek(int index, const CJXTime& time, int sync)
     QMutexLocker guard(&m_lock);
     if (m_stopped)
         return;
+    // a new request is pending until it is carried out, not settled by the seek before it
     m_seeking = true;
+    m_settling = false;
+    m_lastSeek.Empty();
     m_queue << SEEK_TIME{index, time, sync};
     m_wake.wakeOne();
 }

@@ -95,10 +95,11 @@ void ClipSegments(TimeSegments* list, const QColor& color)
     TimeSegments others;
     for (const TimeSegment& segment : qAsConst(*list))
         (segment.color == color ? taken : others) << segment;
-    // nothing to clip against: the list stays as it was
+    std::stable_sort(others.begin(), others.end());
+    *list = others;
+    // a segment of the colour stays only where another one covers it: none without others
     if (others.isEmpty() || taken.isEmpty())
         return;
-    std::stable_sort(others.begin(), others.end());
     TimeSegments unions{others.first()};
     for (int i = 1; i < others.size(); ++i) {
         TimeSegment& last = unions.last();
@@ -107,7 +108,6 @@ void ClipSegments(TimeSegments* list, const QColor& color)
         else
             last.end = std::max(last.end, others.at(i).end);
     }
-    *list = others;
     for (const TimeSegment& segment : qAsConst(taken))
         for (const TimeSegment& interval : qAsConst(unions))
             if (interval.end >= segment.begin && segment.end >= interval.begin)

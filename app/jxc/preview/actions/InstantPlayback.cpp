@@ -9,7 +9,7 @@
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/bars/InstantPlayCtrlBar.h"
 #include "cell/live/bars/SubWinToolbar.h"
-#include "cell/notice/OperationNotices.h"
+#include "cell/media/PlayerWrappers.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "DUVIdoror/JXCRecordServer.h"
@@ -20,21 +20,37 @@
 #include "JXFSBase/CJXFileDescList.h"
 #include "JXFSBase/IJXFSSearchParam.h"
 #include "Plimsa/BusyLoading.h"
+#include "Plimsa/MultiMessageBox.h"
 #include "VAZavu/JXMediaSearch.h"
+#include "VAZavu/JXPlayerRecord.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 constexpr int kChannelsPerMask = 64;
 constexpr int kCuidLength = 19;
+constexpr int kFailureLevel = 1;
+
+QString Tr(const char* key)
+{
+    return QCoreApplication::translate("QObject", key);
+}
 } // namespace
 
 InstantPlayback::InstantPlayback(PagePreview* page, WindowMenu* menu)
     : QObject(page), m_page(page), m_menu(menu)
 {
+}
+
+InstantPlayback::~InstantPlayback()
+{
+    if (m_task)
+        JXPlayerTaskDelete(m_task);
 }
 
 void InstantPlayback::FillParam(IJXFSSearchParam* param, int channelIndex, const CJXTime& end, int seconds)
@@ -125,32 +141,106 @@ int InstantPlayback::StartSearch(PreviewCell* window)
         target.serverUrl = QByteArray(server.c_str());
         target.cuid = cuid.left(kCuidLength).toUtf8();
     }
+    // each search fills a list of its own, which becomes the page's list when it answers: a second search
+    // never writes into the files a replay is opening
+    const auto files = std::make_shared<CJXFileDescList>(1);
     QPointer<PreviewCell> cell(window);
     QPointer<PagePreview> page(m_page);
+    QPointer<InstantPlayback> self(this);
     const auto started = ZODUD::BusyLoading::Run(
-        window,
-        [target] {
-            CJXFileDescList files(1);
-            return Search(target, &files);
-        },
-        [cell, page](int code) {
-            if (!cell || !page)
+        window, [target, files] { return Search(target, files.get()); },
+        [cell, page, self, files](int code) {
+            if (!cell || !page || !self)
                 return;
+            self->m_files = files;
             emit page->sigStopPreview(cell, code);
-            emit page->sigInstantPlayback(cell, code, cell->IsFisheye(),
-                                          static_cast<uint>(cell->GetFisheyeDewarpMode()));
+            // the replay starts once the window let go of its live video
+            QTimer::singleShot(kReplayDelayMs, page, [cell, page, code] {
+                if (cell)
+                    emit page->sigInstantPlayback(cell, code, cell->IsFisheye(),
+                                                  static_cast<uint>(cell->GetFisheyeDewarpMode()));
+            });
         });
     return started ? 0 : -1;
 }
 
-void InstantPlayback::Answer(PreviewCell* window, int code)
+void InstantPlayback::StopLive(PreviewCell* window, int code)
+{
+    if (!window || code != 0)
+        return;
+    window->StopPlay(true);
+    window->SetErr(0);
+    window->OnRefresh(false);
+}
+
+void InstantPlayback::Answer(PreviewCell* window, int code, bool fisheye, uint mode)
 {
     if (!window)
         return;
     if (code != 0) {
         // the window keeps its live video; the operator hears which channel found nothing
-        NotifyInstantPlaybackFailed(true, window->GetPreviewCtrl()->GetCellName(0));
+        window->SetIsPlayback(false);
+        ZODUD::MultiMessageBox::Notify(
+            Tr("K2356_Fail"),
+            Tr("K9534_InstantPlayback_failed").arg(window->GetPreviewCtrl()->GetCellName(0)), kFailureLevel);
         return;
     }
-    window->InstantPlay(m_menu->InstantType());
+    const IVMSDataPanelGrid* grid = window->GetGridData();
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    if (!grid || !m_files || JXCGetDev(m_page->Server(), grid->GetDevID(), device.get()) != 0)
+        return;
+    JXPLAYER player = nullptr;
+    if (OpenReplay(window, device->GetAccessKey().toUtf8(), &player) != 0) {
+        // the window goes back to its live video rather than staying dark
+        window->DelegatePainting(nullptr);
+        window->SetIsPlayback(false);
+        window->OnRefresh(true);
+        return;
+    }
+    InstantPlayCtrlBar* bar = window->GetInstantBar();
+    if (!bar) {
+        bar = new InstantPlayCtrlBar(window->GetPreviewCtrl(), window);
+        window->SetInstantBar(bar);
+    }
+    bar->StopPlayer();
+    bar->SetFileList(*m_files);
+    bar->SetPlayer(player);
+    window->ShowInstantBar(true);
+    if (fisheye)
+        window->SetFisheyeDewarpMode(static_cast<int>(mode), player);
+}
+
+int InstantPlayback::OpenReplay(PreviewCell* window, const QByteArray& key, JXPLAYER* player)
+{
+    QWidget* surface = m_page->GetVideoPanel()->CreatePlayerWnd(window->Index());
+    if (!surface)
+        return -1;
+    CJXTime start;
+    start.FillCurrentTime();
+    start -= m_menu->InstantSeconds();
+    int rc = m_task ? 0 : JXPlayerTaskCreate(&m_task, kTaskMode);
+    JXPLAYER created = nullptr;
+    if (rc == 0)
+        rc = JXPlayerCreate(&created, surface, m_task);
+    if (rc != 0)
+        return rc;
+    if (window->IsFisheye())
+        window->DelegatePainting(created);
+    window->SetStop(false);
+    window->SetIsPlayback(true);
+    rc = JXPlayerOpenFile(created, m_files.get());
+    if (rc == 0)
+        rc = JXPlayerSetKey(created, key.constData(), key.constData(), key.constData());
+    if (rc == 0)
+        rc = JXPlayerStart(created);
+    if (rc == 0)
+        rc = JXPlayerSeekTime(created, start);
+    if (rc == 0)
+        rc = JXPlayerSetPlayBackMode(created, kForwards);
+    if (rc != 0) {
+        ::StopPlayer(&created);
+        return rc;
+    }
+    *player = created;
+    return 0;
 }

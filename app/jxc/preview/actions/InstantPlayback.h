@@ -1,7 +1,11 @@
 #pragma once
 
+#include "VAZavu/JXPlayer.h"
+
 #include <QByteArray>
 #include <QObject>
+
+#include <memory>
 
 class CJXFileDescList;
 class CJXTime;
@@ -13,9 +17,10 @@ class WindowMenu;
 
 // Instant playback of a live page's window: the last seconds of its channel replayed in the same window.
 // The lengths come from the window menu's sub-menu; the search for recordings runs off the GUI thread
-// under the window's busy cover, and its result reaches the page as sigStopPreview and sigInstantPlayback.
-// A search that found recordings lets the window's controller start the replay. GUI thread only, except
-// Search.
+// under the window's busy cover into the page's one file list, and its result reaches the page as
+// sigStopPreview and, 100 ms later, sigInstantPlayback. Recordings found play on a player of the page's
+// own over the window's surface (the device is searched once); the window's strip takes the files and the
+// player, and ends the replay. GUI thread only, except Search.
 class InstantPlayback : public QObject
 {
     Q_OBJECT
@@ -36,7 +41,14 @@ public:
         int seconds = 0;
     };
 
+    // Between the window's live video stopping and the replay starting.
+    static constexpr int kReplayDelayMs = 100;
+    // The playback task of the page's replays, and their forward play mode.
+    static constexpr int kTaskMode = 128;
+    static constexpr int kForwards = 1;
+
     InstantPlayback(PagePreview* page, WindowMenu* menu);
+    ~InstantPlayback() override;
 
     // The search of the seconds up to end on the channel (from 1; none above 256).
     static void FillParam(IJXFSSearchParam* param, int channelIndex, const CJXTime& end, int seconds);
@@ -47,13 +59,22 @@ public:
     void Offer(PreviewCell* window);
     // A length chosen for the panel's current window.
     void Choose(QAction* length);
-    // Starts the window's search; -1 without its record or a length, or while it searches; otherwise 0, or
-    // the code of a device record that cannot be read.
+    // Starts the window's search; -1 without its record or a length, or while the window searches already;
+    // otherwise 0, or the code of a device record that cannot be read.
     int StartSearch(PreviewCell* window);
-    // The search's result: a failure is told, recordings found start the replay.
-    void Answer(PreviewCell* window, int code);
+    // The search found recordings: the window's live video stops and its picture clears.
+    void StopLive(PreviewCell* window, int code);
+    // The search's result: a failure is told, recordings found play in the window with its strip.
+    void Answer(PreviewCell* window, int code, bool fisheye, uint mode);
+    // The files the page's last search that answered found; null before.
+    const CJXFileDescList* Files() const { return m_files.get(); }
 
 private:
+    // The replay's player over the window's surface: 0, or the first failing step's code (nothing kept).
+    int OpenReplay(PreviewCell* window, const QByteArray& key, JXPLAYER* player);
+
     PagePreview* m_page;
     WindowMenu* m_menu;
+    std::shared_ptr<CJXFileDescList> m_files;
+    JXPLAYERTASK m_task = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "preview/PagePreview.h"
 #include "preview/session/LiveViewSession.h"
 
+#include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/bars/StitchingWidget.h"
@@ -37,6 +38,16 @@ LiveDeviceWorkers::LiveDeviceWorkers(PagePreview* page)
             &LiveDeviceWorkers::PauseTour);
 }
 
+LiveDeviceWorkers::~LiveDeviceWorkers()
+{
+    delete m_stitching;
+}
+
+StitchingWidget* LiveDeviceWorkers::GetStitchingWidget() const
+{
+    return m_stitching;
+}
+
 void LiveDeviceWorkers::PauseTour(int index, bool on)
 {
     if (!m_page->Session()->IsTourRunning())
@@ -57,6 +68,9 @@ void LiveDeviceWorkers::Stitching(PreviewCell* window, bool open)
     if (!window)
         return;
     if (!open) {
+        // another window's stitching goes on
+        if (m_stitching && m_stitching->parentWidget() == window)
+            m_stitching->close();
         m_runner->OnStitching(window, false);
         PauseTour(window->Index(), false);
         return;
@@ -64,10 +78,30 @@ void LiveDeviceWorkers::Stitching(PreviewCell* window, bool open)
     window->SetCruiseRunning(m_page->Session()->IsTourRunning());
     // the window keeps its channel while the operator sets the distance
     PauseTour(window->Index(), true);
+    window->Enlarge();
+    if (!m_stitching) {
+        m_stitching = new StitchingWidget(window->GetPreviewCtrl(), window);
+        connect(m_stitching, &StitchingWidget::sigStitchingDistanceChanged, m_page,
+                &PagePreview::OnStitchingDistanceChanged);
+    }
+    AttachStitchingWidget(window);
+    // the window's stitching is on (its tool bar button shows it); a worker reads the camera's distance
     m_runner->OnStitching(window, true, false);
-    if (StitchingWidget* widget = window->StitchingBar())
-        connect(widget, &StitchingWidget::sigStitchingDistanceChanged, m_page,
-                &PagePreview::OnStitchingDistanceChanged, Qt::UniqueConnection);
+}
+
+void LiveDeviceWorkers::AttachStitchingWidget(PreviewCell* window)
+{
+    StitchingWidget* widget = m_stitching;
+    // one widget for the page: the window it leaves ends its stitching
+    auto* previous = qobject_cast<PreviewCell*>(widget->parentWidget());
+    if (previous && previous != window && previous->GetPreviewCtrl()->GetPreviewState()->stitching > 0)
+        previous->GetPreviewCtrl()->SetStitchingMode(false);
+    if (widget->parentWidget() != window)
+        widget->setParent(window);
+    widget->SetController(window->GetPreviewCtrl());
+    window->setSitichingWidget(widget);
+    widget->raise();
+    widget->show();
 }
 
 void LiveDeviceWorkers::StitchingDistance(double distance)
@@ -78,7 +112,16 @@ void LiveDeviceWorkers::StitchingDistance(double distance)
 
 void LiveDeviceWorkers::ResetStitchingWidget()
 {
-    // the widget belongs to its window, which lays it out again at its new size
-    if (PreviewCell* window = m_page->GetVideoPanel()->GetCurrentVideoGrid())
-        window->update();
+    // nothing to show again while no window's stitching is open
+    if (!m_stitching || !m_stitching->isVisibleTo(m_stitching->parentWidget()))
+        return;
+    auto* owner = qobject_cast<PreviewCell*>(m_stitching->parentWidget());
+    PreviewCell* current = m_page->GetVideoPanel()->GetCurrentVideoGrid();
+    // the current window takes it when its stitching is the open one
+    PreviewCell* window =
+        current && current->GetPreviewCtrl()->GetPreviewState()->stitching > 0 ? current : owner;
+    if (!window)
+        return;
+    m_stitching->close();
+    AttachStitchingWidget(window);
 }

@@ -1,14 +1,18 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class DeviceWorkerRunner;
 class PagePreview;
 class PreviewCell;
+class StitchingWidget;
 
 // The live page's device workers: the runner whose short-lived workers answer the window tool bar's
 // questions about the camera off the GUI thread, its answers turned into the page's own signals, and image
-// stitching on a window, which pauses a running tour while the operator sets the distance. GUI thread only.
+// stitching on a window, which pauses a running tour while the operator sets the distance. The page has one
+// stitching widget, made the first time and kept: it moves to the window whose stitching opens, centred
+// along the window's bottom, and hides when the stitching ends. GUI thread only.
 class LiveDeviceWorkers : public QObject
 {
     Q_OBJECT
@@ -16,19 +20,27 @@ class LiveDeviceWorkers : public QObject
 public:
     // Makes the runner (the page's session keeps it) and ties its answers to the page.
     explicit LiveDeviceWorkers(PagePreview* page);
+    ~LiveDeviceWorkers() override;
 
     DeviceWorkerRunner* Runner() const { return m_runner; }
 
     void Stitching(PreviewCell* window, bool open);
     // The operator's distance for the current window's camera.
     void StitchingDistance(double distance);
-    // The current window lays its stitching widget out again (full screen and its end).
+    // The stitching widget, while stitching is open on a window, closes and shows again on the current
+    // window (full screen and its end).
     void ResetStitchingWidget();
+    // Null until stitching opened once.
+    StitchingWidget* GetStitchingWidget() const;
 
 private:
     // Stitching on window index opened or closed: the tour pauses with it and goes on after it.
     void PauseTour(int index, bool on);
 
+    // The widget on the window, placed and shown.
+    void AttachStitchingWidget(PreviewCell* window);
+
     PagePreview* m_page;
     DeviceWorkerRunner* m_runner;
+    QPointer<StitchingWidget> m_stitching;
 };

@@ -68,7 +68,7 @@ void StreamSwitch::UpdateView(uint32_t groupId, uint32_t channelId, int stream, 
         return;
     bool found = false;
     for (IVMSDataPanelGrid* grid : view->GetGridByChannel(groupId, channelId)) {
-        if (window >= 0 && grid->GetIndex() != window)
+        if ((window >= 0 && grid->GetIndex() != window) || !HasWindow(grid))
             continue;
         found = true;
         Apply(grid, stream);
@@ -84,11 +84,19 @@ void StreamSwitch::UpdateView(uint32_t groupId, int stream)
         return;
     bool found = false;
     for (IVMSDataPanelGrid* grid : view->GetGridByGroup(groupId)) {
+        if (!HasWindow(grid))
+            continue;
         found = true;
         Apply(grid, stream);
     }
     if (found)
         m_page->SaveMetaData(true, true);
+}
+
+bool StreamSwitch::HasWindow(const IVMSDataPanelGrid* grid) const
+{
+    PreviewCell* window = m_page->GetVideoPanel()->GetIndexGrid(grid->GetIndex());
+    return window && window->GetGridData();
 }
 
 void StreamSwitch::Apply(IVMSDataPanelGrid* grid, int stream)
@@ -99,6 +107,7 @@ void StreamSwitch::Apply(IVMSDataPanelGrid* grid, int stream)
         if (MustReopen(stream, window->GetStream(0), window->GetGridData()->GetRealStream())) {
             m_page->GetRecordControl()->SwitchRecord(window, false);
             m_page->GetRecordControl()->SwitchListen(window, false);
+            window->GetGridData()->SetStreamSwitch(true);
             m_page->ResetWindow(window);
         }
     }

@@ -43,6 +43,8 @@ private:
     bool Notify(const LiveViewSession::StreamWrite& write);
     // The grid's stream stored; a working window on another stream is freed for the echo to open it.
     void Apply(IVMSDataPanelGrid* grid, int stream);
+    // Only records whose window exists and holds a record change.
+    bool HasWindow(const IVMSDataPanelGrid* grid) const;
 
     PagePreview* m_page;
 };

@@ -1,10 +1,12 @@
 #include "preview/actions/WindowTalk.h"
 
 #include "preview/PagePreview.h"
+#include "preview/actions/WindowMenu.h"
 #include "preview/rules/PreviewPageRules.h"
 
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
+#include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/bars/ToolBarRules.h"
 #include "cell/notice/OperationNotices.h"
 
@@ -14,6 +16,7 @@
 #include "Plimsa/MessageBox.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace {
 constexpr uint32_t kLogMask = 0x7fff;
@@ -29,7 +32,13 @@ bool Holds(const IVMSDataPanelGrid* grid, const QString& url)
 }
 } // namespace
 
-WindowTalk::WindowTalk(PagePreview* page) : QObject(page), m_page(page) {}
+WindowTalk::WindowTalk(PagePreview* page) : QObject(page), m_page(page), m_timer(new QTimer(this))
+{
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &WindowTalk::Look);
+}
+
+WindowTalk::~WindowTalk() = default;
 
 QString WindowTalk::UrlFor(int action, const QString& deviceUrl, const QString& channelUrl)
 {
@@ -70,16 +79,64 @@ void WindowTalk::Switch(PreviewCell* window, bool open, int action)
         window->StopTalk(url);
         return;
     }
-    // another talk lets go first: the talk thread stops it before it starts this one
+    // the current talk lets go first (its holder stops it; the address may be this one's too), and the new
+    // one starts once the talk thread ended it; the GUI thread does not wait meanwhile
     const QString current = DAVIrovude::GetTalkUrl().first;
-    if (!current.isEmpty() && current != url) {
+    m_waiting.reset();
+    if (!current.isEmpty()) {
+        PreviewCell* holder = window;
         for (PreviewCell* other : m_page->GetVideoPanel()->GetAllViews()) {
             if (Holds(other->GetGridData(), current)) {
-                other->StopTalkForce(current);
+                holder = other;
                 break;
             }
         }
+        holder->StopTalkForce(current);
+        m_waiting = std::make_unique<HandOver>(HandOver{window, url, current, 0});
+        Look();
+        return;
     }
+    Start(window, url);
+}
+
+void WindowTalk::Look()
+{
+    if (!m_waiting)
+        return;
+    HandOver& waiting = *m_waiting;
+    if (!waiting.window) {
+        m_waiting.reset();
+        return;
+    }
+    switch (PreviewPageRules::HandOverTalk(PreviewCell::GetTalkState(), DAVIrovude::GetTalkUrl().first,
+                                           waiting.oldUrl, waiting.round)) {
+    case PreviewPageRules::TalkHandOver::Wait:
+        ++waiting.round;
+        m_timer->start(PreviewPageRules::kTalkWaitMs);
+        return;
+    case PreviewPageRules::TalkHandOver::Start: {
+        const QPointer<PreviewCell> window = waiting.window;
+        const QString url = waiting.url;
+        m_waiting.reset();
+        Start(window, url);
+        return;
+    }
+    case PreviewPageRules::TalkHandOver::GiveUp:
+        m_waiting.reset();
+        // the old talk did not end: no talk is current, and nothing shows one
+        IsBusy();
+        DAVIrovude::SetTalkUrl(QString(), QString());
+        m_page->GetToolBar()->update();
+        m_page->GetToolBar()->RefreshButtons();
+        m_page->GetWindowMenu()->UncheckTalk();
+        return;
+    }
+}
+
+void WindowTalk::Start(PreviewCell* window, const QString& url)
+{
+    if (!window)
+        return;
     const int rc = window->StartTalk(url);
     if (rc != 0)
         NotifyTalkResult(rc);

@@ -1,21 +1,27 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+
+#include <memory>
 
 class PagePreview;
 class PreviewCell;
+class QTimer;
 
 // Talk from a live page's windows: one talk in the whole program, kept by the user-interface library as
 // its address and the talking channel's name. Opening waits for no one listening on any live page and for
-// the panel's talk to be idle; a talk another window of some page also holds goes on when one lets go.
-// GUI thread only.
+// the panel's talk to be idle; a current talk is stopped first and the new one starts once it ended (1.5 s
+// at most, on a timer: the GUI thread never waits). A talk another window of some page also holds goes on
+// when one lets go. GUI thread only.
 class WindowTalk : public QObject
 {
     Q_OBJECT
 
 public:
     explicit WindowTalk(PagePreview* page);
+    ~WindowTalk() override;
 
     // The window's talk address for the tool bar's action (GRID_ACT_TALK_DEVICE or _CHANNEL), empty for any
     // other action.
@@ -38,6 +44,22 @@ public:
     // The window holds the current talk, and no other window of any page does.
     static bool IsOnlyHolder(PreviewCell* window);
 
+    // A talk waits for the current one to end.
+    bool IsHandingOver() const { return m_waiting != nullptr; }
+
 private:
+    struct HandOver
+    {
+        QPointer<PreviewCell> window;
+        QString url;
+        QString oldUrl;
+        int round = 0;
+    };
+    // One look at the talk being handed over: start, wait again or give up.
+    void Look();
+    void Start(PreviewCell* window, const QString& url);
+
     PagePreview* m_page;
+    QTimer* m_timer;
+    std::unique_ptr<HandOver> m_waiting;
 };

@@ -5,7 +5,7 @@
 #include "cell/layout/SplitLayout.h"
 #include "preview/layout/LayoutEditRules.h"
 #include "preview/layout/LayoutIcon.h"
-#include "preview/view/SaveViewDlg.h"
+#include "preview/layout/AddLayout.h"
 #include "ui_CustomizeGrid.h"
 
 #include "base/DataServer.h"
@@ -18,17 +18,22 @@
 #include "Dovrel/VMSDBG.h"
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
+#include "Plimsa/Applicatioin.h"
+#include "Plimsa/DAVIrovude.h"
 #include "Plimsa/NotifierManager.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QIntValidator>
 #include <QListWidget>
+#include <QPointer>
 
 namespace {
 constexpr int kRecordRole = 256;
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kNewLayoutSide = 3;
+constexpr int kSplashMs = 50;
 
 QString Tr(const char* key)
 {
@@ -40,12 +45,21 @@ void Notify(const char* title, const char* text, int level)
     ZODUD::NotifierManager::instance().notify(Tr(title), Tr(text), level, QStringLiteral("#"));
 }
 
+// The style's picture of the preview set; the drawn one where the style has none.
+QIcon Picture(const char* file, const QIcon& drawn)
+{
+    const QIcon picture = DAVIrovude::getIcon(QStringLiteral("preview"), QString::fromLatin1(file), 0, 0);
+    return picture.isNull() ? drawn : picture;
+}
+
 QIcon ItemIcon()
 {
-    return LayoutIcon(
-        SplitLayout(0, 3, 3,
-                    {{0, 0, 2, 2}, {2, 0, 1, 1}, {2, 1, 1, 1}, {0, 2, 1, 1}, {1, 2, 1, 1}, {2, 2, 1, 1}}),
-        20);
+    return Picture(
+        "ico-combine.png",
+        LayoutIcon(
+            SplitLayout(0, 3, 3,
+                        {{0, 0, 2, 2}, {2, 0, 1, 1}, {2, 1, 1, 1}, {0, 2, 1, 1}, {1, 2, 1, 1}, {2, 2, 1, 1}}),
+            20));
 }
 } // namespace
 
@@ -64,6 +78,8 @@ CustomizeGrid::CustomizeGrid(QWidget* parent, const QString& name)
     m_ui->btn_delete->setText(Tr("K0008_Delete"));
     m_ui->btn_combine->setText(Tr("K0801_Grid_Merge"));
     m_ui->btn_cancelcombine->setText(Tr("K0802_Grid_Cancel_Merge"));
+    m_ui->btn_combine->setIcon(ItemIcon());
+    m_ui->btn_cancelcombine->setIcon(Picture("ico-cancelcombine.png", QIcon()));
     m_ui->btn_save->setText(Tr("K0090_Update"));
 
     m_panel = new LayoutEditPanel(m_ui->widget_grid);
@@ -73,6 +89,7 @@ CustomizeGrid::CustomizeGrid(QWidget* parent, const QString& name)
         size->setValidator(new QIntValidator(LayoutEditRules::kMinCells, LayoutEditRules::kMaxCells, size));
 
     RefreshLayoutList();
+    connect(m_panel, &LayoutEditPanel::SignalSaveLayout, this, &CustomizeGrid::OnSaveCustomizedGrid);
     connect(m_ui->btn_save, &QPushButton::clicked, this, &CustomizeGrid::OnSaveCustomizedGrid);
     connect(m_ui->btn_add, &QPushButton::clicked, this, &CustomizeGrid::OnAddCustomizedGrid);
     connect(m_ui->btn_delete, &QPushButton::clicked, this, &CustomizeGrid::OnDeleteCustomizedGrid);
@@ -200,10 +217,10 @@ void CustomizeGrid::OnAddCustomizedGrid()
     }
     QString name;
     {
-        SaveViewDlg dialog(this, QString(), "K0828_SaveLayoutTitle");
+        AddLayout dialog(this);
         if (dialog.exec(ZODUD::ShowModalWindow) != 1)
             return;
-        name = dialog.GetName();
+        name = dialog.getName();
     }
     if (NameTaken(name, 0))
         return;
@@ -261,6 +278,9 @@ void CustomizeGrid::OnSyncData(int operation, IVMSData* record, IVMSData* previo
 {
     if (!record || record->GetObjectID() != VMS_OBJ_PANEL_LAYOUT)
         return;
+    qDebug() << "///----------"
+             << "CustomizeGrid::OnSyncData"
+             << "dispat:" << GetName();
     QListWidget* list = m_ui->listWidget_left;
     switch (operation) {
     case VMS_NOTIFY_ADD:
@@ -313,5 +333,12 @@ int CustomizeGrid::OnDataInitEvent(VMSAppEvent* event)
 {
     VMSDBG_Printf_f(0x7fff, 2, "CustomizeGrid::OnDataInitEvent", "[CustomizeGrid::OnDataInitEvent]");
     RefreshLayoutList();
+    // the splash runs the event loop: the editor's opener may go meanwhile
+    const QPointer<CustomizeGrid> alive(this);
+    if (ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp())
+        app->ShowSplashMessage(QStringLiteral("%1 %2").arg(Tr("K2504_Loading"), Tr("K0828_SaveLayoutTitle")),
+                               kSplashMs);
+    if (!alive)
+        return 0;
     return JXCDispatcher::OnDataInitEvent(event);
 }

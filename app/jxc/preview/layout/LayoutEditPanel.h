@@ -30,6 +30,8 @@ public slots:
 
 signals:
     void SignalLayoutChanged();
+    // The layout shown is to be saved (the editor saves it).
+    void SignalSaveLayout();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -14,10 +14,13 @@
 #include "Plimsa/DAVIrovude.h"
 #include "base/PlainToolTip.h"
 
+#include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
 #include <QToolButton>
+
+#include <iterator>
 
 namespace {
 constexpr char kSelected[] = "selected";
@@ -32,8 +35,16 @@ constexpr int kPickerHeight = 300;
 constexpr int kPickerAbove = 50;
 const uint32_t kStandardIds[] = {1, 4, 5, 6, 8, 9, 13, 16, 20, 25, 32, 36, 64, 128, 256};
 
+// The picture of the resource bundle where it has one; the bundle carries none of these pictures, so the
+// buttons draw their layout's shape instead.
+QIcon Picture(const QString& name, const QIcon& drawn)
+{
+    const QString path = QStringLiteral(":res/default/image/preview/") + name;
+    return QFile::exists(path) ? QIcon(path) : drawn;
+}
+
 // The icon of a predefined id: its layout's shape; 256 windows as a 16 x 16 grid.
-QIcon IconOf(uint32_t id)
+QIcon DrawnIconOf(uint32_t id)
 {
     if (const SplitLayout* layout = GetSplitLayout(static_cast<int>(id)))
         return LayoutIcon(*layout);
@@ -42,11 +53,25 @@ QIcon IconOf(uint32_t id)
     return LayoutIcon(grid);
 }
 
-QIcon CustomizedIcon()
+QIcon IconOf(uint32_t id)
+{
+    static const char* const kSpecial[] = {"Corridor3",  "Corridor4",  "Corridor5",  "Corridor6",
+                                           "Panoramic1", "Panoramic2", "Panoramic3", "Panoramic4",
+                                           "Panoramic5", "Panoramic6"};
+    const bool special = id >= PreviewLayoutRules::kCorridorFirst &&
+                         id < PreviewLayoutRules::kCorridorFirst + std::size(kSpecial);
+    const QString name = special ? QString::fromLatin1(kSpecial[id - PreviewLayoutRules::kCorridorFirst])
+                                 : QString::number(id);
+    return Picture(QStringLiteral("ico-%1.png").arg(name), DrawnIconOf(id));
+}
+
+QIcon CustomizedIcon(int position)
 {
     // a 3 x 3 grid with one merged 2 x 2 window
-    return LayoutIcon(SplitLayout(
-        0, 3, 3, {{0, 0, 2, 2}, {2, 0, 1, 1}, {2, 1, 1, 1}, {0, 2, 1, 1}, {1, 2, 1, 1}, {2, 2, 1, 1}}));
+    return Picture(
+        QStringLiteral("ico-Customize%1.png").arg(position),
+        LayoutIcon(SplitLayout(
+            0, 3, 3, {{0, 0, 2, 2}, {2, 0, 1, 1}, {2, 1, 1, 1}, {0, 2, 1, 1}, {1, 2, 1, 1}, {2, 2, 1, 1}})));
 }
 } // namespace
 
@@ -94,9 +119,10 @@ void ViewSelectWnd::InitUi()
         connect(m_panoramic[i], &QToolButton::clicked, this, &ViewSelectWnd::on_btnPanoramic_clicked);
     }
     // the standard, customised and edit buttons reach their slots by name (on_<button>_clicked)
-    for (QToolButton* button : m_customized)
-        button->setIcon(CustomizedIcon());
-    m_ui->btn_edit->setIcon(QIcon(QStringLiteral(":/res/default/image/svg/edit.svg")));
+    for (size_t i = 0; i < m_customized.size(); ++i)
+        m_customized[i]->setIcon(CustomizedIcon(static_cast<int>(i) + 1));
+    m_ui->btn_edit->setIcon(
+        Picture(QStringLiteral("ico-edit.png"), QIcon(QStringLiteral(":/res/default/image/svg/edit.svg"))));
 
     if (DAVIrovude::GetAppSetting(QStringLiteral("PagePreview/SupportWinNum"), kDefaultLimit).toInt() <
         kWidestLayout)

@@ -29,6 +29,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -55,6 +56,19 @@ QString Tr(const char* key)
 QIcon SvgIcon(const char* name)
 {
     return QIcon(QString::fromLatin1(kSvg) + QLatin1String(name));
+}
+
+// A picture of the resource bundle; the drawn one where the bundle has none.
+QIcon Picture(const char* path, const QIcon& drawn)
+{
+    const QString file = QString::fromLatin1(path);
+    return QFile::exists(file) ? QIcon(file) : drawn;
+}
+
+QString BorderImage(const char* picture)
+{
+    return QStringLiteral("border-image:url(:res/default/image/icons/commsettings/%1);")
+        .arg(QLatin1String(picture));
 }
 
 } // namespace
@@ -122,12 +136,13 @@ void GroupPanelWidget::InitPanel()
     m_groupPanel->SetOption(true);
     groups->addWidget(m_groupPanel);
     groups->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     // the PTZ buttons without a PTZ panel: an owner that wants them to act provides one
     m_ptzArea = PtzAreaOf(m_ui);
 
-    m_retractIcon = SvgIcon("pre.svg");
-    m_expandIcon = SvgIcon("next.svg");
+    m_retractIcon = Picture(":res/default/image/btn_gud_retract.bmp", SvgIcon("pre.svg"));
+    m_expandIcon = Picture(":res/default/image/btn_gud_expand.bmp", SvgIcon("next.svg"));
     ShowGroupTree(true);
     m_ui->btnShowOrHide->setFixedSize(kToggleWidth, kToggleHeight);
 
@@ -142,10 +157,14 @@ void GroupPanelWidget::InitPanel()
     connect(m_ptzArea.upButton, &QPushButton::clicked, this, &GroupPanelWidget::TogglePtzArea);
     connect(m_ui->btnSet, &QToolButton::clicked, this, &GroupPanelWidget::OnSettings);
     connect(m_panel, &CellPanel::sigDataDropped, this, &GroupPanelWidget::OnDrap);
+    connect(m_panel, &PreviewCellPanel::signalPlayStatusChanged, m_groupPanel,
+            &GroupChanWidget::onPlayStatusChanged);
     groups->OnCollapsed(false);
 
     m_windowLimit =
         DAVIrovude::GetAppSetting(QStringLiteral("PagePreview/SupportWinNum"), kDefaultWindowLimit).toInt();
+    m_ui->btnShowOrHide->setStyleSheet(
+        QStringLiteral("background-image:url(:res/default/image/preview/btn_gud_retract.png);"));
     m_panel->installEventFilter(this);
     installEventFilter(this);
     connect(m_panel->GetMenu(), &QMenu::triggered, this, &GroupPanelWidget::OnPanelMenuTriggered);
@@ -211,7 +230,7 @@ void GroupPanelWidget::UseDeviceTree(int pageId)
     creator->SetFlags(kDeviceTreeFlags);
     m_deviceTree->SetNodeCreator(creator);
     connect(m_deviceTree, &DeviceChanWidget::OnAddChannel, this, &GroupPanelWidget::DropToCurrentWindow);
-    m_ui->verticalLayout_2->addWidget(m_deviceTree);
+    m_ui->verticalLayout_left->addWidget(m_deviceTree);
     m_deviceTreeMode = true;
     ShowDeviceTree(true);
 }
@@ -263,6 +282,7 @@ void GroupPanelWidget::TogglePtzPanel()
     m_ptzArea.upButton->setEnabled(show);
     m_ptzArea.spacing->setVisible(show);
     m_ptzArea.area->setMaximumHeight(show ? PtzArea::kAreaHeight : kPtzBarOnly);
+    m_ptzArea.upButton->setStyleSheet(BorderImage(show ? "expand_normal.png" : "null.png"));
 }
 
 void GroupPanelWidget::TogglePtzArea()
@@ -279,8 +299,7 @@ void GroupPanelWidget::TogglePtzArea()
     m_ptz->ShowControlPanel(maximise);
     m_ptz->SetControlPanelShown(maximise);
     m_ptzArea.ptzButton->setEnabled(!maximise);
-    // the live page's marks: the area grows up over the tree, or goes back down
-    m_ptzArea.upButton->setText(maximise ? QStringLiteral("v") : QStringLiteral("^"));
+    m_ptzArea.upButton->setStyleSheet(BorderImage(maximise ? "collapse_normal.png" : "expand_normal.png"));
 }
 
 // ---- Layouts -----------------------------------------------------------------------------------------

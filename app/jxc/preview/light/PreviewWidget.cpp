@@ -3,7 +3,7 @@
 #include "preview/light/LightCellPanel.h"
 #include "preview/view/PanelView.h"
 
-#include "cell/live/PreviewActionCtrl.h"
+#include "cell/live/PanelGridControl.h"
 #include "cell/live/PreviewCell.h"
 
 #include "Dovrel/IVMSData.h"
@@ -13,9 +13,14 @@
 #include <QCoreApplication>
 
 PreviewWidget::PreviewWidget(QWidget* parent, unsigned pageId)
-    : GroupPanelWidget(static_cast<int>(pageId), parent)
+    : GroupPanelWidget(static_cast<int>(pageId), parent), m_gridControl(new PanelGridControl())
 {
     PreviewWidget::InitPanel();
+}
+
+PreviewWidget::~PreviewWidget()
+{
+    delete m_gridControl;
 }
 
 void PreviewWidget::InitPanel()
@@ -28,7 +33,7 @@ void PreviewWidget::InitPanel()
     m_viewPanel = new PanelView(views);
     views->addWidget(m_viewPanel);
     connect(m_viewPanel, &PanelView::saveView, this, &PreviewWidget::OnSaveView);
-    connect(m_viewPanel, &PanelView::on_treeViewView_doubleClicked, this,
+    connect(m_viewPanel, qOverload<IVMSData*>(&PanelView::on_treeViewView_doubleClicked), this,
             qOverload<IVMSData*>(&PreviewWidget::OnPlayView));
 }
 
@@ -41,25 +46,33 @@ void PreviewWidget::SetServer(JXCServer* server)
 void PreviewWidget::CloseCurrentWindow()
 {
     emit SignalCloseWnd();
-    GetGridControl()->CloseWindow(GetDisplayPanel()->GetSelectedCell());
+    // recording, listening and zoom end with the window; the panel then forgets its channel
+    if (PreviewCell* window = GetDisplayPanel()->GetCurrentVideoGrid()) {
+        m_gridControl->CloseWindow(window, true);
+        GetDisplayPanel()->CloseWindow(window);
+    }
 }
 
 void PreviewWidget::CloseAllWindows()
 {
     emit SignalCloseAllWnd();
     for (int i = 0; i < GetDisplayPanel()->GetCellCount(); ++i) {
-        GetGridControl()->CloseWindow(GetDisplayPanel()->GetCellByIndex(i));
+        auto* window = qobject_cast<PreviewCell*>(GetDisplayPanel()->GetCellByIndex(i));
+        if (!window)
+            continue;
+        m_gridControl->CloseWindow(window, true);
+        GetDisplayPanel()->CloseWindow(window);
     }
 }
 
 void PreviewWidget::ListenCurrentWindow(bool on)
 {
-    if (PreviewCell* cell = GetDisplayPanel()->GetCurrentVideoGrid())
-        cell->GetPreviewCtrl()->SetAudioEnabled(on);
+    if (PreviewCell* window = GetDisplayPanel()->GetCurrentVideoGrid())
+        m_gridControl->SwitchListen(window, on);
 }
 
 void PreviewWidget::SnapshotCurrentWindow()
 {
-    if (PreviewCell* cell = GetDisplayPanel()->GetCurrentVideoGrid())
-        cell->GetPreviewCtrl()->Snapshot();
+    if (PreviewCell* window = GetDisplayPanel()->GetCurrentVideoGrid())
+        m_gridControl->CaptureAndShow(window);
 }

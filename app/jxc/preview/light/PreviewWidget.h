@@ -3,20 +3,23 @@
 #include "preview/light/GroupPanelWidget.h"
 
 class IVMSData;
+class PanelGridControl;
 class PanelView;
 
 // The lighter live-view widget with the saved views in a second tab and a few actions of its own on the
-// current window: closing, listening and a snapshot.
+// current window through its grid control: closing (recording, listening and zoom end first), listening
+// and a snapshot, with their messages.
 class PreviewWidget : public GroupPanelWidget
 {
     Q_OBJECT
 public:
     explicit PreviewWidget(QWidget* parent = nullptr, unsigned pageId = 0);
+    ~PreviewWidget() override;
 
     void SetServer(JXCServer* server) override;
     PanelView* GetViewPanel() const { return m_viewPanel; }
-    // The cell panel: it closes, listens and takes snapshots of its cells.
-    LightCellPanel* GetGridControl() const { return GetDisplayPanel(); }
+    // Records, listens, snaps and closes the display panel's windows.
+    PanelGridControl* GetGridControl() const { return m_gridControl; }
 
 public slots:
     void InitPanel() override;
@@ -31,5 +34,6 @@ public slots:
     virtual void OnPlayView(IVMSData* /*data*/) {}
 
 private:
+    PanelGridControl* m_gridControl;
     PanelView* m_viewPanel = nullptr;
 };

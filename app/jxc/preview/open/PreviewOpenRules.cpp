@@ -8,8 +8,10 @@ Result Plan(int items, int start, int limit, const Steps& steps)
 {
     Result result;
     int window = start;
+    bool full = false;
     for (int item = 0; item < items; ++item) {
-        if (limit != kNoLimit && window >= limit) {
+        // the limit is looked at after a window was added: a group dropped at or past it opens one channel
+        if (full) {
             result.truncated = true;
             break;
         }
@@ -28,6 +30,7 @@ Result Plan(int items, int start, int limit, const Steps& steps)
             continue;
         ++result.placed;
         ++window;
+        full = limit != kNoLimit && window >= limit;
     }
     result.next = window;
     if (result.counted > 0 && result.denied == result.counted)

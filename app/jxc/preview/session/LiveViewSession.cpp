@@ -384,41 +384,40 @@ uint32_t LiveViewSession::ViewId() const
     return m_state.preview ? m_state.preview->GetID() : 0;
 }
 
-void LiveViewSession::BindTour(MayWatchFn mayWatch)
+void LiveViewSession::BindTour(MayWatchFn mayWatch, std::function<int()> layoutWindows,
+                               std::function<int()> currentWindow)
 {
     CruiseManager* cruise = Cruise();
-    // the window holds the channel the tour handed it
-    const auto holds = [this](int window) {
-        return m_windows && PreviewCellRules::HasChannel(m_windows->Shown(window));
+    CruiseOwner owner;
+    owner.stopGridPlay = [this](int window) {
+        if (m_windows)
+            m_windows->Reset(window);
     };
-    cruise->SetWindowHooks(
-        [this, holds](int window, const IVMSDataCruiseChan& channel, bool showLogo) {
-            OpenTourWindow(window, channel, showLogo);
-            return holds(window);
-        },
-        [this](int window) {
-            if (m_windows)
-                m_windows->Reset(window);
-        });
-    cruise->SetAdmission([this, mayWatch = std::move(mayWatch)](const IVMSDataCruiseChan& channel) {
-        RefPtr<IVMSData> device(JXCGetVMSObject(Server(), VMS_OBJ_DEV, channel.GetDevID()));
-        return device && mayWatch(channel.GetChnID(), channel.GetGroupID());
-    });
-    cruise->SetWindowFailed([this](int window) { return m_windows && m_windows->HasFailed(window); });
-    cruise->SetWindowPlaying(holds);
-}
-
-void LiveViewSession::OpenTourWindow(int window, const IVMSDataCruiseChan& channel, bool showLogo)
-{
-    RefPtr<IVMSDataPanelGrid> grid(IVMSDataPanelGrid::CreateObject());
-    grid->SetIndex(window);
-    grid->SetGroupID(channel.GetGroupID());
-    grid->SetChanID(channel.GetChnID());
-    grid->SetIsCruiseShowLogo(showLogo);
-    const int stream = channel.GetStreamType();
+    owner.mayShow = [mayWatch = std::move(mayWatch)](const IVMSDataCruiseChan& channel) {
+        return mayWatch(channel.GetChnID(), channel.GetGroupID());
+    };
+    owner.server = [this] { return Server(); };
+    cruise->SetOwner(std::move(owner));
     // the tour's windows stay out of the view: nothing is written
-    if (m_windows && m_windows->Make(window) && FillGrid(Server(), grid.get(), stream < 0 ? -1 : stream) == 0)
-        m_windows->PlayTourChannel(window, grid.get());
+    CruisePanel panel;
+    panel.gridCount = std::move(layoutWindows);
+    panel.currentGrid = std::move(currentWindow);
+    panel.gridError = [this](int window) { return m_windows && m_windows->HasFailed(window); };
+    panel.gridStream = [this](int window, int stream) {
+        return m_windows ? m_windows->RealStream(window, stream) : stream;
+    };
+    panel.realUrl = [this](int window, const QString& url) {
+        return PreviewCellRules::AddressWithStream(url, m_windows ? m_windows->RealStream(window, 0) : 0);
+    };
+    panel.setGridData = [this](int window, const IVMSDataPanelGrid* grid) {
+        if (!m_windows || !m_windows->Make(window))
+            return false;
+        m_windows->PlayTourChannel(window, grid);
+        return true;
+    };
+    // a disabled device's window holds its channel without video
+    panel.holdsChannel = [this](int window) { return m_windows && m_windows->Shown(window).channelId != 0; };
+    cruise->SetVideoGrid(std::move(panel));
 }
 
 TourRunner::Outcome LiveViewSession::StartGroupTour(uint32_t groupId, int window)
@@ -508,9 +507,10 @@ LiveViewSession::Opening LiveViewSession::PlanOpening(const IVMSDataGRP* group,
         opening.grids->Add(grid.get());
         return true;
     };
-    // the panel holds at most its cap of windows: what does not fit is refused
+    // a whole group ends at the window limit; listed channels have none
     opening.result =
-        PreviewOpenRules::Plan(static_cast<int>(items.size()), start, PreviewLayoutRules::kWindowCap, steps);
+        PreviewOpenRules::Plan(static_cast<int>(items.size()), start,
+                               online ? PreviewLayoutRules::kWindowCap : PreviewOpenRules::kNoLimit, steps);
     return opening;
 }
 
@@ -584,6 +584,14 @@ void LiveViewSession::ApplyView()
         if (!m_windows->Make(index))
             continue;
         held.insert(index);
+        // the record takes what its window is doing: it travels with the next write of the view
+        if (const IVMSDataPanelGrid* running = m_windows->Record(index)) {
+            grid->SetRecordStatus(running->GetRecordStatus());
+            grid->SetListening(running->IsListening());
+            grid->SetRecHandle(running->GetRecHandle());
+            grid->SetZoomIn(running->IsZoomIn());
+            grid->SetRealStream(running->GetRealStream());
+        }
         const PreviewParam shown = m_windows->Shown(index);
         if (PreviewCellRules::HasChannel(shown) && shown.channelId == grid->GetChanID() &&
             shown.groupId == grid->GetGroupID() &&
@@ -597,8 +605,19 @@ void LiveViewSession::ApplyView()
     const auto showsChannel = [this](int index) {
         return PreviewCellRules::HasChannel(m_windows->Shown(index));
     };
+    std::set<int> empty;
+    m_state.preview->EmptySlots(empty);
+    QString emptied;
+    for (int index : empty)
+        emptied += QString::number(index);
+    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnMetaUpdated",
+                    "---------------------[1]------------------------\n");
+    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnMetaUpdated", "~metaupdate to del[%s]\n",
+                    emptied.toLatin1().constData());
     for (int index : WindowsToClose(m_windows->Count(), held, showsChannel))
         m_windows->Reset(index);
+    VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnMetaUpdated",
+                    "----------------------[2]-----------------------\n");
     VMSDBG_Printf_f(kLogMask, 1, "PagePreview::ApplyGrids", "view of %d windows applied",
                     static_cast<int>(held.size()));
 }

@@ -64,9 +64,10 @@ public:
 
     // --- tours over the view ---
     using MayWatchFn = std::function<bool(uint32_t channelId, uint32_t groupId)>;
-    // The tour's runtime opens and frees the windows; it never shows a channel the operator may not watch
-    // nor one whose device is gone.
-    void BindTour(MayWatchFn mayWatch);
+    // The tour's runtime opens and frees the windows (of the panel's layout, the current one given); it
+    // never shows a channel the operator may not watch nor one whose device is gone.
+    void BindTour(MayWatchFn mayWatch, std::function<int()> layoutWindows,
+                  std::function<int()> currentWindow);
     // Starts (writes) a tour; Failed without a view.
     TourRunner::Outcome StartGroupTour(uint32_t groupId, int window);
     TourRunner::Outcome StartMonitorTask(const IVMSDataCruiseTask* task);
@@ -233,7 +234,6 @@ private:
     uint32_t ViewId() const;
     static bool IsOnvifDevice(JXCServer* server, uint32_t deviceId);
     static bool HasChannelPasswords(const IVMSDataDEV& device);
-    void OpenTourWindow(int window, const IVMSDataCruiseChan& channel, bool showLogo);
 
     PreviewPageState m_state;
     ServerFn m_server;

@@ -25,6 +25,9 @@ public:
     virtual QString PlayingUrl(int window) const = 0;
     // The stream the window plays for a requested one (0: the stream the panel chooses for it).
     virtual int RealStream(int window, int stream) const = 0;
+    // The grid record the window holds, with what it is doing now (recording, listening, zoom, the stream
+    // it plays); null for a window that shows nothing.
+    virtual const IVMSDataPanelGrid* Record(int /*window*/) { return nullptr; }
 
     // The window is made when the panel has none yet (beyond the shown page it waits hidden); false when
     // the panel cannot hold it.

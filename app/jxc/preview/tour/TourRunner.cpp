@@ -45,11 +45,12 @@ TourRunner::TourRunner(CruiseManager* cruise, ServerFn server, MayWatch mayWatch
 
 TourRunner::~TourRunner() = default;
 
-RefPtr<IVMSVirtualCruiseTask> TourRunner::FindTourRecord(uint32_t previewId) const
+RefPtr<IVMSVirtualCruiseTask> TourRunner::FindTourRecord(uint32_t previewId, bool rewriting) const
 {
     const uint32_t user = JXCGetLoginUserID(Server());
     RefPtr<IVMSList> records(IVMSList::CreateObject());
-    JXCQueryDataByObj(Server(), VMS_OBJ_VIRTUAL_CRUISE_TASK, records.get(), VMS_OBJ_USR, user, 0);
+    JXCQueryDataByObj(Server(), VMS_OBJ_VIRTUAL_CRUISE_TASK, records.get(), VMS_OBJ_USR, user,
+                      rewriting ? 1 : 0);
     for (int i = 0; i < records->GetCount(); ++i) {
         auto* record = dynamic_cast<IVMSVirtualCruiseTask*>(records->At(i));
         if (record && record->GetUser() == user && record->GetPremeta() == previewId)
@@ -163,7 +164,7 @@ TourRunner::Outcome TourRunner::StartMonitorTask(const IVMSDataCruiseTask* task,
 
 void TourRunner::ChangeInterval(uint32_t previewId, int seconds, int currentWindow)
 {
-    const RefPtr<IVMSVirtualCruiseTask> record = FindTourRecord(previewId);
+    const RefPtr<IVMSVirtualCruiseTask> record = FindTourRecord(previewId, true);
     if (!record || !m_cruise->IsCruiseRunning())
         return;
     VMSDBG_Printf_f(kLogMask, 2, "PagePreview::On_TimeIntervalMenuTriggered",
@@ -412,18 +413,20 @@ TourRunner::Outcome TourRunner::StartChoice(const QString& choice, uint32_t prev
     return Outcome::PlanStarted;
 }
 
-void TourRunner::Pause(int currentWindow)
+void TourRunner::Pause(int /*currentWindow*/)
 {
     if (m_cruise->Record().planId != 0)
         PausePlan();
-    m_cruise->Command(CruiseManager::kCommandPause, currentWindow);
+    if (m_cruise->IsRunning())
+        m_cruise->PostMessage(CruiseManager::kCommandPause);
 }
 
-void TourRunner::Resume(int currentWindow)
+void TourRunner::Resume(int /*currentWindow*/)
 {
     if (m_cruise->Record().planId != 0)
         ResumePlan();
-    m_cruise->Command(CruiseManager::kCommandResume, currentWindow);
+    if (m_cruise->IsRunning())
+        m_cruise->PostMessage(CruiseManager::kCommandResume);
 }
 
 std::vector<RefPtr<IVMSDataCruiseTask>> TourRunner::DueTasks()
@@ -441,10 +444,11 @@ bool TourRunner::WindowTour(int window, bool* stepping, int* seconds) const
 {
     if (!m_cruise->IsCruiseRunning() || m_cruise->Record().type != TourRules::kTourSingleWindow)
         return false;
-    const CruiseManager::CruiseGrid* grid = m_cruise->FindGrid(window);
+    const CruiseGrid* grid = m_cruise->FindCruiseGrid(window);
     if (!grid)
         return false;
-    *stepping = grid->stepping;
-    *seconds = grid->queue.empty() ? -1 : grid->queue.front()->GetTimeInterval();
+    *stepping = grid->IsActive();
+    const IVMSDataCruiseChan* channel = grid->CurrentChannel();
+    *seconds = channel ? channel->GetTimeInterval() : -1;
     return true;
 }

@@ -103,7 +103,8 @@ public:
     ~TourRunner() override;
 
     // The first running tour record of this user on this preview data, or null.
-    RefPtr<IVMSVirtualCruiseTask> FindTourRecord(uint32_t previewId) const;
+    // rewriting: the query says the running record is read to be written again (flag 1).
+    RefPtr<IVMSVirtualCruiseTask> FindTourRecord(uint32_t previewId, bool rewriting = false) const;
     // A tour of a group's channels (window -1: spread over every window of the layout).
     Outcome StartGroupTour(uint32_t groupId, int window, uint32_t previewId, uint32_t layoutId,
                            bool userDefined);

@@ -22,6 +22,8 @@
 #include "Dovrel/VMSDBG.h"
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
+#include "JXBase/JXPrintf.h"
+#include "Plimsa/LineEditIgnoreDrop.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/PageBase.h"
 #include "Plimsa/PreviewDragDropMSg.h"
@@ -41,6 +43,18 @@
 #include <map>
 
 namespace {
+// A group's rename needs right 15 on its video channels (its alarm inputs are not the tree's).
+GroupRights::Coverage VideoRenameCoverage(const IVMSDataGRP* group)
+{
+    const int count = group->GetVideoItemCount();
+    int refused = 0;
+    for (int i = 0; i < count; ++i)
+        refused += GroupRights::HoldsOnItem(GroupRights::kRightGroups, group->GetVideoItemByIndex(i)) ? 0 : 1;
+    if (refused == 0)
+        return GroupRights::kCoverAll;
+    return refused == count ? GroupRights::kCoverNone : GroupRights::kCoverSome;
+}
+
 constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kSpacing = 3;
 constexpr int kMargin = 6;
@@ -115,6 +129,11 @@ JXCServer* GroupChanWidget::Server() const
     return DataServer(m_server);
 }
 
+QLineEdit* GroupChanWidget::GetFilterEdit() const
+{
+    return m_filter;
+}
+
 void GroupChanWidget::InitUi()
 {
     auto* layout = new QVBoxLayout(this);
@@ -124,17 +143,16 @@ void GroupChanWidget::InitUi()
     auto* row = new QHBoxLayout();
     row->setObjectName(QStringLiteral("horizontalLayout"));
     row->setSpacing(0);
-    m_filter = new QLineEdit(this);
-    m_filter->setObjectName(QStringLiteral("edtSearch"));
     // a drag let go over the field would put its message there
-    m_filter->setAcceptDrops(false);
+    m_filter = new LineEditIgnoreDrop(this);
+    m_filter->setObjectName(QStringLiteral("edtSearch"));
     m_filter->setPlaceholderText(QCoreApplication::translate("PageGroupManager", "K0624_Filter"));
     m_filter->setMinimumSize(0, kFilterHeight);
     m_filter->setMaximumSize(QWIDGETSIZE_MAX, kFilterHeight);
     m_filter->setMaxLength(kFilterMaxLength);
     row->addWidget(m_filter);
     layout->addLayout(row);
-    connect(m_filter, &QLineEdit::textChanged, this, &GroupChanWidget::OnFilterTextChanged);
+    connect(m_filter, &QLineEdit::textChanged, this, &GroupChanWidget::on_edtSearch_textChanged);
 
     m_tree = new JXCGroupTreeView(this);
     m_tree->setObjectName(QStringLiteral("treeViewGroup"));
@@ -162,8 +180,10 @@ void GroupChanWidget::InitUi()
     connect(m_delegate, &VMSDelegate::SignalActionTriggered, this, &GroupChanWidget::OnTreeAction);
     connect(m_delegate, &VMSDelegate::SingnalEditItemFinished, this,
             &GroupChanWidget::OnUpdateGroupOrGroupItemName);
-    connect(m_tree, &QAbstractItemView::pressed, this, &GroupChanWidget::OnTreePressed);
-    connect(m_tree, &QAbstractItemView::doubleClicked, this, &GroupChanWidget::OnTreeDoubleClicked);
+    connect(m_tree, &QAbstractItemView::pressed, this,
+            qOverload<const QModelIndex&>(&GroupChanWidget::on_treeViewGroup_pressed));
+    connect(m_tree, &QAbstractItemView::doubleClicked, this,
+            qOverload<const QModelIndex&>(&GroupChanWidget::on_treeViewGroup_doubleClicked));
 }
 
 void GroupChanWidget::InitMenus(QObject* owner)
@@ -243,7 +263,7 @@ void GroupChanWidget::LoadTree()
     m_tree->expandAll();
     m_streamSwitch = true;
     RefreshChannelStates();
-    ApplyFilter();
+    FilterTree();
 }
 
 void GroupChanWidget::RemoveUnsupportedItems(JXCServer* server, IVMSDataGRP* group, int filter)
@@ -354,6 +374,8 @@ void GroupChanWidget::OnSyncData(int operation, IVMSData* record, IVMSData* prev
         m_tree->RemoveGroup(copy.get());
         break;
     case VMS_NOTIFY_MODIFY: {
+        JXPrintf("Client Update Group[%s]\n",
+                 static_cast<IVMSDataGRP*>(copy.get())->GetName().toUtf8().constData());
         // the tree holds its own copy of the group: that is the node to replace
         IVMSData* held = m_tree->GetRecord(m_tree->IndexOfGroup(copy->GetID()));
         if (held)
@@ -419,10 +441,10 @@ void GroupChanWidget::RefreshChannelStates()
             model->NodeByIndex(row)->SetChnStatus(known->second ? GroupTreeModel::kStatusOnline : 0);
         }
     }
+    // the filter again, online-only last: a channel that came back online shows again
     if (m_onlineOnly)
-        ApplyOnlineOnly();
+        FilterTree();
     m_tree->viewport()->update();
-    emit SigGroupTreeFlush();
 }
 
 void GroupChanWidget::onPlayStatusChanged(uint groupId, uint chnId, int status)
@@ -440,8 +462,18 @@ void GroupChanWidget::onPlayStatusChanged(uint groupId, uint chnId, int status)
     m_tree->viewport()->update();
 }
 
+void GroupChanWidget::CloseItemEditor()
+{
+    for (QLineEdit* editor : m_tree->viewport()->findChildren<QLineEdit*>()) {
+        emit m_delegate->commitData(editor);
+        emit m_delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void GroupChanWidget::onSelectItem(uint groupId, uint chnId)
 {
+    // a rename under way is committed before the row moves
+    CloseItemEditor();
     const QModelIndex row = m_tree->IndexOfItem(groupId, VMS_OBJ_GRP_VIDEO_ITEM, chnId);
     if (!row.isValid())
         return;
@@ -450,12 +482,12 @@ void GroupChanWidget::onSelectItem(uint groupId, uint chnId)
 
 // ---- Filters ------------------------------------------------------------------------------------------
 
-void GroupChanWidget::OnFilterTextChanged(const QString& /*text*/)
+void GroupChanWidget::on_edtSearch_textChanged(const QString& /*text*/)
 {
-    ApplyFilter();
+    FilterTree();
 }
 
-void GroupChanWidget::ApplyFilter()
+void GroupChanWidget::FilterTree()
 {
     VMSTreeModel* model = m_tree->GetModel();
     const QString text = m_filter->text();
@@ -484,7 +516,7 @@ void GroupChanWidget::OnShowOnlineActionTriger(bool /*checked*/)
     if (m_onlineOnly)
         ApplyOnlineOnly();
     else
-        ApplyFilter();
+        FilterTree();
     m_onlineAction->setText(Tr(m_onlineOnly ? "K9387_FR_ShowAll" : "K9386_FR_ShowOnline"));
 }
 
@@ -508,7 +540,7 @@ void GroupChanWidget::OnCustomContextMenuRequested(const QPoint& /*pos*/)
 
 // ---- Opening ------------------------------------------------------------------------------------------
 
-void GroupChanWidget::OnTreePressed(const QModelIndex& index)
+void GroupChanWidget::on_treeViewGroup_pressed(const QModelIndex& index)
 {
     const IVMSData* record = m_tree->GetRecord(index);
     if (TypeOf(record) == VMS_OBJ_GRP_VIDEO_ITEM) {
@@ -518,7 +550,7 @@ void GroupChanWidget::OnTreePressed(const QModelIndex& index)
     }
 }
 
-void GroupChanWidget::OnTreeDoubleClicked(const QModelIndex& index)
+void GroupChanWidget::on_treeViewGroup_doubleClicked(const QModelIndex& index)
 {
     IVMSData* record = m_tree->GetRecord(index);
     if (!record)
@@ -530,10 +562,10 @@ void GroupChanWidget::OnTreeDoubleClicked(const QModelIndex& index)
                                static_cast<int>(item->GetID()));
     }
     if (record->GetObjectID() != VMS_OBJ_GRP || m_openGroups)
-        OpenRow(index);
+        OnTreeDoubleClicked(index);
 }
 
-void GroupChanWidget::OpenRow(const QModelIndex& index)
+void GroupChanWidget::OnTreeDoubleClicked(const QModelIndex& index)
 {
     RefPtr<JXCDragDropMessage> message(m_tree->GenerateDragMessage(index));
     const IVMSData* record = m_tree->GetRecord(index);
@@ -565,7 +597,7 @@ void GroupChanWidget::OnTreeAction(QAbstractItemView* /*view*/, const QModelInde
     if (action == kActionMenu)
         PopupItemMenu(index);
     else if (action == kActionOpen)
-        OpenRow(index);
+        OnTreeDoubleClicked(index);
 }
 
 void GroupChanWidget::PopupItemMenu(const QModelIndex& index)
@@ -700,7 +732,7 @@ int GroupChanWidget::RenameGroup(IVMSDataGRP* shown, const QString& text)
     auto* group = dynamic_cast<IVMSDataGRP*>(stored.get());
     if (!group)
         return -1;
-    switch (GroupRights::RenameCoverage(group)) {
+    switch (VideoRenameCoverage(group)) {
     case GroupRights::kCoverNone:
         NotifyFail(Tr("K4755_ErrNoPri"));
         return -1;

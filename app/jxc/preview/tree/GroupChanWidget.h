@@ -14,6 +14,7 @@ class IVMSDataGRP;
 class IVMSList;
 class IVMSDataGRPVideoItem;
 class JXCGroupTreeView;
+class LineEditIgnoreDrop;
 class QAbstractItemView;
 class QAction;
 class QLineEdit;
@@ -76,7 +77,7 @@ public:
     void BeginRename(const QModelIndex& index);
 
     JXCGroupTreeView* GetTree() const { return m_tree; }
-    QLineEdit* GetFilterEdit() const { return m_filter; }
+    QLineEdit* GetFilterEdit() const;
     VMSDelegate* GetDelegate() const { return m_delegate; }
     QMenu* GetChannelMenu() const { return m_channelMenu; }
     QMenu* GetGroupMenu() const { return m_groupMenu; }
@@ -94,12 +95,15 @@ public:
     int OnDataSyncEvent(VMSAppEvent*) override { return 0; }
 
 signals:
+    // Neither is sent by the panel (a host may relay them).
     void SigGroupTreeFlush();
+    void on_treeViewGroup_pressed(IVMSData* data);
     void on_treeViewGroup_doubleClicked(IVMSData* data);
     // A channel or group to be opened: the JSON text of the tree's drag message.
     void OnAddChannel(const QString& info);
-    void onSwitchChannelStream(int grpid, uint chnId, int ids, int viewid);
-    void onSwitchGroupStream(int grpid, int ids);
+    // A stream code of the channel's or the group's menu (viewid -1: every window of the channel).
+    void onSwitchChannelStream(int grpid, uint chnId, int ids = 1, int viewid = -1);
+    void onSwitchGroupStream(int grpid, int ids = 1);
     void onStartSingleWindowCruise(int grpid, int gridindex);
     void onStartMultiWindowCruise(int grpid);
     void SignalMenuPopup();
@@ -115,9 +119,9 @@ public slots:
     void OnCustomContextMenuRequested(const QPoint& pos);
     void OnShowOnlineActionTriger(bool checked = false);
     void OnUpdateGroupOrGroupItemName(const QString& text, const QModelIndex& index);
-    void OnTreePressed(const QModelIndex& index);
-    void OnTreeDoubleClicked(const QModelIndex& index);
-    void OnFilterTextChanged(const QString& text);
+    void on_treeViewGroup_pressed(const QModelIndex& index);
+    void on_treeViewGroup_doubleClicked(const QModelIndex& index);
+    void on_edtSearch_textChanged(const QString& text);
     void onPlayStatusChanged(uint groupId, uint chnId, int status);
     void onSelectItem(uint groupId, uint chnId);
 
@@ -127,14 +131,20 @@ private:
     void OnSyncData(int operation, IVMSData* record, IVMSData* previous);
     // The group as the tree lists it: a copy without the items the device filter leaves out.
     IVMSData* ListedCopy(const IVMSData* group) const;
-    void OpenRow(const QModelIndex& index);
+    // Loads the tree (LoadTree).
+    void InitGroupList() { LoadTree(); }
+    // The row's drag message for the host to open (a decoder's channel, or a group holding one, stays).
+    void OnTreeDoubleClicked(const QModelIndex& index);
     void PopupItemMenu(const QModelIndex& index);
-    void ApplyFilter();
+    // Commits and closes a rename editor open in the tree.
+    void CloseItemEditor();
+    // The filter text over the rows, then online-only.
+    void FilterTree();
     void ApplyOnlineOnly();
     int RenameGroup(IVMSDataGRP* group, const QString& text);
     int RenameChannel(const QModelIndex& index, const QString& text);
 
-    QLineEdit* m_filter = nullptr;
+    LineEditIgnoreDrop* m_filter = nullptr;
     JXCGroupTreeView* m_tree = nullptr;
     VMSDelegate* m_delegate = nullptr;
     QMenu* m_channelMenu = nullptr;

@@ -70,9 +70,6 @@ PanelView::PanelView(QWidget* parent)
                 if (hint == QAbstractItemDelegate::RevertModelCache)
                     m_startName.clear();
             });
-    connect(m_ui->lineEditSearch, &QLineEdit::textChanged, this, &PanelView::OnFilterTextChanged);
-    connect(m_tree, &QAbstractItemView::pressed, this, &PanelView::OnTreePressed);
-    connect(m_tree, &QAbstractItemView::doubleClicked, this, &PanelView::OnTreeDoubleClicked);
     m_tree->installEventFilter(this);
     m_tree->viewport()->installEventFilter(this);
     m_ui->lineEditSearch->installEventFilter(this);
@@ -268,19 +265,17 @@ void PanelView::onViewStatusChanged(bool clearstatus)
         return;
     for (int v = 0; v < model->rowCount(); ++v)
         model->NodeByIndex(model->index(v, 0))->SetViewStatus(0);
-    if (!clearstatus) {
-        const QModelIndex view = current.parent().isValid() ? current.parent() : current;
-        model->NodeByIndex(view)->SetViewStatus(1);
-    }
+    if (!clearstatus)
+        model->NodeByIndex(current)->SetViewStatus(1);
     m_tree->viewport()->update();
 }
 
-void PanelView::OnTreePressed(const QModelIndex& index)
+void PanelView::on_treeViewView_pressed(const QModelIndex& index)
 {
     emit on_treeViewView_pressed(m_tree->GetRecord(index));
 }
 
-void PanelView::OnTreeDoubleClicked(const QModelIndex& index)
+void PanelView::on_treeViewView_doubleClicked(const QModelIndex& index)
 {
     emit on_treeViewView_doubleClicked(m_tree->GetRecord(index));
 }
@@ -304,7 +299,7 @@ void PanelView::OnTreeAction(QAbstractItemView* /*view*/, const QModelIndex& ind
     }
 }
 
-void PanelView::OnFilterTextChanged(const QString& text)
+void PanelView::on_lineEditSearch_textChanged(const QString& text)
 {
     VMSTreeModel* model = m_tree->GetModel();
     for (int v = 0; v < model->rowCount(); ++v) {

@@ -72,10 +72,11 @@ signals:
     void SignalGroupTreeInit();
 
 public slots:
-    void OnTreePressed(const QModelIndex& index);
-    void OnTreeDoubleClicked(const QModelIndex& index);
+    // The form connects these to the tree and the filter field by their names.
+    void on_treeViewView_pressed(const QModelIndex& index);
+    void on_treeViewView_doubleClicked(const QModelIndex& index);
     void OnTreeAction(QAbstractItemView* view, const QModelIndex& index, int action);
-    void OnFilterTextChanged(const QString& text);
+    void on_lineEditSearch_textChanged(const QString& text);
     void OnItemEditing(const QString& text);
     void OnItemEdited();
     void onPlayStatusChanged(uint groupId, uint chnId, int status);

@@ -2,14 +2,16 @@
 
 #include "ui_SaveViewDlg.h"
 
-#include "Plimsa/NotifierManager.h"
+#include "Plimsa/ToastLabel.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace {
-constexpr int kWidth = 380;
-constexpr int kHeight = 150;
+constexpr int kWidth = 300;
+constexpr int kHeight = 120;
+constexpr int kToastPointSize = 12;
 
 QString Tr(const char* key)
 {
@@ -17,19 +19,25 @@ QString Tr(const char* key)
 }
 } // namespace
 
-SaveViewDlg::SaveViewDlg(QWidget* parent, const QString& name, const char* titleKey)
+SaveViewDlg::SaveViewDlg(QWidget* parent) : SaveViewDlg(parent, "K0009_Save") {}
+
+SaveViewDlg::SaveViewDlg(QWidget* parent, const char* titleKey)
     : ZODUD::FrameLessDialog(parent), m_ui(new Ui::SaveViewDlg)
 {
     setObjectName(QStringLiteral("SaveViewDlg"));
     auto* form = new QWidget;
     m_ui->setupUi(form);
-    m_ui->labelName->setText(Tr("K0623_Name"));
-    m_ui->editName->setText(name);
+    m_ui->label->setText(Tr("K0623_Name"));
+    m_ui->btnOk->setText(Tr("K0009_Save"));
+    m_ui->btnCancel->setText(Tr("K0010_Cancel"));
+    m_ui->btnCancel->setProperty("uitype", Tr("NagaitveButton"));
     SetMainWidget(form);
+    SetDefaultButton(NoButton);
     SetTitle(Tr(titleKey));
-    SetDefaultButton(ConfirmCancel);
     resize(kWidth, kHeight);
-    m_ui->editName->setFocus();
+    connect(m_ui->btnOk, &QPushButton::clicked, this, &SaveViewDlg::onOk);
+    connect(m_ui->btnCancel, &QPushButton::clicked, this, &SaveViewDlg::onCancel);
+    m_ui->lineEditName->setFocus();
 }
 
 SaveViewDlg::~SaveViewDlg()
@@ -37,23 +45,55 @@ SaveViewDlg::~SaveViewDlg()
     delete m_ui;
 }
 
-QString SaveViewDlg::GetName() const
+void SaveViewDlg::SetName(const QString& name)
 {
-    return m_ui->editName->text().trimmed();
+    m_ui->lineEditName->setText(name);
 }
 
 QLineEdit* SaveViewDlg::NameEdit() const
 {
-    return m_ui->editName;
+    return m_ui->lineEditName;
 }
 
-void SaveViewDlg::OnConfirm()
+QPushButton* SaveViewDlg::OkButton() const
 {
-    if (GetName().isEmpty()) {
-        ZODUD::NotifierManager::instance().notify(Tr("K2356_Fail"), Tr("K0870_PreviewNameEmpty"), 1,
-                                                  QStringLiteral("#"));
-        m_ui->editName->setFocus();
+    return m_ui->btnOk;
+}
+
+QPushButton* SaveViewDlg::CancelButton() const
+{
+    return m_ui->btnCancel;
+}
+
+void SaveViewDlg::onOk()
+{
+    QLineEdit* field = m_ui->lineEditName;
+    m_name = field->text();
+    if (m_name.trimmed().isEmpty()) {
+        field->clear();
+        ZODUD::ToastLabel::pop(field, Tr("K0648_NameCanNotBeEmpty"), ZODUD::ToastLabel::Below,
+                               kToastPointSize, ZODUD::ToastLabel::kDefaultMs);
         return;
     }
-    ZODUD::FrameLessDialog::OnConfirm();
+    if (m_name.size() > kNameMax) {
+        ZODUD::ToastLabel::pop(field, Tr("K8688_NameLength").arg(kNameMax), ZODUD::ToastLabel::Below,
+                               kToastPointSize, ZODUD::ToastLabel::kDefaultMs);
+        return;
+    }
+    accept();
+}
+
+void SaveViewDlg::onCancel()
+{
+    reject();
+}
+
+void SaveViewDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        onOk();
+        event->accept();
+        return;
+    }
+    ZODUD::FrameLessDialog::keyPressEvent(event);
 }

@@ -40,17 +40,17 @@ QStandardItem* ViewTreeView::createView(QStandardItem* /*parent*/, IVMSDataPanel
     return row;
 }
 
-void ViewTreeView::setItemData(QStandardItem* item, IVMSData* record)
+bool ViewTreeView::setItemData(QStandardItem* item, IVMSData* record)
 {
-    if (!item || !record)
-        return;
-    VMSTreeView::setItemData(item, record);
+    if (!VMSTreeView::setItemData(item, record))
+        return false;
     item->setToolTip(PlainToolTip(item->text()));
     auto* view = dynamic_cast<IVMSDataPanelVIEW*>(record);
     if (!view)
-        return;
+        return true;
     item->removeRows(0, item->rowCount());
     createVideoItem(item, view);
+    return true;
 }
 
 int ViewTreeView::createVideoItem(QStandardItem* viewItem, IVMSDataPanelVIEW* view)

@@ -22,14 +22,14 @@ public:
 
     // A top row for a view (with its channel rows); null for any other record.
     QStandardItem* addItem(IVMSData* record) override;
-    // The item shows the record; a view row builds its channel rows again.
-    void setItemData(QStandardItem* item, IVMSData* record) override;
+    // The item shows the record; a view row builds its channel rows again. False when either is null.
+    bool setItemData(QStandardItem* item, IVMSData* record) override;
     // Rebuilds the tree from the view records of the list.
-    QStandardItemModel* createModel(IVMSList* views);
+    virtual QStandardItemModel* createModel(IVMSList* views);
     // A top row for the view (the parent item is not used), or null.
-    QStandardItem* createView(QStandardItem* parent, IVMSDataPanelVIEW* view);
+    virtual QStandardItem* createView(QStandardItem* parent, IVMSDataPanelVIEW* view);
     // Appends the view's channel rows to its row: 0, or -4 when either is null.
-    int createVideoItem(QStandardItem* viewItem, IVMSDataPanelVIEW* view);
+    virtual int createVideoItem(QStandardItem* viewItem, IVMSDataPanelVIEW* view);
 
     JXCDragDropMessage* GenerateDragMessage(const QModelIndex& index) override;
 

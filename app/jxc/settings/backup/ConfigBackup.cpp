@@ -1,5 +1,7 @@
 #include "settings/backup/ConfigBackup.h"
 
+#include "base/PendingConfig.h"
+
 #include "JXBase/JXCrypto.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/ZipArchive.h"
@@ -47,10 +49,28 @@ bool ReadWhole(const QString& path, qint64 limit, QByteArray& data)
 int CheckEntryName(const QString& name, const QStringList& allowed)
 {
     if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-        name.contains(QLatin1Char(':')) || name.contains(QLatin1Char('/')) ||
-        name.contains(QLatin1String("..")))
+        name.contains(QLatin1Char(':')) || name.contains(QLatin1String("..")))
         return ErrEntryName;
-    return allowed.contains(name) ? Ok : ErrEntryName;
+    if (!name.contains(QLatin1Char('/')))
+        return allowed.contains(name) ? Ok : ErrEntryName;
+    // a file below an allowed folder, every part of its path a plain name
+    const QString folder = name.section(QLatin1Char('/'), 0, 0) + QLatin1Char('/');
+    if (!allowed.contains(folder))
+        return ErrEntryName;
+    for (const QString& part : name.mid(folder.size()).split(QLatin1Char('/'))) {
+        if (part.isEmpty() || part == QLatin1String("."))
+            return ErrEntryName;
+    }
+    return Ok;
+}
+
+int MaxEntries(const QStringList& allowed)
+{
+    int files = 0;
+    int folders = 0;
+    for (const QString& name : allowed)
+        ++(name.endsWith(QLatin1Char('/')) ? folders : files);
+    return files + folders * kMaxFolderEntries;
 }
 
 int BuildArchive(const QString& dataFolder, const QStringList& allowed, QByteArray& archive,
@@ -60,6 +80,18 @@ int BuildArchive(const QString& dataFolder, const QStringList& allowed, QByteArr
     QStringList taken;
     for (const QString& name : allowed) {
         const QString path = dataFolder + QLatin1Char('/') + name;
+        if (name.endsWith(QLatin1Char('/'))) {
+            const QFileInfo folder(path);
+            if (!folder.isDir() || folder.isSymLink())
+                continue;
+            const int added =
+                DAVIrovude::AddDirectoryToZip(writer, path, name, PendingConfig::SkippedInFolder(name));
+            if (added < 0)
+                return added == DAVIrovude::ZipErrRead ? ErrRead : ErrWrite;
+            if (added > 0)
+                taken << name;
+            continue;
+        }
         const QFileInfo info(path);
         if (!info.exists() || info.isSymLink() || !info.isFile())
             continue;
@@ -117,7 +149,7 @@ int CheckArchive(const ZipReader& reader, const QStringList& allowed, QStringLis
     if (!reader.IsOpen())
         return ErrArchive;
     const QList<ZipEntry> entries = reader.Entries();
-    if (entries.isEmpty() || entries.size() > allowed.size())
+    if (entries.isEmpty() || entries.size() > MaxEntries(allowed))
         return ErrEntryCount;
     QStringList seen;
     qint64 total = 0;

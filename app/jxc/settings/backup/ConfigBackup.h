@@ -6,19 +6,22 @@
 
 class ZipReader;
 
-// The configuration back-up: a ZIP archive of the allowed configuration files of the data folder, sealed
+// The configuration back-up: a ZIP archive of the allowed configuration files and folders of the data
+// folder (a folder's files under its name, so that the archive mirrors the data folder), sealed
 // as a 256-byte header (bytes 4-35 the SHA-256 of the archive, which is also the AES-256 key; bytes 36-51
 // the CBC vector) followed by the AES-256-CBC encryption of the archive. The key travels in the file, so
 // the file is not protected against whoever holds it.
 //
 // An import checks everything before anything is written: the digest, every entry's name (only the
-// allowed file names: no folders, links, absolute paths or ".."), kind, declared and real size, and the
-// number of entries. Only then are the files written into a staging folder, which becomes "TempBak" (read
-// at the next start) when the operator agrees.
+// allowed file names and files below the allowed folders: no other folders, links, absolute paths or
+// ".."), kind, declared and real size, and the number of entries. Only then are the files written into a
+// staging folder, which becomes "TempBak" (read at the next start) when the operator agrees.
 namespace ConfigBackup {
 constexpr qint64 kMaxBackupBytes = 16 * 1024 * 1024;
 constexpr qint64 kMaxEntryBytes = 4 * 1024 * 1024;
 constexpr qint64 kMaxTotalBytes = 8 * 1024 * 1024;
+// Files a back-up may hold below each allowed folder.
+constexpr int kMaxFolderEntries = 64;
 constexpr int kHeaderSize = 256;
 constexpr int kKeyOffset = 4;
 constexpr int kKeySize = 32;
@@ -43,8 +46,11 @@ enum Result {
 
 // Why an entry name is refused (ErrEntryName) or Ok.
 int CheckEntryName(const QString& name, const QStringList& allowed);
+// How many entries a back-up of the allowed names may hold.
+int MaxEntries(const QStringList& allowed);
 
-// The archive of the allowed files found in dataFolder (regular files only), and their names.
+// The archive of the allowed files and folders found in dataFolder (regular files only, no links), and the
+// names taken.
 int BuildArchive(const QString& dataFolder, const QStringList& allowed, QByteArray& archive,
                  QStringList* names);
 // Header and cipher text around an archive.

@@ -95,6 +95,11 @@ AlarmConfig::AlarmConfig(int kind, SysConfig* owner)
     m_builtinCount = m_defaults.alarms.size();
 }
 
+QString AlarmSoundDisplayName(const QString& name)
+{
+    return AlarmConfig::BuiltinName(name.toUtf8());
+}
+
 QString AlarmConfig::BuiltinName(const QByteArray& name)
 {
     const auto it = NameTable().constFind(name);

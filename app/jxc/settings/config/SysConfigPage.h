@@ -14,6 +14,10 @@ namespace Ui {
 class SysConfig;
 }
 
+// The shown name of an entry of the alarm sound list: a built-in type's translation, any other name as it
+// stands.
+QString AlarmSoundDisplayName(const QString& name);
+
 // A sub-page of the system configuration frame: a controller (not a widget) that edits one option block of
 // the configuration object through widgets of the frame's form. Every live page is listed process-wide so
 // that frames open at once stay in step, and a save tells the rest of the client through the settings-

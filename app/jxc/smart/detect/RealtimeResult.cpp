@@ -61,13 +61,9 @@ void RealtimeResult::SetResult(int place, ISmartInfo* result, const QImage& thum
     m_ui->addrLbl->setText(result->GetChnName());
     if (!scene)
         return;
-    if (SmartResultAccess::ScenePicture(result)) {
-        const QImage image = !thumbnail.isNull()
-                                 ? thumbnail
-                                 : SmartResultAccess::Thumbnail(SmartResultAccess::ScenePicture(result),
-                                                                QSize(kPictureWidth, kPictureHeight));
-        m_ui->imgLbl->setPixmap(QPixmap::fromImage(image));
-    }
+    // the list decoded the thumbnail off the GUI thread; a refused picture has none
+    if (SmartResultAccess::ScenePicture(result))
+        m_ui->imgLbl->setPixmap(QPixmap::fromImage(thumbnail));
     CJXTime time;
     if (SmartResultAccess::DetectionTime(result, &time))
         m_ui->timeLbl->setText(SmartResultAccess::TimeText(time));

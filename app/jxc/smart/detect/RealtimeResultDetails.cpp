@@ -8,6 +8,7 @@
 #include "cell/live/bars/InstantPlaybackBar.h"
 #include "cell/media/MediaLocators.h"
 #include "base/DevicesStatusServices.h"
+#include "base/PictureLoader.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "DUVIdoror/JXCRecordServer.h"
@@ -119,7 +120,7 @@ struct RealtimeResultDetails::ClipJob
 
 RealtimeResultDetails::RealtimeResultDetails(QWidget* parent)
     : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_ui(new Ui::RealtimeResultDetailsClass),
-      m_gridData(IVMSDataPanelGrid::CreateObject())
+      m_gridData(IVMSDataPanelGrid::CreateObject()), m_sceneLoader(new PictureLoader(this))
 {
     m_ui->setupUi(GetMainWidget());
     setObjectName(QStringLiteral("RealtimeResultDetails"));
@@ -256,8 +257,9 @@ void RealtimeResultDetails::SetResult(int place, ISmartInfo* result)
     CJXTime detection;
     if (known) {
         if (CPacket* scene = SmartResultAccess::ScenePicture(result))
-            m_ui->imgLbl->setPixmap(QPixmap::fromImage(
-                SmartResultAccess::Thumbnail(scene, QSize(kPictureWidth, kPictureHeight))));
+            m_sceneLoader->Load(
+                scene->FrameGetBuffer(), QSize(kPictureWidth, kPictureHeight), Qt::KeepAspectRatio,
+                [this](const QImage& picture) { m_ui->imgLbl->setPixmap(QPixmap::fromImage(picture)); });
         if (SmartResultAccess::DetectionTime(result, &detection)) {
             m_ui->timeVal->setText(SmartResultAccess::TimeText(detection));
             m_clipStart = SmartClipRules::ClipStart(detection);

@@ -19,6 +19,7 @@ class IJXRef;
 class ISmartInfo;
 class IVMSDataPanelGrid;
 class InstantPlaybackBar;
+class PictureLoader;
 class PictureViewer;
 class QLabel;
 class QToolButton;
@@ -138,6 +139,7 @@ private:
     QString m_downloadFolder;
     QString m_downloadFile;
     RefPtr<IVMSDataPanelGrid> m_gridData;
+    PictureLoader* m_sceneLoader; // the scene picture, decoded off the GUI thread
     bool m_clipEnded = false;
     CJXTime m_clipStart;
     bool m_overVideo = false;

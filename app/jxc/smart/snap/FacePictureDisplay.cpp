@@ -5,7 +5,6 @@
 #include "ui_FacePictureDisplay.h"
 
 #include "base/DevicesStatusServices.h"
-#include "base/OutsidePicture.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -181,11 +180,7 @@ void FacePictureDisplay::ShowFace(const QByteArray& bytes)
     if (bytes.isEmpty())
         return;
     m_facePicture = bytes;
-    const QImage image = OutsidePicture::Decode(bytes, m_ui->labelPicture->size(), Qt::IgnoreAspectRatio);
-    m_ui->labelPicture->setPixmap(
-        image.isNull() ? QPixmap()
-                       : QPixmap::fromImage(image.scaled(m_ui->labelPicture->size(), Qt::IgnoreAspectRatio,
-                                                         Qt::FastTransformation)));
+    ShowObject(m_ui->labelPicture, bytes);
 }
 
 void FacePictureDisplay::ShowTexts(const FaceSnapRecord* record)

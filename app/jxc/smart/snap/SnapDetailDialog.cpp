@@ -3,6 +3,7 @@
 #include "smart/snap/SnapRecords.h"
 
 #include "base/OutsidePicture.h"
+#include "base/PictureLoader.h"
 
 #include "Plimsa/DesktopOpener.h"
 #include "VAZavu/CPacket.h"
@@ -17,18 +18,24 @@
 namespace {
 constexpr int kBoxPen = 2;
 
-// Decoded at most at the size of the label that shows it.
-QImage Decoded(const CPacket* picture, const QSize& shown)
+// Decoded at most at the size of the label that shows it, then stretched to it.
+QImage Stretched(const QByteArray& picture, const QSize& shown)
 {
-    return picture ? OutsidePicture::Decode(picture->FrameGetBuffer(), shown, Qt::IgnoreAspectRatio)
-                   : QImage();
+    const QImage image = OutsidePicture::Decode(picture, shown, Qt::IgnoreAspectRatio);
+    return image.isNull() ? image : image.scaled(shown, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 } // namespace
 
 SnapDetailDialog::SnapDetailDialog(QWidget* parent)
-    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint)
+    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_objectLoader(new PictureLoader(this)),
+      m_sceneLoader(new PictureLoader(this))
 {
     SetDefaultButton(NoButton);
+}
+
+bool SnapDetailDialog::IsLoadingPictures() const
+{
+    return m_objectLoader->IsLoading() || m_sceneLoader->IsLoading();
 }
 
 void SnapDetailDialog::ApplyLayout(const SnapDisplayRules::Layout& layout, QWidget* scene,
@@ -60,26 +67,31 @@ void SnapDetailDialog::ShowScene(QLabel* label, QWidget* area, const CPacket* pi
     const QRect place =
         SnapDisplayRules::SceneLabel(area->size(), picture->FrameGetWidth(), picture->FrameGetHeight());
     label->setGeometry(place);
-    QImage image = Decoded(picture, place.size());
-    if (image.isNull()) {
-        label->setPixmap(QPixmap());
-        return;
-    }
-    image = image.scaled(place.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                .convertToFormat(QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.setPen(QPen(Qt::green, kBoxPen));
-    painter.drawRect(SnapDisplayRules::ScaledBox(place.size(), box));
-    painter.end();
-    label->setPixmap(QPixmap::fromImage(image));
+    const QSize size = place.size();
+    m_sceneLoader->Run(
+        [bytes = picture->FrameGetBuffer(), size, box] {
+            QImage image = Stretched(bytes, size);
+            if (image.isNull())
+                return image;
+            image = image.convertToFormat(QImage::Format_RGB32);
+            QPainter painter(&image);
+            painter.setPen(QPen(Qt::green, kBoxPen));
+            painter.drawRect(SnapDisplayRules::ScaledBox(size, box));
+            painter.end();
+            return image;
+        },
+        [label](const QImage& image) { label->setPixmap(QPixmap::fromImage(image)); });
 }
 
 void SnapDetailDialog::ShowObject(QLabel* label, const CPacket* picture)
 {
-    const QImage image = Decoded(picture, label->size());
-    label->setPixmap(image.isNull() ? QPixmap()
-                                    : QPixmap::fromImage(image.scaled(label->size(), Qt::IgnoreAspectRatio,
-                                                                      Qt::FastTransformation)));
+    ShowObject(label, picture ? picture->FrameGetBuffer() : QByteArray());
+}
+
+void SnapDetailDialog::ShowObject(QLabel* label, const QByteArray& picture)
+{
+    m_objectLoader->Run([picture, size = label->size()] { return Stretched(picture, size); },
+                        [label](const QImage& image) { label->setPixmap(QPixmap::fromImage(image)); });
 }
 
 void SnapDetailDialog::WatchPictures(QLabel* object, QLabel* scene)

@@ -26,7 +26,7 @@ struct SmartFaceSnapshot
     QString nationality;
     QString province;
     QString city;
-    int idType = 0;
+    int idType = -1; // -1 none
     QString idNumber;
     int age = -1;     // -1 unknown
     int glasses = -1; // 1 wears, 0 not, -1 unknown

@@ -93,6 +93,9 @@ public:
     const tag_EVTACT& GetEventACT() const { return m_act; }
     void SetEventACT(const tag_EVTACT& act) { m_act = act; }
     uint8_t GetACTSound() const { return m_act.sound; }
+    // The key of the event configuration (rule) of a type code on a channel: the code in the low 32 bits,
+    // the channel above (IVMSEventDEV::GetConfig).
+    static uint64_t GetEventID(uint32_t type, uint16_t channel) { return (uint64_t(channel) << 32) | type; }
 
     bool Exchange(QJsonObject& node, bool save) override;
 

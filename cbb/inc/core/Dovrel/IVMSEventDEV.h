@@ -48,7 +48,7 @@ public:
     uint64_t GetKey() const { return MakeKey(m_event, m_chan); }
     // The key of a rule: the event code in the low 32 bits (its category in bits 24 to 31), the channel id
     // above.
-    static uint64_t MakeKey(uint32_t code, uint16_t chan) { return (uint64_t(chan) << 32) | code; }
+    static uint64_t MakeKey(uint32_t code, uint16_t chan) { return IVMSEvent::GetEventID(code, chan); }
     static uint32_t CategoryOf(uint64_t key) { return uint32_t(key >> 24) & 0xFF; }
 
     bool Exchange(QJsonObject& node, bool save) override;
@@ -79,6 +79,12 @@ public:
     // Keeps a reference to the rule, in place of one with the same key.
     void SetRule(IVMSEventCFG* rule);
     IVMSEventCFG* FindRule(uint32_t code, uint16_t chan) const;
+    // The rule of a key (IVMSEvent::GetEventID), or null.
+    IVMSEventCFG* GetConfig(uint64_t key) const
+    {
+        const auto it = m_rules.find(key);
+        return it == m_rules.end() ? nullptr : it->second;
+    }
     void ClearRules();
 
     bool Exchange(QJsonObject& node, bool save) override;

@@ -5,12 +5,12 @@
 
 // Releases a set of reference-counted objects once each at the end of a scope, also when the scope is
 // left early or by an exception. Adds no reference: it takes over references the caller already holds.
-// Null entries are accepted and skipped; an object named twice is released once.
+// Null entries are accepted and skipped; an object named twice is released once. It is given its objects
+// when it is made and offers nothing else.
 template <class T>
 class CAutoRelease
 {
 public:
-    CAutoRelease() = default;
     explicit CAutoRelease(T* object) : m_objects{object} {}
     CAutoRelease(std::initializer_list<T*> objects) : m_objects(objects) {}
     CAutoRelease(const CAutoRelease&) = delete;
@@ -21,12 +21,6 @@ public:
             if (object)
                 object->Release();
         }
-    }
-
-    void Add(T* object)
-    {
-        if (object)
-            m_objects.insert(object);
     }
 
 private:

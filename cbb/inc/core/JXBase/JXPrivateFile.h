@@ -15,3 +15,9 @@ bool JXMakePrivateFile(const QString& path);
 bool JXCreatePrivateFile(const QString& path);
 // JXMakePrivateFile for every regular file directly in folder (links are left alone).
 bool JXMakePrivateFiles(const QString& folder);
+
+// From here on every folder and file the process makes is its owner's only (0700 and 0600, whatever the mode
+// asked for): recordings, snapshots, downloads and exports of the cameras' video and pictures go to folders
+// the operator picks, by default in a home folder that others may read, and the media library writes some
+// of them itself. Called once at start.
+void JXKeepNewFilesPrivate();

@@ -18,4 +18,10 @@ bool Open(const QUrl& url);
 // An existing local file or folder; false for anything else.
 bool OpenLocal(const QString& path);
 
+// Shows an existing local file selected in the desktop's file manager (its FileManager1 service on the
+// session bus, asked without waiting); where no file manager answers, its folder opens. Tests put a
+// handler of their own in place (an empty one brings the desktop back); false for a missing file.
+void SetSelectHandler(Handler handler);
+bool ShowInFolder(const QString& file);
+
 } // namespace DesktopOpener

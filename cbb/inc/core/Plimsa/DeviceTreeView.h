@@ -20,6 +20,9 @@ public:
     QStandardItem* addItem(IVMSData* record) override;
     // Item of a device's channel by channel index; null when not shown.
     QStandardItem* getItemByChn(uint32_t deviceId, int channelIndex) const;
+    // Under a device's row, one checkable network-alarm item (772) per digital channel, numbered from 1.
+    void createNetAlarmItem(JXCServer* server, QStandardItem* item, uint32_t deviceId,
+                            uint16_t digitalChannels);
 
     JXCDragDropMessage* GenerateDragMessage(const QModelIndex& index) override;
 

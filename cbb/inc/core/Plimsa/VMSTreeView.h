@@ -74,8 +74,8 @@ public:
     virtual QStandardItem* addItem(IVMSData* record);
     bool deleteItem(const IVMSData* record);
     bool delItem(const IVMSData* record) { return deleteItem(record); }
-    // Gives the item a new record (text and address).
-    virtual void setItemData(QStandardItem* item, IVMSData* record);
+    // Gives the item a new record (text and address); false when either is null.
+    virtual bool setItemData(QStandardItem* item, IVMSData* record);
     bool updateChanItem(IVMSData* newRecord, const IVMSData* oldRecord);
     // Shows the rows whose text, or one of whose children's text, contains text (case ignored).
     void filterItem(const QString& text);

@@ -32,12 +32,17 @@ public:
     VideoGrid* GetCurrentVideoGrid() const { return GetIndexGrid(m_current); }
     void SetCurrentGrid(int index);
     QList<VideoGrid*> GetAllViews() const { return m_grids; }
+    // The window of that index goes full screen or back into its tile; the panel tells with its signals.
+    void FullScreen(int index);
+    void ExitFullScreen(int index);
     // Stops every window.
     virtual void ClosePanel();
     void CloseAllPanel() { ClosePanel(); }
 
 signals:
     void SignalGridSelected(int index);
+    void SignalPanelFullScreen();
+    void SignalPanelExitFullScreen();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "JXBase/RefPtr.h"
 #include "VAZavu/JXPlayer.h"
 
 #include <QString>
 #include <QWidget>
+
+class IVMSDataPanelGrid;
 
 namespace ZODUD {
 class RenderView;
@@ -39,6 +42,9 @@ public:
     void OnStreamInfo(int message, int value);
     void SetErrMsg(const QString& text);
     int GetErr() const { return m_error; }
+    // What the window shows: the channel's grid data (a copy is kept; null clears it).
+    void SetGridData(const IVMSDataPanelGrid* grid);
+    const IVMSDataPanelGrid* GetGridData() const { return m_grid.get(); }
     void SetErr(int error) { m_error = error; }
     RenderView* GetRenderView() const { return m_view; }
     // What the window's owner plays in it: a recording (playback) rather than live video, and whether it
@@ -62,6 +68,7 @@ private:
     JXStreamFunc m_function = nullptr;
     QString m_url;
     int m_error = 0;
+    RefPtr<IVMSDataPanelGrid> m_grid;
     bool m_playback = false;
     bool m_stopped = true;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "JXBase/CJXUrl.h"
+
 #include <cstdint>
 
 class CJXConfigBase;
@@ -45,6 +47,11 @@ constexpr int kJXDeviceDefaultTimeoutMs = 5000;
 // (-2 time-out, -29 wrong password, -30 wrong user, -32 locked, ...). The access keys are kept for the
 // media calls; the log-in does not need them (either may be null).
 int JXDeviceOpen(JXDEVICE* handle, const char* url, const char* accessKey, const char* accessKey2);
+// The same with the address as a parsed URL (its whole form, credentials included).
+inline int JXDeviceOpen(JXDEVICE* handle, const CJXUrl* url, const char* accessKey, const char* accessKey2)
+{
+    return url ? JXDeviceOpen(handle, url->GetURLFull().c_str(), accessKey, accessKey2) : -1;
+}
 // Ends the connection; a running local upgrade is stopped. Null is ignored.
 void JXDeviceClose(JXDEVICE handle);
 // One question or command. 0, or a code of VAZavuError.h.

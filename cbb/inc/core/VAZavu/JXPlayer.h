@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JXBase/CJXString.h"
 #include "JXBase/IJXCallback.h"
 #include "VAZavu/JXPlayerError.h"
 
@@ -94,6 +95,15 @@ int JXPlayerTransparent(JXPLAYER player, int reserved, const void* data, int len
                         int reserved3);
 // Writes the last decoded picture at its full size; locator "filew://local/type=pic&format=jpg|bmp&...".
 int JXPlayerSnapshot(JXPLAYER player, int reserved, const char* locator, QString* savedPath, int flags);
+inline int JXPlayerSnapshot(JXPLAYER player, int reserved, const char* locator, CJXString* savedPath,
+                            int flags)
+{
+    QString saved;
+    const int rc = JXPlayerSnapshot(player, reserved, locator, &saved, flags);
+    if (savedPath)
+        *savedPath = CJXString(saved);
+    return rc;
+}
 // Hides (0) or shows (1) the video in the window.
 int JXPlayerShow(JXPLAYER player, int show);
 // Hands the last picture to the window again (after it was hidden or resized).

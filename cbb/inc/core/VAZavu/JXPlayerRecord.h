@@ -33,6 +33,10 @@ int JXPlayerPause(JXPLAYER player);
 int JXPlayerResume(JXPLAYER player);
 // The recorded time of the picture shown last.
 int JXPlayerGetPlaybackTime(JXPLAYER player, CJXTime* time);
+inline int JXPlayerGetPlaybackTime(JXPLAYER player, CJXTime& time)
+{
+    return JXPlayerGetPlaybackTime(player, &time);
+}
 
 // Synchronous playback: players created with a task (JXPlayerCreate's third argument) join it; the task's
 // pause, resume, speed, direction and seek act on every record player in it, and a player that opens files
@@ -44,6 +48,11 @@ int JXPlayerTaskPause(JXPLAYERTASK task);
 int JXPlayerTaskResume(JXPLAYERTASK task);
 int JXPlayerTaskSetSpeed(JXPLAYERTASK task, int speed);
 int JXPlayerTaskGetSpeed(JXPLAYERTASK* task, int* speed);
+// The same with the handle itself, as JXPlayerTaskSetSpeed takes it.
+inline int JXPlayerTaskGetSpeed(JXPLAYERTASK task, int* speed)
+{
+    return JXPlayerTaskGetSpeed(&task, speed);
+}
 int JXPlayerTaskSetPlayBackMode(JXPLAYERTASK task, int mode);
 int JXPlayerTaskSeekTime(JXPLAYERTASK task, const CJXTime& time);
 // With on, every player of the task goes to the same moment.

@@ -20,6 +20,27 @@ VideoDisplayPanel::VideoDisplayPanel(QWidget* parent) : VMSPermWidget(parent), m
 
 VideoDisplayPanel::~VideoDisplayPanel() = default;
 
+void VideoDisplayPanel::FullScreen(int index)
+{
+    VideoGrid* grid = GetIndexGrid(index);
+    if (!grid)
+        return;
+    grid->setWindowFlags(Qt::Window);
+    grid->showFullScreen();
+    emit SignalPanelFullScreen();
+}
+
+void VideoDisplayPanel::ExitFullScreen(int index)
+{
+    VideoGrid* grid = GetIndexGrid(index);
+    if (!grid)
+        return;
+    grid->setWindowFlags(Qt::Widget);
+    grid->showNormal();
+    grid->show();
+    emit SignalPanelExitFullScreen();
+}
+
 void VideoDisplayPanel::SetGridLayout(int columns, int rows, int /*page*/, int /*selected*/)
 {
     columns = qBound(1, columns, kMaxSide);

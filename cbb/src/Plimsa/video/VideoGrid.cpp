@@ -2,6 +2,8 @@
 
 #include "Plimsa/RenderView.h"
 
+#include "Dovrel/IVMSDataPanelGrid.h"
+
 #include <QRegularExpression>
 #include <QResizeEvent>
 
@@ -20,6 +22,12 @@ VideoGrid::VideoGrid(int index, QWidget* parent)
 VideoGrid::~VideoGrid()
 {
     StopPlay();
+}
+
+void VideoGrid::SetGridData(const IVMSDataPanelGrid* grid)
+{
+    m_grid = grid ? RefPtr<IVMSDataPanelGrid>(static_cast<IVMSDataPanelGrid*>(grid->Clone()))
+                  : RefPtr<IVMSDataPanelGrid>();
 }
 
 void VideoGrid::resizeEvent(QResizeEvent* event)

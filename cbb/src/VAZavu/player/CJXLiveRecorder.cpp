@@ -166,12 +166,15 @@ CJXLiveRecorder::SessionEnd CJXLiveRecorder::RecordSession(MediaInput& input)
         }
         const bool videoKey = packet->stream_index == videoIndex && (packet->flags & AV_PKT_FLAG_KEY);
         const int64_t nowUs = writer.PacketTimeUs(context, packet.get());
-        const bool split = writer.IsOpen() && videoKey && m_target.packSeconds > 0 && fileStartUs >= 0 &&
+        // an RTSP source hands over its first key frame untimed: the writer drops such a packet, so it can
+        // neither open a file nor tell where the file's length is reached
+        const bool timedKey = videoKey && nowUs != AV_NOPTS_VALUE;
+        const bool split = writer.IsOpen() && timedKey && m_target.packSeconds > 0 &&
                            nowUs - fileStartUs >= int64_t(m_target.packSeconds) * 1000000;
         if (split)
             writer.Close();
         if (!writer.IsOpen()) {
-            if (!videoKey) {
+            if (!timedKey) {
                 av_packet_unref(packet.get());
                 continue; // a file starts on a key frame
             }

@@ -14,7 +14,7 @@
 #include <thread>
 
 // Records a live stream: reads it on its own thread and copies its packets into local files, starting
-// each file on a key frame; a lost stream is reconnected and continued in a new file.
+// each file on a key frame that has its time; a lost stream is reconnected and continued in a new file.
 class CJXLiveRecorder
 {
 public:

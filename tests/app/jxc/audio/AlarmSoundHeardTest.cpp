@@ -11,17 +11,74 @@
 #include "JXBase/RefPtr.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/JXCOptions.h"
+#include "Plimsa/SoundPlayer.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
 
 namespace {
 constexpr double kToneHz = 1000.0;
 constexpr int kHalfSecond = PulseServer::kRate; // 16-bit mono
 constexpr int kWaitMs = 15000;
 
+// A WAV file of 16-bit mono silence, dataBytes of samples.
+QByteArray Wav(quint32 dataBytes)
+{
+    QByteArray wav;
+    const auto put32 = [&wav](quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            wav.append(char((value >> (8 * i)) & 0xFF));
+    };
+    const auto put16 = [&wav](quint16 value) {
+        wav.append(char(value & 0xFF));
+        wav.append(char(value >> 8));
+    };
+    wav.append("RIFF");
+    put32(36 + dataBytes);
+    wav.append("WAVEfmt ");
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(PulseServer::kRate);
+    put32(PulseServer::kRate * 2);
+    put16(2);
+    put16(16);
+    wav.append("data");
+    put32(dataBytes);
+    return wav + QByteArray(int(dataBytes), '\0');
+}
 } // namespace
+
+// The player reads a sound file whole before it plays it: one longer than its bound, or no regular file, is
+// refused as it is asked for, and its clip is over at once.
+TEST(AlarmSoundHeardTest, ASoundFileLongerThanTheBoundIsNotRead)
+{
+    QTemporaryDir folder;
+    const QString longest = folder.filePath(QStringLiteral("long.wav"));
+    const QString tooLong = folder.filePath(QStringLiteral("too-long.wav"));
+    for (const auto& file : {std::make_pair(longest, SoundPlayer::kMaxSoundBytes),
+                             std::make_pair(tooLong, SoundPlayer::kMaxSoundBytes + 1)}) {
+        QFile wav(file.first);
+        ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
+        wav.write(Wav(quint32(file.second - 44)).left(44));
+        ASSERT_TRUE(wav.resize(file.second));
+    }
+    EXPECT_TRUE(SoundPlayer::IsPlayable(longest));
+    EXPECT_TRUE(SoundPlayer::IsPlayable(QString::fromUtf8(JXC::AlarmOption::DefaultSound())));
+    for (const QString& refused : {tooLong, folder.path(), QStringLiteral("/dev/zero")}) {
+        EXPECT_FALSE(SoundPlayer::IsPlayable(refused)) << refused.toStdString();
+        EXPECT_FALSE(SoundPlayer::Play(refused)) << refused.toStdString();
+        std::unique_ptr<SoundClip> clip(SoundPlayer::CreateClip(refused));
+        clip->Play(1);
+        EXPECT_TRUE(clip->IsFinished()) << refused.toStdString();
+    }
+}
 
 TEST(AlarmSoundHeardTest, FreshConfigurationSoundsEveryBuiltinType)
 {

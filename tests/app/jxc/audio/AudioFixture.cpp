@@ -1,5 +1,6 @@
 #include "AudioFixture.h"
 
+#include "support/ChildProcess.h"
 #include "support/EnglishTexts.h"
 #include "support/LocalServer.h"
 
@@ -9,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QTcpServer>
 #include <QThread>
 
 namespace {
@@ -103,11 +103,7 @@ RefPtr<IVMSDataDEV> AudioFixture::AddDevice(const DeviceSetup& setup)
 
 uint16_t AudioFixture::DeadPort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const uint16_t port = probe.serverPort();
-    probe.close();
-    return port;
+    return static_cast<uint16_t>(DeadLoopbackPort());
 }
 
 bool AudioFixture::WaitFor(const std::function<bool()>& condition, int ms)

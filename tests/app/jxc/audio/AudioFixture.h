@@ -47,7 +47,8 @@ protected:
     // A device of a devsim run, as the client stores it.
     DeviceSetup SetupOf(const DevsimLauncher& devsim, int index, const QString& name, uint16_t type,
                         int video, int ips) const;
-    // A loopback port nothing listens on.
+    // A loopback port nothing listens on, never the same twice: two devices on one address and port are
+    // refused by the store.
     static uint16_t DeadPort();
     // Runs the event loop until the condition holds, at most ms.
     static bool WaitFor(const std::function<bool()>& condition, int ms = 10000);

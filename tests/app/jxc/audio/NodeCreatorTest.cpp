@@ -12,6 +12,9 @@
 #include "Dovrel/IVMSList.h"
 
 namespace {
+// enough that ports handed out twice would show
+constexpr int kSilentDevices = 500;
+
 // "device: child, child" of a node, children by name.
 QString Describe(IVMSDataDevNode* node)
 {
@@ -155,5 +158,15 @@ TEST_F(NodeCreatorTest, BroadcastTreeTakesDevicesAndChannelsThatPlayABroadcast)
         // a channel of the other kind is never taken for this one
         EXPECT_FALSE(BCDeviceTreeView::AcceptsVideoChannel(device.get(), ips->At(0)));
         EXPECT_FALSE(BCDeviceTreeView::AcceptsIpsChannel(device.get(), video->At(0)));
+    }
+}
+
+// Devices that answer nothing each get a port of their own, however many a test stores: the store refuses a
+// second device on one address and port.
+TEST_F(NodeCreatorTest, DevicesThatAnswerNothingAreStoredEachOnItsOwnPort)
+{
+    for (int i = 0; i < kSilentDevices; ++i) {
+        const RefPtr<IVMSDataDEV> device = Add(QStringLiteral("Dead %1").arg(i), VMS_DEV_IPC, {}, 0, 0);
+        ASSERT_NE(device->GetID(), 0u) << i;
     }
 }

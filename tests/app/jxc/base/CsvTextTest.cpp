@@ -5,6 +5,8 @@
 #include "base/CsvText.h"
 
 #include <QFile>
+#include <QLocale>
+#include <QTextCodec>
 #include <QRegExp>
 #include <QTemporaryDir>
 
@@ -18,6 +20,11 @@
 
 namespace {
 using Lines = QList<QStringList>;
+
+QByteArray Gbk(const QString& text)
+{
+    return QTextCodec::codecForName("GBK")->fromUnicode(text);
+}
 
 struct ParseCase
 {
@@ -150,6 +157,8 @@ TEST(CsvEncodingTest, TextThatIsNotUtf8IsRefusedNamingWhatItLooksLike)
         {"overlong slash", "AB1,\xC0\xAF", "Windows-1252"},
         {"UTF-16 half", "AB1,\xED\xA0\x80", "Windows-1252"},
         {"bytes no code page has", "AB1,\x81\x8D\x90", "8-bit"},
+        {"Chinese in GBK", Gbk(QStringLiteral("车牌号,车主\r\n京A12345,张三\r\n")), "GBK"},
+        {"two Chinese characters in GBK", Gbk(QStringLiteral("粤B,陈\r\n")), "GBK"},
         {"UTF-8", "AB1,Jos\xC3\xA9 M\xC3\xBCller\r\n", nullptr},
         {"UTF-8 with a mark",
          "\xEF\xBB\xBF"
@@ -210,6 +219,42 @@ TEST(CsvBoundsTest, AHostileFileKeepsNoMoreThanTheBoundsOfACellAndALine)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0].size(), CsvText::kMaxLineCells);
     EXPECT_EQ(lines[1], QStringList{QStringLiteral("z")});
+}
+
+// What a caller keeps of a file's lines grows with the file: one longer than the bound is refused before a
+// byte of it is read.
+TEST(CsvFileTest, AFileLongerThanTheBoundIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("big.csv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Plate No,Owner\r\n");
+    ASSERT_TRUE(file.resize(CsvFile::kMaxFileBytes + 1)); // sparse: nothing of it is written
+    file.close();
+    const struct
+    {
+        qint64 size;
+        qint64 bound;
+        CsvFile::Outcome outcome;
+    } cases[] = {
+        {CsvFile::kMaxFileBytes + 1, CsvFile::kMaxFileBytes, CsvFile::kTooLarge},
+        {1001, 1000, CsvFile::kTooLarge},
+        {1000, 1000, CsvFile::kRead},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(QFile::resize(path, c.size));
+        int lines = 0;
+        const CsvFile::Result result = CsvFile::Read(
+            path, [&lines](const QStringList&) { return ++lines > 0; }, {}, nullptr, c.bound);
+        EXPECT_EQ(result.outcome, c.outcome) << c.size;
+        if (c.outcome == CsvFile::kTooLarge) {
+            EXPECT_EQ(lines, 0) << c.size;
+            EXPECT_TRUE(result.refusal.contains(QLocale().formattedDataSize(c.bound)))
+                << result.refusal.toStdString();
+        }
+    }
 }
 
 TEST(CsvFileTest, OnlyRegularFilesAreReadInPiecesUntilStoppedOrCancelled)

@@ -4,6 +4,7 @@
 #include "base/OutsidePicture.h"
 
 #include "support/ImageBytes.h"
+#include "support/PngBytes.h"
 #include "support/TempDataDir.h"
 
 #include <QElapsedTimer>
@@ -21,6 +22,12 @@ QByteArray Picture(int width, int height, const char* format)
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
     return EncodedImage(image, format);
+}
+
+// A real 16 x 16 PNG whose header claims width x height.
+QByteArray PngOfClaimedSize(int width, int height)
+{
+    return PngBytes::Png(16, 16, width, height);
 }
 
 const char* Name(Verdict verdict)
@@ -90,6 +97,56 @@ TEST(OutsidePictureTest, HostilePicturesAreRefusedFromTheirHeaderAndGoodOnesFitT
               QSize(64, 36));
     EXPECT_EQ(OutsidePicture::DecodeRaw(nullptr, 10, QSize(), Qt::KeepAspectRatio, &verdict).isNull(), true);
     EXPECT_EQ(verdict, Verdict::Empty);
+}
+
+// A few kilobytes within the pixel limits can still claim a decode of hundreds of megabytes: a progressive
+// JPEG keeps the coefficients of its whole claimed size, a PNG is decoded whole before it is scaled. Such a
+// picture is refused from its header, a JPEG that fits when decoded smaller comes smaller, and a caller's
+// own limits (a map plan's) hold instead of the general ones.
+TEST(OutsidePictureTest, NoDecodeTakesMoreMemoryThanItsLimit)
+{
+    const QByteArray progressive8k = LyingJpeg(7680, 4320, true);
+    ASSERT_FALSE(progressive8k.isEmpty());
+    ASSERT_LT(progressive8k.size(), 3000) << "a few kilobytes";
+    OutsidePicture::Limits plan;
+    plan.maxPixels = 40000000;
+    plan.maxDecodeBytes = 256 * 1024 * 1024;
+    OutsidePicture::Limits tight;
+    tight.maxDecodeBytes = 8 * 1024 * 1024;
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        QSize box;
+        OutsidePicture::Limits limits;
+        Verdict verdict;
+    } cases[] = {
+        {"progressive 8K: 200 MB of coefficients", progressive8k, QSize(160, 90), {}, Verdict::TooLarge},
+        {"progressive 4K", LyingJpeg(3840, 2160, true), QSize(160, 90), {}, Verdict::Ok},
+        {"PNG decoded whole at 8K", PngOfClaimedSize(7680, 4320), QSize(160, 90), {}, Verdict::TooLarge},
+        {"progressive 4K within a tighter limit", LyingJpeg(3840, 2160, true), QSize(160, 90), tight,
+         Verdict::TooLarge},
+        {"6000 x 6000 within a plan's 40 million pixels", LyingJpeg(6000, 6000), QSize(400, 400), plan,
+         Verdict::Ok},
+        {"... beyond the general limit", LyingJpeg(6000, 6000), QSize(400, 400), {}, Verdict::TooLarge},
+    };
+    for (const auto& c : cases) {
+        Verdict verdict = Verdict::Empty;
+        const QImage image = OutsidePicture::Decode(c.bytes, c.box, Qt::KeepAspectRatio, &verdict, c.limits);
+        EXPECT_EQ(Name(verdict), std::string(Name(c.verdict))) << c.what;
+        EXPECT_EQ(OutsidePicture::Inspect(c.bytes, c.limits).verdict, c.verdict) << c.what;
+        EXPECT_EQ(image.isNull(), c.verdict != Verdict::Ok) << c.what;
+    }
+
+    // an 8K JPEG asked for at its own size would take 132 MB: it comes as large as the limit lets it
+    const QByteArray baseline8k = LyingJpeg(7680, 4320);
+    const QImage whole = OutsidePicture::Decode(baseline8k);
+    ASSERT_FALSE(whole.isNull());
+    EXPECT_LT(whole.width(), 7680);
+    EXPECT_NEAR(double(whole.width()) / whole.height(), 16.0 / 9.0, 0.01);
+    EXPECT_LE(OutsidePicture::DecodeBytes(baseline8k, whole.size()), OutsidePicture::kMaxDecodeBytes);
+    EXPECT_GT(OutsidePicture::DecodeBytes(baseline8k, QSize(7680, 4320)), OutsidePicture::kMaxDecodeBytes);
+    EXPECT_GT(whole.width(), 7680 / 4) << "no smaller than it must be";
 }
 
 TEST(OutsidePictureTest, OnlyRegularFilesAreReadAndNoFurtherThanTheirLimit)

@@ -1,90 +1,19 @@
-// The tour runtime: which window shows which channels, the stepping of a window at its interval on an
-// injected clock, pause, resume, next and previous, and the end of a tour.
-#include "base/tour/CruiseManager.h"
-#include "base/tour/TourRules.h"
-
-#include "Dovrel/IVMSArray.h"
-#include "Dovrel/IVMSDataCruiseChan.h"
-#include "Dovrel/IVMSDataGRP.h"
-#include "Dovrel/IVMSDataGRPVideoItem.h"
-#include "Dovrel/IVMSVirtualCruiseTask.h"
-#include "JXBase/RefPtr.h"
-#include "Plimsa/NotifierManager.h"
+// The tour runtime: which window shows which channels, the commands posted to its thread, the stepping of
+// a window at its interval on an injected clock, pause, resume, next and previous, and the end of a tour.
+#include "TourFixture.h"
 
 #include <QCoreApplication>
 
 #include <deque>
-#include <map>
-#include <set>
-
-#include <gtest/gtest.h>
 
 namespace {
 using Assigned = std::vector<std::pair<int, int>>;
+using Opened = std::vector<std::pair<int, int>>;
 
-RefPtr<IVMSDataGRP> MakeGroup(int channels)
+QString Tr(const char* key)
 {
-    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
-    group->SetID(7);
-    for (int i = 1; i <= channels; ++i) {
-        RefPtr<IVMSDataGRPVideoItem> item(IVMSDataGRPVideoItem::CreateObject());
-        item->SetID(100 + i);
-        item->SetDevId(3);
-        item->SetChnIndex(i);
-        item->SetName(QStringLiteral("Channel %1").arg(i));
-        item->SetStreamType(2);
-        group->AddItem(item.get());
-    }
-    return group;
+    return QCoreApplication::translate("QObject", key);
 }
-
-// A tour in windows of a page that only notes what it was asked to show.
-struct TourRig
-{
-    int64_t now = 1000000;
-    std::vector<std::pair<int, int>> opened; // window, channel index
-    std::vector<int> reset;
-    std::vector<bool> logos;
-    std::set<int> unplayable; // channel indexes the windows cannot take
-    CruiseManager manager;
-
-    TourRig()
-    {
-        manager.SetClock([this] { return now; });
-        manager.SetWindowHooks(
-            [this](int window, const IVMSDataCruiseChan& channel, bool showLogo) {
-                opened.emplace_back(window, channel.GetChnIndex());
-                logos.push_back(showLogo);
-                return !unplayable.count(channel.GetChnIndex());
-            },
-            [this](int window) { reset.push_back(window); });
-    }
-    // Starts a tour of the group's channels, as the echo of its record does.
-    void Start(int channels, int type, int window, int windowCount, int interval)
-    {
-        RefPtr<IVMSVirtualCruiseTask> record(IVMSVirtualCruiseTask::CreateObject());
-        manager.SetDefaultInterval(interval);
-        ASSERT_EQ(manager.BuildTaskFromGroup(record.get(), MakeGroup(channels).get(), windowCount, window),
-                  0);
-        manager.Record().active = true;
-        manager.Record().type = type;
-        manager.SetTask(record.get());
-        ASSERT_EQ(manager.ExecuteTask(windowCount), 0);
-    }
-    // The clock moves on by ms, ticking the step timer's 500 ms on the way.
-    void Advance(int ms)
-    {
-        for (int passed = 0; passed < ms; passed += TourRules::kStepMs) {
-            now += TourRules::kStepMs;
-            manager.CruiseGridTimeOut();
-        }
-    }
-    int Shown(int window) const
-    {
-        const CruiseManager::CruiseGrid* grid = manager.FindGrid(window);
-        return grid && !grid->queue.empty() ? grid->queue.front()->GetChnIndex() : 0;
-    }
-};
 } // namespace
 
 TEST(TourRulesTest, ChannelsGoToTheirWindows)
@@ -116,22 +45,25 @@ TEST(TourRulesTest, ChannelsGoToTheirWindows)
             << c.channels << " over " << c.windows << " window " << c.window;
 }
 
-TEST(TourRulesTest, AWindowMovesOnAtItsIntervalAndStepsRound)
+TEST(TourRulesTest, ARingTurnedBackShowsTheChannelBeforeTheCurrentNext)
 {
-    EXPECT_TRUE(TourRules::IsDue(-1, 5, 0)) << "nothing shown yet";
-    EXPECT_FALSE(TourRules::IsDue(1000, 5, 5999));
-    EXPECT_TRUE(TourRules::IsDue(1000, 5, 6000));
-    EXPECT_TRUE(TourRules::IsDue(1000, 0, 1000));
-
-    std::deque<int> queue{1, 2, 3};
-    EXPECT_TRUE(TourRules::StepForward(queue));
-    EXPECT_EQ(queue, (std::deque<int>{2, 3, 1}));
-    EXPECT_TRUE(TourRules::StepBack(queue));
-    EXPECT_TRUE(TourRules::StepBack(queue));
-    EXPECT_EQ(queue, (std::deque<int>{3, 1, 2}));
-    std::deque<int> one{4};
-    EXPECT_FALSE(TourRules::StepForward(one));
-    EXPECT_FALSE(TourRules::StepBack(one));
+    // front: the channel that comes next; back: the one shown
+    const struct
+    {
+        std::deque<int> ring;
+        std::deque<int> back;
+    } cases[] = {
+        {{}, {}},
+        {{1}, {1}},
+        {{2, 1}, {2, 1}}, // two channels: previous is next
+        {{2, 3, 1}, {3, 1, 2}},
+        {{2, 3, 4, 1}, {4, 1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        std::deque<int> ring = c.ring;
+        TourRules::RotateBack(ring);
+        EXPECT_EQ(ring, c.back) << c.ring.size();
+    }
 }
 
 TEST(TourRulesTest, APlanStartsEveryTaskWhoseTimeCameSinceTheLastTick)
@@ -158,227 +90,308 @@ TEST(TourRulesTest, APlanStartsEveryTaskWhoseTimeCameSinceTheLastTick)
     EXPECT_TRUE(TourRules::DuePlanTasks({}, 0, 100).empty());
 }
 
-TEST(CruiseManagerTest, ATourOfThreeChannelsAtFiveSecondsAdvancesOnTheClock)
-{
-    TourRig rig;
-    rig.Start(3, TourRules::kTourSingleWindow, 1, 4, 5);
-    // one grid per window of the layout; only window 1 has channels
-    ASSERT_EQ(rig.manager.GridCount(), 4);
-    EXPECT_TRUE(rig.manager.FindGrid(0)->queue.empty());
-    EXPECT_EQ(rig.opened, (std::vector<std::pair<int, int>>{{1, 1}}));
-    EXPECT_EQ(rig.manager.Task()->GetChans()->GetCount(), 3);
+using CruiseManagerTest = TourFixture;
 
-    rig.Advance(4500);
-    EXPECT_EQ(rig.Shown(1), 1) << "not before its five seconds";
-    rig.Advance(500);
-    EXPECT_EQ(rig.Shown(1), 2);
-    rig.Advance(5000);
-    EXPECT_EQ(rig.Shown(1), 3);
-    rig.Advance(5000);
-    EXPECT_EQ(rig.Shown(1), 1) << "round again";
-    EXPECT_EQ(rig.opened, (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}, {1, 3}, {1, 1}}));
+TEST_F(CruiseManagerTest, AOneWindowTourStartsAfterASecondAndStepsAtItsInterval)
+{
+    current = 1;
+    StartGroupTour(3, TourRules::kTourSingleWindow, 1, 5);
+    // one stepper per window of the layout; only window 1 has channels
+    EXPECT_EQ(Ring(0), 0u);
+    EXPECT_EQ(Ring(1), 3u);
+    EXPECT_TRUE(opened.empty()) << "the first channel waits for the first tick after a second";
+    Advance(500);
+    EXPECT_TRUE(opened.empty());
+    Advance(500);
+    EXPECT_EQ(opened, (Opened{{1, 1}}));
+
+    // the window gets the channel's grid data: its address with the device's credentials, its keys
+    const IVMSDataPanelGrid* grid = grids.at(1).get();
+    EXPECT_EQ(grid->GetChanID(), m_group->GetVideoItemByIndex(0)->GetID());
+    EXPECT_EQ(grid->GetDevID(), m_device->GetID());
+    EXPECT_EQ(grid->GetGroupID(), m_group->GetID());
+    EXPECT_EQ(grid->GetRealStream(), grid->GetStream() == 0 ? 2 : grid->GetStream());
+    EXPECT_TRUE(grid->StreamURL().contains(QStringLiteral("admin:device-secret@")))
+        << grid->StreamURL().toStdString();
+    EXPECT_FALSE(grid->TalkURLDev().isEmpty());
+    EXPECT_FALSE(grid->IsEnabled()) << "a disabled device's window holds the channel without video";
+    EXPECT_FALSE(grid->GetIsCruiseShowLogo()) << "custom.ini asks for no logo";
+
+    Advance(4500);
+    EXPECT_EQ(Shown(1), 1) << "not before its five seconds";
+    Advance(500);
+    EXPECT_EQ(Shown(1), 2);
+    Advance(5000);
+    Advance(5000);
+    EXPECT_EQ(Shown(1), 1) << "round again";
+    EXPECT_EQ(opened, (Opened{{1, 1}, {1, 2}, {1, 3}, {1, 1}}));
     // every channel opens into a freed window
-    EXPECT_EQ(rig.reset, (std::vector<int>{1, 1, 1, 1}));
-    EXPECT_EQ(rig.logos, std::vector<bool>(4, false)) << "custom.ini asks for no logo";
+    EXPECT_EQ(stopped, (std::vector<int>{1, 1, 1, 1}));
 
-    // paused, the window keeps its channel; resumed, the channel gets its whole interval again
-    rig.manager.PauseCruise(1);
-    rig.Advance(20000);
-    EXPECT_EQ(rig.Shown(1), 1);
-    rig.manager.ResumeCruise(1);
-    rig.Advance(4500);
-    EXPECT_EQ(rig.Shown(1), 1);
-    rig.Advance(500);
-    EXPECT_EQ(rig.Shown(1), 2);
+    // next and previous step the current window at once, whichever window the buttons name
+    m_manager->Next(0);
+    EXPECT_EQ(Shown(1), 2);
+    m_manager->Previous(0);
+    EXPECT_EQ(Shown(1), 1);
+    m_manager->Previous(1);
+    EXPECT_EQ(Shown(1), 3);
+    current = 0;
+    m_manager->Next(1);
+    EXPECT_EQ(Shown(1), 3) << "the current window has no channels";
 
-    // next and previous step at once
-    rig.manager.NextChannel(1);
-    EXPECT_EQ(rig.Shown(1), 3);
-    rig.manager.PreviousChannel(1);
-    rig.manager.PreviousChannel(1);
-    EXPECT_EQ(rig.Shown(1), 1);
-    // another window's buttons do nothing to a one-window tour
-    rig.manager.NextChannel(0);
-    EXPECT_EQ(rig.Shown(1), 1);
-
-    // the end: the window is freed, nothing steps any more
-    rig.reset.clear();
-    rig.manager.CloseAllCruise();
-    EXPECT_FALSE(rig.manager.IsCruiseRunning());
-    EXPECT_EQ(rig.manager.GridCount(), 0);
-    EXPECT_EQ(rig.reset, (std::vector<int>{0, 1, 2, 3}));
-    const size_t opened = rig.opened.size();
-    rig.Advance(10000);
-    EXPECT_EQ(rig.opened.size(), opened);
+    // the end: nothing steps any more and the state is reset
+    m_manager->Record().planId = 9;
+    m_manager->CloseAllCruise();
+    EXPECT_FALSE(m_manager->IsCruiseRunning());
+    EXPECT_EQ(m_manager->GridCount(), 0);
+    EXPECT_EQ(m_manager->Record().recordId, -1);
+    EXPECT_EQ(m_manager->Record().planId, 0u);
+    const size_t count = opened.size();
+    Advance(10000);
+    EXPECT_EQ(opened.size(), count);
 }
 
-TEST(CruiseManagerTest, AToursOverAllWindowsStepTogetherAndSkipWindowsTheLayoutLacks)
+TEST_F(CruiseManagerTest, ATourOverAllWindowsStepsTogetherAndLeavesOutWindowsTheLayoutLacks)
 {
-    TourRig rig;
-    rig.Start(6, TourRules::kTourMultiWindow, -1, 4, 20);
-    ASSERT_EQ(rig.manager.GridCount(), 4);
-    EXPECT_EQ(rig.Shown(0), 1);
-    EXPECT_EQ(rig.Shown(1), 2);
-    EXPECT_EQ(rig.Shown(2), 3);
-    EXPECT_EQ(rig.Shown(3), 4);
-    rig.Advance(20000);
-    EXPECT_EQ(rig.Shown(0), 5);
-    EXPECT_EQ(rig.Shown(1), 6);
-    EXPECT_EQ(rig.Shown(2), 1);
-    EXPECT_EQ(rig.Shown(3), 2);
-    // the tour bar's buttons move every window of such a tour
-    rig.manager.PreviousChannel(2);
-    EXPECT_EQ(rig.Shown(0), 1);
-    EXPECT_EQ(rig.Shown(3), 4);
-    // a window closed by the operator leaves the tour
-    EXPECT_EQ(rig.manager.RemoveCruiseGrid(3), 0);
-    EXPECT_EQ(rig.manager.RemoveCruiseGrid(3), -1);
-    EXPECT_EQ(rig.manager.FindGrid(3), nullptr);
+    // six channels over four windows: window 0 gets 0, 4, 2 and window 1 gets 1, 5, 3
+    StartGroupTour(6, TourRules::kTourMultiWindow, -1, 20);
+    Advance(1000);
+    EXPECT_EQ(opened, (Opened{{0, 1}, {1, 2}, {2, 3}, {3, 4}}));
+    Advance(20000);
+    EXPECT_EQ(Shown(0), 5);
+    EXPECT_EQ(Shown(1), 6);
+    EXPECT_EQ(Shown(2), 1);
+    EXPECT_EQ(Shown(3), 2);
+    // the tour bar's buttons move every window
+    m_manager->Previous(2);
+    EXPECT_EQ(Shown(0), 1);
+    EXPECT_EQ(Shown(3), 4);
+    m_manager->Next(3);
+    EXPECT_EQ(Shown(0), 5);
+    EXPECT_EQ(Shown(2), 1);
+    // a window the operator closed leaves the tour
+    EXPECT_EQ(m_manager->RemoveGrid(3), 0);
+    EXPECT_EQ(m_manager->RemoveCruiseGrid(3), -1);
+    EXPECT_EQ(m_manager->FindGrid(3), nullptr);
 
-    // the same task on a layout of two windows: the others' channels are left out
-    TourRig small;
-    small.Start(6, TourRules::kTourMultiWindow, -1, 4, 20);
-    ASSERT_EQ(small.manager.ExecuteTask(2), 0);
-    EXPECT_EQ(small.manager.GridCount(), 2);
-    EXPECT_EQ(small.manager.GetGridList().back().GetVideoGrid(), 1);
-    // no task or no active tour: nothing runs
-    CruiseManager idle;
-    EXPECT_EQ(idle.ExecuteTask(4), -1);
-    EXPECT_EQ(idle.BuildTaskFromGroup(nullptr, MakeGroup(2).get(), 4, 0), -1);
+    // the same record on a layout of two windows: the other windows' channels are left out
+    windows = 2;
+    ASSERT_EQ(m_manager->OnExecuteTask(), 0);
+    EXPECT_EQ(m_manager->GridCount(), 2);
+    EXPECT_EQ(Ring(0) + Ring(1), 6u);
+    EXPECT_EQ(m_manager->GetGridList().back()->GetVideoGrid(), 1);
 }
 
-TEST(CruiseManagerTest, PauseAndResumeActOnEveryWindowOfATaskOrAnAllWindowTour)
+TEST_F(CruiseManagerTest, ATourOverAllWindowsWithOneChannelEachNeverSteps)
 {
-    const struct
-    {
-        int type;
-        int window;              // -1: spread over the windows
-        std::vector<int> paused; // windows that keep their channel while the clock runs on
-    } cases[] = {
-        // a one-window tour stops at the current window (1)
-        {TourRules::kTourSingleWindow, 1, {1}},
-        {TourRules::kTourMultiWindow, -1, {0, 1, 2, 3}},
-        {TourRules::kTourMonitorTask, -1, {0, 1, 2, 3}},
-    };
-    for (const auto& c : cases) {
-        TourRig rig;
-        rig.Start(8, c.type, c.window, 4, 5);
-        std::map<int, int> before;
-        for (int window : c.paused)
-            before[window] = rig.Shown(window);
-        EXPECT_EQ(rig.manager.PauseCruise(1), 0) << c.type;
-        // the one-window tour's empty windows are not paused
-        EXPECT_EQ(rig.manager.IsAnyGridActive(), c.type == TourRules::kTourSingleWindow) << c.type;
-        rig.Advance(20000);
-        for (int window : c.paused)
-            EXPECT_EQ(rig.Shown(window), before[window]) << "kind " << c.type << " window " << window;
-        // resumed, each paused window waits its whole interval again and then moves on
-        EXPECT_EQ(rig.manager.ResumeCruise(1), 0) << c.type;
-        EXPECT_TRUE(rig.manager.IsAnyGridActive());
-        rig.Advance(4500);
-        for (int window : c.paused)
-            EXPECT_EQ(rig.Shown(window), before[window]) << "kind " << c.type << " window " << window;
-        rig.Advance(500);
-        for (int window : c.paused)
-            EXPECT_NE(rig.Shown(window), before[window]) << "kind " << c.type << " window " << window;
+    // as many channels as windows, and fewer: each window shows its own channel once
+    for (int channels : {4, 3}) {
+        opened.clear();
+        StartGroupTour(channels, TourRules::kTourMultiWindow, -1, 5);
+        Advance(20000);
+        EXPECT_EQ(static_cast<int>(opened.size()), channels);
+        m_manager->Next(0);
+        m_manager->Previous(0);
+        EXPECT_EQ(static_cast<int>(opened.size()), channels) << "next and previous do nothing";
+        EXPECT_EQ(Ring(3), channels == 4 ? 1u : 0u);
+        m_manager->CloseAllCruise();
     }
-
-    // a one-window tour with no grid at the current window, and no tour: -1, nothing changes
-    TourRig one;
-    one.Start(3, TourRules::kTourSingleWindow, 1, 4, 5);
-    EXPECT_EQ(one.manager.PauseCruise(7), -1);
-    EXPECT_TRUE(one.manager.FindGrid(1)->stepping);
-    CruiseManager idle;
-    EXPECT_EQ(idle.PauseCruise(0), -1);
-    EXPECT_EQ(idle.ResumeCruise(0), -1);
-    // the commands the page hands on
-    EXPECT_EQ(one.manager.Command(CruiseManager::kCommandPause, 1), 0);
-    EXPECT_FALSE(one.manager.FindGrid(1)->stepping);
-    EXPECT_EQ(one.manager.Command(CruiseManager::kCommandResume, 1), 0);
-    EXPECT_TRUE(one.manager.FindGrid(1)->stepping);
-    EXPECT_EQ(one.manager.Command(CruiseManager::kCommandQuit, 1), -1);
 }
 
-TEST(CruiseManagerTest, AWindowOfOneChannelThatStoppedIsStartedAgain)
+TEST_F(CruiseManagerTest, ATaskStepsOnlyTheGivenWindowAndPausesAsAWhole)
 {
-    TourRig rig;
-    std::set<int> holding = {0, 1, 2, 3};
-    rig.manager.SetWindowPlaying([&holding](int window) { return holding.count(window) > 0; });
-    // three channels over four windows: one each
-    rig.Start(3, TourRules::kTourMultiWindow, -1, 4, 5);
-    ASSERT_EQ(rig.opened.size(), 3u);
-    rig.Advance(20000);
-    EXPECT_EQ(rig.opened.size(), 3u) << "a window of one channel is not restarted while it plays";
+    // a task: three channels in window 0, two in window 2
+    RefPtr<IVMSVirtualCruiseTask> record = GroupTour(5, 0, 10);
+    IVMSArray* channels = record->GetChans();
+    for (int i = 0; i < channels->GetCount(); ++i)
+        static_cast<IVMSDataCruiseChan*>(channels->At(i))->SetGridNumber(i < 3 ? 0 : 2);
+    Start(record.get(), TourRules::kTourMonitorTask);
+    Advance(1000);
+    EXPECT_EQ(opened, (Opened{{0, 1}, {2, 4}}));
+    m_manager->Next(2);
+    EXPECT_EQ(Shown(2), 5);
+    EXPECT_EQ(Shown(0), 1) << "only the given window moves";
+    m_manager->Next(1);
+    EXPECT_EQ(Shown(1), 0) << "a forced step on an empty ring only stops its window";
+    EXPECT_EQ(stopped.back(), 1);
 
-    // window 1 loses its channel: the next tick starts it again, once
-    holding.erase(1);
-    rig.Advance(500);
-    ASSERT_EQ(rig.opened.size(), 4u);
-    EXPECT_EQ(rig.opened.back(), (std::pair<int, int>{1, 2}));
-    holding.insert(1);
-    rig.Advance(5000);
-    EXPECT_EQ(rig.opened.size(), 4u);
-    // an empty window is never started; a paused window is left as it is
-    holding.erase(3);
-    rig.manager.PauseCruise(0);
-    holding.erase(0);
-    rig.Advance(5000);
-    EXPECT_EQ(rig.opened.size(), 4u);
-
-    // a channel its window cannot take leaves the ring; the window shows the next one at its next step
-    TourRig cannot;
-    cannot.unplayable = {2};
-    cannot.Start(3, TourRules::kTourSingleWindow, 0, 4, 5);
-    cannot.Advance(15000);
-    EXPECT_EQ(cannot.opened, (std::vector<std::pair<int, int>>{{0, 1}, {0, 2}, {0, 3}, {0, 1}}));
-    EXPECT_EQ(cannot.manager.FindGrid(0)->queue.size(), 2u);
+    Post(CruiseManager::kCommandPause, [this] { return !m_manager->IsAnyGridActive(); });
+    Advance(30000);
+    EXPECT_EQ(Shown(0), 1);
+    EXPECT_EQ(Shown(2), 5);
+    // resumed, the windows whose interval passed move on at the next tick
+    Post(CruiseManager::kCommandResume, [this] { return m_manager->FindGrid(0)->IsActive(); });
+    Advance(500);
+    EXPECT_EQ(Shown(0), 2);
+    EXPECT_EQ(Shown(2), 4);
 }
 
-TEST(CruiseManagerTest, TheLogoSettingReachesEveryChannelStarted)
+TEST_F(CruiseManagerTest, PauseAndResumeActOnTheCurrentWindowOfAOneWindowTour)
 {
-    TourRig rig;
+    StartGroupTour(3, TourRules::kTourSingleWindow, 1, 5);
+    Advance(1000);
+    // no stepper at the current window: -1, nothing changes
+    current = 7;
+    EXPECT_EQ(m_manager->PauseCruise(), -1);
+    EXPECT_TRUE(m_manager->FindGrid(1)->IsActive());
+    current = 1;
+    Post(CruiseManager::kCommandPause, [this] { return !m_manager->FindGrid(1)->IsActive(); });
+    EXPECT_TRUE(m_manager->FindGrid(0)->IsActive()) << "the other windows are not paused";
+    Advance(20000);
+    EXPECT_EQ(Shown(1), 1);
+    Post(CruiseManager::kCommandResume, [this] { return m_manager->FindGrid(1)->IsActive(); });
+    Advance(500);
+    EXPECT_EQ(Shown(1), 2);
+
+    // pause and resume do nothing without a tour of a known kind
+    m_manager->Record().type = 0;
+    EXPECT_EQ(m_manager->PauseCruise(), -1);
+    EXPECT_EQ(m_manager->ResumeCruise(), -1);
+}
+
+TEST_F(CruiseManagerTest, CommandsPostedInABurstRunInOrder)
+{
+    StartGroupTour(3, TourRules::kTourMultiWindow, -1, 5);
+    QStringList ran;
+    QObject::connect(m_manager.get(), &CruiseManager::SigExecuteTask,
+                     [&ran] { ran << QStringLiteral("execute"); });
+    QObject::connect(m_manager.get(), &CruiseManager::SigStopCruise,
+                     [&ran] { ran << QStringLiteral("pause"); });
+    QObject::connect(m_manager.get(), &CruiseManager::SigResumeCruise,
+                     [&ran] { ran << QStringLiteral("resume"); });
+    m_manager->PostMessage(CruiseManager::kCommandPause);
+    m_manager->PostMessage(42);
+    m_manager->PostMessage(CruiseManager::kCommandResume);
+    m_manager->PostMessage(CruiseManager::kCommandExecute);
+    ASSERT_TRUE(WaitFor([&ran] { return ran.size() == 3; }));
+    EXPECT_EQ(ran,
+              (QStringList{QStringLiteral("pause"), QStringLiteral("resume"), QStringLiteral("execute")}));
+    EXPECT_TRUE(m_manager->IsAnyGridActive());
+    // command 1 ends the thread
+    m_manager->PostMessage(CruiseManager::kCommandQuit);
+    ASSERT_TRUE(WaitFor([this] { return !m_manager->IsRunning(); }));
+}
+
+TEST_F(CruiseManagerTest, AWindowOfOneChannelIsStartedOnceAndAgainOnlyWhenItWasStopped)
+{
+    StartGroupTour(3, TourRules::kTourMultiWindow, -1, 5);
+    Advance(20000);
+    ASSERT_EQ(opened.size(), 3u) << "a window of one channel is not restarted while it plays";
+    // the page stopped window 1: once its interval has passed the window takes its channel again
+    held.erase(1);
+    Advance(500);
+    ASSERT_EQ(opened.size(), 4u);
+    EXPECT_EQ(opened.back(), (std::pair<int, int>{1, 2}));
+    Advance(20000);
+    EXPECT_EQ(opened.size(), 4u);
+    // a paused window is left as it is
+    Post(CruiseManager::kCommandPause, [this] { return !m_manager->IsAnyGridActive(); });
+    held.erase(0);
+    Advance(10000);
+    EXPECT_EQ(opened.size(), 4u);
+}
+
+TEST_F(CruiseManagerTest, AChannelThatCannotBeShownLeavesItsRingAndItsWindowStaysEmptyUntilTheNextStep)
+{
+    // channel 2 may not be watched; channel 3's device is gone
+    refused = {2};
+    RefPtr<IVMSVirtualCruiseTask> record = GroupTour(4, 0, 10);
+    static_cast<IVMSDataCruiseChan*>(record->GetChans()->At(2))->SetDevID(999);
+    Start(record.get(), TourRules::kTourSingleWindow);
+    Advance(1000);
+    EXPECT_EQ(Shown(0), 1);
+    Advance(10000);
+    EXPECT_EQ(Shown(0), 0) << "the refused channel's turn leaves the window stopped";
+    EXPECT_EQ(Ring(0), 3u);
+    // the empty window waits the refused channel's interval
+    Advance(9500);
+    EXPECT_EQ(Shown(0), 0);
+    Advance(500);
+    EXPECT_EQ(Shown(0), 0) << "the channel without device leaves too";
+    Advance(10000);
+    EXPECT_EQ(Shown(0), 4);
+    EXPECT_EQ(Ring(0), 2u);
+    EXPECT_EQ(opened, (Opened{{0, 1}, {0, 4}}));
+}
+
+TEST_F(CruiseManagerTest, AFailedWindowMovesOnEarlyOnlyWhenTheSettingSaysSo)
+{
+    for (const bool ignore : {false, true}) {
+        opened.clear();
+        CruiseManager::Settings settings;
+        settings.ignoreFailedChannel = ignore;
+        m_manager->SetSettings(settings);
+        StartGroupTour(3, TourRules::kTourSingleWindow, 0, 10);
+        Advance(1000);
+        failed = {0};
+        Advance(1000);
+        EXPECT_EQ(opened.size(), ignore ? 3u : 1u) << ignore;
+        // once it plays, a window waits its interval again
+        failed.clear();
+        Advance(8500);
+        EXPECT_EQ(opened.size(), ignore ? 3u : 1u) << ignore;
+        Advance(500);
+        EXPECT_EQ(opened.size(), ignore ? 3u : 2u) << ignore;
+        Advance(1000);
+        EXPECT_EQ(opened.size(), ignore ? 4u : 2u) << ignore;
+        m_manager->CloseAllCruise();
+    }
+}
+
+TEST_F(CruiseManagerTest, TheLogoSettingReachesEveryGridDataStarted)
+{
     CruiseManager::Settings settings;
     settings.showLogo = true;
-    rig.manager.SetSettings(settings);
-    rig.Start(6, TourRules::kTourMultiWindow, -1, 4, 5);
-    rig.Advance(5000);
-    ASSERT_EQ(rig.logos.size(), 8u);
-    EXPECT_EQ(rig.logos, std::vector<bool>(8, true));
-    for (const CruiseManager::CruiseGrid& grid : rig.manager.GetGridList())
-        EXPECT_TRUE(grid.showLogo) << grid.GetVideoGrid();
+    m_manager->SetSettings(settings);
+    StartGroupTour(6, TourRules::kTourMultiWindow, -1, 5);
+    Advance(6000);
+    ASSERT_EQ(opened.size(), 8u);
+    for (const auto& [window, grid] : grids)
+        EXPECT_TRUE(grid->GetIsCruiseShowLogo()) << window;
+    for (const auto& grid : m_manager->GetGridList())
+        EXPECT_TRUE(grid->IsShowLogo()) << grid->GetVideoGrid();
 }
 
-TEST(CruiseManagerTest, AStartThatCannotRunIsToldAndRunsNothing)
+TEST_F(CruiseManagerTest, AStartThatCannotRunIsToldAndRunsNothing)
 {
-    QStringList notices;
-    const QMetaObject::Connection spy =
-        QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified,
-                         [&notices](const QString&, const QString& text, int) { notices << text; });
-    TourRig rig;
+    TakeNotices();
     // not running: only the log line
-    EXPECT_EQ(rig.manager.ExecuteTask(4), -1);
-    EXPECT_TRUE(notices.isEmpty());
-    // running, but no task, or no window to run in
-    rig.manager.Record().active = true;
-    rig.manager.Record().type = TourRules::kTourMonitorTask;
-    EXPECT_EQ(rig.manager.GetTaskRecordID(), -1);
-    EXPECT_EQ(rig.manager.ExecuteTask(4), -1);
-    RefPtr<IVMSVirtualCruiseTask> record(IVMSVirtualCruiseTask::CreateObject());
-    record->SetID(41);
-    rig.manager.SetTask(record.get());
-    EXPECT_EQ(rig.manager.GetTaskRecordID(), 41);
-    EXPECT_EQ(rig.manager.ExecuteTask(0), -1);
-    EXPECT_EQ(notices.size(), 2);
-    for (const QString& notice : notices)
-        EXPECT_EQ(notice, QCoreApplication::translate("QObject", "K5329_StartCruiseFail"));
-    EXPECT_EQ(rig.manager.GridCount(), 0);
-    EXPECT_TRUE(rig.opened.empty());
-    QObject::disconnect(spy);
+    EXPECT_EQ(m_manager->OnExecuteTask(), -1);
+    EXPECT_TRUE(TakeNotices().isEmpty());
+    // running without a panel
+    CruiseManager bare;
+    bare.Record().active = true;
+    bare.Record().type = TourRules::kTourMonitorTask;
+    bare.SetTask(GroupTour(2, 0, 10).get());
+    EXPECT_EQ(bare.OnExecuteTask(), -1);
+    EXPECT_EQ(TakeNotices(), QStringList{Tr("K2356_Fail") + ": " + Tr("K5329_StartCruiseFail")});
+    EXPECT_EQ(bare.GridCount(), 0);
+    EXPECT_EQ(bare.DefaultInterval(), CruiseManager::kDefaultIntervalSeconds);
 
     // a plan is told by its name
-    rig.manager.Record().name = QStringLiteral("Evening");
-    EXPECT_TRUE(rig.manager.IsRunningPlan(QStringLiteral("Evening")));
-    EXPECT_FALSE(rig.manager.IsRunningPlan(QStringLiteral("Morning")));
-    rig.manager.CloseAllCruise();
-    EXPECT_FALSE(rig.manager.IsRunningPlan(QStringLiteral("Evening")));
+    m_manager->Record().active = true;
+    m_manager->Record().name = QStringLiteral("Evening");
+    EXPECT_TRUE(m_manager->IsRunningPlan(QStringLiteral("Evening")));
+    EXPECT_FALSE(m_manager->IsRunningPlan(QStringLiteral("Morning")));
+    m_manager->CloseAllCruise();
+    EXPECT_FALSE(m_manager->IsRunningPlan(QStringLiteral("Evening")));
+    EXPECT_EQ(m_manager->BuildTaskFromGroup(nullptr, m_group.get(), 4, 0), -1);
+    RefPtr<IVMSVirtualCruiseTask> record(IVMSVirtualCruiseTask::CreateObject());
+    EXPECT_EQ(m_manager->FillTaskChannels(record.get(), nullptr, 4, 0), -1);
+}
+
+TEST_F(CruiseManagerTest, ANewIntervalForEveryChannelStepsEveryActiveWindow)
+{
+    StartGroupTour(8, TourRules::kTourMultiWindow, -1, 5);
+    Advance(1000);
+    m_manager->SetTimeIntervalAll(60);
+    EXPECT_EQ(opened.size(), 8u) << "every window stepped at once";
+    for (const auto& grid : m_manager->GetGridList()) {
+        for (const auto& channel : grid->GetChannels())
+            EXPECT_EQ(channel->GetTimeInterval(), 60);
+    }
+    Advance(59500);
+    EXPECT_EQ(opened.size(), 8u);
+    Advance(500);
+    EXPECT_EQ(opened.size(), 12u);
 }

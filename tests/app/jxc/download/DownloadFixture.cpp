@@ -5,6 +5,7 @@
 #include "download/DownloadRecManager.h"
 
 #include "JXFSBase/IJXFSSearchParam.h"
+#include "Plimsa/DesktopOpener.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "VAZavu/JXMediaSearch.h"
 
@@ -29,6 +30,8 @@ void DownloadFixture::SetUp()
 
 void DownloadFixture::TearDown()
 {
+    DesktopOpener::SetHandler({});
+    DesktopOpener::SetSelectHandler({});
     window.reset();
     DownloadRecManager::GetInstance()->RemoveAllTasks();
     device = RefPtr<IVMSDataDEV>();

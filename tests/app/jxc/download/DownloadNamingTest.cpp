@@ -1,6 +1,8 @@
 // How the download service names its files and puts credentials into cloud addresses.
 #include "download/DownloadNaming.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 using namespace DownloadNaming;
@@ -46,6 +48,17 @@ TEST(DownloadNaming, RepeatsAndLongNames)
     const QByteArray fitted = FitSaveName(QString(300, QLatin1Char('n')) + QStringLiteral(".avi"));
     EXPECT_EQ(fitted.size(), 255);
     EXPECT_TRUE(fitted.endsWith(".avi"));
+    // a long name keeps its number: the stem gives way, not the "(n)"
+    const QString longName = QString(253, QLatin1Char('n')) + QStringLiteral(".avi");
+    const QByteArray numbered = FitNumberedName(longName, 12);
+    EXPECT_EQ(numbered.size(), 255);
+    EXPECT_TRUE(numbered.endsWith("(12).avi"));
+    // the first free one of the numbered names
+    const QSet<QByteArray> taken{"a.mp4", "a(1).mp4", "a(3).mp4"};
+    const auto isTaken = [&taken](const QByteArray& name) { return taken.contains(name); };
+    EXPECT_EQ(FreeSaveName(QStringLiteral("a.mp4"), 0, isTaken), QByteArray("a(2).mp4"));
+    EXPECT_EQ(FreeSaveName(QStringLiteral("a.mp4"), 3, isTaken), QByteArray("a(4).mp4"));
+    EXPECT_EQ(FreeSaveName(QStringLiteral("b.mp4"), 0, isTaken), QByteArray("b.mp4"));
 }
 
 TEST(DownloadNaming, CredentialsGoBeforeTheCloudId)

@@ -90,6 +90,8 @@ TEST(DownloadQueue, SwapKeepsFlagsAndCountersWithTheirPlaces)
     b->lastBytes = 20;
     b->lastPercent = 100;
     b->timerId = 7;
+    b->writtenPath = QStringLiteral("/rec/B(1).mp4");
+    a->lastError = -50;
     EXPECT_EQ(Neighbour(tasks.list, a, true), nullptr);
     EXPECT_EQ(Neighbour(tasks.list, b, false), nullptr);
     ASSERT_EQ(Neighbour(tasks.list, a, false), b);
@@ -102,6 +104,25 @@ TEST(DownloadQueue, SwapKeepsFlagsAndCountersWithTheirPlaces)
     EXPECT_EQ(a->lastBytes, 5u);
     EXPECT_EQ(b->saveName, QByteArray("A"));
     EXPECT_EQ(b->lastPercent, 100);
+    EXPECT_EQ(a->writtenPath, QStringLiteral("/rec/B(1).mp4")) << "the file a task wrote goes with it";
+    EXPECT_EQ(b->lastError, -50);
+    EXPECT_TRUE(b->writtenPath.isEmpty());
+}
+
+TEST(DownloadQueue, TheFolderOfALocatorIsReadAsTheLibraryWritesIt)
+{
+    const struct
+    {
+        const char* locator;
+        const char* folder;
+    } cases[] = {
+        {"filew://local/type=rec&format=mp4&merge=true&pathname=/home/op/R&D", "/home/op/R&D"},
+        {"filew://local/type=rec&format=mp4&pathname=/home/op/R&D&filename=a.mp4", "/home/op/R&D"},
+        {"filew://local/type=rec&format=mp4", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LocatorFolder(c.locator), QString::fromUtf8(c.folder)) << c.locator;
 }
 
 TEST(DownloadQueue, ListedFlagsAndWholePercent)

@@ -33,8 +33,9 @@ TEST(DownloadRowText, SizeUnitsAtTheirBoundaries)
     {
         uint64_t bytes;
         const char* text;
-    } cases[] = {{1024, "1024.00B"}, {1025, "1.00KB"},          {1048576, "1024.00KB"},   {1048577, "1.00MB"},
-                 {0, "0.00B"},       {1073741824, "1024.00MB"}, {3221225472ull, "3.00GB"}};
+    } cases[] = {{1024, "1024.00B"},          {1025, "1.00KB"}, {1048576, "1024.00KB"},
+                 {1048577, "1.00MB"},         {0, "0.00B"},     {1073741824, "1024.00MB"},
+                 {3221225472ull, "3072.00MB"}};
     for (const auto& c : cases)
         EXPECT_EQ(Size(c.bytes), QString::fromLatin1(c.text)) << c.bytes;
 }
@@ -56,10 +57,10 @@ TEST(DownloadRowText, TimeLeftWithItsUnit)
 
 TEST(DownloadRowText, FailureTextsAndTheLineOfEachState)
 {
-    EXPECT_EQ(FailureText(-2), QStringLiteral("-2, ") + Key("K8689_ConnectTimeout"));
-    EXPECT_EQ(FailureText(-45), QStringLiteral("-45, ") + Key("K8686_ShareNoPermission"));
-    EXPECT_EQ(FailureText(-46), QStringLiteral("-46, ") + Key("K8687_ShareNoPeriod"));
-    EXPECT_EQ(FailureText(-9), QStringLiteral("-9, ") + Key("K3564_Unknown"));
+    EXPECT_EQ(DownloadErrorText(-2), QStringLiteral("-2, ") + Key("K8689_ConnectTimeout"));
+    EXPECT_EQ(DownloadErrorText(-45), QStringLiteral("-45, ") + Key("K8686_ShareNoPermission"));
+    EXPECT_EQ(DownloadErrorText(-46), QStringLiteral("-46, ") + Key("K8687_ShareNoPeriod"));
+    EXPECT_EQ(DownloadErrorText(-9), QStringLiteral("-9, ") + Key("K3564_Unknown"));
 
     bool keep = true;
     EXPECT_EQ(StatusLine(TaskWaiting, 0, 99, 1, 2, 3, &keep), Key("K3557_Waiting"));
@@ -69,7 +70,7 @@ TEST(DownloadRowText, FailureTextsAndTheLineOfEachState)
     StatusLine(TaskStopped, 0, 1, 1, 1, 1, &keep);
     EXPECT_TRUE(keep) << "a finished row keeps its last line";
     EXPECT_EQ(StatusLine(TaskDownloading, 0, kNoSpeed, 1, 2, 3, &keep), QString());
-    EXPECT_EQ(StatusLine(TaskDownloading, -2, 16, 1, 2, 3, &keep), FailureText(-2));
+    EXPECT_EQ(StatusLine(TaskDownloading, -2, 16, 1, 2, 3, &keep), DownloadErrorText(-2));
     EXPECT_EQ(StatusLine(TaskDownloading, 0, 16, 1025, 1048577, 61, &keep),
               QStringLiteral("2.00B/s - 1.00KB,") + Key("K3556_TotalFileSize") + QStringLiteral(" 1.00MB,") +
                   Key("K3555_FileSizeLeft") + QStringLiteral(" 1 ") + Key("K3553_Minute"));

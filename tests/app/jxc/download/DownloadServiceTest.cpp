@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSettings>
 #include <QPushButton>
 #include <QTimer>
@@ -62,7 +63,8 @@ TEST_F(DownloadServiceTest, TasksAreNamedByTheRuleAndRepeatsNumbered)
     ASSERT_EQ(Service()->AddTask(span.get(), Id(), 2, 3, 0), 0);
     ASSERT_EQ(Service()->AddTask(span.get(), Id(), 2, 3, 0), 0);
     ASSERT_EQ(Service()->AddTask(span.get(), Id(), 2, 2, 0), 0);
-    ASSERT_EQ(Service()->AddTask(span.get(), Id(), 2, 3, 1), 0);
+    ASSERT_EQ(Service()->AddTask(span.get(), Id(), 2, 1, 1), 0);
+    ASSERT_EQ(Service()->AddTask(span.get(), Id(), 2, 1, 1), 0);
     const DownloadRecManager::TaskList& list = *Service()->GetTaskList();
     const CJXTime start = span->GetHead()->GetTimeS();
     const QString stem = QStringLiteral("1a-2b-3c-%1-%2-%3-20S")
@@ -72,11 +74,29 @@ TEST_F(DownloadServiceTest, TasksAreNamedByTheRuleAndRepeatsNumbered)
     EXPECT_EQ(QString::fromUtf8(list.at(0)->saveName), stem + QStringLiteral(".mp4"));
     EXPECT_EQ(QString::fromUtf8(list.at(1)->saveName), stem + QStringLiteral("(1).mp4"));
     EXPECT_EQ(QString::fromUtf8(list.at(2)->saveName), stem + QStringLiteral("(2).avi"));
-    EXPECT_EQ(QString::fromUtf8(list.at(3)->saveName), stem + QStringLiteral(".mp4"))
+    EXPECT_EQ(QString::fromUtf8(list.at(3)->saveName), stem + QStringLiteral(".dav"))
         << "a clip keeps its name";
+    EXPECT_EQ(QString::fromUtf8(list.at(4)->saveName), stem + QStringLiteral("(1).dav"))
+        << "the same clip again must not share the first one's key";
+    EXPECT_EQ(QString::fromUtf8(list.at(4)->fileList->GetHead()->GetSaveFileName().c_str()),
+              stem + QStringLiteral("(1).dav"));
     for (const DownloadRecManager::TaskRecord* task : list)
         EXPECT_EQ(task->state, TaskAdded);
     EXPECT_EQ(Service()->GetTaskFormat(0, 0, list.at(2)->saveName.constData()), 2);
+
+    // a repeat after the first one was deleted takes the next free number, not "(1)" again
+    const auto other = Span(3, 10);
+    ASSERT_TRUE(other);
+    ASSERT_EQ(Service()->AddTask(other.get(), Id(), 3, 3, 0), 0);
+    const QByteArray first = list.last()->saveName;
+    ASSERT_EQ(Service()->AddTask(other.get(), Id(), 3, 3, 0), 0);
+    ASSERT_EQ(Service()->RemoveTask(0, 0, first.constData()), 0);
+    ASSERT_EQ(Service()->AddTask(other.get(), Id(), 3, 3, 0), 0);
+    EXPECT_EQ(list.last()->saveName, first.left(first.size() - 4) + "(2).mp4");
+    QSet<QByteArray> names;
+    for (const DownloadRecManager::TaskRecord* task : list)
+        names.insert(task->saveName);
+    EXPECT_EQ(names.size(), list.size());
 }
 
 TEST_F(DownloadServiceTest, RefusalsChangeNothingAndAFullDiskIsRefused)

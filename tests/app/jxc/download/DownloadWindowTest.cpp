@@ -6,16 +6,24 @@
 #include "download/DownLoadDialog.h"
 #include "download/DownLoadItemWidget.h"
 #include "download/DownloadRecManager.h"
+#include "download/RecordDownloads.h"
+#include "download/player/JXCPlayer.h"
+#include "download/player/PlayerWidget.h"
 #include "ui_DownLoadDialog.h"
 #include "ui_DownLoadItemWidget.h"
 
 #include "support/MediaProbe.h"
 #include "support/WidgetClicks.h"
 
+#include "base/AppRequests.h"
+
+#include "Plimsa/DesktopOpener.h"
 #include "Plimsa/NotifierManager.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QMenu>
 #include <QSignalSpy>
@@ -204,4 +212,130 @@ TEST_F(DownloadWindowTest, AStartRefusedForWantOfSpaceShowsOnItsRowAndTheNextTas
     EXPECT_TRUE(Row(0)->GetForm()->label_speed->text().startsWith(QStringLiteral("-50, ")));
     ASSERT_TRUE(WaitFor([&] { return Row(1)->GetDownState() == TaskStopped; }, kDownloadWaitMs)) << RowStates().toStdString();
     EXPECT_EQ(Entries(), QStringList{QFileInfo(FileOf(1)).fileName()});
+}
+
+TEST_F(DownloadWindowTest, TheSameClipQueuedTwiceBecomesTwoFilesEachDownloadedOnce)
+{
+    const auto span = Span(1, 10);
+    ASSERT_TRUE(span);
+    RecordDownloadRequest request;
+    request.files = span.get();
+    request.clip = true;
+    request.deviceId = static_cast<int>(device->GetID());
+    request.channel = 1;
+    request.format = 3;
+    request.locator = Locator(QStringLiteral("mp4"));
+    request.key = device->GetAccessKey();
+    // the playback window's road, twice: queue (the first starts at once), then the window is told
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(RecordDownloads::Queue(request));
+        Announce(request.locator);
+    }
+    ASSERT_EQ(window->GetRowCount(), 2);
+    ASSERT_NE(QByteArray(Row(0)->GetFileName()), QByteArray(Row(1)->GetFileName()))
+        << "the save name is the only key of a task";
+    ASSERT_TRUE(WaitFor([&] { return RowStates() == QStringLiteral("2 2"); }, kDownloadWaitMs))
+        << RowStates().toStdString();
+    ASSERT_EQ(Entries().size(), 2) << Entries().join(' ').toStdString();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NEAR(ProbeSeconds(FileOf(i)), 10.0, 1.5) << FileOf(i).toStdString();
+}
+
+TEST_F(DownloadWindowTest, AStartRefusedAfterACompletionHandsOverAndTheRowBehindKeepsItsPlace)
+{
+    const auto first = Span(1, 10);
+    auto huge = Span(2, 10);
+    const auto third = Span(3, 10);
+    const auto fourth = Span(4, 10);
+    ASSERT_TRUE(first && huge && third && fourth);
+    huge->GetHead()->SetLength(uint64_t(1) << 60);
+    Request(*first, 1, 3, 0, Locator(QStringLiteral("mp4")));
+    Request(*huge, 2, 3, 0, Locator(QStringLiteral("mp4")));
+    Request(*third, 3, 3, 0, Locator(QStringLiteral("mp4")));
+    Request(*fourth, 4, 3, 0, Locator(QStringLiteral("mp4")));
+    ASSERT_EQ(RowStates(), QStringLiteral("1 0 0 0"));
+    // the first completes, the second cannot start, the third starts instead
+    ASSERT_TRUE(WaitFor([&] { return Row(2)->GetDownState() == TaskDownloading; }, kDownloadWaitMs))
+        << RowStates().toStdString();
+    EXPECT_EQ(Row(1)->GetDownState(), TaskStartFailed);
+    EXPECT_FALSE(Row(2)->GetForm()->m_btnOrderUp->isVisibleTo(window.get()));
+    EXPECT_FALSE(Row(3)->GetForm()->m_btnOrderUp->isVisibleTo(window.get()))
+        << "the row behind the running one cannot pass it";
+    const DownloadRecManager::TaskRecord* behind =
+        DownloadRecManager::GetInstance()->FindTask(0, 0, Row(3)->GetFileName());
+    ASSERT_TRUE(behind);
+    EXPECT_EQ(behind->orderFlag, 0);
+}
+
+TEST_F(DownloadWindowTest, PlayOnAFinishedRowMovedByTheUpButtonPlaysTheFileItsDownloadWrote)
+{
+    // a folder with "&" in its name; an older file of the same name is kept, so the download writes "(1)"
+    const QString folder = m_dir->filePath(QStringLiteral("rec/R&D"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString locator =
+        QStringLiteral("filew://local/type=rec&format=mp4&merge=true&pathname=%1").arg(folder);
+    const auto span = Span(1, 10);
+    auto huge = Span(2, 10);
+    ASSERT_TRUE(span && huge);
+    huge->GetHead()->SetLength(uint64_t(1) << 60);
+    DownloadRecManager* service = DownloadRecManager::GetInstance();
+    const int id = static_cast<int>(device->GetID());
+    ASSERT_EQ(service->AddTask(span.get(), id, 1, 3, 0), 0);
+    const QString name = QString::fromUtf8(service->GetTaskList()->first()->saveName);
+    QFile older(folder + QLatin1Char('/') + name);
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+    older.write("not a recording");
+    older.close();
+    const QByteArray target = locator.toUtf8();
+    ASSERT_EQ(service->StartDown(id, 1, target.constData(), "", ""), 0);
+    Announce(locator);
+    ASSERT_TRUE(WaitFor([&] { return RowStates() == QStringLiteral("2"); }, kDownloadWaitMs));
+    // a refused start listed after the finished row may move
+    Request(*huge, 2, 3, 0, locator);
+    ASSERT_EQ(RowStates(), QStringLiteral("2 3"));
+    ASSERT_TRUE(Row(1)->GetForm()->m_btnOrderUp->isVisibleTo(window.get()));
+    ClickCenter(Row(1)->GetForm()->m_btnOrderUp);
+    ASSERT_EQ(RowStates(), QStringLiteral("3 2"));
+    ASSERT_EQ(QString::fromUtf8(Row(1)->GetFileName()), name);
+
+    bool played = false;
+    bool seen = false;
+    QTimer watch;
+    int ticks = 0;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* player = qobject_cast<JXCPlayer*>(QApplication::activeModalWidget());
+        if (!player)
+            return;
+        seen = true;
+        played = player->GetPlayerWidget()->GetState() == StatePlaying;
+        if (played || ++ticks > 50)
+            player->close();
+    });
+    watch.start(100);
+    ClickCenter(Row(1)->GetForm()->m_btnPlay);
+    watch.stop();
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(played) << "the row's own file, not the older one of the same name";
+
+    // show in folder: that file selected in the file manager; once it is gone, its folder opens
+    QString selected;
+    QString opened;
+    DesktopOpener::SetSelectHandler([&](const QUrl& url) {
+        selected = url.toLocalFile();
+        return true;
+    });
+    DesktopOpener::SetHandler([&](const QUrl& url) {
+        opened = url.toLocalFile();
+        return true;
+    });
+    ClickCenter(Row(1)->GetForm()->m_btnShowFile);
+    ASSERT_FALSE(selected.isEmpty());
+    EXPECT_EQ(QFileInfo(selected).absolutePath(), folder);
+    EXPECT_NE(QFileInfo(selected).fileName(), name);
+    EXPECT_NEAR(ProbeSeconds(selected), 10.0, 1.5);
+    ASSERT_TRUE(QFile::remove(selected));
+    selected.clear();
+    ClickCenter(Row(1)->GetForm()->m_btnShowFile);
+    EXPECT_TRUE(selected.isEmpty());
+    EXPECT_EQ(QDir(opened), QDir(folder));
 }

@@ -120,6 +120,16 @@ TEST_F(MapPictureStoreTest, OnlyNamesOfTheStoresOwnFormAreRead)
     EXPECT_TRUE(m_store.Load(stored.name).isNull());
 }
 
+// A plan of 6000 x 6000 is beyond a camera picture's pixels but within a map's own 40 million: taken, and
+// kept at the kept size.
+TEST_F(MapPictureStoreTest, APlanWithinTheMapsOwnLimitIsTaken)
+{
+    const MapPictureStore::Imported stored = m_store.Import(Source("plan.jpg", LyingJpeg(6000, 6000)));
+    ASSERT_EQ(stored.result, MapPictureStore::Ok);
+    EXPECT_EQ(stored.size, QSize(MapPictureStore::kPlanSide, MapPictureStore::kPlanSide));
+    EXPECT_EQ(m_store.Load(stored.name).size(), stored.size);
+}
+
 // A plan larger than the kept size is stored scaled down, aspect ratio kept, and reads back at that size;
 // a smaller one is kept as it is.
 TEST_F(MapPictureStoreTest, ALargePlanIsKeptScaledDown)

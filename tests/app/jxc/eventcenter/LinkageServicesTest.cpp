@@ -6,9 +6,13 @@
 #include "Dovrel/IVMSEvent.h"
 #include "Dovrel/IVMSList.h"
 #include "JXBase/RefPtr.h"
+#include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/JXCOptions.h"
 #include "Plimsa/MailSender.h"
+#include "Plimsa/NotifierManager.h"
 #include "Plimsa/SoundPlayer.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -279,4 +283,52 @@ TEST_F(LinkageTest, ManagerMailsBeforeItSoundsAndFollowsTheSoundSwitch)
     EXPECT_EQ(manager.ServiceCount(), 0);
     manager.Teardown();
     MailService::SetFactory(nullptr);
+}
+
+TEST_F(LinkageTest, AMailGoesToThePortOfItsEncryptionElse25AndAFailedSendingIsTold)
+{
+    // STARTTLS without a port of its own: port 25, not the unencrypted one's
+    JXC::EmailOption& mail = JXCConfiguration::GetJXCConfig()->GetEmailOption();
+    const JXC::EmailOption kept = mail;
+    mail.encryption = 2;
+    mail.ports = {{0, 2525}};
+    QList<int> ports;
+    QStringList sent;
+    MailService::SetFactory([&](const MailAccount& account) {
+        ports << account.port;
+        return new FakeSender(&sent, -3);
+    });
+    QStringList notices;
+    const QMetaObject::Connection told =
+        QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified,
+                         [&notices](const QString& title, const QString& text, int level) {
+                             notices << QStringLiteral("%1|%2|%3").arg(title, text).arg(level);
+                         });
+    IVMSLinkAgeManager manager;
+    IVMSLinkAgeManager::Hooks hooks;
+    hooks.mailSpacingMs = 10;
+    manager.SetHooks(hooks);
+    QSignalSpy results(&manager, &IVMSLinkAgeManager::SignalEmailResult);
+    RefPtr<IVMSList> list(IVMSList::CreateObject());
+    RefPtr<IVMSEvent> alarm = Event(0x03010002, 1, VMS_EVENT_NORMAL, 0, true);
+    list->Add(alarm.get());
+    manager.Dispatch(list.get());
+    QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 10000);
+    // the operator's own request from the event centre, once STARTTLS has its port: the failure is told
+    // with its code
+    mail.ports[2] = 587;
+    alarm->SetNotify(true);
+    alarm->SetWriteLog(true);
+    ASSERT_EQ(manager.SendEmail(alarm.get(), true), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(results.size(), 2, 10000);
+    EXPECT_EQ(ports, (QList<int>{25, 587}));
+    EXPECT_EQ(results.at(1).at(0).toInt(), -3);
+    EXPECT_TRUE(notices.contains(QStringLiteral("%1|%2(-3)|1")
+                                     .arg(QCoreApplication::translate("QObject", "K2356_Fail"),
+                                          QCoreApplication::translate("QObject", "K2359_SendErr"))))
+        << notices.join(QLatin1Char('\n')).toStdString();
+    QObject::disconnect(told);
+    manager.Teardown();
+    MailService::SetFactory(nullptr);
+    mail = kept;
 }

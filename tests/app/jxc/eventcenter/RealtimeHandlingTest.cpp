@@ -4,12 +4,15 @@
 #include "EventPageSteps.h"
 
 #include "base/DevicesStatusServices.h"
+#include "cell/live/PreviewCell.h"
+#include "cell/live/PreviewCellPanel.h"
 #include "eventcenter/model/EventDelegate.h"
 #include "eventcenter/model/EventModel.h"
 #include "eventcenter/realtime/EventHandleMsgWidget.h"
 #include "eventcenter/preview/AlarmPreview.h"
 #include "eventcenter/realtime/PageEventRealtime.h"
 #include "eventcenter/realtime/PagePicView.h"
+#include "support/DecodeWatch.h"
 #include "support/DevsimLauncher.h"
 #include "support/TempDataDir.h"
 
@@ -17,6 +20,7 @@
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "DUVIdoror/JXCEvent.h"
+#include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/IVMSEvent.h"
@@ -273,12 +277,81 @@ TEST_F(RealtimeHandlingTest, AClickedRowShowsItsEventsPicture)
               JXC_OK);
 
     PagePicView* view = m_page->GetForm()->m_PicWidget;
+    DecodeWatch watch;
     clickRow(0);
-    ASSERT_TRUE(view->HasPicture());
+    // the click comes back at once: the picture shows once it is decoded off the GUI thread
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->HasPicture(); }, 10000));
+    EXPECT_EQ(watch.OnGui(), 0);
+    EXPECT_EQ(watch.OffGui(), 1);
     const QImage shown = view->grab().toImage();
     const QColor centre(shown.pixel(shown.width() / 2, shown.height() / 2));
     EXPECT_GT(centre.red(), 200);
     EXPECT_LT(centre.green(), 60);
     clickRow(1);
     EXPECT_FALSE(view->HasPicture());
+}
+
+// The live window beside the list plays the clicked row's channel while its device is online; a click on
+// the row of a device gone offline leaves the channel that plays alone.
+TEST_F(RealtimeHandlingTest, AClickOnAnOfflineDevicesEventKeepsTheLiveChannelPlaying)
+{
+    int online = 1;
+    DevicesStatusServices::SetOnlineResolver([&online](uint32_t) { return online; });
+    // the live cells find the device and channel on this server
+    DevicesStatusServices::SetServer(m_server);
+    RefPtr<IVMSList> devices(IVMSList::CreateObject());
+    ASSERT_EQ(JXCGetVMSObjectAll(m_server, VMS_OBJ_DEV, devices.get()), 1);
+    const uint32_t device = devices->At(0)->GetID();
+    // the device watcher stores the two channels the simulator reports
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this, device] {
+            RefPtr<IVMSList> channels(IVMSList::CreateObject());
+            JXCQueryDataByObj(m_server, VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, device, 0);
+            return channels->GetCount() == 2;
+        },
+        kWaitMs));
+    m_page = std::make_unique<PageEventRealtime>(nullptr, m_server);
+    m_page->resize(1400, 900);
+    m_page->show();
+    QDeadlineTimer deadline(kWaitMs);
+    const auto rowOfChannel = [this](int channel) {
+        for (int row = 0; row < m_page->GetEventModel()->GetRowCount(); ++row) {
+            if (static_cast<const IVMSEvent*>(m_page->GetEventModel()->GetRowData(row))->GetChnID() ==
+                channel)
+                return row;
+        }
+        return -1;
+    };
+    while ((rowOfChannel(1) < 0 || rowOfChannel(2) < 0) && !deadline.hasExpired()) {
+        m_sim.RaiseEvent(1, kMotion);
+        m_sim.RaiseEvent(2, kMotion);
+        QTest::qWait(300);
+    }
+    ASSERT_GE(rowOfChannel(1), 0);
+    ASSERT_GE(rowOfChannel(2), 0);
+    QTableView* table = m_page->GetForm()->m_EventTable;
+    auto* paged = m_page->GetPagedModel();
+    const auto clickChannel = [&](int channel) {
+        const QModelIndex source = m_page->GetEventModel()->index(rowOfChannel(channel), EVT_COL_NAME);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualRect(paged->mapFromSource(source)).center());
+    };
+    ASSERT_TRUE(m_page->GetForm()->m_ckBoxAutoPreview->isChecked());
+    PreviewCellPanel* live = m_page->GetPreviewPanel();
+
+    clickChannel(1);
+    ASSERT_NE(live->LiveCell(0), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([live] { return live->IsCellWorking(0); }, kWaitMs));
+    EXPECT_EQ(live->LiveCell(0)->Channel().channelIndex, 1u);
+
+    online = 0;
+    clickChannel(2);
+    EXPECT_TRUE(live->IsCellWorking(0)) << "offline: the channel that plays keeps playing";
+    EXPECT_EQ(live->LiveCell(0)->Channel().channelIndex, 1u);
+
+    online = 1;
+    clickChannel(2);
+    EXPECT_EQ(live->LiveCell(0)->Channel().channelIndex, 2u);
+    DevicesStatusServices::SetOnlineResolver(nullptr);
+    DevicesStatusServices::SetServer(nullptr);
 }

@@ -91,9 +91,10 @@ TEST(WindowActionsFlowTest, SnapshotRecordAlarmOutputInstantPlaybackAndATourFrom
     // the alarm output of the window's channel is on in the device
     EXPECT_EQ(sim.ChannelValue(1, QStringLiteral("alarmout")), 1) << all;
 
-    // the last minute replayed in the window, then live again
-    EXPECT_TRUE(
-        client.Line(QStringLiteral("winflow instant")).contains(QStringLiteral("instant=2 picture=1")))
+    // the last minute replayed in the window, on the page's player of the files its search found, then live
+    // again
+    const QString replayed = client.Line(QStringLiteral("winflow instant"));
+    EXPECT_TRUE(replayed.contains(QStringLiteral("picture=1")) && replayed.contains(QStringLiteral("replay=1")))
         << all;
     EXPECT_TRUE(client.Line(QStringLiteral("winflow live-again")).contains(QStringLiteral("live=1"))) << all;
     // the tour: channel 1 for five seconds, channel 2 for five, then 3; closing all ended it and brought the

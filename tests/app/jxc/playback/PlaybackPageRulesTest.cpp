@@ -87,16 +87,18 @@ TEST(FocusVideoRuleTest, SkippingJumpsOverWhatIsNotInAPeriod)
     in.inPeriod = true;
     FocusVideoRule::Action a = FocusVideoRule::Decide(in, periods);
     EXPECT_EQ(a.speed, 4);
-    EXPECT_EQ(a.jumpTo, 102);
+    EXPECT_EQ(a.jumpMode, FocusVideoRule::JumpGiven);
+    EXPECT_EQ(a.jumpSeconds, 102);
     EXPECT_FALSE(a.pause);
     in.seconds = 150;
     in.inPeriod = false;
     a = FocusVideoRule::Decide(in, periods);
     EXPECT_TRUE(a.pause);
-    EXPECT_EQ(a.jumpTo, 200);
-    in.seconds = 400;
-    a = FocusVideoRule::Decide(in, periods);
-    EXPECT_EQ(a.jumpTo, -1);
+    // the page resolves "next" against the periods it holds: 200 here, none after 300
+    EXPECT_EQ(a.jumpMode, FocusVideoRule::JumpNext);
+    EXPECT_EQ(a.jumpSeconds, 150);
+    EXPECT_EQ(FocusVideoRule::NextPeriodStart(periods, 150), 200);
+    EXPECT_EQ(FocusVideoRule::NextPeriodStart(periods, 400), -1);
 }
 
 TEST(FocusVideoRuleTest, WithoutSkippingThePeriodAheadIsReachedAtTheConcernedSpeed)
@@ -111,11 +113,12 @@ TEST(FocusVideoRuleTest, WithoutSkippingThePeriodAheadIsReachedAtTheConcernedSpe
     in.seconds = 100;
     FocusVideoRule::Action a = FocusVideoRule::Decide(in, periods);
     EXPECT_EQ(a.speed, 2);
-    EXPECT_EQ(a.jumpTo, 105);
+    EXPECT_EQ(a.jumpMode, FocusVideoRule::JumpGiven);
+    EXPECT_EQ(a.jumpSeconds, 105);
     in.seconds = 10;
     a = FocusVideoRule::Decide(in, periods);
     EXPECT_EQ(a.speed, 0); // already at the non-concerned speed
-    EXPECT_EQ(a.jumpTo, -1);
+    EXPECT_EQ(a.jumpMode, FocusVideoRule::JumpNone);
     in.seconds = 120;
     in.inPeriod = true;
     a = FocusVideoRule::Decide(in, periods);

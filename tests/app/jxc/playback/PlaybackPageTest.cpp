@@ -1,35 +1,48 @@
 // The playback page on a simulated NVR's recordings of yesterday: the operator's road from a checked
 // channel to a playing window with its time line and files, by mouse on the page's own controls.
 #include "CellFixture.h"
+#include "support/EventLoopWait.h"
 #include "support/WidgetClicks.h"
 
 #include "playback/PagePlaybackNew.h"
 #include "playback/calendar/CalendarWnd.h"
 #include "playback/filetree/RecordFileModel.h"
 #include "playback/filetree/RecordFileTreeView.h"
+#include "playback/rules/PlaybackPageRules.h"
 #include "playback/seek/TimeSeekThread.h"
 #include "playback/timeline/TimeControlBar.h"
 #include "playback/timeline/TimeCtrlInner.h"
+#include "preview/layout/ViewSelectWnd.h"
 #include "ui_PagePlaybackNew.h"
 
 #include "base/VMSAppEvent.h"
 #include "cell/panel/Cell.h"
 #include "cell/picture/PictureCellPanel.h"
 #include "cell/playback/PlaybackCellPanel.h"
+#include "cell/playback/PlaybackState.h"
 #include "cell/video/CellResult.h"
 
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataUSR.h"
+#include "Dovrel/IVMSDataPanelLayout.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/CalendarCtrl.h"
 #include "Plimsa/GroupTreeView.h"
+#include "Plimsa/HelperContainer.h"
+#include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSPermWidget.h"
 
+#include <QCheckBox>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QTableView>
+#include <QTcpServer>
+#include <QThreadPool>
+#include <QToolButton>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -75,6 +88,7 @@ protected:
     void TearDown() override
     {
         QObject::disconnect(m_notices);
+        JXCConfiguration::GetJXCConfig()->GetPlaybackOption().skipUnfocused = false;
         ZODUD::MessageBox::SetAnswerer(nullptr);
         if (page)
             page->OnUnload();
@@ -106,10 +120,15 @@ protected:
                           QPoint(row.left() + 10, row.center().y()));
         ASSERT_EQ(group->child(n - 1)->checkState(), Qt::Checked);
     }
+    // Clicks the day where the month control paints it (yesterday may lie in the month before).
     void PickDay(const QDate& day)
     {
-        page->GetCalendar()->SetSelectedDate(day);
-        emit page->GetCalendar()->MonthControl()->clicked(day);
+        CalendarWnd* calendar = page->GetCalendar();
+        if (calendar->ShownMonth() != day.month())
+            QTest::mouseClick(calendar->PrevMonthButton(), Qt::LeftButton);
+        ASSERT_TRUE(
+            WidgetClicks::ClickMonthDay(calendar->MonthControl()->findChild<QTableView*>(), day.day()));
+        ASSERT_EQ(calendar->GetSelectedDate(), day);
     }
     int PlaySecond(int index) const
     {
@@ -153,7 +172,7 @@ TEST_F(PlaybackPageTest, ACheckedChannelMarksItsDaysAndItsSearchPlaysOnTheTimeLi
     EXPECT_GT(ui->treeViewVideo->Model()->rowCount(ui->treeViewVideo->Model()->index(0, 0)), 0);
     EXPECT_TRUE(ui->btnPause->isVisible());
     EXPECT_FALSE(ui->btnPlay->isVisible());
-    EXPECT_TRUE(ui->btnPlay->isEnabled() || ui->btnPause->isEnabled());
+    EXPECT_TRUE(ui->btnPause->isEnabled());
 
     // a click on the time line inside a recording: one seek there after the quiet time
     // the longest recording: a pixel of the axis is more than a minute of the day
@@ -186,6 +205,92 @@ TEST_F(PlaybackPageTest, ACheckedChannelMarksItsDaysAndItsSearchPlaysOnTheTimeLi
     QTest::mouseClick(ui->btnSlower, Qt::LeftButton);
     QTest::mouseClick(ui->btnSlower, Qt::LeftButton);
     EXPECT_EQ(ui->labPlaySpeed->text(), QStringLiteral("X1/2"));
+}
+
+namespace {
+// Holds every thread of the pool the page's questions run on, and lets them go one at a time, so that the
+// questions answer in the order a test wants.
+class PoolGate
+{
+public:
+    PoolGate() : m_pool(QThreadPool::globalInstance()) {}
+    ~PoolGate()
+    {
+        m_gate.release(m_held);
+        m_pool->waitForDone(30000);
+    }
+    // Occupies n threads (all of them by default); true once they wait.
+    bool Hold(int n = 0)
+    {
+        const int count = n > 0 ? n : m_pool->maxThreadCount();
+        const int before = m_waiting.loadAcquire();
+        for (int i = 0; i < count; ++i) {
+            ++m_held;
+            m_pool->start([this] {
+                m_waiting.ref();
+                m_gate.acquire();
+                m_waiting.deref();
+            });
+        }
+        return n > 0 || ProcessEventsUntil([&] { return m_waiting.loadAcquire() == before + count; }, 15000);
+    }
+    void Release(int n)
+    {
+        m_held -= n;
+        m_gate.release(n);
+    }
+
+private:
+    QThreadPool* m_pool;
+    QSemaphore m_gate;
+    QAtomicInt m_waiting{0};
+    int m_held = 0;
+};
+} // namespace
+
+TEST_F(PlaybackPageTest, AFailedAnswerForASourceNoLongerChosenLeavesTheShownMarks)
+{
+    ASSERT_TRUE(WaitFor([&] { return GroupRow() != nullptr; }));
+    // a recorder of the system, and an id of the NVR's first channel on it
+    QTcpServer address;
+    ASSERT_TRUE(address.listen(QHostAddress::LocalHost));
+    RefPtr<IVMSDataDEV> recorder(IVMSDataDEV::CreateObject());
+    recorder->SetName(QStringLiteral("Recorder"));
+    recorder->SetType(VMS_DEV_RECORD_SERVER);
+    recorder->SetProtocal(QStringLiteral("vmsr"));
+    recorder->SetAddress(QStringLiteral("127.0.0.1"));
+    recorder->SetIPPort(address.serverPort());
+    recorder->SetOnline(1);
+    recorder->UpdateDeviceURL();
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, recorder.get()), 0);
+    RefPtr<IVMSDataDEV> nvr(IVMSDataDEV::CreateObject());
+    ASSERT_EQ(JXCGetDev(m_server, device->GetID(), nvr.get()), 0);
+    std::vector<IVMSDataDEV::ChannelInfo> infos = nvr->GetChannelInfo();
+    IVMSDataDEV::ChannelInfo first;
+    first.index = 1;
+    first.cuid = QStringLiteral("hall-cam-1");
+    infos.insert(infos.begin(), first);
+    nvr->SetChannelInfo(infos);
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, nvr.get()), 0);
+
+    PickDay(m_day);
+    CheckChannel(1);
+    ASSERT_TRUE(WaitFor([&] { return page->GetCalendar()->MonthControl()->IsMarked(m_day); }));
+    // the recorder's question waits its turn while the operator looks there and comes back to the device,
+    // whose kept marks show again at once
+    PoolGate pool;
+    ASSERT_TRUE(pool.Hold());
+    ASSERT_TRUE(WidgetClicks::ClickComboEntry(ui->comboSource, ui->comboSource->itemText(1)));
+    const PlaybackPageRules::DayMasks& fromRecorder =
+        page->State().dayMasks[PlaybackPageRules::DayMaskSlot(2, 1)];
+    ASSERT_TRUE(fromRecorder.isEmpty()) << "the question is queued, not answered";
+    pool.Hold(1); // behind the recorder's question, before the device's new one
+    ASSERT_TRUE(WidgetClicks::ClickComboEntry(ui->comboSource, ui->comboSource->itemText(0)));
+    ASSERT_TRUE(page->GetCalendar()->MonthControl()->IsMarked(m_day));
+    // the recorder fails (it offers no search of ours) while the device's question still waits
+    pool.Release(1);
+    ASSERT_TRUE(WaitFor([&] { return !fromRecorder.isEmpty(); }));
+    EXPECT_TRUE(page->GetCalendar()->MonthControl()->IsMarked(m_day));
 }
 
 TEST_F(PlaybackPageTest, ASearchWithoutChannelsWarnsAndFiveChannelsOpenNineWindows)
@@ -286,6 +391,48 @@ TEST_F(PlaybackPageTest, ARecordTypeFilterKeepsThatTypesRecordingsUntilTheResult
     EXPECT_TRUE(ui->btnFaster->isEnabled());
 }
 
+TEST_F(PlaybackPageTest, SkippingWhatAFilterLeavesOutJumpsToTheNextPeriodAndPlaysOn)
+{
+    ASSERT_TRUE(WaitFor([&] { return GroupRow() != nullptr; }));
+    PickDay(m_day);
+    CheckChannel(1);
+    QTest::mouseClick(ui->btnSearch, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return PlaySecond(0) >= 0 && ui->comboRecType->isEnabled(); }));
+    // the operator asks, in the page's own settings, to skip what a filter leaves out
+    QTest::mouseClick(ui->btnSetting, Qt::LeftButton);
+    auto* skip = page->GetSettingsPopup()->findChild<QCheckBox*>(QStringLiteral("cbxSkipNonfocus"));
+    auto* save = page->GetSettingsPopup()->findChild<QPushButton*>(QStringLiteral("btnSave"));
+    ASSERT_TRUE(skip && save && skip->isVisible());
+    if (!skip->isChecked())
+        QTest::mouseClick(skip, Qt::LeftButton, Qt::NoModifier, QPoint(8, skip->height() / 2));
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(page->State().skipNonFocus);
+
+    const int motion = ui->comboRecType->findData(kMotionRecords, kValueRole);
+    ASSERT_TRUE(WidgetClicks::ClickComboEntry(ui->comboRecType, ui->comboRecType->itemText(motion)));
+    ASSERT_TRUE(WaitFor([&] { return page->State().recordTypeMode == kMotionRecords && !page->State().busy; },
+                        20000));
+    const RecordTimePeriods periods = page->State().periods;
+    ASSERT_FALSE(periods.isEmpty());
+    // the poll finds the window outside every period (the search left it at the day's start), pauses it,
+    // jumps to the next period's start and plays on from there at once
+    int state = PLAY_STATE_CLOSED;
+    const bool jumped = WaitFor(
+        [&] {
+            const int at = ui->timebar->GetTime();
+            for (const RecordTimePeriod& period : periods) {
+                if (at == period.begin && at > 0) {
+                    page->GetRecordGrid()->GetPlayState(0, &state);
+                    return true;
+                }
+            }
+            return false;
+        },
+        30000);
+    ASSERT_TRUE(jumped);
+    EXPECT_EQ(state, PLAY_STATE_PLAYING);
+}
+
 TEST_F(PlaybackPageTest, ASmartSearchOverTheWholePictureMarksTheSecondsWithMotion)
 {
     ASSERT_TRUE(WaitFor([&] { return GroupRow() != nullptr; }));
@@ -310,7 +457,8 @@ TEST_F(PlaybackPageTest, ASmartSearchOverTheWholePictureMarksTheSecondsWithMotio
     EXPECT_TRUE(ui->btnHuman->isEnabled());
     const int anyTarget = Seconds(page->State().periods);
     QTest::mouseClick(ui->btnHuman, Qt::LeftButton);
-    EXPECT_LE(Seconds(page->State().periods), anyTarget);
+    // the simulator's targets are humans, vehicles and bicycles: humans alone are fewer seconds
+    EXPECT_LT(Seconds(page->State().periods), anyTarget);
     QTest::mouseClick(ui->btnExitResult, Qt::LeftButton);
     EXPECT_TRUE(page->State().periods.isEmpty());
     EXPECT_TRUE(ui->btnOpenSmart->isEnabled());
@@ -343,4 +491,59 @@ TEST_F(PlaybackPageTest, PictureModeShowsTheDaysPicturesOneByOne)
     // closing clears the list
     QTest::mouseClick(ui->btnClosePic, Qt::LeftButton);
     EXPECT_EQ(files->rowCount(), 0);
+}
+
+TEST_F(PlaybackPageTest, TheLayoutPickerSitsAboveItsButtonAndRefusesACustomisedLayoutPastTheLimit)
+{
+    // a customised layout of 16 windows: the page plays at most 9
+    RefPtr<IVMSDataPanelLayout> big(IVMSDataPanelLayout::CreateObject());
+    big->SetName(QStringLiteral("Wall"));
+    big->SetWidth(4);
+    big->SetHeight(4);
+    std::vector<PanelGridRect> cells;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            cells.push_back({x, y, 1, 1});
+    big->SetLayout(cells);
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_VIEW, big.get()), 0);
+    QStringList boxes;
+    ZODUD::MessageBox::SetAnswerer(
+        [&boxes](QMessageBox::Icon, const QString& title, const QString& text, int) {
+            boxes << title + QStringLiteral(": ") + text;
+            return int(QMessageBox::Ok);
+        });
+    QTest::mouseClick(ui->btnSelectView, Qt::LeftButton);
+    ViewSelectWnd* picker = page->GetLayoutPicker();
+    ASSERT_TRUE(picker && picker->isVisible());
+    // 110 pixels left of the button, its bottom 3 pixels above it (a window system may add its frame of a
+    // few pixels); at least 240 x 280, and as large as its buttons need
+    const QPoint corner = ui->btnSelectView->mapToGlobal(QPoint(0, 0));
+    const QRect placed(picker->pos(), picker->size());
+    EXPECT_NEAR(placed.left(), corner.x() - 110, 2);
+    EXPECT_NEAR(placed.top(), qMax(0, corner.y() - 3 - placed.height()), 2);
+    EXPECT_GE(placed.width(), 240);
+    EXPECT_GE(placed.height(), 280);
+    EXPECT_GE(placed.width(), picker->minimumSizeHint().width());
+    EXPECT_GE(placed.height(), picker->minimumSizeHint().height());
+    QToolButton* wall = picker->CustomizedButton(0);
+    ASSERT_TRUE(wall && wall->isVisible());
+    const int shown = page->CurrentLayout().GetCellCount();
+    QTest::mouseClick(wall, Qt::LeftButton);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Information: Playback shows at most 9 windows.")});
+    EXPECT_EQ(page->CurrentLayout().GetCellCount(), shown);
+}
+
+TEST_F(PlaybackPageTest, FullScreenTakesTheGridOutAndTheButtonBringsItBack)
+{
+    QTest::mouseClick(ui->btnFullScreen, Qt::LeftButton);
+    PlaybackCellPanel* grid = page->GetRecordGrid();
+    EXPECT_TRUE(grid->IsFullScreen());
+    EXPECT_TRUE(grid->isWindow());
+    EXPECT_TRUE(page->IsFullScreen());
+    // Escape on the full-screen grid brings it back and the page knows
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_FALSE(grid->IsFullScreen());
+    EXPECT_FALSE(grid->isWindow());
+    EXPECT_FALSE(page->IsFullScreen());
+    EXPECT_EQ(grid->parentWidget(), ui->videopanel);
 }

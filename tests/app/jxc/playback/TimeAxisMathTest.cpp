@@ -82,10 +82,13 @@ TEST(TimeAxisMathTest, ClipKeepsAColourOnlyWhereOthersCoverIt)
             clipped << s;
     const TimeSegments expected{{100, 120, result}, {250, 300, result}, {400, 450, result}};
     EXPECT_EQ(clipped, expected);
-    // a list of that colour alone stays
+    // nothing else covers a list of that colour alone; a list without it ends sorted
     TimeSegments alone{{10, 20, result}};
     ClipSegments(&alone, result);
-    EXPECT_EQ(alone, (TimeSegments{{10, 20, result}}));
+    EXPECT_TRUE(alone.isEmpty());
+    TimeSegments others{{400, 500, normal}, {100, 200, normal}};
+    ClipSegments(&others, result);
+    EXPECT_EQ(others, (TimeSegments{{100, 200, normal}, {400, 500, normal}}));
     EXPECT_TRUE(Contains({{10, 20, normal}}, 10));
     EXPECT_TRUE(Contains({{10, 20, normal}}, 20));
     EXPECT_FALSE(Contains({{10, 20, normal}}, 21));

@@ -107,22 +107,31 @@ TEST(TimeSeekThreadTest, SteadyRequestsHoldTheSeekBack)
     Seeks seeks;
     TimeSeekThread thread(seeks.Keep(), nullptr, kDebounceMs, kSettleMs);
     thread.Start();
-    QElapsedTimer clock;
-    clock.start();
-    QElapsedTimer gap;
-    int pushed = 0;
-    while (clock.elapsed() < kDebounceMs * 4) {
-        gap.start();
-        thread.PushSeek(0, CJXTime(2026, 3, 5, 0, 0, ++pushed), 0);
+    seeks.clock.start();
+    QList<qint64> pushedAt;
+    while (seeks.clock.elapsed() < kDebounceMs * 4) {
+        pushedAt << seeks.clock.elapsed();
+        thread.PushSeek(0, CJXTime(2026, 3, 5, 0, 0, pushedAt.size()), 0);
         QTest::qWait(kDebounceMs / 8);
-        // only a gap of the debounce time (a loaded machine) lets a seek through
-        if (seeks.Count() > 0) {
-            EXPECT_GE(gap.elapsed(), kDebounceMs);
-            return;
-        }
     }
-    ASSERT_TRUE(WaitFor([&] { return seeks.Count() == 1; }, 5000));
-    EXPECT_EQ(seeks.done.first().time, CJXTime(2026, 3, 5, 0, 0, pushed));
+    const int pushed = pushedAt.size();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            QMutexLocker guard(&seeks.lock);
+            return !seeks.done.isEmpty() && seeks.done.last().time == CJXTime(2026, 3, 5, 0, 0, pushed);
+        },
+        5000));
+    // every seek carried out came at least a debounce time after its request, and no newer request was
+    // waiting by then (on an idle machine only the last one is carried out; a loaded one may leave such a
+    // gap between two requests; half the debounce time allows for the two threads' scheduling)
+    QMutexLocker guard(&seeks.lock);
+    for (int i = 0; i < seeks.done.size(); ++i) {
+        const int n = seeks.done.at(i).time.GetSecond();
+        ASSERT_GE(n, 1);
+        EXPECT_GE(seeks.at.at(i) - pushedAt.at(n - 1), kDebounceMs) << n;
+        if (n < pushed)
+            EXPECT_GT(pushedAt.at(n), seeks.at.at(i) - kDebounceMs / 2) << n;
+    }
 }
 
 namespace {
@@ -147,4 +156,13 @@ TEST(TimeSeekThreadTest, SeekingHoldsUntilTheSettleTimeHasPassed)
     EXPECT_TRUE(thread.IsSeeking());
     g_settleNow += 2;
     EXPECT_FALSE(thread.IsSeeking());
+
+    // a new request after a seek whose settle time ran out unseen is pending, not settled with the old one
+    thread.PushSeek(0, CJXTime(2026, 3, 5, 5, 0, 0), 0);
+    ASSERT_TRUE(WaitFor([&] { return seeks.Count() == 2; }, 5000));
+    g_settleNow += 1001;
+    thread.PushSeek(0, CJXTime(2026, 3, 5, 6, 0, 0), 0);
+    EXPECT_TRUE(thread.IsSeeking());
+    ASSERT_TRUE(WaitFor([&] { return seeks.Count() == 3; }, 5000));
+    EXPECT_TRUE(thread.IsSeeking()) << "the new seek settles from its own time";
 }

@@ -48,6 +48,7 @@ protected:
         GroupFixture::SetUp();
         m_device = AddDevice(QStringLiteral("Yard"), kChannels, 0);
         m_device->SetOnline(1);
+        m_device->SetEnabled(true);
         ASSERT_EQ(JXCUpdateDev(m_server, m_device.get()), 0);
         m_group = AddGroupOfChannels(QStringLiteral("Yard"), m_device->GetID());
         ASSERT_TRUE(m_group);
@@ -127,6 +128,26 @@ protected:
         return records->GetCount() == 1 ? RefPtr<IVMSVirtualCruiseTask>::Share(
                                               dynamic_cast<IVMSVirtualCruiseTask*>(records->At(0)))
                                         : RefPtr<IVMSVirtualCruiseTask>();
+    }
+    // Waits until the running tour shows the item in the window; the tour's clock moves on 500 ms a pass
+    // once its windows are built (a tour's first channels come at its first tick after a second).
+    bool WaitForTour(int window, uint32_t item, int timeoutMs = kWaitMs)
+    {
+        CruiseManager* cruise = m_page->GetCruiseManager();
+        return WaitFor(
+            [=] {
+                if (cruise->IsCruiseRunning() && Shown(window) == item)
+                    return true;
+                if (cruise->GridCount() > 0)
+                    Advance(500);
+                return false;
+            },
+            timeoutMs);
+    }
+    // Waits until the pause or resume posted to the tour's thread has reached its windows.
+    bool WaitForStepping(bool stepping)
+    {
+        return WaitFor([=] { return m_page->GetCruiseManager()->IsAnyGridActive() == stepping; });
     }
     void Advance(int ms)
     {

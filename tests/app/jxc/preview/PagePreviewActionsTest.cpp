@@ -9,6 +9,16 @@
 #include "preview/actions/InstantPlayback.h"
 #include "preview/actions/StreamSwitch.h"
 #include "preview/actions/WindowTalk.h"
+#include "preview/rules/PreviewPageRules.h"
+#include "cell/live/LiveTalkThread.h"
+#include "cell/live/PanelGridControl.h"
+#include "cell/live/bars/InstantPlayCtrlBar.h"
+#include "cell/live/bars/InstantPlaybackBar.h"
+#include "cell/live/bars/StitchingScale.h"
+#include "cell/live/bars/StitchingWidget.h"
+#include "cell/live/bars/customslider.h"
+#include "cell/live/bars/SubWinToolbar.h"
+#include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/bars/ToolBarRules.h"
 #include "ptz/CoaxialCtrl.h"
 #include "support/DevsimLauncher.h"
@@ -16,7 +26,11 @@
 #include "JXBase/CJXTime.h"
 #include "JXFSBase/IJXFSSearchParam.h"
 #include "Plimsa/BusyLoading.h"
+#include "ZOZizIRI/JXCGIChannelControls.h"
+#include "ZOZizIRI/JXCGIConfig.h"
+#include "VAZavu/JXAudioDevice.h"
 #include "VAZavu/JXDevice.h"
+#include "JXFSBase/CJXFileDescList.h"
 #include "Dovrel/IVMSEvent.h"
 #include "cell/panel/CellPanelMenu.h"
 #include "preview/actions/WindowMenu.h"
@@ -27,16 +41,22 @@
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/MessageBox.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <QToolButton>
+
+#include <atomic>
 
 namespace {
-// The device capability of talking with the device.
+// The device capabilities of talking with the device and with a channel.
 constexpr int kDeviceTalkAbility = 15;
+constexpr int kChannelTalkAbility = 9;
 
 QString Tr(const char* key)
 {
@@ -174,8 +194,7 @@ TEST_F(PagePreviewActionsTest, ATourClosesTheStreamChoiceOfTheWindowMenu)
     const RefPtr<IVMSDataCruiseTask> task = StoreTask(QStringLiteral("Doors"), {{0, 0}, {1, 0}});
     ASSERT_TRUE(WaitFor([&] { return Choose(task->GetID(), VMS_OBJ_CRUISE_TASK); }));
     ClickPlay();
-    ASSERT_TRUE(
-        WaitFor([this] { return m_page->GetCruiseManager()->IsCruiseRunning() && Shown(0) == Item(0); }));
+    ASSERT_TRUE(WaitForTour(0, Item(0)));
     EXPECT_EQ(streamChoiceOpen(), 0);
     m_page->OnCloseAllWnd(true);
     ASSERT_TRUE(
@@ -229,7 +248,8 @@ TEST_F(PagePreviewActionsTest, CloseAllFromTheWindowMenuEmptiesTheStoredViewAndE
     const RefPtr<IVMSDataCruiseTask> task = StoreTask(QStringLiteral("Gate"), {{0, 0}, {1, 0}});
     ASSERT_TRUE(WaitFor([&] { return Choose(task->GetID(), VMS_OBJ_CRUISE_TASK); }));
     ClickPlay();
-    ASSERT_TRUE(WaitFor([this] { return m_page->GetCruiseManager()->IsCruiseRunning() && TourRecord(); }));
+    ASSERT_TRUE(WaitForTour(0, Item(0)));
+    ASSERT_TRUE(TourRecord());
     ASSERT_TRUE(ChooseFromWindowMenu(0, "K0842_CloseAllWindow"));
     EXPECT_TRUE(WaitFor([this] {
         return !m_page->GetCruiseManager()->IsCruiseRunning() && !TourRecord() && Shown(0) == Item(5);
@@ -482,8 +502,8 @@ protected:
             QStringList{QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
                         QStringLiteral("2"), QStringLiteral("--record-gapless")});
         ASSERT_TRUE(m_sim->Start()) << m_sim->Error().toStdString();
-        RefPtr<IVMSDataDEV> recorder =
-            AddDevice(QStringLiteral("Hall"), 2, 0, static_cast<uint16_t>(m_sim->httpPort()));
+        m_recorder = AddDevice(QStringLiteral("Hall"), 2, 0, static_cast<uint16_t>(m_sim->httpPort()));
+        RefPtr<IVMSDataDEV>& recorder = m_recorder;
         recorder->SetUser(m_sim->user());
         recorder->SetPwd(m_sim->password());
         recorder->UpdateDeviceURL();
@@ -524,8 +544,58 @@ protected:
         return held.elapsed();
     }
 
+    // The operator's pointer on the window, then a click on the tool bar's button there.
+    bool PressTool(int index, int id)
+    {
+        PreviewCell* window = m_page->GetVideoPanel()->LiveCell(index);
+        if (!window)
+            return false;
+        const QPoint local = window->rect().center();
+        QTest::mouseMove(window, local);
+        QEnterEvent enter(local, window->mapTo(window->window(), local), window->mapToGlobal(local));
+        QApplication::sendEvent(window, &enter);
+        SubWinToolbar* bar = m_page->GetToolBar();
+        if (!WaitFor([&] { return bar->GetAttachedWindow() == window && bar->Button(id)->isVisible(); }))
+            return false;
+        QTest::mouseClick(bar->Button(id), Qt::LeftButton, Qt::NoModifier, bar->Button(id)->rect().center());
+        return true;
+    }
+    // Windows 1 and 2 show the recorder's two channels; a recorder that talks, itself and through its
+    // channels.
+    void OpenBothChannels()
+    {
+        m_recorder->SetSupport(kDeviceTalkAbility, true);
+        m_recorder->SetSupport(kChannelTalkAbility, true);
+        m_recorder->SetChanNumber(2);
+        ASSERT_EQ(JXCUpdateDev(m_server, m_recorder.get()), 0);
+        const RefPtr<IVMSList> inputs = Inputs(m_recorder->GetID(), VMS_OBJ_CHN);
+        m_both = AddGroup(QStringLiteral("Hall both"), {inputs->At(0), inputs->At(1)});
+        ASSERT_TRUE(m_both);
+        ASSERT_EQ(m_page->OnAddChannelIndex(
+                      1, DragMessages::Text(PreviewDragDropMSg::Group, m_both->GetID(), {m_both->GetID()})),
+                  0);
+        ASSERT_TRUE(WaitFor(
+            [this] {
+                return m_page->GetVideoPanel()->LiveCell(1) && m_page->GetVideoPanel()->LiveCell(2) &&
+                       m_page->GetVideoPanel()->LiveCell(1)->IsPlaying() &&
+                       m_page->GetVideoPanel()->LiveCell(2)->IsPlaying();
+            },
+            15000));
+        TakeNotices();
+    }
+    static int DeviceTalk(PreviewCell* window)
+    {
+        return window->GetPreviewCtrl()->GetPreviewState()->deviceTalk;
+    }
+    static int ChannelTalk(PreviewCell* window)
+    {
+        return window->GetPreviewCtrl()->GetPreviewState()->channelTalk;
+    }
+
     std::unique_ptr<DevsimLauncher> m_sim;
+    RefPtr<IVMSDataDEV> m_recorder;
     RefPtr<IVMSDataGRP> m_hall;
+    RefPtr<IVMSDataGRP> m_both;
 };
 
 TEST_F(InstantPlaybackPageTest, TheSearchRunsUnderTheWindowsBusyCoverAndItsRecordingsStartTheReplay)
@@ -544,6 +614,94 @@ TEST_F(InstantPlaybackPageTest, TheSearchRunsUnderTheWindowsBusyCoverAndItsRecor
     EXPECT_EQ(searched.at(0).at(1).toInt(), 0);
     EXPECT_FALSE(ZODUD::BusyLoading::IsBusy(window));
     EXPECT_TRUE(WaitFor([&] { return window->IsInstantPlaying(); }, 15000));
+    // the replay plays what the page found, on the page's player in the window's strip: the window's
+    // controller searched nothing itself
+    InstantPlayCtrlBar* strip = window->GetInstantBar();
+    ASSERT_TRUE(strip);
+    EXPECT_TRUE(window->IsPlayback());
+    EXPECT_NE(strip->GetPlayer(), nullptr);
+    ASSERT_TRUE(m_page->GetInstantFiles());
+    EXPECT_GT(m_page->GetInstantFiles()->GetCount(), 0);
+    EXPECT_EQ(strip->GetFileList().GetCount(), m_page->GetInstantFiles()->GetCount());
+    EXPECT_EQ(window->GetPreviewCtrl()->GetPreviewState()->instantType, 0);
+    EXPECT_TRUE(strip->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return strip->ProgressBar()->GetValue() > 0; }, 15000)) << "the line follows";
+
+    // the strip's close button: the window plays its channel live again
+    QTest::mouseClick(strip->CloseButton(), Qt::LeftButton, Qt::NoModifier,
+                      strip->CloseButton()->rect().center());
+    EXPECT_EQ(strip->GetPlayer(), nullptr);
+    EXPECT_FALSE(window->IsPlayback());
+    EXPECT_TRUE(WaitFor([&] { return window->IsPlaying(); }, 15000));
+}
+
+// The talk pressed on another window takes over from the talk that runs: the old one lets go first and the
+// new one starts from the one press, without a busy notice.
+TEST_F(InstantPlaybackPageTest, ATalkPressedOnAnotherWindowTakesOverFromTheOneRunning)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenBothChannels());
+    JXAudioSetDevices(JXAudioNullDevices());
+    PanelGridControl::SetAudioInputProbe([] { return true; });
+    PreviewCell* first = m_page->GetVideoPanel()->LiveCell(1);
+    PreviewCell* second = m_page->GetVideoPanel()->LiveCell(2);
+    ASSERT_TRUE(PressTool(1, TOOL_TALK_DEVICE));
+    ASSERT_TRUE(WaitFor([&] { return DeviceTalk(first) == 1 && PreviewCell::GetTalkState() == 0; }, 10000));
+    TakeNotices();
+
+    // the second window's channel talks now
+    ASSERT_TRUE(PressTool(2, TOOL_TALK_CHANNEL));
+    EXPECT_TRUE(WaitFor([&] { return ChannelTalk(second) == 1 && PreviewCell::GetTalkState() == 0; }, 10000))
+        << TakeNotices().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(DAVIrovude::GetTalkUrl().first, second->GetGridData()->TalkURLChn());
+    EXPECT_TRUE(TakeNotices().isEmpty());
+    EXPECT_TRUE(m_page->GetToolBar()->Button(TOOL_TALK_CHANNEL)->isChecked());
+    EXPECT_FALSE(m_page->GetToolBar()->Button(TOOL_TALK_DEVICE)->isChecked());
+
+    // the same button ends it
+    ASSERT_TRUE(PressTool(2, TOOL_TALK_CHANNEL));
+    EXPECT_TRUE(
+        WaitFor([] { return DAVIrovude::GetTalkUrl().first.isEmpty() && PreviewCell::GetTalkState() == 0; }));
+    PanelGridControl::SetAudioInputProbe({});
+}
+
+// A talk the talk thread does not let go of within 1.5 s: no talk is current any more, the buttons and the
+// window menu's entries show none, the operator hears why, and the new talk does not start.
+TEST_F(InstantPlaybackPageTest, ATalkThatDoesNotEndInTimeLeavesNoneCurrentAndStartsNoOther)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenBothChannels());
+    JXAudioSetDevices(JXAudioNullDevices());
+    PanelGridControl::SetAudioInputProbe([] { return true; });
+    PreviewCell* first = m_page->GetVideoPanel()->LiveCell(1);
+    PreviewCell* second = m_page->GetVideoPanel()->LiveCell(2);
+    ASSERT_TRUE(PressTool(1, TOOL_TALK_DEVICE));
+    ASSERT_TRUE(WaitFor([&] { return DeviceTalk(first) == 1 && PreviewCell::GetTalkState() == 0; }, 10000));
+    m_page->GetWindowMenu()->Action(WindowMenu::Entry::DeviceTalk)->setChecked(true);
+    m_page->GetWindowMenu()->Action(WindowMenu::Entry::ChannelTalk)->setChecked(true);
+    TakeNotices();
+
+    // the talk thread stays busy after the old talk's stop (a device slow to let go)
+    std::atomic<bool> release{false};
+    ASSERT_TRUE(PressTool(2, TOOL_TALK_CHANNEL));
+    LiveTalkThread::Instance().Post(LiveTalkThread::Stopping, [&release] {
+        for (int waited = 0; !release && waited < 10000; waited += 20)
+            QThread::msleep(20);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(WaitFor([&] { return !m_page->GetTalk()->IsHandingOver(); }, 5000));
+    EXPECT_GE(clock.elapsed(), PreviewPageRules::kTalkWaitMs * PreviewPageRules::kTalkWaitRounds - 300);
+    EXPECT_TRUE(DAVIrovude::GetTalkUrl().first.isEmpty());
+    EXPECT_FALSE(m_page->GetToolBar()->Button(TOOL_TALK_DEVICE)->isChecked());
+    EXPECT_FALSE(m_page->GetToolBar()->Button(TOOL_TALK_CHANNEL)->isChecked());
+    EXPECT_FALSE(m_page->GetWindowMenu()->Action(WindowMenu::Entry::DeviceTalk)->isChecked());
+    EXPECT_FALSE(m_page->GetWindowMenu()->Action(WindowMenu::Entry::ChannelTalk)->isChecked());
+    EXPECT_TRUE(TakeNotices().contains(
+        QStringLiteral("Failed: The two-way talk is stopping. Try again in a moment.")));
+    release = true;
+    ASSERT_TRUE(WaitFor([] { return PreviewCell::GetTalkState() == 0; }));
+    QTest::qWait(200);
+    EXPECT_EQ(ChannelTalk(second), 0) << "the new talk did not start";
+    PanelGridControl::SetAudioInputProbe({});
 }
 
 TEST_F(InstantPlaybackPageTest, ASilentDeviceHoldsNeitherTheGuiThreadNorTheWindowsLiveVideo)
@@ -558,8 +716,16 @@ TEST_F(InstantPlaybackPageTest, ASilentDeviceHoldsNeitherTheGuiThreadNorTheWindo
     ASSERT_TRUE(WaitFor([&] { return searched.count() == 1; }, 60000));
     EXPECT_NE(searched.at(0).at(1).toInt(), 0);
     EXPECT_FALSE(window->IsInstantPlaying());
-    const QStringList notices = TakeNotices();
+    // the failure is told once, after the notices of a burst gathered
+    QStringList notices;
+    EXPECT_TRUE(WaitFor([&] {
+        notices << TakeNotices();
+        return !notices.isEmpty();
+    }));
+    QTest::qWait(500);
+    notices << TakeNotices();
     EXPECT_EQ(notices.size(), 1) << notices.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(notices.join(QLatin1Char('|')).contains(QStringLiteral("Instant playback of")));
     m_sim->SetOffline(false);
 }
 
@@ -582,4 +748,125 @@ TEST_F(InstantPlaybackPageTest, AReopenedWindowPlaysItsRecordAgainUnlessTheRecor
     window->GetGridData()->SetEnabled(true);
     m_page->ReopenPlay(window);
     EXPECT_FALSE(window->TestState(CELL_STATE_WORKING));
+}
+
+namespace {
+// The camera's ability of image stitching.
+constexpr int kStitchingAbility = 16;
+
+// The simulated camera's channel 1 stitches its lenses' pictures, its seam at that distance.
+bool SwitchStitchingOn(const QString& cgiUrl, int distance)
+{
+    JXCGIHANDLE handle = nullptr;
+    if (JXCGIConfigCreate(&handle, cgiUrl.toUtf8().constData()) != 0)
+        return false;
+    JXCGIImageStitching config;
+    config.enabled = 1;
+    config.distance = distance;
+    const int rc = JXCGIConfigSetImageStitchingConfig(handle, 0, config);
+    JXCGIConfigDelete(handle);
+    return rc == 0;
+}
+} // namespace
+
+// A live page whose window 1 shows a simulated camera that stitches its lenses' pictures.
+class StitchingPageTest : public LivePageFixture
+{
+protected:
+    void SetUp() override
+    {
+        LivePageFixture::SetUp();
+        m_sim =
+            std::make_unique<DevsimLauncher>(QStringList{QStringLiteral("--type"), QStringLiteral("IPC"),
+                                                         QStringLiteral("--channels"), QStringLiteral("1")});
+        ASSERT_TRUE(m_sim->Start()) << m_sim->Error().toStdString();
+        ASSERT_TRUE(SwitchStitchingOn(m_sim->CgiUrl(), 50));
+        m_camera =
+            AddDevice(QStringLiteral("Gate"), 1, 0, static_cast<uint16_t>(m_sim->httpPort()), VMS_DEV_IPC);
+        m_camera->SetUser(m_sim->user());
+        m_camera->SetPwd(m_sim->password());
+        m_camera->SetSupport(kStitchingAbility, true);
+        m_camera->UpdateDeviceURL();
+        m_camera->SetOnline(1);
+        ASSERT_EQ(JXCUpdateDev(m_server, m_camera.get()), 0);
+        m_gate = AddGroup(QStringLiteral("Gate"), {Inputs(m_camera->GetID(), VMS_OBJ_CHN)->At(0)});
+        ASSERT_TRUE(m_gate);
+        const uint32_t item = m_gate->GetVideoItemByIndex(0)->GetID();
+        ASSERT_EQ(m_page->OnAddChannelIndex(
+                      1, DragMessages::Text(PreviewDragDropMSg::VideoItems, m_gate->GetID(), {item})),
+                  0);
+        ASSERT_TRUE(WaitFor([&] { return Shown(1) == item && Window()->IsPlaying(); }, 15000));
+        TakeNotices();
+    }
+    void TearDown() override
+    {
+        LivePageFixture::TearDown();
+        m_sim.reset();
+    }
+    PreviewCell* Window() const { return m_page->GetVideoPanel()->LiveCell(1); }
+    // The stitching button of the window's tool bar, clicked where it is painted.
+    bool ClickStitching()
+    {
+        PreviewCell* window = Window();
+        const QPoint local = window->rect().center();
+        QTest::mouseMove(window, local);
+        QEnterEvent enter(local, window->mapTo(window->window(), local), window->mapToGlobal(local));
+        QApplication::sendEvent(window, &enter);
+        QToolButton* button = m_page->GetToolBar()->Button(TOOL_STITCHING);
+        if (!WaitFor(
+                [&] { return m_page->GetToolBar()->GetAttachedWindow() == window && button->isVisible(); },
+                10000))
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        return true;
+    }
+
+    std::unique_ptr<DevsimLauncher> m_sim;
+    RefPtr<IVMSDataDEV> m_camera;
+    RefPtr<IVMSDataGRP> m_gate;
+};
+
+// The stitching button: the page's one widget shows along the bottom of the enlarged window with the
+// camera's distance, writes the operator's, and its close button ends the stitching and takes the
+// button's check away; opened again, it is the same widget.
+TEST_F(StitchingPageTest, ThePagesOneStitchingWidgetSitsAtTheWindowsBottomAndItsCloseTurnsTheButtonOff)
+{
+    constexpr int kChannel = 1;
+    PreviewCell* window = Window();
+    ASSERT_TRUE(ClickStitching());
+    StitchingWidget* widget = m_page->GetStitchingWidget();
+    ASSERT_TRUE(widget);
+    EXPECT_EQ(widget->parentWidget(), window);
+    EXPECT_EQ(window->StitchingBar(), widget) << "the window made no strip of its own";
+    ASSERT_TRUE(WaitFor([&] { return window->TestState(CELL_STATE_MAXIMIZED); }));
+    EXPECT_TRUE(WaitFor([&] {
+        return widget->isVisible() && widget->geometry() == QRect(window->width() / 2 - widget->width() / 2,
+                                                                  window->height() - widget->height() - 1,
+                                                                  widget->width(), widget->height());
+    })) << "centred along the window's bottom";
+    EXPECT_TRUE(m_page->GetToolBar()->Button(TOOL_STITCHING)->isChecked());
+    EXPECT_TRUE(WaitFor([&] { return widget->Slider()->value() == StitchingScale::ValueForDistance(50); }));
+
+    // the operator settles on 15 m: the camera takes it
+    widget->Slider()->setValue(StitchingScale::ValueForDistance(15));
+    EXPECT_TRUE(WaitFor([&] { return m_sim->ChannelValue(kChannel, QStringLiteral("distance")) == 15; }));
+
+    // its close button: the stitching ends and the tool bar's button goes off
+    QTest::mouseClick(widget->CloseButton(), Qt::LeftButton, Qt::NoModifier,
+                      widget->CloseButton()->rect().center());
+    EXPECT_FALSE(widget->isVisible());
+    EXPECT_EQ(window->GetPreviewCtrl()->GetPreviewState()->stitching, 0);
+    EXPECT_FALSE(m_page->GetToolBar()->Button(TOOL_STITCHING)->isChecked());
+
+    // opened again: the same widget
+    ASSERT_TRUE(ClickStitching());
+    EXPECT_EQ(m_page->GetStitchingWidget(), widget);
+    EXPECT_TRUE(WaitFor([&] { return widget->isVisible(); }));
+    // full screen keeps it on the window's bottom
+    m_page->OnFullScreen();
+    EXPECT_TRUE(WaitFor([&] {
+        return widget->isVisible() && widget->parentWidget() == window &&
+               widget->y() == window->height() - widget->height() - 1;
+    }));
+    m_page->ExitFullScreen();
 }

@@ -113,8 +113,7 @@ TEST_F(PagePreviewEchoTest, TheEchoOfThePagesViewEndsATourAndASwapDuringTheTourI
     const RefPtr<IVMSDataCruiseTask> task = StoreTask(QStringLiteral("Gates"), {{0, 0}, {1, 1}});
     ASSERT_TRUE(WaitFor([&] { return Choose(task->GetID(), VMS_OBJ_CRUISE_TASK); }));
     ClickPlay();
-    ASSERT_TRUE(
-        WaitFor([this] { return m_page->GetCruiseManager()->IsCruiseRunning() && Shown(0) == Item(0); }));
+    ASSERT_TRUE(WaitForTour(0, Item(0)));
 
     // the windows swap on screen; the stored view stays the page's own
     emit m_page->GetVideoPanel()->SignalGridExchanged(0, 1);
@@ -176,8 +175,7 @@ TEST_F(PagePreviewEchoTest, AnItemOpenedFromTheTreeOverAPlayingWindowClosesItOrI
     const RefPtr<IVMSDataCruiseTask> task = StoreTask(QStringLiteral("Gates"), {{0, 0}, {1, 1}});
     ASSERT_TRUE(WaitFor([&] { return Choose(task->GetID(), VMS_OBJ_CRUISE_TASK); }));
     ClickPlay();
-    ASSERT_TRUE(
-        WaitFor([this] { return m_page->GetCruiseManager()->IsCruiseRunning() && Shown(0) == Item(0); }));
+    ASSERT_TRUE(WaitForTour(0, Item(0)));
     TakeNotices();
     m_page->GetVideoPanel()->SelectCell(0);
     settle();

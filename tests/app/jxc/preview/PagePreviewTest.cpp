@@ -144,7 +144,6 @@ TEST_F(PagePreviewTest, AGroupDropFillsWindowsInOrderAndAPageMadeAgainFindsTheVi
 TEST_F(PagePreviewTest, OpeningsRefuseBadMessagesAndDeniedChannelsAndSayWhenWindowsRunOut)
 {
     TakeNotices();
-    const int before = Stored()->GetGridsCount();
     // unparsable, empty and unknown messages open nothing
     EXPECT_EQ(m_page->OnAddChannelIndex(0, QStringLiteral("{not json")), -1);
     EXPECT_EQ(m_page->OnAddChannelIndex(0, Message(PreviewDragDropMSg::Group, 0, {})), -1);
@@ -168,15 +167,21 @@ TEST_F(PagePreviewTest, OpeningsRefuseBadMessagesAndDeniedChannelsAndSayWhenWind
     EXPECT_TRUE(TakeNotices().contains(QStringLiteral("Failed: You have no permission for this operation.")));
     EXPECT_EQ(StoredWindows().size(), 2u);
 
-    // a group dropped near the last window opens what fits and says the rest did not
+    // a group dropped near the last window opens what fits, and nothing is said of the rest
     ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
+    TakeNotices();
     ASSERT_EQ(m_page->OnAddChannelIndex(120, Group()), 0);
     ASSERT_TRUE(WaitFor([this] { return StoredWindows().size() == 10; }));
     EXPECT_EQ(StoredWindows().rbegin()->first, 127);
     EXPECT_EQ(StoredWindows().at(127), Item(7));
-    EXPECT_TRUE(
-        TakeNotices().contains(QStringLiteral("Failed: The maximum number of channels has been reached.")));
-    EXPECT_GE(before, 0);
+    EXPECT_TRUE(TakeNotices().isEmpty());
+    // listed channels have no window limit
+    ASSERT_EQ(m_page->OnAddChannelIndex(
+                  127, Message(PreviewDragDropMSg::VideoItems, m_group->GetID(), {Item(8), Item(9)})),
+              0);
+    ASSERT_TRUE(WaitFor([this] { return StoredWindows().size() == 11; }));
+    EXPECT_EQ(StoredWindows().at(127), Item(8));
+    EXPECT_EQ(StoredWindows().at(128), Item(9));
 }
 
 TEST_F(PagePreviewTest, TheLayoutPickerAppliesThroughTheServerAndRefusesWhatThePageCannotHold)
@@ -268,6 +273,45 @@ TEST_F(PagePreviewTest, SavingAViewTakesTheShownScreenPageAndAsksBeforeReplacing
     EXPECT_EQ(static_cast<IVMSDataPanelVIEW*>(saved->At(0))->GetGridsCount(), 4);
 }
 
+// The save-view dialog keeps a name as typed, at most 32 characters long (the length a rename in the views
+// panel allows), and refuses a blank one at its field; what it refuses leaves it open and stores nothing.
+TEST_F(PagePreviewTest, TheSaveViewDialogRefusesBlankAndLongNamesAtItsField)
+{
+    const auto views = [this] {
+        RefPtr<IVMSList> list(IVMSList::CreateObject());
+        JXCGetVMSObjectAll(m_server, VMS_OBJ_PANEL_VIEW, list.get());
+        return list;
+    };
+    const auto tryName = [](SaveViewDlg* dialog, const QString& name) {
+        dialog->NameEdit()->clear();
+        QTest::keyClicks(dialog->NameEdit(), name);
+        WidgetClicks::ClickCenter(dialog->OkButton());
+    };
+    QStringList field;
+    bool stayed33 = false;
+    bool stayedBlank = false;
+    QTimer::singleShot(100, [&] {
+        auto* dialog = WidgetClicks::Visible<SaveViewDlg>();
+        if (!dialog)
+            return;
+        tryName(dialog, QString(33, QLatin1Char('v')));
+        stayed33 = dialog->isVisible();
+        tryName(dialog, QStringLiteral("   "));
+        stayedBlank = dialog->isVisible();
+        field << dialog->NameEdit()->text();
+        tryName(dialog, QStringLiteral(" ") + QString(30, QLatin1Char('v')) + QStringLiteral(" "));
+    });
+    WidgetClicks::ClickCenter(m_page->GetForm()->btnSaveView);
+    EXPECT_TRUE(stayed33) << "33 characters are refused";
+    EXPECT_TRUE(stayedBlank) << "a blank name is refused";
+    EXPECT_EQ(field, QStringList{QString()}) << "the blank name's field is cleared";
+    RefPtr<IVMSList> saved = views();
+    ASSERT_EQ(saved->GetCount(), 1);
+    EXPECT_EQ(static_cast<IVMSDataPanelVIEW*>(saved->At(0))->GetName(),
+              QStringLiteral(" ") + QString(30, QLatin1Char('v')) + QStringLiteral(" "))
+        << "kept as typed";
+}
+
 TEST_F(PagePreviewTest, DoubleClickedChannelsGoToTheSelectedWindowOneAfterAnother)
 {
     JXCGroupTreeView* tree = m_page->GetGroupTree();
@@ -325,7 +369,8 @@ TEST_F(PagePreviewTest, ASavedViewPlaysFromItsTabOrAsADropWithoutTheChannelsTheO
     ASSERT_TRUE(WaitFor([this] { return StoredWindows().size() == kChannels; }));
     GrantRights({{VMS_OBJ_GRP_VIDEO_ITEM, Item(5)}});
     TakeNotices();
-    ASSERT_EQ(m_page->OnAddChannelIndex(9, Message(PreviewDragDropMSg::SavedView, 0, {view->GetID()})), 0);
+    // a dropped view plays the views panel's selected view, whatever the message names
+    ASSERT_EQ(m_page->OnAddChannelIndex(9, Message(PreviewDragDropMSg::SavedView, 0, {987654})), 0);
     ASSERT_TRUE(WaitFor([&] {
         return StoredWindows() == std::map<int, uint32_t>{{0, Item(4)}, {2, Item(6)}, {3, Item(7)}};
     }));

@@ -4,14 +4,19 @@
 // view back; a plan starts its task when the task's time comes.
 #include "LivePageFixture.h"
 
+#include "cell/live/bars/StitchingWidget.h"
 #include "Plimsa/TreeComboBox.h"
 #include "ui_PagePreview.h"
 
 #include "support/DragMessages.h"
 
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWidgetAction>
 
 using PagePreviewToursTest = LivePageFixture;
 
@@ -21,10 +26,18 @@ TEST_F(PagePreviewToursTest, AMonitorTaskRunsInItsLayoutStepsAndClosingAllBrings
     const RefPtr<IVMSDataCruiseTask> task =
         StoreTask(QStringLiteral("Gates"), {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}});
     GrantRights({{VMS_OBJ_GRP_VIDEO_ITEM, Item(4)}});
+    // custom.ini asks tours to show the logo
+    CruiseManager::Settings settings;
+    settings.showLogo = true;
+    m_page->GetCruiseManager()->SetSettings(settings);
     ASSERT_TRUE(WaitFor([&] { return Choose(task->GetID(), VMS_OBJ_CRUISE_TASK); }));
     ClickPlay();
-    ASSERT_TRUE(
-        WaitFor([this] { return m_page->GetCruiseManager()->IsCruiseRunning() && Shown(0) == Item(0); }));
+    ASSERT_TRUE(WaitForTour(0, Item(0)));
+    // the window holds the tour's grid data: the logo switch and the channel's talk address with it
+    const IVMSDataPanelGrid* held = m_page->GetVideoPanel()->LiveCell(0)->GetGridData();
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(held->GetIsCruiseShowLogo());
+    EXPECT_FALSE(held->TalkURLChn().isEmpty());
     const RefPtr<IVMSVirtualCruiseTask> record = TourRecord();
     ASSERT_TRUE(record);
     EXPECT_EQ(record->GetType(), IVMSVirtualCruiseTask::TOUR_MONITOR_TASK);
@@ -52,19 +65,29 @@ TEST_F(PagePreviewToursTest, AMonitorTaskRunsInItsLayoutStepsAndClosingAllBrings
     m_page->GetVideoPanel()->SelectCell(1);
     ClickPlay();
     EXPECT_FALSE(m_page->GetForm()->btnMonitorPlay->isChecked());
+    ASSERT_TRUE(WaitForStepping(false));
     Advance(10000);
     EXPECT_EQ(Shown(0), Item(1));
-    // checked again with the same task chosen, the tour goes on where it paused
+    // checked again with the same task chosen, the tour goes on where it paused: a window whose interval
+    // passed meanwhile moves on at the next tick
     ClickPlay();
     EXPECT_TRUE(m_page->GetForm()->btnMonitorPlay->isChecked());
+    ASSERT_TRUE(WaitForStepping(true));
     Advance(5000);
     EXPECT_EQ(Shown(0), Item(2));
 
-    // image stitching opened on the window holds the tour there until it closes
-    emit m_page->GetVideoPanel()->sigStitchingChanged(0, true);
+    // image stitching opened on the window (the tool bar's stitching button) holds the tour there until the
+    // operator closes its widget
+    m_page->OnStitching(m_page->GetVideoPanel()->LiveCell(0), true);
+    StitchingWidget* stitching = m_page->GetStitchingWidget();
+    ASSERT_TRUE(stitching && stitching->isVisible());
+    ASSERT_TRUE(WaitForStepping(false));
     Advance(10000);
     EXPECT_EQ(Shown(0), Item(2));
-    emit m_page->GetVideoPanel()->sigStitchingChanged(0, false);
+    QTest::mouseClick(stitching->CloseButton(), Qt::LeftButton, Qt::NoModifier,
+                      stitching->CloseButton()->rect().center());
+    EXPECT_FALSE(stitching->isVisible());
+    ASSERT_TRUE(WaitForStepping(true));
     Advance(5000);
     EXPECT_EQ(Shown(0), Item(0));
 
@@ -76,6 +99,28 @@ TEST_F(PagePreviewToursTest, AMonitorTaskRunsInItsLayoutStepsAndClosingAllBrings
     EXPECT_EQ(Shown(1), 0u);
     EXPECT_FALSE(m_page->GetForm()->btnMonitorPlay->isChecked());
     EXPECT_TRUE(m_page->GetForm()->widgetPage->isVisible());
+}
+
+TEST_F(PagePreviewToursTest, TheBarsNextAndPreviousStepOnlyTheSelectedWindowOfATask)
+{
+    const RefPtr<IVMSDataCruiseTask> task =
+        StoreTask(QStringLiteral("Doors"), {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}, {6, 1}});
+    ASSERT_TRUE(WaitFor([&] { return Choose(task->GetID(), VMS_OBJ_CRUISE_TASK); }));
+    ClickPlay();
+    ASSERT_TRUE(WaitForTour(0, Item(0)));
+    ASSERT_EQ(Shown(1), Item(3));
+    QWidget* second = m_page->GetVideoPanel()->GetCellByIndex(1, false);
+    QTest::mouseClick(second, Qt::LeftButton, Qt::NoModifier, second->rect().center());
+    ASSERT_EQ(m_page->GetVideoPanel()->GetSelectedIndex(), 1);
+    WidgetClicks::ClickCenter(m_page->GetForm()->btnNext);
+    EXPECT_EQ(Shown(1), Item(4));
+    EXPECT_EQ(Shown(0), Item(0)) << "only the selected window moves";
+    WidgetClicks::ClickCenter(m_page->GetForm()->btnNext);
+    EXPECT_EQ(Shown(1), Item(6));
+    // previous shows the channel before the current one
+    WidgetClicks::ClickCenter(m_page->GetForm()->btnPre);
+    EXPECT_EQ(Shown(1), Item(4));
+    EXPECT_EQ(Shown(0), Item(0));
 }
 
 TEST_F(PagePreviewToursTest, TasksWithoutChannelsOrRightsStartNothing)
@@ -125,7 +170,7 @@ TEST_F(PagePreviewToursTest, APlanStartsItsTaskWhenTheTaskTimeComes)
     EXPECT_TRUE(m_page->GetForm()->btnMonitorPlay->isChecked());
     // the plan waits: the page's windows are the plan's already
     EXPECT_TRUE(m_page->GetCruiseManager()->IsCruiseRunning());
-    ASSERT_TRUE(WaitFor([this] { return Shown(0) == Item(0); }, 8000));
+    ASSERT_TRUE(WaitForTour(0, Item(0), 8000));
     const RefPtr<IVMSVirtualCruiseTask> record = TourRecord();
     ASSERT_TRUE(record);
     EXPECT_EQ(record->GetBindTaskID(), task->GetID());
@@ -136,4 +181,32 @@ TEST_F(PagePreviewToursTest, APlanStartsItsTaskWhenTheTaskTimeComes)
     m_page->OnCloseAllWnd(true);
     ASSERT_TRUE(WaitFor([this] { return !TourRecord() && Shown(0) == Item(5); }));
     EXPECT_FALSE(m_page->GetPlanTimer()->isActive());
+}
+
+// The interval menu is there from the page's start: its entries are labels of 150 by 35, and a click on
+// a label (where the operator's click lands) gives the interval button that length.
+TEST_F(PagePreviewToursTest, TheIntervalMenusLabelsGiveTheButtonTheirLength)
+{
+    QMenu* menu = m_page->GetIntervalMenu();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 6);
+    auto* five = qobject_cast<QWidgetAction*>(menu->actions().at(0));
+    ASSERT_TRUE(five);
+    auto* label = qobject_cast<QLabel*>(five->defaultWidget());
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->size(), QSize(150, 35));
+    EXPECT_EQ(label->text(), QStringLiteral("5 seconds"));
+    QPushButton* button = m_page->GetForm()->btnTimeInterval;
+    button->show();
+    QTimer::singleShot(0, [&] {
+        if (!menu->isVisible())
+            return;
+        QTest::mouseMove(label, label->rect().center());
+        QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());
+        if (menu->isVisible())
+            menu->close();
+    });
+    WidgetClicks::ClickCenter(button);
+    EXPECT_EQ(button->text(), QStringLiteral("5 seconds"));
+    EXPECT_EQ(button->property("timeInterval").toInt(), 5);
 }

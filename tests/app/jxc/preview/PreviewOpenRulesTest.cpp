@@ -105,6 +105,7 @@ TEST(PreviewOpenRulesTest, WindowsFillInOrderWithoutGaps)
          false,
          Notice::None},
         {"dropped on the last window", 16, 127, 128, {}, {}, {}, {}, {{0, 127}}, 128, true, Notice::None},
+        {"dropped past the last window", 3, 130, 128, {}, {}, {}, {}, {{0, 130}}, 131, true, Notice::None},
         {"no limit",
          3,
          200,

@@ -20,7 +20,7 @@ inline void ClickAndName(QAbstractButton* button, const QString& name)
         if (!dialog)
             return;
         QTest::keyClicks(dialog->NameEdit(), name);
-        WidgetClicks::ClickCenter(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+        WidgetClicks::ClickCenter(dialog->OkButton());
     });
     WidgetClicks::ClickCenter(button);
 }

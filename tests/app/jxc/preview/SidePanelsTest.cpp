@@ -379,6 +379,15 @@ TEST_F(SidePanelsTest, ChannelsShowTheDevicesStatusAndOnlineOnlyHidesTheOthers)
     DispatchAppEvent(&reported);
     ASSERT_TRUE(WaitFor([&] { return Shown(GroupRow()) == QStringList{"Hall"}; }));
     EXPECT_EQ(status(1), 0);
+    // the device comes back: its channels show again while online only holds
+    online.insert(m_hall->GetID());
+    DispatchAppEvent(&reported);
+    ASSERT_TRUE(WaitFor([&] { return status(0) == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return Shown(GroupRow()).size() == 4; }));
+    ASSERT_TRUE(m_groups->IsOnlineOnly());
+    online.clear();
+    DispatchAppEvent(&reported);
+    ASSERT_TRUE(WaitFor([&] { return Shown(GroupRow()) == QStringList{"Hall"}; }));
     toggle();
     EXPECT_FALSE(m_groups->IsOnlineOnly());
     EXPECT_EQ(Shown(GroupRow()).size(), 4);
@@ -410,7 +419,7 @@ TEST_F(SidePanelsTest, TheOperatorsViewsListTheirWindowsAndDragAsTheirMessages)
     ASSERT_TRUE(WaitFor([this] { return ShownViews().size() == 2; }));
     EXPECT_EQ(ShownViews().at(1), QStringLiteral("Yard[Hall cam 2]"));
     QList<uint32_t> played;
-    QObject::connect(m_views.get(), &PanelView::on_treeViewView_doubleClicked,
+    QObject::connect(m_views.get(), qOverload<IVMSData*>(&PanelView::on_treeViewView_doubleClicked),
                      [&played](IVMSData* data) { played << (data ? data->GetID() : 0); });
     WidgetClicks::ClickRow(ViewTree(), ViewTree()->GetModel()->index(1, 0), true);
     EXPECT_EQ(played, QList<uint32_t>{static_cast<uint32_t>(

@@ -103,7 +103,9 @@ TEST_F(ViewTreeViewTest, RowsFollowTheWindowListWhereverItsWindowsSit)
     renamed->Copy(twice.get(), 1);
     renamed->SetName(QStringLiteral("Once"));
     renamed->RemoveGridByIndex(2);
-    m_tree->setItemData(m_tree->getModel()->item(1), renamed.get());
+    EXPECT_FALSE(m_tree->setItemData(nullptr, renamed.get()));
+    EXPECT_FALSE(m_tree->setItemData(m_tree->getModel()->item(1), nullptr));
+    EXPECT_TRUE(m_tree->setItemData(m_tree->getModel()->item(1), renamed.get()));
     EXPECT_EQ(Rows().at(1), QStringLiteral("Once[Hall cam 1]"));
 
     // adding the same view again gives a second row

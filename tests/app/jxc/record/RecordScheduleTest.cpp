@@ -223,6 +223,9 @@ TEST(RecordScheduleTest, ScheduleButtonsShowAPictureAndATip)
         {WeekScheduleGrid::CopyColumn, "K3790_CopyTo"},
     };
     QList<QPair<QPushButton*, QString>> buttons = {{e.editor.Grid()->LockAllButton(), Tr("K3789_LockLine")}};
+    // the tool bar's clear-all, draw-all and erase buttons: pictures too, no tip
+    for (const char* tool : {"m_buttonDeleteAll", "m_buttonDrawAll", "m_buttonErase"})
+        buttons << qMakePair(e.editor.findChild<QPushButton*>(QLatin1String(tool)), QString());
     for (const auto& column : columns)
         for (int day = 0; day < kScheduleDays; ++day)
             if (QPushButton* button = e.editor.Grid()->Button(column.column, day);
@@ -256,6 +259,12 @@ TEST(RecordScheduleTest, EveryDaysLinesAndButtonsCarryTheirFormNames)
                    {WeekScheduleGrid::CopyColumn, "Copy"}};
     RecordSchedule server;
     RecordScheduleDev device;
+    // the form's first day row takes no focus and no hover; the others take keys for drawing
+    for (int kind = 0; kind < 3; ++kind) {
+        EXPECT_EQ(server.Grid()->Line(0, kind)->focusPolicy(), Qt::NoFocus) << kind;
+        EXPECT_FALSE(server.Grid()->Line(0, kind)->hasMouseTracking()) << kind;
+        EXPECT_EQ(server.Grid()->Line(1, kind)->focusPolicy(), Qt::StrongFocus) << kind;
+    }
     for (int day = 0; day < 7; ++day) {
         const QString name = QLatin1String(days[day]);
         for (WeekScheduleGrid* grid : {server.Grid(), device.Grid()}) {

@@ -157,15 +157,16 @@ TEST_F(ConfigBackupTest, HostileArchivesAreRefusedWithNothingWritten)
         EXPECT_FALSE(QFileInfo::exists(m_data.filePath(QStringLiteral("../options.json")))) << row.what;
     }
     // The same name twice (made by renaming a second entry in place, as no writer would).
-    QByteArray twice = CraftZip({{QStringLiteral("options.json"), small}, {QStringLiteral("optionX.json"), small}});
+    QByteArray twice =
+        CraftZip({{QStringLiteral("options.json"), small}, {QStringLiteral("optionX.json"), small}});
     for (int at = twice.indexOf("optionX.json"); at >= 0; at = twice.indexOf("optionX.json", at))
         twice.replace(at, 12, "options.json");
     EXPECT_NE(B::Stage(SealToFile(twice), m_data.path(), Allowed(), nullptr), B::Ok);
     EXPECT_TRUE(NothingStaged());
-    // More entries than there are configuration files.
+    // More entries than a back-up of the configuration may hold.
     std::vector<ZipCraftEntry> many;
-    for (int i = 0; i <= Allowed().size(); ++i)
-        many.push_back({QStringLiteral("file%1.ini").arg(i), small});
+    for (int i = 0; i <= B::MaxEntries(Allowed()); ++i)
+        many.push_back({QStringLiteral("DUVIdoror/wall%1.cfg").arg(i), small});
     EXPECT_EQ(B::Stage(SealToFile(CraftZip(many)), m_data.path(), Allowed(), nullptr), B::ErrEntryCount);
     EXPECT_TRUE(NothingStaged());
 }
@@ -238,8 +239,14 @@ TEST(ConfigBackupNames, OnlyTheConfigurationFilesPass)
 {
     const QStringList allowed = PendingConfig::AllowedNames();
     for (const QString& name : allowed)
-        EXPECT_EQ(B::CheckEntryName(name, allowed), B::Ok) << name.toStdString();
+        EXPECT_EQ(B::CheckEntryName(name, allowed), name.endsWith(QLatin1Char('/')) ? B::ErrEntryName : B::Ok)
+            << name.toStdString();
     for (const char* name :
-         {"", "..", "./options.json", "a/options.json", "C:options.json", "options.json.exe", "libJXBase.so"})
+         {"", "..", "./options.json", "a/options.json", "C:options.json", "options.json.exe", "libJXBase.so",
+          "DUVIdoror/", "DUVIdoror/../vms.db", "DUVIdoror//x.cfg", "DUVIdoror/./x.cfg", "/DUVIdoror/x.cfg",
+          "res/DUVIdoror/x.cfg"})
         EXPECT_EQ(B::CheckEntryName(QLatin1String(name), allowed), B::ErrEntryName) << name;
+    // the files below the configuration folders pass
+    for (const char* name : {"DUVIdoror/videowall.cfg", "JXSServer/a/b.ini"})
+        EXPECT_EQ(B::CheckEntryName(QLatin1String(name), allowed), B::Ok) << name;
 }

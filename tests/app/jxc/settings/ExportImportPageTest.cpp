@@ -2,6 +2,7 @@
 // thread, the list of files an import replaces, and the restart.
 #include "SettingsFixture.h"
 
+#include "base/PendingConfig.h"
 #include "settings/SettingsText.h"
 #include "settings/backup/ConfigBackup.h"
 #include "settings/backup/ExportImportThread.h"
@@ -12,6 +13,7 @@
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/JXCOptions.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -108,6 +110,32 @@ TEST_F(ExportImportPageTest, ImportShowsWhatItReplacesAndRestartsWhenAgreed)
     EXPECT_TRUE(QFileInfo::exists(DataFile("TempBak/options.json")));
     EXPECT_EQ(m_messages.last(), SettingsText("K9683_ImportExportConfig_ImportSuccess"));
     EXPECT_EQ(m_restarts, 1);
+}
+
+TEST_F(ExportImportPageTest, TheVideoWallFileGoesIntoTheBackupAndComesBackAtTheNextStart)
+{
+    const QByteArray wall("Lobby,1,2,2,0\n");
+    ASSERT_TRUE(QDir().mkpath(DataFile("DUVIdoror")));
+    QFile file(DataFile("DUVIdoror/videowall.cfg"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(wall);
+    file.close();
+    const QString path = m_files.filePath(QStringLiteral("walls.bak"));
+    m_paths = QStringList{path};
+    ClickAndWait(m_form->btnExportCfg);
+    ASSERT_EQ(m_messages.last(), SettingsText("K9681_ImportExportConfig_ExportSuccess"));
+
+    // the walls are lost; the back-up brings them back
+    ASSERT_TRUE(QFile::remove(DataFile("DUVIdoror/videowall.cfg")));
+    m_answers.clear();
+    m_paths = QStringList{path};
+    ClickAndWait(m_form->btnImportCfg);
+    EXPECT_EQ(m_restarts, 1);
+    EXPECT_TRUE(m_messages.join(QLatin1Char('\n')).contains(QStringLiteral("DUVIdoror/videowall.cfg")));
+    EXPECT_GE(PendingConfig::Apply(m_data.path()), 1);
+    QFile back(DataFile("DUVIdoror/videowall.cfg"));
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), wall);
 }
 
 TEST_F(ExportImportPageTest, AFileThatIsNoBackupFailsWithoutRestart)

@@ -80,7 +80,9 @@ TEST_F(RealtimeResultDetailsTest, TheClipBeforeTheDetectionPlaysStepsAndDownload
     EXPECT_EQ(details->GetForm()->chnVal->text(), QStringLiteral("Door 1_Gate NVR"));
     EXPECT_EQ(details->GetForm()->objVal->text(), QStringLiteral("Human"));
     EXPECT_EQ(details->GetForm()->timeVal->text(), SmartResultAccess::TimeText(detection));
-    ASSERT_NE(details->GetForm()->imgLbl->pixmap(), nullptr);
+    // the scene shows once it is decoded off the GUI thread
+    ASSERT_TRUE(
+        WaitFor([details] { return !details->GetForm()->imgLbl->pixmap(Qt::ReturnByValue).isNull(); }));
     ASSERT_TRUE(WaitFor([&searched] { return searched.count() == 1; }));
     ASSERT_EQ(searched.first().first().toInt(), 0) << "the clip was found";
     ASSERT_NE(details->GetPlayer(), nullptr);

@@ -80,8 +80,9 @@ TEST_F(SnapDialogsTest, VehicleAndBodyDialogsTakeTheSizeOfTheirModeAndScaleTheSc
     EXPECT_EQ(withScene.GetForm()->labelBigPicture->geometry(), QRect(43, 6, 515, 289));
     EXPECT_EQ(withScene.GetForm()->labelSnapTimeData->text(), QStringLiteral("08:15:02"));
     EXPECT_FALSE(withScene.GetForm()->labelDeviceNo->isVisibleTo(&withScene));
-    // the box is drawn in green over the whole label
-    const QImage drawn = withScene.GetForm()->labelBigPicture->pixmap()->toImage();
+    // the box is drawn in green over the whole label, once the scene is decoded off the GUI thread
+    ASSERT_TRUE(QTest::qWaitFor([&withScene] { return !withScene.IsLoadingPictures(); }, 10000));
+    const QImage drawn = withScene.GetForm()->labelBigPicture->pixmap(Qt::ReturnByValue).toImage();
     EXPECT_EQ(QColor(drawn.pixel(0, 100)), QColor(Qt::green));
     vehicle.scenePicture.reset();
     VehicleShapeDisplay withoutScene;

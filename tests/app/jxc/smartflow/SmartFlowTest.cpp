@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -89,12 +90,21 @@ TEST(SmartFlowTest, DetectionsArriveAsTilesAndADetailsClipPlaysAndDownloadsByMou
                     .contains(FieldBracketed(snapshot, QStringLiteral("path"))))
         << all;
     EXPECT_TRUE(client.Line(QStringLiteral("smartflow desktop-open")).isEmpty()) << all;
+    // the camera's picture is its operator's alone, as the folders the program made for it
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const QString snapshotPath = FieldBracketed(snapshot, QStringLiteral("path"));
+    EXPECT_EQ(QFile::permissions(snapshotPath) & others, QFile::Permissions()) << snapshotPath.toStdString();
+    EXPECT_EQ(QFile::permissions(QFileInfo(snapshotPath).absolutePath()) & others, QFile::Permissions())
+        << snapshotPath.toStdString();
 
     // one mp4 of the clip, named after the clip's own span (it ends at the detection), and told
     const QString downloaded = client.Line(QStringLiteral("smartflow downloaded"));
     const QString file = FieldBracketed(downloaded, QStringLiteral("file"));
     ASSERT_FALSE(file.isEmpty()) << all;
     EXPECT_EQ(FieldBracketed(downloaded, QStringLiteral("told")), file) << downloaded.toStdString();
+    // and so is its video
+    EXPECT_EQ(QFile::permissions(file) & others, QFile::Permissions()) << file.toStdString();
     const QStringList span = QFileInfo(file).completeBaseName().split(QLatin1Char('-'));
     ASSERT_EQ(span.size(), 2) << file.toStdString();
     const QDateTime from = QDateTime::fromString(span.at(0), QStringLiteral("yyyyMMddHHmmss"));

@@ -1,5 +1,6 @@
 #include "MediaTestKit.h"
 
+#include "support/DevsimLauncher.h"
 #include "support/LiveRecording.h"
 #include "support/MediaProbe.h"
 #include "support/PulseServer.h"
@@ -7,17 +8,27 @@
 
 #include "VAZavu/JXDownload.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
 constexpr int kWaitMs = 15000;
 constexpr int kRecordBytes = 150000;
 constexpr int kSoundRecordMs = 3000;
+// a recording split into files of two seconds, long enough for two of them
+constexpr int kPackSeconds = 2;
+constexpr int kSplitRecordMs = 3000;
+// the camera sends a key frame every two seconds at 25 pictures a second
+constexpr double kFrameSeconds = 0.04;
+constexpr double kKeyFrameSeconds = 2.0;
 
 // Codec name of the first video stream as ffprobe reads it.
 QString ProbeVideoCodec(const QString& path)
@@ -44,6 +55,44 @@ QString ProbeStream(const QString& path, const QString& select, const QString& e
     if (!probe.waitForFinished(kWaitMs) || probe.exitCode() != 0)
         return QString();
     return QString::fromUtf8(probe.readAllStandardOutput()).split('\n').value(0).trimmed();
+}
+
+// What FFmpeg reads of a file's video in one pass: the time of its first packet and of the first picture it
+// decodes (NaN when none), the file's length, and whether decoding went without an error.
+struct VideoRead
+{
+    double firstPacket = std::nan("");
+    double firstPicture = std::nan("");
+    double seconds = 0;
+    bool clean = false;
+};
+VideoRead ReadVideo(const QString& path)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                 QStringLiteral("v:0"), QStringLiteral("-show_packets"), QStringLiteral("-show_frames"),
+                 QStringLiteral("-show_entries"),
+                 QStringLiteral("packet=dts_time:frame=best_effort_timestamp_time:format=duration"),
+                 QStringLiteral("-of"), QStringLiteral("csv"), path});
+    VideoRead read;
+    if (!probe.waitForFinished(kWaitMs) || probe.exitCode() != 0)
+        return read;
+    read.clean = probe.readAllStandardError().trimmed().isEmpty();
+    for (const QByteArray& line : probe.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.split(',');
+        bool number = false;
+        const double value = fields.value(1).toDouble(&number);
+        if (!number)
+            continue;
+        if (fields[0] == "packet" && std::isnan(read.firstPacket))
+            read.firstPacket = value;
+        else if (fields[0] == "frame" && std::isnan(read.firstPicture))
+            read.firstPicture = value;
+        else if (fields[0] == "format")
+            read.seconds = value;
+    }
+    return read;
 }
 
 class RecorderTest : public ::testing::TestWithParam<const char*>
@@ -126,6 +175,39 @@ TEST(RecorderSoundTest, GSevenElevenALawSoundIsKept)
         ASSERT_GT(sound.size(), PulseServer::kRate * 2) << c.format;
         const QByteArray middle = sound.mid(sound.size() / 2 - PulseServer::kRate, PulseServer::kRate * 2);
         EXPECT_GT(PulseServer::ToneShare(middle, 1000.0), 0.8) << c.format;
+    }
+}
+
+// An ONVIF camera's RTSP stream, whose first packet comes flagged key but untimed: every file of its
+// recording begins with a timed key frame that players decode at once, and a new file starts at the set
+// length.
+TEST(RecorderRtspTest, FilesBeginWithATimedKeyFrameAndSplitAtTheSetLength)
+{
+    DevsimLauncher camera({QStringLiteral("--onvif")});
+    ASSERT_TRUE(camera.Start()) << camera.Error().toStdString();
+    const QString url = QStringLiteral("rtsp://%1:%2@127.0.0.1:%3/ch1/sub")
+                            .arg(QString::fromLatin1(QUrl::toPercentEncoding(camera.user())),
+                                 QString::fromLatin1(QUrl::toPercentEncoding(camera.password())))
+                            .arg(camera.rtspPort());
+    for (const char* format : {"mp4", "avi", "dav"}) {
+        SCOPED_TRACE(format);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("rec"));
+        const QString path = RecordLiveStream(url, folder, QStringLiteral("cam1"), QLatin1String(format),
+                                              kSplitRecordMs, kWaitMs, kPackSeconds);
+        ASSERT_FALSE(path.isEmpty());
+        const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+        EXPECT_GE(files.size(), 2) << files.join(' ').toStdString();
+        for (int i = 0; i < files.size(); ++i) {
+            const QString file = QDir(folder).filePath(files[i]);
+            SCOPED_TRACE(files[i].toStdString());
+            const VideoRead read = ReadVideo(file);
+            EXPECT_NEAR(read.firstPicture - read.firstPacket, 0.0, kFrameSeconds / 2);
+            EXPECT_TRUE(read.clean);
+            // a file ends at the first key frame past its length; the last one where the recording stopped
+            if (i + 1 < files.size())
+                EXPECT_LT(read.seconds, kPackSeconds + kKeyFrameSeconds);
+        }
     }
 }
 

@@ -44,6 +44,13 @@ InstantPlayCtrlBar::~InstantPlayCtrlBar()
     StopPlayer();
 }
 
+void InstantPlayCtrlBar::UseCellForm()
+{
+    m_ui->m_progress->SetSeekOnPress(true);
+    m_ui->btnInstantPlay->setObjectName(QStringLiteral("m_btnPlay"));
+    m_ui->btnInstantClose->setObjectName(QStringLiteral("m_btnClose"));
+}
+
 InstantPlaybackBar* InstantPlayCtrlBar::ProgressBar() const
 {
     return m_ui->m_progress;

@@ -19,8 +19,9 @@ class InstantPlayCtrlBar;
 
 // The strip a live window shows over its video while it replays its last minutes: play and pause, the
 // progress bar over the recorded stretches, close. It follows the player every 500 ms, seeks where the
-// operator lets the mouse go, and ends the replay at its end or on close. The window makes it on its first
-// replay and keeps it, hidden, for the next.
+// operator lets the mouse go, and ends the replay at its end or on close. A strip the page hands its files
+// and player stays on the window, hidden, for the next replay; the window's own replay makes one in the
+// cell's form and lets it go when the replay stops.
 // The replay's player is either the strip's own (handed with SetPlayer, with the files it plays; the strip
 // stops and deletes it) or, for the window's own replay, the one the window's controller holds.
 class InstantPlayCtrlBar : public QWidget
@@ -34,6 +35,10 @@ public:
     // parent: the live window (PreviewCell) whose replay the strip follows.
     InstantPlayCtrlBar(PreviewActionCtrl* ctrl, QWidget* parent);
     ~InstantPlayCtrlBar() override;
+
+    // The strip of the window's own replay (its controller's player): a press on a stretch seeks as well
+    // as the release, and the buttons go by the cell's names.
+    void UseCellForm();
 
     // A copy of the files the replay plays; their spans become the stretches, in seconds from the first
     // file's start.

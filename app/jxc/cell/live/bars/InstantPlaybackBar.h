@@ -60,6 +60,8 @@ public:
     using InstantPlayBar::AddSegment;
     void AddSegment(int start, int end, const QColor& colour);
     void ClearSegments();
+    // A live cell's own strip seeks at the press too.
+    using InstantPlayBar::SetSeekOnPress;
 
 signals:
     void onseeked(int curtime);

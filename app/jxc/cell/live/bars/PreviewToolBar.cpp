@@ -1,11 +1,28 @@
 #include "cell/live/bars/PreviewToolBar.h"
 
+#include "cell/live/PanelGridControl.h"
+#include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewCell.h"
+#include "cell/live/PreviewCellRules.h"
 #include "cell/live/bars/ToolBarRules.h"
+#include "cell/notice/OperationNotices.h"
+#include "cell/panel/ToolbarChoice.h"
+#include "cell/task/AsyncTaskManager.h"
+#include "cell/video/FisheyeMode.h"
 
+#include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/JXCOptions.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpacerItem>
+#include <QTimerEvent>
 #include <QToolButton>
 
 namespace {
+constexpr char kBitrateTask[] = "OnPreviewkBitreate";
+
 // The cell's object names of the buttons it shares with the window tool bar.
 constexpr struct
 {
@@ -21,30 +38,384 @@ constexpr struct
     {TOOL_TALK_DEVICE, "m_btnTalk2Dev"},
     {TOOL_DIGITAL_ZOOM, "m_btnDigitalZoom"},
 };
+// The ids of the bar's buttons in their order along it.
+constexpr int kFirstId = TOOL_ALARM_OUT;
+constexpr int kLastId = TOOL_FISHEYE;
+// What a replay (instant or of a local file) takes away; instant playback keeps its own button.
+constexpr int kLiveOnly[] = {TOOL_LOCAL_RECORD,  TOOL_TALK_CHANNEL, TOOL_TALK_DEVICE, TOOL_INSTANT_PLAY,
+                             TOOL_WARNING_LIGHT, TOOL_WHISTLE,      TOOL_PTZ,         TOOL_STITCHING};
+
+bool Chosen(int id)
+{
+    const int code = ToolbarChoice::LiveButtonCode(id);
+    return code == ToolbarChoice::kNoCode ||
+           ToolbarChoice::Allows(code, JXCConfiguration::GetJXCConfig()->GetToolBarOption().liveButtons);
+}
 } // namespace
 
 PreviewToolBar::PreviewToolBar()
 {
     SetCellForm(true);
-    for (const auto& button : kCellNames) {
-        if (QToolButton* shown = Button(button.id))
-            shown->setObjectName(QLatin1String(button.name));
+    // the bar's own timers run only while it shows
+    StopBitrateTimer();
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    for (const auto& button : kCellNames)
+        Button(button.id)->setObjectName(QLatin1String(button.name));
+    Button(TOOL_SMART_LIGHT)->setCheckable(false);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(kMargin, 0, kMargin, 0);
+    row->setSpacing(kSpacing);
+    for (int id = kFirstId; id <= kLastId; ++id) {
+        QToolButton* button = Button(id);
+        button->setFixedSize(kButtonWidth, kButtonHeight);
+        button->setIconSize(QSize(kButtonWidth, kButtonHeight));
+        row->addWidget(button);
+        m_ids.insert(button, id);
+        // every button acts on the attached cell's controller
+        disconnect(button, &QToolButton::clicked, this, nullptr);
+        connect(button, &QToolButton::clicked, this, [this, id] { OnButtonClicked(id); });
     }
+    row->addItem(new QSpacerItem(kButtonWidth, kButtonHeight, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    QLabel* label = BitrateLabel();
+    label->setObjectName(QStringLiteral("m_labBitrate"));
+    label->setFixedHeight(kButtonHeight);
+    // narrower than its text where the buttons leave no room: the text that fits then shows
+    label->setMinimumWidth(1);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(label);
+    row->addSpacing(kLabelSpacing);
+    // the cell's own close button and face snapshots are not the cell bar's
+    Button(TOOL_CLOSE)->hide();
+    Button(TOOL_FACE_SNAPSHOT)->hide();
+}
+
+PreviewActionCtrl* PreviewToolBar::Ctrl() const
+{
+    PreviewCell* window = CurrentWindow();
+    return window ? window->GetPreviewCtrl() : nullptr;
+}
+
+bool PreviewToolBar::StreamOpen() const
+{
+    PreviewActionCtrl* ctrl = Ctrl();
+    return ctrl && ctrl->GetPreviewState()->live > 0;
 }
 
 void PreviewToolBar::Attach(PreviewActionCtrl* /*ctrl*/, QWidget* cell)
 {
     // the window's controller is the one the bar reads through the window
-    SubWinToolbar::Attach(cell);
+    Attach(cell);
 }
 
-void PreviewToolBar::OnActionCtrl(int /*notification*/)
+void PreviewToolBar::Attach(QWidget* window)
 {
+    // the smart light shows once its mode is read for this window
+    if (window != CurrentWindow())
+        SetSmartLightMode(-1);
+    SubWinToolbar::Attach(window);
+    UpdateButtonVisibility();
+}
+
+void PreviewToolBar::QueryAll(QWidget* /*window*/)
+{
+    UpdateButtonVisibility();
+}
+
+void PreviewToolBar::UpdateButtonVisibility()
+{
+    PreviewActionCtrl* ctrl = Ctrl();
+    if (!ctrl)
+        return;
+    const LiveCapabilities* caps = ctrl->GetCapabilities();
+    const PreviewState* state = ctrl->GetPreviewState();
+    const auto show = [this](int id, bool shown) { Button(id)->setVisible(shown); };
+    show(TOOL_TALK_CHANNEL, caps->Has(LIVE_CAP_CHANNEL_TALK) && Chosen(TOOL_TALK_CHANNEL));
+    show(TOOL_TALK_DEVICE, caps->Has(LIVE_CAP_DEVICE_TALK) && Chosen(TOOL_TALK_DEVICE));
+    show(TOOL_ALARM_OUT, caps->Has(LIVE_CAP_ALARM_OUT));
+    show(TOOL_WARNING_LIGHT, caps->Has(LIVE_CAP_WARNING_LIGHT));
+    show(TOOL_WHISTLE, caps->Has(LIVE_CAP_WHISTLE));
+    show(TOOL_STITCHING, caps->Has(LIVE_CAP_STITCHING));
+    show(TOOL_FISHEYE, ctrl->IsFisheyeVideo());
+    show(TOOL_SMART_LIGHT, GetSmartLightMode() >= 0);
+    show(TOOL_LOCAL_RECORD, Chosen(TOOL_LOCAL_RECORD));
+    show(TOOL_SNAPSHOT, Chosen(TOOL_SNAPSHOT));
+    show(TOOL_INSTANT_PLAY, Chosen(TOOL_INSTANT_PLAY));
+    show(TOOL_DIGITAL_ZOOM, Chosen(TOOL_DIGITAL_ZOOM));
+    // a channel whose device refuses its user listening offers none
+    show(TOOL_AUDIO, !caps->Has(LIVE_CAP_LISTEN_REFUSED));
+    show(TOOL_PTZ, true);
+    if (state->instantType > 0 || state->filePlayback > 0) {
+        for (int id : kLiveOnly)
+            show(id, false);
+        if (state->instantType > 0)
+            show(TOOL_INSTANT_PLAY, Chosen(TOOL_INSTANT_PLAY));
+    }
     UpdateButtonStates();
+}
+
+void PreviewToolBar::SetState(int id, bool on, const char* onTip, const char* offTip)
+{
+    QToolButton* button = Button(id);
+    button->setChecked(on);
+    if (onTip && offTip)
+        button->setToolTip(tr(on ? onTip : offTip));
+}
+
+void PreviewToolBar::UpdateButtonStates()
+{
+    PreviewActionCtrl* ctrl = Ctrl();
+    if (!ctrl)
+        return;
+    const PreviewState* state = ctrl->GetPreviewState();
+    SetState(TOOL_LOCAL_RECORD, state->recording > 0, "K8668_LocalRecordOn", "K8669_LocalRecordOff");
+    SetState(TOOL_AUDIO, state->audio > 0, "K8670_AudioOn", "K8671_AudioOff");
+    SetState(TOOL_TALK_CHANNEL, state->channelTalk > 0, "K8678_TalkWithIpcOn", "K8679_TalkWithIpcOff");
+    SetState(TOOL_TALK_DEVICE, state->deviceTalk > 0, "K8676_TalkOn", "K8677_TalkOff");
+    SetState(TOOL_DIGITAL_ZOOM, state->digitalZoom > 0);
+    SetState(TOOL_INSTANT_PLAY, state->instantType > 0, "K9533_InstantPlayback_Stop",
+             "K9532_InstantPlayback_Start");
+    SetState(TOOL_WARNING_LIGHT, state->warningLight > 0);
+    SetState(TOOL_WHISTLE, state->whistle > 0, "K8674_SirenaOn", "K8675_SirenaOff");
+    SetState(TOOL_STITCHING, state->stitching > 0);
+    SetState(TOOL_FISHEYE, FisheyeMode::IsDewarped(state->fisheyeMode));
+    SetState(TOOL_PTZ, state->ptzMode > 0);
+    update();
+}
+
+void PreviewToolBar::RefreshSmartLight()
+{
+    PreviewActionCtrl* ctrl = Ctrl();
+    if (ctrl && ctrl->GetPreviewState()->smartLight != GetSmartLightMode())
+        SetSmartLightMode(ctrl->GetPreviewState()->smartLight);
+}
+
+void PreviewToolBar::OnActionCtrl(int notification)
+{
+    PreviewActionCtrl* ctrl = Ctrl();
+    if (!ctrl)
+        return;
+    const PreviewState* state = ctrl->GetPreviewState();
+    switch (notification) {
+    case -1:
+    case PREVIEW_ACT_CAPABILITIES:
+    case PREVIEW_ACT_FILE_PLAYBACK:
+        UpdateButtonVisibility();
+        break;
+    case VIDEO_ACT_BITRATE:
+        ShowBitrateText();
+        SetState(TOOL_STITCHING, state->stitching > 0);
+        break;
+    case PREVIEW_ACT_LOCAL_RECORD:
+        SetState(TOOL_LOCAL_RECORD, state->recording > 0, "K8668_LocalRecordOn", "K8669_LocalRecordOff");
+        break;
+    case PREVIEW_ACT_STITCHING:
+        SetState(TOOL_STITCHING, state->stitching > 0);
+        break;
+    case PREVIEW_ACT_LIGHT_WHISTLE:
+        SetState(TOOL_WARNING_LIGHT, state->warningLight > 0);
+        SetState(TOOL_WHISTLE, state->whistle > 0, "K8674_SirenaOn", "K8675_SirenaOff");
+        break;
+    case PREVIEW_ACT_SMART_LIGHT:
+        RefreshSmartLight();
+        break;
+    case VIDEO_ACT_AUDIO:
+        SetState(TOOL_AUDIO, state->audio > 0, "K8670_AudioOn", "K8671_AudioOff");
+        break;
+    case PREVIEW_ACT_CHANNEL_TALK:
+        SetState(TOOL_TALK_CHANNEL, state->channelTalk > 0, "K8678_TalkWithIpcOn", "K8679_TalkWithIpcOff");
+        [[fallthrough]];
+    case PREVIEW_ACT_DEVICE_TALK:
+        SetState(TOOL_TALK_DEVICE, state->deviceTalk > 0, "K8676_TalkOn", "K8677_TalkOff");
+        break;
+    case VIDEO_ACT_DIGITAL_ZOOM:
+        SetState(TOOL_DIGITAL_ZOOM, state->digitalZoom > 0);
+        break;
+    case PREVIEW_ACT_INSTANT_STOPPED:
+        SetState(TOOL_INSTANT_PLAY, state->instantType > 0, "K9533_InstantPlayback_Stop",
+                 "K9532_InstantPlayback_Start");
+        break;
+    case VIDEO_ACT_FISHEYE_VIEW:
+        Button(TOOL_FISHEYE)->setVisible(ctrl->IsFisheyeVideo());
+        SetState(TOOL_FISHEYE, FisheyeMode::IsDewarped(state->fisheyeMode));
+        break;
+    default:
+        return;
+    }
+    update();
 }
 
 void PreviewToolBar::OnButtonClicked(int id)
 {
-    if (QToolButton* button = Button(id); button && button->isEnabled())
-        button->click();
+    QToolButton* button = Button(id);
+    PreviewCell* window = CurrentWindow();
+    if (!button || !parentWidget() || !window || !Allowed(id))
+        return;
+    PreviewActionCtrl* ctrl = window->GetPreviewCtrl();
+    const PreviewState* state = ctrl->GetPreviewState();
+    int rc = 0;
+    switch (id) {
+    // the camera's switches wait on the device: the panel's workers make them, and answer
+    case TOOL_ALARM_OUT:
+        DoAction(GRID_ACT_ALARM_OUT, true);
+        return;
+    case TOOL_WHISTLE:
+        DoAction(GRID_ACT_WHISTLE, button->isChecked());
+        return;
+    case TOOL_WARNING_LIGHT:
+        DoAction(GRID_ACT_WARNING_LIGHT, button->isChecked());
+        return;
+    case TOOL_SMART_LIGHT:
+        DoAction(GRID_ACT_SMART_LIGHT, true);
+        return;
+    // the cell's task records, and tells the result
+    case TOOL_LOCAL_RECORD:
+        window->SetLocalRecord(state->recording == 0);
+        return;
+    case TOOL_SNAPSHOT:
+        rc = ctrl->Snapshot();
+        NotifySnapshotResult(rc != 0, ctrl->GetSnapshotPath());
+        return;
+    case TOOL_INSTANT_PLAY:
+        if (state->instantType <= 0)
+            emit ctrl->sigInstantPlayClicked();
+        else
+            window->InstantPlay(0);
+        return;
+    case TOOL_AUDIO:
+        // the grid control switches the controller's audio, tells a failure and moves listening here
+        rc = GetControl()->SwitchListen(window, state->audio == 0);
+        break;
+    case TOOL_TALK_CHANNEL:
+        rc = ctrl->SetChannelTalk(state->channelTalk == 0);
+        NotifyChannelTalkResult(rc);
+        break;
+    case TOOL_TALK_DEVICE:
+        rc = ctrl->SetDeviceTalk(state->deviceTalk == 0);
+        NotifyTalkResult(rc);
+        break;
+    case TOOL_DIGITAL_ZOOM:
+        ctrl->SetDigitalZoom(state->digitalZoom == 0);
+        return;
+    case TOOL_PTZ:
+        ctrl->SetPTZMode(state->ptzMode == 0);
+        return;
+    case TOOL_STITCHING:
+        ctrl->SetStitchingMode(state->stitching == 0);
+        return;
+    case TOOL_FISHEYE:
+        button->setChecked(FisheyeMode::IsDewarped(state->fisheyeMode));
+        emit ctrl->sigFisheyeClicked();
+        return;
+    default:
+        return;
+    }
+    if (rc != 0 && ToolBarRules::FlipsBackOnFailure(id))
+        button->setChecked(!button->isChecked());
+}
+
+void PreviewToolBar::ShowBitrateText()
+{
+    QLabel* label = BitrateLabel();
+    PreviewActionCtrl* ctrl = Ctrl();
+    const bool open = IsAttached() && StreamOpen();
+    label->setVisible(open);
+    if (!open)
+        return;
+    const PreviewState* state = ctrl->GetPreviewState();
+    const QSize picture(state->videoWidth, state->videoHeight);
+    const qint64 rate = static_cast<qint64>(state->Bitrate());
+    // the room the buttons leave it in the row
+    int used = 2 * kMargin + kLabelSpacing + kSpacing;
+    for (int id = kFirstId; id <= kLastId; ++id)
+        used += Button(id)->isVisibleTo(this) ? kButtonWidth + kSpacing : 0;
+    const QFontMetrics metrics = label->fontMetrics();
+    const int margins = label->contentsMargins().left() + label->contentsMargins().right();
+    label->setText(ToolBarRules::FitBitrateText(
+        state->streamInUse, rate, width() - used - margins,
+        [&metrics](const QString& text) { return metrics.horizontalAdvance(text); }, picture));
+    label->setToolTip(ToolBarRules::BitrateText(state->streamInUse, rate, picture));
+}
+
+void PreviewToolBar::ReadBitrate()
+{
+    PreviewActionCtrl* ctrl = Ctrl();
+    if (!ctrl)
+        return;
+    // the player's counters are read off the GUI thread; the label follows the controller's notification
+    AsyncTaskManager::Instance()->AddTask(
+        QString::fromLatin1(kBitrateTask), [ctrl] { return QVariant(ctrl->UpdateBitrate()); }, {}, {}, ctrl);
+}
+
+void PreviewToolBar::showEvent(QShowEvent* event)
+{
+    SubWinToolbar::showEvent(event);
+    PreviewCell* window = CurrentWindow();
+    if (!IsAttached() || !window)
+        return;
+    ShowBitrateText();
+    if (!StreamOpen())
+        return;
+    const LiveCapabilities* caps = window->GetPreviewCtrl()->GetCapabilities();
+    if (caps->Has(LIVE_CAP_SMART_LIGHT))
+        emit SignalGetSmartLightMode(window);
+    ReadBitrate();
+    if (m_bitrateTimerId < 0)
+        m_bitrateTimerId = startTimer(kBitrateMs);
+    if (caps->Has(LIVE_CAP_WARNING_LIGHT)) {
+        emit SignalGetWarnningLightWhistle(window);
+        if (m_lightTimerId < 0)
+            m_lightTimerId = startTimer(kLightMs);
+    }
+}
+
+void PreviewToolBar::hideEvent(QHideEvent* event)
+{
+    SubWinToolbar::hideEvent(event);
+    KillTimers();
+}
+
+void PreviewToolBar::KillTimers()
+{
+    for (int* id : {&m_bitrateTimerId, &m_lightTimerId}) {
+        if (*id >= 0)
+            killTimer(*id);
+        *id = -1;
+    }
+}
+
+void PreviewToolBar::timerEvent(QTimerEvent* event)
+{
+    const int id = event->timerId();
+    if (id != m_bitrateTimerId && id != m_lightTimerId) {
+        SubWinToolbar::timerEvent(event);
+        return;
+    }
+    PreviewCell* window = CurrentWindow();
+    if (!IsAttached() || !isVisible() || !window)
+        return;
+    if (id == m_bitrateTimerId) {
+        ReadBitrate();
+        ShowBitrateText();
+    } else {
+        emit SignalGetWarnningLightWhistle(window);
+    }
+}
+
+void PreviewToolBar::enterEvent(QEvent* event)
+{
+    ZODUD::GridToolBar::enterEvent(event);
+    setCursor(Qt::ArrowCursor);
+}
+
+void PreviewToolBar::leaveEvent(QEvent* event)
+{
+    // the cell hides the bar when the mouse leaves it
+    ZODUD::GridToolBar::leaveEvent(event);
+    unsetCursor();
+}
+
+void PreviewToolBar::resizeEvent(QResizeEvent* event)
+{
+    SubWinToolbar::resizeEvent(event);
+    ShowBitrateText();
 }

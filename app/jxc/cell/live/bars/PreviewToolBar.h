@@ -2,24 +2,74 @@
 
 #include "cell/live/bars/SubWinToolbar.h"
 
-class PreviewActionCtrl;
+#include <QHash>
 
-// A live cell's own tool bar, for a cell panel no page hands one to: the window tool bar itself, with the
-// cell's names for its buttons and operations, and its bit-rate label with the picture size.
+class PreviewActionCtrl;
+class PreviewCell;
+
+// A live cell's own tool bar, for a cell panel no page hands one to: the fourteen buttons in a row, their
+// id order, under the cell's names, then the stream's bit rate and picture size at the right end. Every
+// button acts on the attached cell's controller and shows its state record and capabilities; the
+// controller's notifications refresh the part they name. The camera's switches and lights, which wait on
+// the device, go to the panel's device workers rather than run on the GUI thread.
 class PreviewToolBar : public SubWinToolbar
 {
     Q_OBJECT
 
 public:
+    static constexpr int kMargin = 5;
+    static constexpr int kSpacing = 5;
+    static constexpr int kButtonWidth = 22;
+    static constexpr int kButtonHeight = 20;
+    static constexpr int kLabelSpacing = 10;
+    // The warning light and the siren are read this often while the bar shows.
+    static constexpr int kLightMs = 2500;
+
     PreviewToolBar();
 
     using SubWinToolbar::Attach;
-    // The bar moves onto the cell (its controller is the cell's own).
+    // The bar moves onto the cell (its controller is the cell's own): the buttons it offers, their states.
     void Attach(PreviewActionCtrl* ctrl, QWidget* cell);
-    // A notification of the attached cell's controller: the buttons show its state again.
-    void OnActionCtrl(int notification);
+    void Attach(QWidget* window) override;
+    // A notification of the attached cell's controller: the part of the bar it names shows it again (the
+    // others are ignored; -1 refreshes the whole bar).
+    void OnActionCtrl(int notification) override;
     // As a click on the button of that id.
     void OnButtonClicked(int id);
-    void UpdateButtonStates() { RefreshButtons(); }
-    void UpdateButtonVisibility() { Relayout(); }
+    // The buttons' check marks and tool tips from the controller's state.
+    void UpdateButtonStates();
+    // Which buttons show for the controller's capabilities and video, then their states.
+    void UpdateButtonVisibility();
+    // The id of a button of the bar, 0 for any other widget.
+    int IdOf(const QObject* button) const { return m_ids.value(button, 0); }
+
+    // SubWinToolbar: the cell's bar reads its cell's controller rather than the page's hooks.
+    void QueryAll(QWidget* window) override;
+    void RefreshButtons() override { UpdateButtonStates(); }
+    void Relayout() override { UpdateButtonVisibility(); }
+    void UpdateFisheye(QWidget* /*window*/) override {}
+    void UpdatePlayback(QWidget* /*window*/) override {}
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    PreviewActionCtrl* Ctrl() const;
+    bool StreamOpen() const;
+    // The bit rate and picture size, fitted to the label; hidden while the stream is not open.
+    void ShowBitrateText();
+    void RefreshSmartLight();
+    void ReadBitrate();
+    // The button's check and tool tip (keys for on and off; null keeps the tool tip).
+    void SetState(int id, bool on, const char* onTip = nullptr, const char* offTip = nullptr);
+    void KillTimers();
+
+    QHash<const QObject*, int> m_ids;
+    int m_bitrateTimerId = -1;
+    int m_lightTimerId = -1;
 };

@@ -13,7 +13,7 @@ StitchingWidget::StitchingWidget(PreviewActionCtrl* ctrl, QWidget* parent)
     connect(m_ui->horizontalSlider, &customslider::realValueChanged, this,
             &StitchingWidget::on_horizontalSlider_sliderReleased);
     connect(this, &StitchingWidget::sigStitchingDistance2value, m_ui->horizontalSlider,
-            [this](int metres) { m_ui->horizontalSlider->SetRealValue(metres); });
+            [this](int metres) { m_ui->horizontalSlider->SetDistance(metres); });
     setWindowFlags(Qt::FramelessWindowHint | Qt::SubWindow);
     setAttribute(Qt::WA_StyledBackground, true);
 }
@@ -30,10 +30,17 @@ QToolButton* StitchingWidget::CloseButton() const
     return m_ui->btn_close;
 }
 
+void StitchingWidget::SetController(PreviewActionCtrl* ctrl)
+{
+    m_ctrl = ctrl;
+}
+
 void StitchingWidget::on_btn_close_clicked()
 {
-    // the window's stitching ends: the cell hides the strip and the page goes on with its tour
-    m_ctrl->SetStitchingMode(false);
+    // the window's stitching ends too: the tool bar's button goes off and the page goes on with its tour
+    hide();
+    if (m_ctrl && m_ctrl->GetPreviewState()->stitching > 0)
+        m_ctrl->SetStitchingMode(false);
 }
 
 void StitchingWidget::on_horizontalSlider_sliderReleased(double value)

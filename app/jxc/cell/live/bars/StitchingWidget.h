@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -14,7 +15,8 @@ class StitchingWidget;
 // The strip a live window shows while image stitching is open on it: the camera's stitching distance on
 // a ruler slider from 1 m to 200 m, and a close button. It talks to no device: its owner sets the distance
 // the camera reports (sigStitchingDistance2value) and writes the one the operator settles on
-// (sigStitchingDistanceChanged), both through device workers.
+// (sigStitchingDistanceChanged), both through device workers. The close button closes the strip and ends
+// the stitching of the window it sits on (its controller: a page moves one strip from window to window).
 class StitchingWidget : public QWidget
 {
     Q_OBJECT
@@ -25,6 +27,8 @@ public:
 
     StitchingSlider* Slider() const;
     QToolButton* CloseButton() const;
+    // The controller of the window the strip sits on now.
+    void SetController(PreviewActionCtrl* ctrl);
 
 signals:
     void sigStitchingDistanceChanged(double nStitchingDistance);
@@ -40,5 +44,5 @@ protected:
 
 private:
     std::unique_ptr<Ui::StitchingWidget> m_ui;
-    PreviewActionCtrl* m_ctrl;
+    QPointer<PreviewActionCtrl> m_ctrl;
 };

@@ -562,6 +562,7 @@ void SubWinToolbar::DoAction(int code, bool value)
         m_btnWhistle->setToolTip(tr(value ? "K8674_SirenaOn" : "K8675_SirenaOff"));
         break;
     case GRID_ACT_STITCHING:
+        // opens it, checked or not: the strip's close button ends it
         emit SingalStitching(window, true);
         break;
     case GRID_ACT_ALARM_OUT:
@@ -606,10 +607,21 @@ void SubWinToolbar::RefreshButtons()
     m_talkDeviceSupport = !rtsp && device && device->IsSupport(kAbilityDeviceTalk);
     m_btnZoom->setChecked(grid->IsZoomIn());
     m_btnFaceSnapshot->setChecked(grid->GetFaceSnapshot());
-    m_btnPtzCtrl->setChecked(m_window->GetPreviewCtrl()->GetPreviewState()->ptzMode > 0);
+    const PreviewState* state = m_window->GetPreviewCtrl()->GetPreviewState();
+    m_btnPtzCtrl->setChecked(state->ptzMode > 0);
+    // checked while the window's stitching is open: closing its strip takes the check away
+    m_btnStitching->setChecked(state->stitching > 0);
     m_btnFisheye->setChecked(FisheyeMode::IsDewarped(m_window->GetFisheyeDewarpMode()));
     m_btnClose->raise();
     m_btnCapture->raise();
+}
+
+void SubWinToolbar::OnActionCtrl(int /*notification*/)
+{
+    RefreshButtons();
+    UpdatePlayback(m_window);
+    UpdateFisheye(m_window);
+    Relayout();
 }
 
 void SubWinToolbar::Relayout()
@@ -628,7 +640,9 @@ void SubWinToolbar::Relayout()
     if (m_window) {
         PreviewActionCtrl* ctrl = m_window->GetPreviewCtrl();
         const PreviewState* state = ctrl->GetPreviewState();
-        offer.fisheye = ctrl->IsFisheyeVideo();
+        // the page steers and dewarps from its own panel and menu
+        offer.fisheye = m_cellForm && ctrl->IsFisheyeVideo();
+        offer.ptz = m_cellForm;
         offer.replay = state->instantType > 0 ? 1 : state->filePlayback > 0 ? 2 : 0;
     }
     // read at every layout: a choice saved in the settings shows on the next window the pointer meets

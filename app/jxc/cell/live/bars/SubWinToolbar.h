@@ -48,7 +48,7 @@ public:
     void UpdatePlayback(QWidget* window) override;
     void QueryListen(QWidget* window) override;
     // Every hook, as the panel calls them when it shows the bar on a window.
-    void QueryAll(QWidget* window);
+    virtual void QueryAll(QWidget* window);
 
     // The owner's answers (for the window the bar is on, or while it is hidden).
     void SetListenSupport(bool supported);
@@ -62,8 +62,10 @@ public:
     void OnAlarmOutSwitched(bool succeeded);
 
     void DoAction(int code, bool value);
-    void RefreshButtons();
-    void Relayout();
+    virtual void RefreshButtons();
+    virtual void Relayout();
+    // A notification of the window's controller (sigActionCtrl; -1: any change): the buttons follow it.
+    virtual void OnActionCtrl(int notification);
 
     PreviewCell* CurrentWindow() const { return m_window; }
     PanelGridControl* GetControl() const { return m_control; }
@@ -123,6 +125,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
+protected:
+    // The cell's panel lets the operator do this (a refusal was told; the check mark goes back).
+    bool Allowed(int id);
+    // The bit-rate label follows a task of its own's timer rather than the bar's.
+    void StopBitrateTimer() { StopTimer(m_bitrateTimer); }
+
 private:
     // Stops what followed the window the bar was on.
     void LeaveWindow();
@@ -133,8 +141,6 @@ private:
                             bool checkable);
     // The window's record, or null (for a window that is not one of ours, or shows nothing).
     static IVMSDataPanelGrid* RecordOf(QWidget* window);
-    // The cell's panel lets the operator do this (a refusal was told; the check mark goes back).
-    bool Allowed(int id);
     void UpdateBitrate();
     void StopTimer(int& id);
 

@@ -73,8 +73,8 @@ struct Offer
     bool whistle = false;
     bool stitching = false;
     bool alarmOut = false;
-    bool fisheye = false; // a square picture: the fisheye views
-    bool ptz = true;      // steering the camera with the mouse
+    bool fisheye = false; // a square picture: the fisheye views (a cell's own bar)
+    bool ptz = false;     // steering the camera with the mouse (a cell's own bar; the page has its panel)
     int replay = 0;       // 1 instant playback, 2 a local file: what only live video does goes away
     QList<int> chosen;    // the codes chosen in the tool-bar settings
     bool choiceApplies = false;

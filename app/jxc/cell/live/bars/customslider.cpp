@@ -4,6 +4,7 @@
 
 #include "JXBase/JXClock.h"
 
+#include <QDebug>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -80,8 +81,11 @@ void StitchingSlider::ComputeRealValue()
 
 void StitchingSlider::sliderChange(SliderChange change)
 {
-    if (change == QAbstractSlider::SliderValueChange && m_wheelTime == 0 && !signalsBlocked())
+    if (change == QAbstractSlider::SliderValueChange && m_wheelTime == 0 && !signalsBlocked()) {
+        qDebug() << "Slider value changed to" << value();
+        qDebug() << "Slider doubleValue changed to" << StitchingScale::DistanceForValue(value());
         ComputeRealValue();
+    }
     QSlider::sliderChange(change);
 }
 

@@ -16,14 +16,17 @@ public:
     static constexpr int kDebounceTickMs = 250;
     static constexpr int kWheelRestMs = 500;
     static constexpr int kStartValue = 5500;
+    static constexpr double kStartDistance = 10.0;
 
     explicit StitchingSlider(QWidget* parent = nullptr);
 
-    // Moves to the distance without any signal.
+    // Moves to the distance without any signal (SetDistance: the live page's name).
     void SetRealValue(double metres);
+    void SetDistance(double metres) { SetRealValue(metres); }
     // The distance of the slider's value (rounded to half metres below 50 m) becomes the real value and is
-    // reported.
+    // reported (EmitDistance: the live page's name).
     void ComputeRealValue();
+    void EmitDistance() { ComputeRealValue(); }
     double RealValue() const { return m_realValue; }
     int UpStep() const { return m_upStep; }
     int DownStep() const { return m_downStep; }
@@ -42,7 +45,7 @@ protected:
     void sliderChange(SliderChange change) override;
 
 private:
-    double m_realValue = 0;
+    double m_realValue = kStartDistance;
     int m_upStep = 10;
     int m_downStep = 10;
     qint64 m_wheelTime = 0;

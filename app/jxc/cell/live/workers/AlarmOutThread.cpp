@@ -32,7 +32,7 @@ int AlarmOutThread::OnThreadRun()
         break;
     case ReadState: {
         int on = 0;
-        GetAlarmOutputState(m_cgiUrl, m_output, nullptr, &on);
+        GetAlarmOutputState(m_cgiUrl, m_output, &m_status, &on);
         emit m_reports->SigAlarmOutStatus(m_grid, on == 1);
         break;
     }

@@ -20,6 +20,9 @@ public:
                    int mode);
     ~AlarmOutThread() override;
 
+    // The status value last read from the device (the one a switch hands back); 0 before a read.
+    int LastStatus() const { return m_status; }
+
 protected:
     int OnThreadRun() override;
 
@@ -29,4 +32,5 @@ private:
     QByteArray m_cgiUrl; // carries the credentials: never logged
     int m_output;
     int m_mode;
+    int m_status = 0;
 };

@@ -314,16 +314,25 @@ void DeviceWorkerRunner::OnStitchingDistance(QWidget* window, int distance)
 
 void DeviceWorkerRunner::OnSmartLightMode(QWidget* window, int mode)
 {
-    if (AnswerApplies(window))
-        m_toolBar->SetSmartLightMode(mode);
+    if (!AnswerApplies(window))
+        return;
+    // what the device said is the channel's state, for every bar that shows it
+    if (auto* cell = qobject_cast<PreviewCell*>(window))
+        cell->GetPreviewCtrl()->GetPreviewState()->smartLight = mode;
+    m_toolBar->SetSmartLightMode(mode);
 }
 
 void DeviceWorkerRunner::OnWhiteLight(int warnningLight, int whistle, QWidget* window,
                                       bool supportWarnningLight, bool supportWhistle)
 {
-    if (AnswerApplies(window))
-        m_toolBar->SetWarningLightWhistle(warnningLight != 0, whistle != 0, supportWarnningLight,
-                                          supportWhistle);
+    if (!AnswerApplies(window))
+        return;
+    if (auto* cell = qobject_cast<PreviewCell*>(window)) {
+        PreviewState* state = cell->GetPreviewCtrl()->GetPreviewState();
+        state->warningLight = warnningLight != 0 ? 1 : 0;
+        state->whistle = whistle != 0 ? 1 : 0;
+    }
+    m_toolBar->SetWarningLightWhistle(warnningLight != 0, whistle != 0, supportWarnningLight, supportWhistle);
 }
 
 void DeviceWorkerRunner::OnSetListenSupport(QWidget* window, bool supported)

@@ -2,7 +2,7 @@
 
 #include "playback/classic/picture/PictureText.h"
 
-#include "base/OutsidePicture.h"
+#include "base/PictureLoader.h"
 
 #include "VAZavu/CPacket.h"
 
@@ -21,7 +21,7 @@ const QColor kSelectedFrame(0x2e, 0x8b, 0xe6);
 constexpr int kSelectedLine = 2;
 } // namespace
 
-PicturePanelGrid::PicturePanelGrid(QWidget* parent) : QWidget(parent)
+PicturePanelGrid::PicturePanelGrid(QWidget* parent) : QWidget(parent), m_loader(new PictureLoader(this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -44,12 +44,21 @@ void PicturePanelGrid::DecodePacket()
 {
     if (!m_packet)
         return;
-    const QImage image =
-        OutsidePicture::DecodeRaw(m_packet->FrameGetData(), m_packet->FrameGetLength(), size());
-    if (image.isNull())
-        return;
-    m_picture = QPixmap::fromImage(image.scaled(size(), Qt::KeepAspectRatio, Qt::FastTransformation));
-    ++m_decoded;
+    const QSize box = size();
+    m_loader->Run(
+        [bytes = m_packet->FrameGetBuffer(), box] {
+            const QImage image = OutsidePicture::Decode(bytes, box);
+            return image.isNull() ? image : image.scaled(box, Qt::KeepAspectRatio, Qt::FastTransformation);
+        },
+        [this](const QImage& image) {
+            // a packet that is no picture keeps what was shown
+            if (!image.isNull()) {
+                m_picture = QPixmap::fromImage(image);
+                ++m_decoded;
+                UpdateLoading();
+            }
+            emit pictureDecoded();
+        });
 }
 
 void PicturePanelGrid::UpdateLoading()
@@ -65,6 +74,7 @@ void PicturePanelGrid::SetLoading(bool loading)
 
 void PicturePanelGrid::Close()
 {
+    m_loader->Cancel();
     m_locator.clear();
     m_localPath.clear();
     m_loading = false;
@@ -74,6 +84,7 @@ void PicturePanelGrid::Close()
 
 void PicturePanelGrid::SetShownFile(const QString& locator, const QString& localPath)
 {
+    m_loader->Cancel();
     m_locator = locator;
     m_localPath = localPath;
     m_picture = QPixmap();

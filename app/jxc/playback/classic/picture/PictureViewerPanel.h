@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class CPacket;
+class PictureLoader;
 class QPainter;
 
 // One window of the picture viewer: it holds one decoded picture from a fetched packet, or shows that it
@@ -29,7 +30,8 @@ public:
 
     // Holds packet (one reference of its own); null only lets the held one go.
     void SetPacket(CPacket* packet);
-    // Decodes the held packet into the picture, scaled to the window; nothing without a packet.
+    // Decodes the held packet into the picture, scaled to the window, off the GUI thread: the picture and
+    // the waiting state change when it is ready (pictureDecoded); nothing without a packet.
     void DecodePacket();
     // Waiting while there is no picture.
     void UpdateLoading();
@@ -61,6 +63,8 @@ public:
 
 signals:
     void SignalPressed(PicturePanelGrid* grid);
+    // A decode asked for by DecodePacket ended (with a picture or without).
+    void pictureDecoded();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -72,6 +76,7 @@ private:
     QPixmap m_picture;
     int m_errorCode = 0;
     CPacket* m_packet = nullptr;
+    PictureLoader* m_loader;
     bool m_loading = false;
     quint64 m_decoded = 0;
     uint32_t m_state = 0;

@@ -116,7 +116,6 @@ TEST(LiveBarRulesTest, TheToolBarLaysItsButtonsFromTheRightEdge)
     narrow.width = 60;
     narrow.talkDevice = false;
     narrow.listen = false;
-    narrow.ptz = false;
     Places places = Relayout(narrow);
     EXPECT_EQ(ids(places), (QList<int>{TOOL_DIGITAL_ZOOM, TOOL_CLOSE}));
     EXPECT_FALSE(places.labelShown);
@@ -128,7 +127,6 @@ TEST(LiveBarRulesTest, TheToolBarLaysItsButtonsFromTheRightEdge)
     all.talkDevice = true;
     all.talkChannel = true;
     all.listen = true;
-    all.ptz = false;
     all.smartLightMode = 1;
     all.alarmOut = true;
     places = Relayout(all);
@@ -137,6 +135,10 @@ TEST(LiveBarRulesTest, TheToolBarLaysItsButtonsFromTheRightEdge)
     EXPECT_EQ(places.buttons.at(TOOL_ALARM_OUT).x(), 400 - 22 * 10 - 2);
     EXPECT_TRUE(places.labelShown);
     EXPECT_EQ(places.label, QRect(2, 4, 100, 20));
+    // a cell's own bar adds its PTZ button among the small ones
+    Offer cell = all;
+    cell.ptz = true;
+    EXPECT_EQ(Relayout(cell).buttons.at(TOOL_SMART_LIGHT).x(), 400 - 222);
     // a text wider than 100 widens the label as far as the buttons leave room (400 - 220 - 5 - 2)
     for (const auto& wide : {std::make_pair(120, 120), std::make_pair(300, 173), std::make_pair(60, 100)}) {
         Offer text = all;

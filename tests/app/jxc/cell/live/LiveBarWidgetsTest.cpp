@@ -8,6 +8,8 @@
 #include "cell/live/bars/InstantPlaybackBar.h"
 #include "cell/live/bars/RecordDisplay.h"
 #include "cell/live/bars/StitchingScale.h"
+#include "cell/live/bars/SubWinToolbar.h"
+#include "cell/live/bars/ToolBarRules.h"
 #include "cell/live/bars/customslider.h"
 
 #include "JXFSBase/CJXFileDesc.h"
@@ -17,8 +19,10 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QImage>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QToolButton>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -266,6 +270,26 @@ TEST(LiveBarWidgetsTest, ABarButtonPaintsItsPictureAsTheStyleSheetsImageWould)
         EXPECT_TRUE(painted == expected) << c.look << " checked " << c.checked << " enabled " << c.enabled
                                          << " " << c.size.width() << "x" << c.size.height();
     }
+}
+
+// The live page's tool bar as it runs: along a window 400 wide, with listening, both talks, the smart light
+// and the alarm output, the record button sits at w - 176 and the first wide button at w - 200 (no PTZ or
+// fisheye button: the page has its own panel and menu for those).
+TEST(LiveBarWidgetsTest, ThePagesToolBarLaysItsButtonsFromTheRightEdge)
+{
+    SubWinToolbar bar;
+    bar.resize(400, 26);
+    bar.SetListenSupport(true);
+    bar.SetTalkChannelSupport(true);
+    bar.SetSmartLightMode(1);
+    bar.SetAlarmOutSupport(true);
+    bar.Relayout();
+    EXPECT_EQ(bar.Button(TOOL_LOCAL_RECORD)->geometry(), QRect(400 - 176, 5, 22, 20));
+    EXPECT_EQ(bar.Button(TOOL_SMART_LIGHT)->geometry(), QRect(400 - 200, 5, 24, 20));
+    EXPECT_EQ(bar.Button(TOOL_ALARM_OUT)->x(), 400 - 22 * 10 - 2);
+    EXPECT_FALSE(bar.Button(TOOL_PTZ)->isVisibleTo(&bar));
+    EXPECT_FALSE(bar.Button(TOOL_FISHEYE)->isVisibleTo(&bar));
+    EXPECT_EQ(bar.BitrateLabel()->geometry(), QRect(2, 4, 100, 20));
 }
 
 TEST(LiveBarWidgetsTest, TheRecordingClockCountsFromEachStart)

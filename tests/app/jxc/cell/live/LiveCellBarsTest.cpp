@@ -36,6 +36,8 @@
 #include "Plimsa/RenderView.h"
 #include "VAZavu/JXAudioDevice.h"
 #include "VAZavu/JXPlayerRecord.h"
+#include "ZOZizIRI/JXCGIChannelControls.h"
+#include "ZOZizIRI/JXCGIConfig.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,6 +45,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -331,27 +334,29 @@ TEST_F(LiveCellBarsTest, InstantPlaybackReplaysTheLastMinutesAndComesBackLive)
     EXPECT_EQ(cell->InstantPlay(5), 0);
     EXPECT_EQ(cell->InstantBar(), bar);
 
-    // a press on the painted stretches only starts dragging: the replay moves where the mouse is let go
+    // the cell's strip: a press on the painted stretches seeks there, and the release where it is let go
+    EXPECT_EQ(bar->PlayButton()->objectName(), QStringLiteral("m_btnPlay"));
+    EXPECT_EQ(bar->CloseButton()->objectName(), QStringLiteral("m_btnClose"));
     InstantPlaybackBar* progress = bar->ProgressBar();
     QSignalSpy seeks(progress, &InstantPlayBar::sigTimeSeeked);
     const QPoint at(progress->width() / 4, progress->height() / 2);
     QTest::mousePress(progress, Qt::LeftButton, Qt::NoModifier, at);
-    EXPECT_EQ(seeks.count(), 0);
-    QTest::mouseRelease(progress, Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_EQ(seeks.count(), 1);
+    QTest::mouseRelease(progress, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(seeks.count(), 2);
 
-    // the strip's close button: the window goes back to live, the strip hides and stays for the next replay
+    // the strip's close button: the window goes back to live and the strip goes with the replay
+    const QPointer<InstantPlayCtrlBar> closed(bar);
     Click(bar->CloseButton());
-    ASSERT_TRUE(WaitFor([&] { return State()->live == 1 && !bar->isVisible(); }));
-    EXPECT_EQ(cell->InstantBar(), bar);
-    EXPECT_FALSE(bar->IsRunning());
+    ASSERT_TRUE(WaitFor([&] { return State()->live == 1 && !closed; }));
+    EXPECT_EQ(cell->InstantBar(), nullptr);
     EXPECT_FALSE(cell->IsPlayback());
     EXPECT_EQ(State()->instantType, 0);
     ASSERT_TRUE(WaitFor([&] { return cell->GetRenderView(0)->HasPicture(); }));
     EXPECT_EQ(cell->InstantPlay(1), 0);
-    ASSERT_TRUE(WaitFor([&] { return State()->instantType == 1 && bar->isVisible(); }));
-    EXPECT_EQ(cell->InstantBar(), bar) << "the same strip again";
-    EXPECT_TRUE(bar->IsRunning());
+    ASSERT_TRUE(WaitFor(
+        [&] { return State()->instantType == 1 && cell->InstantBar() && cell->InstantBar()->isVisible(); }));
+    EXPECT_TRUE(cell->InstantBar()->IsRunning());
 }
 
 // A replay whose search waits on a device that stopped answering: the window's close button closes it at
@@ -413,7 +418,8 @@ TEST_F(LiveCellBarsTest, APagesReplayRunsInTheWindowsStripAndEndsBackLive)
     RecordPlayRequest request;
     ASSERT_EQ(cell->GetPreviewCtrl()->RecentRecordsRequest(5, &request), 0);
 
-    // as the page does: the live play stops and the window's surface takes a player of the files found
+    // the page's calls (its instant playback): the live play stops and the window's surface takes a player
+    // of the files found
     cell->StopPlay(true);
     cell->SetErr(0);
     QWidget* surface = panel->CreatePlayerWnd(0);
@@ -513,6 +519,51 @@ TEST_F(LiveCellBarsTest, StitchingShowsItsBarAndItsCloseButtonEndsIt)
 } // namespace
 
 namespace {
+// The cell's own tool bar: its stitching button switches the cell's stitching on and off, and the
+// strip's close button takes the button's check away with it.
+TEST_F(LiveCellBarsTest, TheCellsStitchingButtonSwitchesItsStripAndFollowsIt)
+{
+    constexpr int kAbilityStitching = 16;
+    // the simulator's first channel stitches its pictures, for this test only
+    const auto stitch = [](bool on) {
+        JXCGIHANDLE handle = nullptr;
+        if (JXCGIConfigCreate(&handle, s_devsim->CgiUrl().toUtf8().constData()) != 0)
+            return -1;
+        JXCGIImageStitching config;
+        config.enabled = on ? 1 : 0;
+        config.distance = 30;
+        const int rc = JXCGIConfigSetImageStitchingConfig(handle, 0, config);
+        JXCGIConfigDelete(handle);
+        return rc;
+    };
+    ASSERT_EQ(stitch(true), 0);
+    const std::shared_ptr<void> restore(nullptr, [&stitch](void*) { stitch(false); });
+    nvr->SetSupport(kAbilityStitching, true);
+    ASSERT_EQ(JXCUpdateDev(m_server, nvr.get()), 0);
+    ASSERT_EQ(cell->GetPreviewCtrl()->QueryCapabilities(), 0);
+    ASSERT_TRUE(cell->GetPreviewCtrl()->GetCapabilities()->Has(LIVE_CAP_STITCHING));
+
+    EnterCell();
+    SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
+    QToolButton* stitching = toolBar->Button(TOOL_STITCHING);
+    ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && stitching->isVisible(); }));
+    Click(stitching);
+    ASSERT_TRUE(WaitFor([&] { return cell->StitchingBar() && cell->StitchingBar()->isVisible(); }));
+    EXPECT_EQ(State()->stitching, 1);
+    EXPECT_TRUE(stitching->isChecked());
+    // pressed again: the stitching ends
+    Click(stitching);
+    ASSERT_TRUE(WaitFor([&] { return cell->StitchingBar() == nullptr; }));
+    EXPECT_EQ(State()->stitching, 0);
+    EXPECT_FALSE(stitching->isChecked());
+    // the strip's own close button: the tool bar's button goes off too
+    Click(stitching);
+    ASSERT_TRUE(WaitFor([&] { return cell->StitchingBar() && cell->StitchingBar()->isVisible(); }));
+    Click(cell->StitchingBar()->CloseButton());
+    ASSERT_TRUE(WaitFor([&] { return cell->StitchingBar() == nullptr; }));
+    EXPECT_FALSE(stitching->isChecked());
+}
+
 // The strip follows the camera: a distance set on the device reaches the slider within the strip's 2 s
 // refresh, and the distance the operator settles on is written to the device.
 TEST_F(LiveCellBarsTest, TheStitchingBarReadsTheCamerasDistanceAndWritesTheOperatorsOwn)

@@ -168,11 +168,11 @@ TEST_F(LiveWindowPartsTest, AnswersForAnotherWindowAreDroppedWhileTheBarShows)
     ASSERT_TRUE(WaitFor([this] { return Bar()->IsAttached() && Bar()->CurrentWindow() == second; }));
     DeviceWorkerRunner* runner = panel->GetDefaultRunner();
     ASSERT_NE(runner, nullptr);
-    Bar()->SetAlarmOutSupport(false);
-    runner->OnSetAlarmOutSupport(first, true);
-    EXPECT_FALSE(Bar()->Button(TOOL_ALARM_OUT)->isVisible());
-    runner->OnSetAlarmOutSupport(second, true);
-    EXPECT_TRUE(Bar()->Button(TOOL_ALARM_OUT)->isVisible());
+    Bar()->SetSmartLightMode(-1);
+    runner->OnSmartLightMode(first, 1);
+    EXPECT_FALSE(Bar()->Button(TOOL_SMART_LIGHT)->isVisible());
+    runner->OnSmartLightMode(second, 1);
+    EXPECT_TRUE(Bar()->Button(TOOL_SMART_LIGHT)->isVisible());
     // hidden, the bar takes any answer
     Bar()->hide();
     EXPECT_TRUE(runner->AnswerApplies(first));

@@ -9,6 +9,7 @@
 #include "VAZavu/JXDevice.h"
 #include "VAZavu/VAZavuError.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -85,6 +86,14 @@ TEST_F(CDlgActiveTest, StrengthMeterFollowsLengthAndKinds)
 TEST_F(CDlgActiveTest, ConfirmChecksInOrder)
 {
     CDlgActive plain;
+    // the title's key has its English text
+    EXPECT_EQ(plain.GetTitle(), QCoreApplication::translate("CDlgActive", "titles.activate"));
+    VMSTranslator english;
+    ASSERT_TRUE(english.LoadFile(QStringLiteral(VMS_SOURCE_DIR_DEFAULT "/res/lang/en.lang")));
+    EXPECT_EQ(english.translate("CDlgActive", "titles.activate"), QStringLiteral("Activate the device"));
+    const QWidget* fields = plain.findChild<QWidget*>(QStringLiteral("layoutWidget"));
+    ASSERT_TRUE(fields);
+    EXPECT_EQ(fields->geometry(), QRect(20, 50, 491, 263));
     EXPECT_EQ(Confirm(plain, "abc12", "abc12"), Key("K8576_PasswordShot"));
     EXPECT_EQ(Confirm(plain, "abc123", "abc12"), Key("K0056_PasswordIsNotMatched"));
     EXPECT_EQ(Confirm(plain, "abc123", "ABC123"), Key("K0056_PasswordIsNotMatched!"));

@@ -37,18 +37,22 @@
 #include "JXBase/IJXCallback.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/BusyLoading.h"
+#include "Plimsa/FrameLessTitleBar.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
+#include "Plimsa/RenderView.h"
 #include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 #include "Plimsa/VMSPermWidget.h"
 #include "Plimsa/VMSTranslator.h"
+#include "Plimsa/VideoGrid.h"
 #include "ZOZizIRI/CgiClient.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -66,11 +70,22 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
 namespace {
 constexpr int kWaitMs = 15000;
 // The activation command ends on its time-out when the device stays silent.
 constexpr int kActivationWaitMs = 20000;
 constexpr int kWatchPeriodMs = 300;
+// new pictures a playing preview shows within the wait
+constexpr int kMovingPictures = 5;
+constexpr int kPictureWaitMs = 30000;
 const QString kPassword = QStringLiteral("Sim-pass:1@x");
 
 // The embedded server with its notices turned into application events on the GUI thread; the device
@@ -828,6 +843,103 @@ TEST_F(DevicePageTest, PreviewFollowsTheChangesOfItsDevice)
     EXPECT_EQ(keys.size(), 1);
 }
 
+// The row's preview icon, clicked where the delegate paints it; false when the row shows none.
+bool ClickPreviewIcon(QTableView* table, int row)
+{
+    const QModelIndex cell = table->model()->index(row, VMSTableDevDelegate::kColAction);
+    table->scrollTo(cell);
+    auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
+    QStyleOptionViewItem option;
+    option.initFrom(table->viewport());
+    option.rect = table->visualRect(cell);
+    for (const VMSDelegate::ActionSlot& slot : delegate->ActionRects(option, cell)) {
+        if (slot.number == DevicePageRules::kRowPreview) {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, slot.rect.center());
+            return true;
+        }
+    }
+    return false;
+}
+
+// The preview opened from the row's icon plays every time, not only the first: opened, watched while new
+// pictures come, closed from its title bar, and opened again.
+TEST_F(DevicePageTest, PreviewPlaysEachTimeItIsOpened)
+{
+    DevsimLauncher sim;
+    ASSERT_TRUE(Start(sim)) << sim.Error().toStdString();
+    LoadedPage loaded;
+    ASSERT_TRUE(loaded.Ready());
+    DevManagerForm& page = loaded.page;
+    const uint32_t id = Store(loaded.server.get(), SimDevice(sim, QStringLiteral("Porch")).get());
+    QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) && Row(page, id)->IsOnline() == 1, kWaitMs);
+    // the preview lists the channels the device reported once it came online
+    RefPtr<IVMSList> channels(IVMSList::CreateObject());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        JXCQueryDataByObj(loaded.server.get(), VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, id, 0) > 0, kWaitMs);
+    GrantDevices({id});
+    page.resize(1400, 600);
+    page.show();
+    QTableView* table = page.GetDeviceTable();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        int newPictures = 0;
+        bool seen = false;
+        AnswerDialog<PreviewForm>(
+            &page,
+            [&newPictures](PreviewForm* preview) {
+                ZODUD::RenderView* view = preview->VideoWindow()->GetRenderView();
+                qint64 last = 0;
+                QTest::qWaitFor(
+                    [&] {
+                        const qint64 key = view->Picture().cacheKey();
+                        if (view->HasPicture() && key != last) {
+                            last = key;
+                            ++newPictures;
+                        }
+                        return newPictures >= kMovingPictures;
+                    },
+                    kPictureWaitMs);
+                QPushButton* close = preview->GetTitleBar()->GetCloseButton();
+                QTest::mouseClick(close, Qt::LeftButton, Qt::NoModifier, close->rect().center());
+            },
+            &seen);
+        ASSERT_TRUE(ClickPreviewIcon(table, 0));
+        // the dialog ran modally and is closed again
+        EXPECT_TRUE(seen);
+        EXPECT_FALSE(page.GetPreviewForm()->isVisible());
+        EXPECT_GE(newPictures, kMovingPictures);
+    }
+}
+
+TEST_F(DevicePageTest, CredentialsGivenInThePreviewReachAnOfflineRowAtOnce)
+{
+    LoadedPage loaded;
+    ASSERT_TRUE(loaded.Ready());
+    DevManagerForm& page = loaded.page;
+    // a device that nothing answers: its row stays offline
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    device->SetName(QStringLiteral("Shed"));
+    device->SetAddress(QStringLiteral("127.0.0.1"));
+    device->SetIPPort(9);
+    device->SetUser(QStringLiteral("admin"));
+    device->SetPwd(QStringLiteral("old-password"));
+    device->UpdateDeviceURL();
+    const uint32_t id = Store(loaded.server.get(), device.get());
+    QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) && Row(page, id)->IsOnline() == 0, kWaitMs);
+
+    RefPtr<IVMSDataDEV> given(IVMSDataDEV::CreateObject());
+    given->SetID(id);
+    given->SetUser(QStringLiteral("ops"));
+    given->SetPwd(QStringLiteral("new-password"));
+    emit page.GetPreviewForm()->UpdateDevPwd(id, given.get());
+    // the row takes them before the server's echo comes, and the server keeps them
+    EXPECT_EQ(Row(page, id)->GetUser(), QStringLiteral("ops"));
+    EXPECT_EQ(Row(page, id)->GetPwd(), QStringLiteral("new-password"));
+    RefPtr<IVMSDataDEV> stored(IVMSDataDEV::CreateObject());
+    ASSERT_EQ(JXCGetDev(loaded.server.get(), id, stored.get()), 0);
+    EXPECT_EQ(stored->GetUser(), QStringLiteral("ops"));
+}
+
 TEST_F(DevicePageTest, DeviceRefusingAsNotActivatedIsActivatedFromThePage)
 {
     DevsimLauncher sim({QStringLiteral("--inactive")});
@@ -902,6 +1014,66 @@ TEST_F(DevicePageTest, DeviceRefusingAsNotActivatedIsActivatedFromThePage)
 
 #include "DevicePageTest.moc"
 
+namespace {
+// A web server whose one answer never ends: the page's flags first, then filler for as long as the client
+// reads (at most a minute). Sent() counts what went out.
+class EndlessBodyServer
+{
+public:
+    EndlessBodyServer()
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            ::listen(m_listen, 1) != 0 ||
+            ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~EndlessBodyServer()
+    {
+        m_stop = true;
+        ::shutdown(m_listen, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+        ::close(m_listen);
+    }
+    quint16 Port() const { return m_port; }
+    qint64 Sent() const { return m_sent; }
+
+private:
+    void Serve()
+    {
+        const int client = ::accept(m_listen, nullptr, nullptr);
+        if (client < 0)
+            return;
+        char request[4096];
+        (void)::recv(client, request, sizeof(request), 0);
+        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/javascript\r\n"
+                                "Connection: close\r\n\r\nvar page = {isEmbed: true, isFreePlugin: true};\n";
+        const QByteArray filler(64 * 1024, '/');
+        QElapsedTimer clock;
+        clock.start();
+        ssize_t sent = ::send(client, head.constData(), size_t(head.size()), MSG_NOSIGNAL);
+        while (sent > 0 && !m_stop && clock.elapsed() < 60000) {
+            m_sent += sent;
+            sent = ::send(client, filler.constData(), size_t(filler.size()), MSG_NOSIGNAL);
+        }
+        ::close(client);
+    }
+
+    int m_listen = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_sent{0};
+    std::thread m_thread;
+};
+} // namespace
+
 TEST_F(DevicePageTest, TheWebPageProbeReadsTheDevicesFlagsOffTheGuiThread)
 {
     DevsimLauncher embedded;
@@ -936,4 +1108,25 @@ TEST_F(DevicePageTest, TheWebPageProbeReadsTheDevicesFlagsOffTheGuiThread)
                     return DevManagerForm::ProbeWebPage(device.get(), &freePlugin);
                 }).get());
     EXPECT_TRUE(freePlugin);
+}
+
+// A page whose answer never ends is read as far as the flags' bound, not held whole until the time-out.
+TEST(DeviceWebProbeTest, AnEndlessAnswerIsReadNoFurtherThanTheBound)
+{
+    EndlessBodyServer server;
+    ASSERT_NE(server.Port(), 0);
+    constexpr int kTimeoutMs = 30000;
+    QElapsedTimer clock;
+    clock.start();
+    const WebFlags flags =
+        std::async(std::launch::async, [&server] {
+            return FetchWebFlags(QUrl(QStringLiteral("http://127.0.0.1:%1/js/Common.js").arg(server.Port())),
+                                 kTimeoutMs);
+        }).get();
+    EXPECT_TRUE(flags.fetched) << "the time-out ended it";
+    EXPECT_TRUE(flags.embedded);
+    EXPECT_TRUE(flags.freePlugin);
+    EXPECT_LT(clock.elapsed(), kTimeoutMs);
+    // what the loopback's buffers took on top of the bound, not gigabytes
+    EXPECT_LT(server.Sent(), qint64(64) << 20);
 }

@@ -1,12 +1,11 @@
 #include "DeviceToolsFixture.h"
 
+#include "support/ChildProcess.h"
 #include "support/LocalServer.h"
 #include "support/StoredNvr.h"
 
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSList.h"
-
-#include <QTcpServer>
 
 DevsimLauncher* DeviceToolsFixture::s_devsim = nullptr;
 const QString DeviceToolsFixture::kDevsimVersion = QStringLiteral("V2.4.6 Build:2026-03-04");
@@ -73,9 +72,5 @@ RefPtr<IVMSDataDEV> DeviceToolsFixture::AddDevsimDevice(int index, int online)
 
 uint16_t DeviceToolsFixture::DeadPort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const uint16_t port = probe.serverPort();
-    probe.close();
-    return port;
+    return static_cast<uint16_t>(DeadLoopbackPort());
 }

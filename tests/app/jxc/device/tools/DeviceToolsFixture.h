@@ -32,7 +32,8 @@ protected:
     RefPtr<IVMSDataDEV> AddDevsimDevice(int index, int online = 1);
     RefPtr<IVMSDataDEV> AddDevice(const QString& name, uint16_t type, const QString& protocol, uint16_t port,
                                   int channels, int online = 1);
-    // A loopback port nothing listens on.
+    // A loopback port nothing listens on, never the same twice: two devices on one address and port are
+    // refused by the store.
     static uint16_t DeadPort();
 
     static DevsimLauncher* s_devsim;

@@ -93,6 +93,19 @@ TEST_P(LocalPlayerTest, ADownloadedFilePlaysPausesSpeedsUpAndSeeks)
         20000))
         << form->labelProgressS->text().toStdString();
     EXPECT_EQ(widget->GetTitle(), QStringLiteral("File name : ") + QFileInfo(path).fileName());
+    {
+        // a record server's file names its channel's id on the server before the file name
+        CJXFileDescList fromServer(1);
+        fromServer.AddCopy(*files.GetHead());
+        JXFILEAVINFO info = fromServer.GetHead()->GetInfo();
+        qstrncpy(info.cuid, "hall-cam-1", sizeof(info.cuid));
+        fromServer.GetHead()->Setup(info);
+        JXCPlayer server;
+        ASSERT_TRUE(ShowFilePlayer(server, &fromServer));
+        ASSERT_EQ(server.StartPlay(), 0);
+        EXPECT_EQ(server.GetPlayerWidget()->GetTitle(),
+                  QStringLiteral("Channel ID: hall-cam-1--->File name : ") + QFileInfo(path).fileName());
+    }
 
     ClickCenter(form->playerbtnpause);
     EXPECT_EQ(widget->GetState(), StatePaused);

@@ -29,7 +29,6 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QTest>
-#include <QTextDocument>
 #include <QThread>
 #include <QTimer>
 
@@ -43,15 +42,11 @@
 #include <cstring>
 
 namespace {
-// What a tool tip shows: Qt shows one that looks like markup as rich text.
+// What a tool tip shows: the tip label is plain text in the program (its application's guard makes every
+// label plain), so the tip as it was set.
 QString ShownToolTip(const QWidget* widget)
 {
-    const QString tip = widget->toolTip();
-    if (!Qt::mightBeRichText(tip))
-        return tip;
-    QTextDocument document;
-    document.setHtml(tip);
-    return document.toPlainText();
+    return widget->toolTip();
 }
 
 using namespace FacePanelRules;

@@ -1,16 +1,19 @@
-// The face database's picture tile: any picture stretched to 135 x 160, the modelling texts (others leave
-// the label), the buttons reporting the last record's identifier, and a record whose bytes outlive the
-// list they came from.
+// The face database's picture tile: any picture stretched to 135 x 160 off the GUI thread, the modelling
+// texts (others leave the label), the buttons reporting the last record's identifier, and a record whose
+// bytes outlive the list they came from.
 #include "face/realtime/FacePictureWidget.h"
+#include "base/PictureLoader.h"
 #include "ui_FacePictureWidget.h"
 
 #include "ZOZizIRI/JXCGIFields.h"
 
+#include "support/DecodeWatch.h"
 #include "support/ImageBytes.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -44,11 +47,14 @@ TEST(FacePictureWidgetTest, ShowsTheRecordAndReportsItsIdentifier)
                   {2, "K6966_ModelingFail"},
                   {3, nullptr},
                   {-1, nullptr}};
+    DecodeWatch watch;
     for (const auto& c : states) {
         FacePictureWidget tile;
         const QByteArray wide = Jpeg(300, 100);
         const FacePictureRecord record = Record(40 + c.state, c.state, wide);
         tile.SetData(&record);
+        // the picture comes decoded off the GUI thread
+        ASSERT_TRUE(QTest::qWaitFor([&tile] { return !tile.GetPictureLoader()->IsLoading(); }, 10000));
         EXPECT_EQ(tile.GetForm()->modelResultLabel->fullText(),
                   c.key ? QCoreApplication::translate("QObject", c.key) : QStringLiteral("TextLabel"))
             << c.state;
@@ -57,6 +63,8 @@ TEST(FacePictureWidgetTest, ShowsTheRecordAndReportsItsIdentifier)
         EXPECT_EQ(tile.GetForm()->nameLabel->fullText(), QStringLiteral("Zoë"));
         EXPECT_EQ(tile.GetForm()->idNoLabel->fullText(), QStringLiteral("ID-77"));
     }
+    EXPECT_EQ(watch.OnGui(), 0);
+    EXPECT_EQ(watch.OffGui(), 5);
 
     FacePictureWidget tile;
     QSignalSpy edits(&tile, &FacePictureWidget::EditPicture);

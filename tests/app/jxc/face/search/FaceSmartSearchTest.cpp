@@ -6,6 +6,7 @@
 #include "ui_FaceSmartSearch.h"
 
 #include "support/DataLoadedPage.h"
+#include "support/DecodeWatch.h"
 #include "support/ImageBytes.h"
 #include "support/ItemRights.h"
 #include "support/MediaProbe.h"
@@ -286,6 +287,7 @@ TEST_F(FaceSmartSearchTest, SampleDialogPicksAtMostFiveAcrossPages)
     // the device answers on a worker
     ASSERT_TRUE(WaitFor([&] { return databases->count() == 1; }));
     EXPECT_EQ(databases->itemText(0), QStringLiteral("Staff"));
+    DecodeWatch watch;
     dialog.OnPictureSearch();
     auto* list = dialog.findChild<QListWidget*>(QStringLiteral("listWidget"));
     auto* label = dialog.findChild<QLabel*>(QStringLiteral("labelPageNum"));
@@ -296,6 +298,11 @@ TEST_F(FaceSmartSearchTest, SampleDialogPicksAtMostFiveAcrossPages)
     EXPECT_EQ(list->count(), 10);
     EXPECT_TRUE(next->isEnabled());
     const auto cell = [&](int i) { return qobject_cast<pictureWidget*>(list->itemWidget(list->item(i))); };
+    // the page's pictures show, decoded by the worker that fetched them
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FALSE(cell(i)->getPixmap().isNull()) << i;
+    EXPECT_EQ(watch.OnGui(), 0);
+    EXPECT_EQ(watch.OffGui(), 10);
     for (int i = 0; i < 5; ++i)
         cell(i)->setCheckState(true);
     ASSERT_EQ(samples.size(), 5);

@@ -3,6 +3,8 @@
 #include "base/CsvText.h"
 #include "lpr/csv/PlateCsv.h"
 
+#include "base/CsvFile.h"
+
 #include "ZOZizIRI/JXCGIPlate.h"
 
 #include <QFile>
@@ -237,6 +239,16 @@ TEST(PlateImportReadTest, AFileIsReadInPiecesUpToTheLimitAndRefusedWhenItIsNotUt
     EXPECT_TRUE(read.refusal.contains(QLatin1String("Windows-1252"))) << read.refusal.toStdString();
     EXPECT_EQ(PlateCsv::ReadImport("Plate No,Owner Name,Start Time,End Time\nAB1,Jos\xE9,-,-\n", 5).code,
               PlateCsv::kFileNotUtf8);
+
+    // a file longer than any plate library's is refused unread, saying why
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Plate No,Owner Name,Start Time,End Time\r\n");
+    ASSERT_TRUE(file.resize(CsvFile::kMaxFileBytes + 1));
+    file.close();
+    read = PlateCsv::ReadImportFile(path, kRows);
+    EXPECT_EQ(read.code, PlateCsv::kFileTooLarge);
+    EXPECT_TRUE(read.rows.isEmpty());
+    EXPECT_TRUE(read.refusal.contains(QLatin1String("16"))) << read.refusal.toStdString();
 
     // no regular file
     EXPECT_EQ(PlateCsv::ReadImportFile(dir.path(), kRows).code, PlateCsv::kFileUnreadable);

@@ -11,7 +11,9 @@
 #include "lpr/records/PlateRecords.h"
 #include "lpr/tile/LprView.h"
 #include "lpr/trees/LprDevModelView.h"
+#include "support/DecodeWatch.h"
 #include "support/PlateCamera.h"
+#include "ui_LprView.h"
 #include "ui_PageLprRecord.h"
 
 #include "base/FileChoosers.h"
@@ -32,6 +34,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace platecamera;
 
@@ -371,8 +375,19 @@ TEST_F(LprPassRecordsTest, PagesFetchTheShownPagesPicturesAndAnExportIsReadBack)
 {
     PageLprRecord* page = Open(LprRecordRules::Kind::Pass, 1);
     Ui::PageLprRecord* ui = page->GetUi();
+    DecodeWatch watch;
     ASSERT_TRUE(Search());
     ASSERT_EQ(page->GetModel()->GetRowCount(), 38);
+    // the tiles' plate and vehicle pictures come decoded off the GUI thread
+    const QList<LprView*>& tiles = page->GetPanel()->GetTiles();
+    ASSERT_TRUE(WaitFor([&] {
+        return std::all_of(tiles.begin(), tiles.end(), [](const LprView* tile) {
+            return !tile->GetForm()->labBig->pixmap(Qt::ReturnByValue).isNull() &&
+                   !tile->GetForm()->labSmall->pixmap(Qt::ReturnByValue).isNull();
+        });
+    }));
+    EXPECT_EQ(watch.OnGui(), 0);
+    EXPECT_GE(watch.OffGui(), 2 * tiles.size());
     auto pictured = [&](int row) {
         return dynamic_cast<IVMSDataPTR*>(page->GetResults()->At(row))->HasPictures();
     };

@@ -13,6 +13,7 @@
 // online. login=type logs in by keyboard (Enter)
 // with the password of the owner-only file "admin-secret" (also used by login=create when present);
 // auto=0 leaves automatic log-in off; devlist=1 lists the device page's rows, then closes.
+// term=<splash text>: the process sends itself SIGTERM as the splash shows that text.
 // groupflow=1 runs the group page's flow (GroupFlowHook.h), groupshots=<folder> its pictures.
 // recordflow=1 runs the record page's flow (RecordFlow.h), recordshots=<folder> its pictures.
 // cloudflow=1 runs the cloud accounts' flow (CloudFlow.h) on the data folder's "cloud-secrets", pictures into
@@ -115,7 +116,7 @@
 #include "shell/JXCSplash.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
-#include "shell/controlpanel/PanelPreviewButton.h"
+#include "Plimsa/NavigationButton.h"
 
 #include "Plimsa/CLoginDlg.h"
 #include "Plimsa/CLogout.h"
@@ -139,6 +140,7 @@
 
 #include <memory>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -216,6 +218,10 @@ public:
             Log(QStringLiteral("splash %1").arg(text));
             if (text == QLatin1String(kAccountsLoading))
                 ActWhileLoading();
+            if (!text.isEmpty() && text == Option(QStringLiteral("term"))) {
+                Log(QStringLiteral("sending SIGTERM"));
+                ::kill(::getpid(), SIGTERM);
+            }
         });
         app.installEventFilter(this);
         Log(QStringLiteral("started args=%1").arg(QCoreApplication::arguments().size() - 1));
@@ -371,7 +377,7 @@ private:
         }
         // the view tiles the operator can already click
         int views = 0;
-        for (PanelPreviewButton* tile : panel->findChildren<PanelPreviewButton*>())
+        for (SubPreviewButton* tile : panel->findChildren<SubPreviewButton*>())
             views += tile->isVisibleTo(panel) ? 1 : 0;
         Log(QStringLiteral("main-shown visible=%1 not-ready=[%2] tabs=[%3] maximised=%4 views=%5")
                 .arg(window->isVisible() ? 1 : 0)

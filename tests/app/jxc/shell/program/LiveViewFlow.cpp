@@ -20,7 +20,7 @@
 #include "preview/view/SaveViewDlg.h"
 #include "settings/config/SysConfig.h"
 #include "shell/VMSMainWindow.h"
-#include "shell/controlpanel/PanelPreviewButton.h"
+#include "Plimsa/NavigationButton.h"
 #include "ui_CustomizeGrid.h"
 #include "ui_PagePreview.h"
 #include "ui_SysConfig.h"
@@ -234,7 +234,7 @@ QList<Step> LiveViewFlow::SaveSteps()
                   [] {
                       SaveViewDlg* dialog = Visible<SaveViewDlg>();
                       QTest::keyClicks(dialog->NameEdit(), kViewName);
-                      ClickCenter(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+                      ClickCenter(dialog->OkButton());
                   }};
     steps << Step{QStringLiteral("saved"), [this] { return !Visible<SaveViewDlg>() && !Views().isEmpty(); },
                   [this] {
@@ -315,7 +315,7 @@ QList<Step> LiveViewFlow::CheckSteps()
          [] {
              SaveViewDlg* dialog = Visible<SaveViewDlg>();
              QTest::keyClicks(dialog->NameEdit(), kLayoutName);
-             ClickCenter(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+             ClickCenter(dialog->OkButton());
          }},
         {QStringLiteral("merge"),
          [this] {
@@ -436,7 +436,7 @@ void ClickLiveViewButton(VMSMainWindow* window)
     ZODUD::PageTabBar* tabs = window->GetTabBar();
     if (tabs->currentIndex() != 0)
         QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
-    for (PanelPreviewButton* button : window->findChildren<PanelPreviewButton*>()) {
+    for (SubPreviewButton* button : window->findChildren<SubPreviewButton*>()) {
         if (button->isVisible()) {
             ClickCenter(button);
             return;

@@ -210,6 +210,23 @@ TEST_F(ShellProgramTest, CloseOrRestartAskedWhileAPageLoadsWaitsForThePage)
     QTRY_VERIFY_WITH_TIMEOUT(!QDir(QStringLiteral("/proc/") + secondPid).exists(), kRunLimitMs);
 }
 
+// SIGTERM at each step of the loading (the start, the main window's pages being made, the data, a page's
+// first data): each ends in order with 0.
+TEST_F(ShellProgramTest, StoppedWhileLoadingEndsWithZero)
+{
+    CreateAdministratorWithAutoLogin(false);
+    for (const char* splash :
+         {"Starting...", "Loading the control panel...", "Loading data...", "Loading Account management"}) {
+        SCOPED_TRACE(splash);
+        QFile::remove(LogPath());
+        EXPECT_EQ(Run(QStringLiteral("term=") + QLatin1String(splash)), 0);
+        const QStringList lines = LogLines();
+        EXPECT_GE(IndexOf(lines, QStringLiteral("sending SIGTERM")), 0) << lines.join('\n').toStdString();
+        EXPECT_TRUE(!lines.isEmpty() && lines.last().endsWith(QStringLiteral("exit code=0")))
+            << lines.join('\n').toStdString();
+    }
+}
+
 TEST_F(ShellProgramTest, LastRunPagesComeBackAndARefusedCloseKeepsTheWindow)
 {
     CreateAdministratorWithAutoLogin(true);

@@ -214,7 +214,7 @@ QList<Step> SidePanelsFlow::Steps()
          [] {
              SaveViewDlg* dialog = Visible<SaveViewDlg>();
              QTest::keyClicks(dialog->NameEdit(), kViewName);
-             ClickCenter(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+             ClickCenter(dialog->OkButton());
          }},
         // the saved view shows in the views tab with its windows' channels
         {QStringLiteral("view-listed"),

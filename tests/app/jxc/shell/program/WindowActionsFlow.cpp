@@ -112,13 +112,14 @@ private:
         const PreviewState* state = CellState();
         if (!state)
             return QStringLiteral("no window");
-        return QStringLiteral("channel=%1 live=%2 recording=%3 instant=%4 picture=%5 toolbar=%6")
+        return QStringLiteral("channel=%1 live=%2 recording=%3 instant=%4 picture=%5 toolbar=%6 replay=%7")
             .arg(Cell()->Channel().channelIndex)
             .arg(state->live)
             .arg(state->recording)
             .arg(state->instantType)
             .arg(Decoding() ? 1 : 0)
-            .arg(ToolBar()->IsAttached() ? 1 : 0);
+            .arg(ToolBar()->IsAttached() ? 1 : 0)
+            .arg(Cell()->IsPlayback() && Cell()->InstantBar() && Cell()->InstantBar()->GetPlayer() ? 1 : 0);
     }
     void HoverCell() { ::HoverCell(m_window, Cell()); }
     bool ButtonReady(int id) const { return ToolButtonReady(Cell(), id); }
@@ -290,10 +291,11 @@ QList<Step> WindowActionsFlow::Steps()
         // the lengths pop up over the window
         {QStringLiteral("instant-menu"), [this] { return MenuEntry(QStringLiteral("1min")) != nullptr; },
          [this] { ClickMenuEntry(QStringLiteral("1min")); }},
+        // the page plays what its search found on a player of its own, in the window's strip
         {QStringLiteral("instant-playing"),
          [this] {
-             return CellState()->instantType == 2 && CellState()->live == 0 && Cell()->InstantBar() &&
-                    Cell()->InstantBar()->isVisible() && Decoding();
+             return Cell()->IsPlayback() && CellState()->live == 0 && Cell()->InstantBar() &&
+                    Cell()->InstantBar()->isVisible() && Cell()->InstantBar()->GetPlayer() && Decoding();
          },
          [this] { m_settle.start(); }},
         // the replay's own pictures have come: the bar's line has moved
@@ -310,7 +312,7 @@ QList<Step> WindowActionsFlow::Steps()
              ClickCenter(Cell()->InstantBar()->CloseButton());
          }},
         {QStringLiteral("live-again"),
-         [this] { return CellState()->live > 0 && CellState()->instantType == 0 && Decoding(); },
+         [this] { return CellState()->live > 0 && !Cell()->IsPlayback() && Decoding(); },
          [this] { m_settle.start(); }},
         {QStringLiteral("live-settled"), [this] { return m_settle.elapsed() >= kSettleMs; },
          [this] {
@@ -325,8 +327,12 @@ QList<Step> WindowActionsFlow::Steps()
         {QStringLiteral("group-menu"),
          [this] { return MenuEntry(Tr("K0856_SingleWindowCruise")) != nullptr; },
          [this] { ClickMenuEntry(Tr("K0856_SingleWindowCruise")); }},
+        // the tour's first channel comes at its first tick after a second
         {QStringLiteral("tour-running"),
-         [this] { return Tour()->IsCruiseRunning() && Page()->GetForm()->btnTimeInterval->isVisible(); },
+         [this] {
+             return Tour()->IsCruiseRunning() && Page()->GetForm()->btnTimeInterval->isVisible() &&
+                    Cell()->Channel().channelIndex == 1;
+         },
          [this] {
              m_log(QStringLiteral("winflow tour-started %1 interval=[%2]")
                        .arg(TourState(), Page()->GetForm()->btnTimeInterval->text()));
@@ -338,9 +344,9 @@ QList<Step> WindowActionsFlow::Steps()
          [this] { ClickMenuEntry(Tr("K5320_CruiseFiveSeconds")); }},
         {QStringLiteral("tour-five-seconds"),
          [this] {
-             const CruiseManager::CruiseGrid* grid = Tour()->FindGrid(0);
-             return grid && !grid->queue.empty() && grid->queue.front()->GetTimeInterval() == 5 &&
-                    Cell()->Channel().channelIndex == 1;
+             const CruiseGrid* grid = Tour()->FindCruiseGrid(0);
+             const IVMSDataCruiseChan* channel = grid ? grid->CurrentChannel() : nullptr;
+             return channel && channel->GetTimeInterval() == 5 && Cell()->Channel().channelIndex == 1;
          },
          [this] {
              m_tour.start();

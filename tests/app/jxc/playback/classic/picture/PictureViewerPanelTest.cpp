@@ -2,18 +2,21 @@
 // windows are made, closed and selected with the mouse, and where a window's content goes inside its lines.
 #include "playback/classic/picture/PictureViewerPanel.h"
 
+#include "support/DecodeWatch.h"
 #include "support/JpegPacket.h"
 
 #include "JXBase/RefPtr.h"
 #include "VAZavu/CPacket.h"
 
 #include <QImage>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
 constexpr QRgb kGround = qRgb(0x20, 0x20, 0x20);
+constexpr int kDecodeWaitMs = 10000;
 
 QImage Painted(QWidget* widget)
 {
@@ -49,8 +52,12 @@ void Deliver(PicturePanelGrid* grid, CPacket* packet, int code)
     } else {
         grid->SetErrorCode(code);
     }
+    // decoded off the GUI thread: the window changes when the picture is ready
+    QSignalSpy decoded(grid, &PicturePanelGrid::pictureDecoded);
     grid->DecodePacket();
     grid->UpdateLoading();
+    if (packet)
+        ASSERT_TRUE(decoded.count() > 0 || decoded.wait(kDecodeWaitMs));
 }
 
 class PictureViewerPanelTest : public ::testing::Test
@@ -73,6 +80,7 @@ protected:
 
 TEST_F(PictureViewerPanelTest, EachStateOfAFetchPaintsWhatTheOperatorShouldSee)
 {
+    DecodeWatch watch;
     RefPtr<CPacket> red(MakeJpegPacket(160, 120, Qt::red));
     PicturePanelGrid* grid = Grid(0);
     EXPECT_EQ(Ink(grid), 0) << "an empty window shows its background";
@@ -124,6 +132,9 @@ TEST_F(PictureViewerPanelTest, EachStateOfAFetchPaintsWhatTheOperatorShouldSee)
     EXPECT_EQ(Ink(grid), 0);
     EXPECT_TRUE(grid->Locator().isEmpty());
     EXPECT_TRUE(grid->LocalPath().isEmpty());
+    // every picture was decoded off the GUI thread
+    EXPECT_EQ(watch.OnGui(), 0);
+    EXPECT_GT(watch.OffGui(), 0);
 }
 
 TEST_F(PictureViewerPanelTest, TheLayoutMakesClosesAndSelectsItsWindows)

@@ -1,5 +1,7 @@
 #include "PictureFixture.h"
 
+#include "support/DecodeWatch.h"
+
 #include "playback/classic/picture/PageImageViewer.h"
 #include "playback/classic/picture/PicutreSearchResult.h"
 #include "playback/classic/picture/PictureViewerCtrl.h"
@@ -49,16 +51,22 @@ TEST_F(SlideShowTest, OnePanelShowsThreePicturesInTurnAndStopsKeepingTheLast)
 {
     auto page = PageWithPictures({1, 2, 3, 4});
     ASSERT_TRUE(SelectRows(page.get(), 3));
+    DecodeWatch watch;
     Press(Bar(page.get())->tbplay);
     EXPECT_TRUE(Bar(page.get())->tbpause->isVisible());
     EXPECT_FALSE(Bar(page.get())->tbplay->isVisible());
     // each picture in turn in the one panel, its row marked while it shows
     for (int row = 0; row < 3; ++row) {
         ASSERT_TRUE(WaitFor([&] { return page->Results()->MarkedRow() == row; })) << row;
-        ASSERT_TRUE(WaitFor(
-            [&] { return !Grid(page.get(), 0)->IsLoading() && !Grid(page.get(), 0)->Picture().isNull(); }));
+        ASSERT_TRUE(WaitFor([&] {
+            return !Grid(page.get(), 0)->IsLoading() &&
+                   Grid(page.get(), 0)->DecodedCount() == quint64(row) + 1;
+        })) << row;
     }
     const quint64 decoded = Grid(page.get(), 0)->DecodedCount();
+    // the pictures were decoded off the GUI thread
+    EXPECT_EQ(watch.OnGui(), 0);
+    EXPECT_EQ(watch.OffGui(), 3);
     ASSERT_TRUE(WaitFor([&] { return page->IsStopped(); }));
     EXPECT_EQ(decoded, 3u);
     EXPECT_FALSE(Grid(page.get(), 0)->Picture().isNull());
