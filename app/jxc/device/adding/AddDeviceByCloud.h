@@ -47,7 +47,7 @@ public:
     bool IsLoggingIn() const { return m_loggingIn; }
 
 signals:
-    void SignalCloudReturn(int result);
+    void SignalCloudReturn();
 
 public slots:
     void OnCloudLogin();
@@ -59,4 +59,5 @@ private:
     std::vector<CloudDeviceEntry> m_pending;
     QMap<QByteArray, CloudDeviceEntry> m_byCloudId;
     bool m_loggingIn = false;
+    int m_cloudResult = 0; // the last log-in's result, handed to OnCloudReturn
 };
