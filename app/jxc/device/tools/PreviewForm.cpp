@@ -16,10 +16,12 @@
 #include "Dovrel/VMSUrlText.h"
 #include "JXBase/IJXCallback.h"
 #include "Plimsa/BusyLoading.h"
+#include "Plimsa/ComboBox.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/ToastLabel.h"
 #include "Plimsa/VideoDisplayPanel.h"
 #include "Plimsa/VideoGrid.h"
+#include "Plimsa/autoFitPushButton.h"
 
 #include <QCoreApplication>
 #include <QComboBox>
@@ -129,7 +131,7 @@ void PreviewForm::BuildForm()
     m_lineEditPassword = new QLineEdit(form);
     m_lineEditPassword->setObjectName(QStringLiteral("m_lineEditPassword"));
     m_lineEditPassword->setEchoMode(QLineEdit::Password);
-    m_btnLogin = new QPushButton(tr("K0432_Login"), form);
+    m_btnLogin = new AutoPushButton(tr("K0432_Login"), form);
     m_btnLogin->setObjectName(QStringLiteral("m_btnLogin"));
     loginRow->addWidget(m_labelUserName);
     loginRow->addWidget(m_lineEditUserName);
@@ -156,7 +158,7 @@ void PreviewForm::BuildForm()
     // the stream choices keep their whole texts; the tips give way
     for (QRadioButton* stream : {m_radiobuttonMainStream, m_radiobuttonSubStream})
         stream->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-    m_comboBoxChannel = new QComboBox(form);
+    m_comboBoxChannel = new ComboBox(form);
     m_comboBoxChannel->setObjectName(QStringLiteral("m_comboBoxChannel"));
     m_labelTips = new QLabel(form);
     m_labelTips->setObjectName(QStringLiteral("m_labelTips"));
@@ -603,7 +605,8 @@ void PreviewForm::OnDeviceOpenReturn(int code)
         if (window && !m_streamAddress.isEmpty())
             window->PlayLive(m_streamAddress);
     }
-    emit SignalViewOpened(code);
+    if (m_openObserver)
+        m_openObserver(code);
 }
 
 int PreviewForm::OnShowNotifyWindow(int err)

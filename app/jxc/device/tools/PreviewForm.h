@@ -7,6 +7,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class IJXCallback;
@@ -77,8 +78,6 @@ signals:
     void ShowDevChannels(int err);
     void SignalDeviceKeyChanged(uint devid);
     void SignalSubDevChanged(uint devid);
-    // After OnDeviceOpenReturn handled a check.
-    void SignalViewOpened(int code);
 
 public slots:
     void OnClose() override;
@@ -90,7 +89,13 @@ public slots:
     void OnShowDevChannels(int err);
     void OnDeviceKeyChanged(uint devid);
     void OnSubDevChanged(uint devid);
+
+public:
+    // Result of the device check on the GUI thread: plays the stream or shows the log-in and the reason.
     void OnDeviceOpenReturn(int code);
+    // Told the code each time OnDeviceOpenReturn has handled a check.
+    using OpenObserver = std::function<void(int code)>;
+    void SetOpenObserver(OpenObserver observer) { m_openObserver = std::move(observer); }
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -150,4 +155,5 @@ private:
     QRadioButton* m_radiobuttonSubStream = nullptr;
     QComboBox* m_comboBoxChannel = nullptr;
     QLabel* m_labelTips = nullptr;
+    OpenObserver m_openObserver;
 };
