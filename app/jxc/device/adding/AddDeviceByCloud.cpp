@@ -102,11 +102,6 @@ void AddDeviceByCloud::OnCloudLogin()
     watcher->setFuture(future);
 }
 
-void AddDeviceByCloud::SetEntries(const std::vector<CloudDeviceEntry>& entries)
-{
-    m_pending = entries;
-}
-
 int AddDeviceByCloud::RowCount() const
 {
     return ui->tblCloudDevice->rowCount();

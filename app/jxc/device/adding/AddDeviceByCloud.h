@@ -41,8 +41,6 @@ public:
 
     void Init(int mode, IVMSData* data, int reloginForm) override;
     int CollectNewDevices(IVMSArray* out) override;
-    // The entries a log-in delivered (tests hand them in as the log-in would).
-    void SetEntries(const std::vector<CloudDeviceEntry>& entries);
     int RowCount() const;
     bool IsLoggingIn() const { return m_loggingIn; }
 
