@@ -41,6 +41,7 @@
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/RenderView.h"
+#include "Plimsa/TableHeaderView.h"
 #include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 #include "Plimsa/VMSPermWidget.h"
@@ -152,6 +153,23 @@ RefPtr<IVMSDataDEV> SimDevice(const DevsimLauncher& sim, const QString& name)
     device->SetCgiUrl(QStringLiteral("http://127.0.0.1:%1/wmkcgi/").arg(sim.httpPort()));
     device->UpdateDeviceURL();
     return device;
+}
+
+// The operator's click on the device table's header check box: every row checked.
+void CheckAllRows(DevManagerForm& page)
+{
+    auto* header = qobject_cast<ZODUD::TableHeaderView*>(page.GetDeviceTable()->horizontalHeader());
+    ASSERT_TRUE(header);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, header->CheckBoxRect().center());
+    ASSERT_EQ(header->checkedState(), 2);
+}
+
+// The operator's click on one of the page's tool-bar buttons.
+void ClickButton(DevManagerForm& page, const char* name)
+{
+    auto* button = page.findChild<QPushButton*>(QLatin1String(name));
+    ASSERT_TRUE(button && button->isEnabled()) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 uint32_t Store(JXCHandle server, IVMSDataDEV* device)
@@ -303,7 +321,7 @@ TEST_F(DevicePageTest, TextFilterIsLiteralAndStateFilterFollowsTheDialog)
         dialog->StateBox()->setCurrentIndex(DeviceFilterDialog::Online);
         dialog->ConfirmButton()->click();
     });
-    page.OnFilter();
+    ClickButton(page, "m_btnFilter");
     EXPECT_EQ(page.GetStateFilter(), DeviceFilterDialog::Online);
     for (int row = 0; row < page.GetDeviceProxy()->rowCount(); ++row)
         EXPECT_TRUE(page.GetDeviceTable()->isRowHidden(row));
@@ -311,13 +329,13 @@ TEST_F(DevicePageTest, TextFilterIsLiteralAndStateFilterFollowsTheDialog)
         page.GetFilterDialog()->StateBox()->setCurrentIndex(DeviceFilterDialog::All);
         page.GetFilterDialog()->CancelButton()->click();
     });
-    page.OnFilter();
+    ClickButton(page, "m_btnFilter");
     EXPECT_EQ(page.GetStateFilter(), DeviceFilterDialog::Online);
     QTimer::singleShot(0, &page, [&page] {
         page.GetFilterDialog()->StateBox()->setCurrentIndex(DeviceFilterDialog::Offline);
         page.GetFilterDialog()->ConfirmButton()->click();
     });
-    page.OnFilter();
+    ClickButton(page, "m_btnFilter");
     for (int row = 0; row < page.GetDeviceProxy()->rowCount(); ++row)
         EXPECT_FALSE(page.GetDeviceTable()->isRowHidden(row));
 }
@@ -493,12 +511,12 @@ TEST_F(DevicePageTest, ActionsWithoutTheRightAreRefused)
         ids.push_back(Store(server.get(), device.get()));
     }
     QTRY_COMPARE_WITH_TIMEOUT(page.GetDeviceModel()->GetRowCount(), 2, kWaitMs);
-    page.GetDeviceModel()->SetAllItemCheckState(true);
+    CheckAllRows(page);
     GrantDevices({ids.at(0)});
 
     // One device without the right: nothing is deleted, disconnected or reconnected.
-    page.OnDelDevice();
-    page.OnDeviceDisconnect();
+    ClickButton(page, "m_BtnDel");
+    ClickButton(page, "m_BtnDisc");
     QTest::qWait(200);
     QCoreApplication::processEvents();
     RefPtr<IVMSList> all(IVMSList::CreateObject());
@@ -510,10 +528,10 @@ TEST_F(DevicePageTest, ActionsWithoutTheRightAreRefused)
     EXPECT_FALSE(page.CheckDevAuthority(page.GetDeviceTable(), page.GetDeviceProxy()->index(0, 0), 2));
 
     GrantDevices(ids);
-    page.OnDeviceDisconnect();
+    ClickButton(page, "m_BtnDisc");
     QTRY_VERIFY_WITH_TIMEOUT(Row(page, ids.at(0))->GetManaulDisc() && Row(page, ids.at(1))->GetManaulDisc(),
                              kWaitMs);
-    page.OnDelDevice();
+    ClickButton(page, "m_BtnDel");
     QTRY_COMPARE_WITH_TIMEOUT(page.GetDeviceModel()->GetRowCount(), 0, kWaitMs);
 }
 
@@ -625,7 +643,7 @@ TEST_F(DevicePageTest, RowAndSearchActionsOpenTheirDialogsAndPlainWebAddresses)
         &page, [](DeviceDetailInfo* dialog) { dialog->reject(); }, &seen);
     page.OnRowDevStatus();
     EXPECT_TRUE(seen);
-    page.GetDeviceModel()->SetAllItemCheckState(true);
+    CheckAllRows(page);
     int statusRows = -1;
     AnswerDialog<DevicesStatusDlg>(
         &page,
@@ -634,7 +652,7 @@ TEST_F(DevicePageTest, RowAndSearchActionsOpenTheirDialogsAndPlainWebAddresses)
             dialog->reject();
         },
         &seen);
-    page.OnStatus();
+    ClickButton(page, "m_btnStatus");
     EXPECT_TRUE(seen);
     EXPECT_EQ(statusRows, 1);
 
@@ -746,12 +764,12 @@ TEST_F(DevicePageTest, ArmingWorksOnTheRowsReadWhenItStarted)
     const uint32_t id = Store(server.get(), device.get());
     QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) && Row(page, id)->IsOnline() == 1, kWaitMs);
     GrantDevices({id});
-    page.GetDeviceModel()->SetAllItemCheckState(true);
+    CheckAllRows(page);
     // The notice centre is shared and gathers refusals before showing them: let one gathered at the end of
     // an earlier test out before listening.
     QTest::qWait(600);
     QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
-    page.OnArming();
+    ClickButton(page, "m_btnArm");
     page.GetDeviceModel()->Clear();
     QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty(), kWaitMs);
     EXPECT_EQ(notices.last().at(1).toString(), VMSTranslator::Text(QStringLiteral("K10368_ArmSuccess")));
