@@ -80,15 +80,15 @@ TEST_F(UpgradeDialogTest, ProgressBarSharesThePercentOverTheDevices)
     dialog.SetDevices({upgrading.get(), doneA.get(), doneB.get()});
     upgrading->SetUpgState(VMS_UPG_UPGRADING);
     upgrading->SetUpgPercent(50);
-    dialog.OnDeviceUpgrading();
+    emit manager.SignalProgress();
     EXPECT_EQ(bar->value(), 83);
     upgrading->SetUpgState(VMS_UPG_SUCCESS);
-    dialog.OnDeviceUpgrading();
+    emit manager.SignalProgress();
     EXPECT_EQ(bar->value(), 100);
 
     dialog.SetDevice(upgrading.get());
     upgrading->SetUpgPercent(42);
-    dialog.OnDeviceUpgrading();
+    emit manager.SignalProgress();
     EXPECT_EQ(bar->value(), 42);
 }
 
