@@ -155,12 +155,19 @@ RefPtr<IVMSDataDEV> SimDevice(const DevsimLauncher& sim, const QString& name)
     return device;
 }
 
-// The operator's click on the device table's header check box: every row checked.
-void CheckAllRows(DevManagerForm& page)
+// The operator's click on the device table's header check box.
+void ClickHeaderBox(DevManagerForm& page)
 {
     auto* header = qobject_cast<ZODUD::TableHeaderView*>(page.GetDeviceTable()->horizontalHeader());
     ASSERT_TRUE(header);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, header->CheckBoxRect().center());
+}
+
+// The header's box clicked so that every row is checked.
+void CheckAllRows(DevManagerForm& page)
+{
+    ClickHeaderBox(page);
+    auto* header = qobject_cast<ZODUD::TableHeaderView*>(page.GetDeviceTable()->horizontalHeader());
     ASSERT_EQ(header->checkedState(), 2);
 }
 
@@ -362,7 +369,7 @@ TEST_F(DevicePageTest, ExportThenImportIntoAnEmptyFolderRecreatesTheDevices)
         second->SetGUID(QStringLiteral("guid-hall"));
         ids = {Store(server.get(), first.get()), Store(server.get(), second.get())};
         QTRY_COMPARE_WITH_TIMEOUT(page.GetDeviceModel()->GetRowCount(), 2, kWaitMs);
-        page.GetDeviceModel()->SetAllItemCheckState(true);
+        CheckAllRows(page);
 
         // Without the right nothing is written.
         GrantDevices({ids.at(0)});
@@ -378,7 +385,6 @@ TEST_F(DevicePageTest, ExportThenImportIntoAnEmptyFolderRecreatesTheDevices)
         });
         auto* exportButton = page.findChild<QPushButton*>(QStringLiteral("m_btnExport"));
         ASSERT_NE(exportButton, nullptr);
-        page.OnTableViewRowChecked(page.GetDeviceTable(), 2);
         ASSERT_TRUE(exportButton->isEnabled());
         QTest::mouseClick(exportButton, Qt::LeftButton);
         ASSERT_TRUE(QFile::exists(path));
@@ -428,8 +434,7 @@ TEST_F(DevicePageTest, DeleteAsksInABox480PixelsWide)
     const uint32_t id = Store(loaded.server.get(), device.get());
     QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) != nullptr, kWaitMs);
     GrantDevices({id});
-    page.GetDeviceModel()->SetAllItemCheckState(true);
-    page.OnTableViewRowChecked(page.GetDeviceTable(), 1);
+    CheckAllRows(page);
     auto* remove = page.findChild<QPushButton*>(QStringLiteral("m_BtnDel"));
     ASSERT_TRUE(remove && remove->isEnabled());
     ZODUD::MessageBox::SetAnswerer(nullptr);
@@ -790,8 +795,7 @@ TEST_F(DevicePageTest, UpgradingRowsHideTheirUpgradeIconsAndHoldRefreshAndDelete
     device->SetAddress(QStringLiteral("127.0.0.9"));
     const uint32_t id = Store(server.get(), device.get());
     QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) != nullptr, kWaitMs);
-    page.GetDeviceModel()->SetAllItemCheckState(true);
-    page.OnTableViewRowChecked(page.GetDeviceTable(), 1);
+    CheckAllRows(page);
     QTableView* table = page.GetDeviceTable();
     auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
     ASSERT_NE(delegate, nullptr);
@@ -822,8 +826,9 @@ TEST_F(DevicePageTest, UpgradingRowsHideTheirUpgradeIconsAndHoldRefreshAndDelete
         EXPECT_EQ(icons(), c.icons) << c.state;
         EXPECT_EQ(refresh->isEnabled(), !c.held) << c.state;
         EXPECT_EQ(remove->isEnabled(), !c.held) << c.state;
-        // Checking rows again does not free delete while a row upgrades.
-        page.OnTableViewRowChecked(table, 1);
+        // Checking the rows again (the header's box off and on) does not free delete while a row upgrades.
+        ClickHeaderBox(page);
+        CheckAllRows(page);
         EXPECT_EQ(remove->isEnabled(), !c.held) << c.state;
     }
 }
