@@ -155,6 +155,40 @@ RefPtr<IVMSDataDEV> SimDevice(const DevsimLauncher& sim, const QString& name)
     return device;
 }
 
+// The operator's click on the "more" icon of a device row: the row menu pops up.
+QMenu* OpenRowMenu(DevManagerForm& page, int row)
+{
+    if (!page.isVisible()) {
+        page.resize(1400, 800);
+        page.show();
+        if (!QTest::qWaitForWindowExposed(&page))
+            return nullptr;
+    }
+    QTableView* table = page.GetDeviceTable();
+    auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
+    const QModelIndex cell = table->model()->index(row, VMSTableDevDelegate::kColAction);
+    if (!delegate || !cell.isValid())
+        return nullptr;
+    QStyleOptionViewItem option;
+    option.rect = table->visualRect(cell);
+    for (const VMSDelegate::ActionSlot& slot : delegate->ActionRects(option, cell)) {
+        if (slot.number != DevicePageRules::kRowMore)
+            continue;
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, slot.rect.center());
+        auto* menu = page.findChild<QMenu*>();
+        return menu && QTest::qWaitFor([menu] { return menu->isVisible(); }, kWaitMs) ? menu : nullptr;
+    }
+    return nullptr;
+}
+
+// The operator's click on an entry of an open menu.
+void PickMenuEntry(QMenu* menu, int entry)
+{
+    QAction* action = menu->actions().value(entry);
+    ASSERT_TRUE(action);
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+}
+
 // The operator's click on the device table's header check box.
 void ClickHeaderBox(DevManagerForm& page)
 {
@@ -632,12 +666,11 @@ TEST_F(DevicePageTest, RowAndSearchActionsOpenTheirDialogsAndPlainWebAddresses)
     QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) && Row(page, id)->IsOnline() == 1, kWaitMs);
     GrantDevices({id});
     UrlCatcher browser;
-    QMenu* menu = page.findChild<QMenu*>();
+    QMenu* menu = OpenRowMenu(page, 0);
     ASSERT_NE(menu, nullptr);
-    menu->setProperty("RowIndex", 0);
 
     // The web page opens on the device's address and port, never with its credentials.
-    page.OnRowWebBrowser();
+    PickMenuEntry(menu, 1);
     ASSERT_EQ(browser.urls.size(), 1);
     EXPECT_EQ(browser.urls.at(0), QUrl(QStringLiteral("http://127.0.0.1:%1").arg(sim.httpPort())));
     EXPECT_FALSE(browser.urls.at(0).toString().contains(sim.password()));
@@ -646,7 +679,9 @@ TEST_F(DevicePageTest, RowAndSearchActionsOpenTheirDialogsAndPlainWebAddresses)
     bool seen = false;
     AnswerDialog<DeviceDetailInfo>(
         &page, [](DeviceDetailInfo* dialog) { dialog->reject(); }, &seen);
-    page.OnRowDevStatus();
+    menu = OpenRowMenu(page, 0);
+    ASSERT_NE(menu, nullptr);
+    PickMenuEntry(menu, 2);
     EXPECT_TRUE(seen);
     CheckAllRows(page);
     int statusRows = -1;
@@ -677,9 +712,11 @@ TEST_F(DevicePageTest, RowAndSearchActionsOpenTheirDialogsAndPlainWebAddresses)
     page.OnUpdateSrhModel(found.get(), moved.get());
     EXPECT_EQ(page.GetSearchModel()->index(0, 1).data().toString(), QStringLiteral("127.0.0.9"));
 
-    // Without the right nothing opens.
+    // Without the right nothing opens: the right is gone while the menu is open.
+    menu = OpenRowMenu(page, 0);
+    ASSERT_NE(menu, nullptr);
     GrantDevices({});
-    page.OnRowWebBrowser();
+    PickMenuEntry(menu, 1);
     EXPECT_EQ(browser.urls.size(), 2);
 }
 
