@@ -6,6 +6,7 @@
 
 #include "base/DevicesStatusServices.h"
 #include "base/VMSTableDevDelegate.h"
+#include "base/VMSTableSrhDelegate.h"
 #include "device/maintenance/CDlgActive.h"
 #include "device/page/CDeviceManager.h"
 #include "device/page/DeviceDataModel.h"
@@ -155,30 +156,38 @@ RefPtr<IVMSDataDEV> SimDevice(const DevsimLauncher& sim, const QString& name)
     return device;
 }
 
-// The operator's click on the "more" icon of a device row: the row menu pops up.
-QMenu* OpenRowMenu(DevManagerForm& page, int row)
+// The operator's click on one action icon of a table row (the page shown first).
+bool ClickRowIcon(DevManagerForm& page, QTableView* table, int column, int row, int action)
 {
     if (!page.isVisible()) {
         page.resize(1400, 800);
         page.show();
         if (!QTest::qWaitForWindowExposed(&page))
-            return nullptr;
+            return false;
     }
-    QTableView* table = page.GetDeviceTable();
     auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
-    const QModelIndex cell = table->model()->index(row, VMSTableDevDelegate::kColAction);
+    const QModelIndex cell = table->model()->index(row, column);
     if (!delegate || !cell.isValid())
-        return nullptr;
+        return false;
     QStyleOptionViewItem option;
     option.rect = table->visualRect(cell);
     for (const VMSDelegate::ActionSlot& slot : delegate->ActionRects(option, cell)) {
-        if (slot.number != DevicePageRules::kRowMore)
-            continue;
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, slot.rect.center());
-        auto* menu = page.findChild<QMenu*>();
-        return menu && QTest::qWaitFor([menu] { return menu->isVisible(); }, kWaitMs) ? menu : nullptr;
+        if (slot.number == action) {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, slot.rect.center());
+            return true;
+        }
     }
-    return nullptr;
+    return false;
+}
+
+// The operator's click on the "more" icon of a device row: the row menu pops up.
+QMenu* OpenRowMenu(DevManagerForm& page, int row)
+{
+    if (!ClickRowIcon(page, page.GetDeviceTable(), VMSTableDevDelegate::kColAction, row,
+                      DevicePageRules::kRowMore))
+        return nullptr;
+    auto* menu = page.findChild<QMenu*>();
+    return menu && QTest::qWaitFor([menu] { return menu->isVisible(); }, kWaitMs) ? menu : nullptr;
 }
 
 // The operator's click on an entry of an open menu.
@@ -703,7 +712,8 @@ TEST_F(DevicePageTest, RowAndSearchActionsOpenTheirDialogsAndPlainWebAddresses)
     found->SetHttpPort(static_cast<uint16_t>(sim.httpPort()));
     page.GetSearchModel()->OnInsert(found.get());
     ASSERT_EQ(page.GetSearchModel()->GetRowCount(), 1);
-    page.OnRowSearchWeb(0);
+    ASSERT_TRUE(ClickRowIcon(page, page.GetSearchTable(), VMSTableSrhDelegate::kColAction, 0,
+                             DevicePageRules::kSearchWeb));
     ASSERT_EQ(browser.urls.size(), 2);
     EXPECT_EQ(browser.urls.at(1), browser.urls.at(0));
     RefPtr<IVMSDataDEVSrh> moved(IVMSDataDEVSrh::CreateObject());
