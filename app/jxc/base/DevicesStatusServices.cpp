@@ -13,6 +13,9 @@
 namespace {
 const QString kDefaultKeySetting = QStringLiteral("DeviceManager/DefaultAccessKey");
 const QString kStreamUserSetting = QStringLiteral("DeviceManager/PreviewStreamUser");
+// The values the settings have when the installation sets none.
+constexpr char kDefaultKey[] = "5859606162636465";
+constexpr char kTestCredential[] = "plomvax";
 
 JXCHandle g_server = nullptr;
 DevicesStatusServices::CgiResolver g_resolver;
@@ -85,10 +88,10 @@ QString DevicesStatusServices::CgiUrl(const IVMSDataDEV* device)
 
 QString DevicesStatusServices::DefaultAccessKey()
 {
-    return ZODUD::Customization().Value(kDefaultKeySetting).toString();
+    return ZODUD::Customization().Value(kDefaultKeySetting, QLatin1String(kDefaultKey)).toString();
 }
 
 QString DevicesStatusServices::PreviewStreamUser()
 {
-    return ZODUD::Customization().Value(kStreamUserSetting).toString();
+    return ZODUD::Customization().Value(kStreamUserSetting, QLatin1String(kTestCredential)).toString();
 }

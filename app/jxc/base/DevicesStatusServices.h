@@ -35,9 +35,10 @@ public:
     static void SetOnlineResolver(OnlineResolver resolver);
 
     // Default stream access key for devices that report none: a setting of custom.ini
-    // ("DeviceManager/DefaultAccessKey"), empty when the installation sets none.
+    // ("DeviceManager/DefaultAccessKey"), the suite's built-in key when the installation sets none.
     static QString DefaultAccessKey();
-    // Credential that stream addresses of cloud-login and not-yet-stored devices carry
-    // ("DeviceManager/PreviewStreamUser"); empty when the installation sets none.
+    // Test credential that the preview's stream addresses of cloud-login and not-yet-stored devices carry
+    // before the view's own credentials replace it ("DeviceManager/PreviewStreamUser", the suite's built-in
+    // one when the installation sets none; empty: none).
     static QString PreviewStreamUser();
 };

@@ -30,8 +30,9 @@ const QString kTunnelCgi = QStringLiteral("http://127.0.0.1/wmkcgi/");
 AddDeviceByCloud::AddDeviceByCloud(QWidget* parent) : AddDeviceWidgetBase(parent), ui(new Ui::adddevcloud)
 {
     ui->setupUi(this);
-    connect(this, &AddDeviceByCloud::SignalCloudReturn, this, &AddDeviceByCloud::OnCloudReturn,
-            Qt::QueuedConnection);
+    connect(
+        this, &AddDeviceByCloud::SignalCloudReturn, this, [this]() { OnCloudReturn(m_cloudResult); },
+        Qt::QueuedConnection);
 }
 
 AddDeviceByCloud::~AddDeviceByCloud() = default;
@@ -95,14 +96,10 @@ void AddDeviceByCloud::OnCloudLogin()
     connect(watcher, &QFutureWatcher<int>::finished, this, [this, watcher, found]() {
         watcher->deleteLater();
         m_pending = *found;
-        emit SignalCloudReturn(watcher->result());
+        m_cloudResult = watcher->result();
+        emit SignalCloudReturn();
     });
     watcher->setFuture(future);
-}
-
-void AddDeviceByCloud::SetEntries(const std::vector<CloudDeviceEntry>& entries)
-{
-    m_pending = entries;
 }
 
 int AddDeviceByCloud::RowCount() const

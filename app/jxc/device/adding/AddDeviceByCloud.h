@@ -41,13 +41,11 @@ public:
 
     void Init(int mode, IVMSData* data, int reloginForm) override;
     int CollectNewDevices(IVMSArray* out) override;
-    // The entries a log-in delivered (tests hand them in as the log-in would).
-    void SetEntries(const std::vector<CloudDeviceEntry>& entries);
     int RowCount() const;
     bool IsLoggingIn() const { return m_loggingIn; }
 
 signals:
-    void SignalCloudReturn(int result);
+    void SignalCloudReturn();
 
 public slots:
     void OnCloudLogin();
@@ -59,4 +57,5 @@ private:
     std::vector<CloudDeviceEntry> m_pending;
     QMap<QByteArray, CloudDeviceEntry> m_byCloudId;
     bool m_loggingIn = false;
+    int m_cloudResult = 0; // the last log-in's result, handed to OnCloudReturn
 };

@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
 
 namespace {
 constexpr int kToastPointSize = 12;
@@ -34,6 +36,8 @@ void AddDeviceByFile::Init(int mode, IVMSData* data, int reloginForm)
     ui->lblImpotFile->setFixedWidth(kLabelWidth);
     ui->btnSelectFile->setFixedWidth(kPathButtonWidth);
     ui->btnSelectFile->setStyleSheet(kPathButtonStyle);
+    // No text: the folder says what the button does.
+    ui->btnSelectFile->setIcon(ui->btnSelectFile->style()->standardIcon(QStyle::SP_DirOpenIcon));
 }
 
 QString AddDeviceByFile::GetFilePath() const

@@ -36,7 +36,7 @@ public:
     using FileChooser = std::function<QString(bool save)>;
     static void SetFileChooser(FileChooser chooser);
 
-public slots:
+    // The two buttons (connected by the form, not declared as slots).
     void OnSelectFile();
     void OnExportTemplate();
 

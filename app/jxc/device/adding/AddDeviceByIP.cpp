@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpacerItem>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -231,8 +232,11 @@ void AddDeviceByIP::BuildForm()
     auto* buttons = new QVBoxLayout();
     btnAddRtspChn = Named(new QPushButton(tr("K0007_Add"), widgetRtsp), "btnAddRtspChn");
     btnDeleteRtspChn = Named(new QPushButton(tr("K0008_Delete"), widgetRtsp), "btnDeleteRtspChn");
-    btnUpRtspChn = Named(new QPushButton(QStringLiteral("\u25B2"), widgetRtsp), "btnUpRtspChn");
-    btnDownRtspChn = Named(new QPushButton(QStringLiteral("\u25BC"), widgetRtsp), "btnDownRtspChn");
+    // No texts: the arrows say what the buttons do.
+    btnUpRtspChn = Named(new QPushButton(widgetRtsp), "btnUpRtspChn");
+    btnUpRtspChn->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    btnDownRtspChn = Named(new QPushButton(widgetRtsp), "btnDownRtspChn");
+    btnDownRtspChn->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     buttons->addWidget(btnAddRtspChn);
     buttons->addWidget(btnDeleteRtspChn);
     buttons->addStretch(1);
@@ -755,13 +759,10 @@ int AddDeviceByIP::FillDeviceForUpdate(IVMSDataDEV* device)
     // The TLS box is loaded on edit, so what it holds is the operator's choice.
     FillFromForm(device);
     const int type = device->GetType();
-    if (IsSuiteServer(type)) {
+    if (IsSuiteServer(type))
         device->SetEventSVR(0);
-        if (type == VMS_DEV_RECORD_SERVER)
-            device->SetGrouped(false);
-    } else {
-        device->SetGrouped(AddDeviceRules::JoinsGroupWhenEdited(type, m_ChkSyncGroup->isChecked()));
-    }
+    // Servers, speakers and decoders never join a group.
+    device->SetGrouped(AddDeviceRules::JoinsGroupWhenEdited(type, m_ChkSyncGroup->isChecked()));
     device->SetOffAdd(m_ChkAddOffline->isChecked());
     device->SetSynced(false);
     return 0;

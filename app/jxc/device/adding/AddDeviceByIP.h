@@ -66,12 +66,15 @@ signals:
 public slots:
     void OnComboxChanged(int index);
     void OnDevTypeComboxChanged(int index);
-    void OnSSLChecked(bool on);
-    void PortMappingChecked(bool on);
-    void on_btnAddRtspChn_clicked();
-    void on_btnDeleteRtspChn_clicked();
     void on_btnUpRtspChn_clicked();
     void on_btnDownRtspChn_clicked();
+    void on_btnDeleteRtspChn_clicked();
+    void on_btnAddRtspChn_clicked();
+    void PortMappingChecked(bool on);
+    void OnSSLChecked(bool on);
+
+public:
+    // The table's cellChanged: the edited cell's tool tip becomes its text.
     void OnRtspCellChanged(int row, int column);
 
 protected:

@@ -118,6 +118,7 @@ AddDeviceDialog::AddDeviceDialog(QWidget* parent, int mode, IVMSData* data, int 
     setObjectName(QStringLiteral("AddDeviceDialog"));
     SetDefaultButton(NoButton);
     BuildForm();
+    BuildForms();
     m_mode = 0;
     SetMode(mode);
 
@@ -241,41 +242,29 @@ void AddDeviceDialog::SetMode(int mode)
 
 AddDeviceWidgetBase* AddDeviceDialog::GetForm(int mode)
 {
-    // Forms are built when their mode is first chosen: an edit needs one of the nine.
-    if (AddDeviceWidgetBase* made = m_forms.value(mode))
-        return made;
-    AddDeviceWidgetBase* form = nullptr;
-    switch (mode) {
-    case ADD_MODE_IP:
-    case ADD_MODE_EDIT:
-    case ADD_MODE_EDIT_EVENT_SERVER:
-        form = new AddDeviceByIP(this);
-        break;
-    case ADD_MODE_FILE:
-        form = new AddDeviceByFile(this);
-        break;
-    case ADD_MODE_CLOUD:
-        form = new AddDeviceByCloud(this);
-        break;
-    case ADD_MODE_SEARCH:
-        form = new AddDeviceBySearch(this);
-        break;
-    case ADD_MODE_CLOUD_ID:
-    case ADD_MODE_EDIT_CLOUD_ID:
-        form = new AddDeviceByCloudId(this);
-        break;
-    case ADD_MODE_EVENT_SERVER:
-        form = new AddEventServer(this);
-        break;
-    default:
-        return nullptr;
+    return m_forms.value(mode, nullptr);
+}
+
+void AddDeviceDialog::BuildForms()
+{
+    // One form per mode, all initialised with the dialog's mode and record, also those the mode does not
+    // show; each mode keeps its own entries.
+    m_forms.insert(ADD_MODE_IP, new AddDeviceByIP(this));
+    m_forms.insert(ADD_MODE_FILE, new AddDeviceByFile(this));
+    m_forms.insert(ADD_MODE_CLOUD, new AddDeviceByCloud(this));
+    m_forms.insert(ADD_MODE_SEARCH, new AddDeviceBySearch(this));
+    m_forms.insert(ADD_MODE_CLOUD_ID, new AddDeviceByCloudId(this));
+    m_forms.insert(ADD_MODE_EDIT, new AddDeviceByIP(this));
+    m_forms.insert(ADD_MODE_EDIT_CLOUD_ID, new AddDeviceByCloudId(this));
+    m_forms.insert(ADD_MODE_EVENT_SERVER, new AddEventServer(this));
+    m_forms.insert(ADD_MODE_EDIT_EVENT_SERVER, new AddDeviceByIP(this));
+    for (auto it = m_forms.cbegin(); it != m_forms.cend(); ++it) {
+        AddDeviceWidgetBase* form = it.value();
+        form->Init(m_initMode, m_data.get(), m_reloginForm);
+        connect(form, &AddDeviceWidgetBase::SignalLastItem, this, &AddDeviceDialog::OnContinueAddLast);
+        if (auto* ip = qobject_cast<AddDeviceByIP*>(form))
+            connect(ip, &AddDeviceByIP::showRtsp, this, &AddDeviceDialog::showRtspWidget);
     }
-    m_forms.insert(mode, form);
-    form->Init(m_initMode, m_data.get(), m_reloginForm);
-    connect(form, &AddDeviceWidgetBase::SignalLastItem, this, &AddDeviceDialog::OnContinueAddLast);
-    if (auto* ip = qobject_cast<AddDeviceByIP*>(form))
-        connect(ip, &AddDeviceByIP::showRtsp, this, &AddDeviceDialog::showRtspWidget);
-    return form;
 }
 
 void AddDeviceDialog::ApplyModeSize()

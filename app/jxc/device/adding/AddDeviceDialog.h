@@ -33,7 +33,7 @@ public:
     void SetMode(int mode);
     int GetMode() const { return m_mode; }
     AddDeviceWidgetBase* GetCurrentForm() const { return m_current; }
-    // The form of a mode, built on first use.
+    // The form of a mode (null for a mode without one).
     AddDeviceWidgetBase* GetForm(int mode);
     QPushButton* GetAddButton() const { return btnAdd; }
     QPushButton* GetNextButton() const;
@@ -50,6 +50,9 @@ public:
     static void ShowAddError(int code);
     static QString ErrorText(int code);
 
+signals:
+    void SignalDataReady();
+
 public slots:
     void OnModelIP(bool checked);
     void OnModeFile(bool checked);
@@ -57,13 +60,14 @@ public slots:
     void OnModeCloudId(bool checked);
     void OnContinueAdd();
     void OnAddDevice();
-    void OnCancel() override;
     void OnConfirm() override;
+    void OnCancel() override;
     void OnContinueAddLast();
     void showRtspWidget(bool show);
 
 private:
     void BuildForm();
+    void BuildForms();
     int AddDevices();
     int UpdateDevice();
     void ConfirmSearch();

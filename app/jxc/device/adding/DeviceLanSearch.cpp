@@ -30,12 +30,6 @@ std::atomic<uint32_t> g_nextRowId{1};
 // Detaching the probe callback is serialised across every search of the process.
 std::mutex g_detachMutex;
 
-int AnswerEventType()
-{
-    static const int type = QEvent::registerEventType();
-    return type;
-}
-
 bool SameMac(const QString& a, const QString& b)
 {
     return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
@@ -45,33 +39,48 @@ bool SameMac(const QString& a, const QString& b)
 const QString DeviceLanSearch::kProtocolTovi = QStringLiteral("tovi");
 const QString DeviceLanSearch::kProtocolOnvif = QStringLiteral("onvif");
 
-// What the library thread posts to: cleared when the search object goes, so nothing is posted to it after.
+// What the library thread posts to: cleared when the target goes, so nothing is posted to it after.
 struct DeviceLanSearch::Sink
 {
     std::mutex mutex;
-    QObject* target = nullptr;
+    void* target = nullptr;
+    DeviceLanSearch::Poster poster = nullptr;
 };
 
 DeviceLanSearch::DeviceLanSearch(SearchDataModel* model, QObject* parent)
     : QObject(parent), m_model(model), m_timer(new QTimer(this)), m_sink(std::make_shared<Sink>())
 {
     m_sink->target = this;
+    m_sink->poster = &DeviceLanSearch::PostToSelf;
     m_timer->setSingleShot(true);
     m_timer->setInterval(kSearchTimeoutMs);
     connect(m_timer, &QTimer::timeout, this, &DeviceLanSearch::OnSearchFinished);
     std::shared_ptr<Sink> sink = m_sink;
-    m_callback.reset(IJXCallback::Create([sink](uint32_t, intptr_t, IJXRef* data, IJXRef*) -> long {
-        std::lock_guard<std::mutex> lock(sink->mutex);
-        if (!sink->target)
-            return 0;
-        auto* record = dynamic_cast<IVMSData*>(data);
-        if (data && !record)
-            return 0;
-        if (record)
-            record->AddRef();
-        QCoreApplication::postEvent(sink->target, new UxEvent(AnswerEventType(), record));
+    m_callback.reset(
+        IJXCallback::Create([sink](uint32_t code, intptr_t value, IJXRef* data, IJXRef*) -> long {
+            std::lock_guard<std::mutex> lock(sink->mutex);
+            if (!sink->target || !sink->poster)
+                return 0;
+            return sink->poster(sink->target, code, value, data);
+        }));
+}
+
+int DeviceLanSearch::PostToSelf(void* target, uint32_t, intptr_t, IJXRef* record)
+{
+    auto* data = dynamic_cast<IVMSData*>(record);
+    if (record && !data)
         return 0;
-    }));
+    if (data)
+        data->AddRef();
+    QCoreApplication::postEvent(static_cast<QObject*>(target), new UxEvent(UxEvent::kTypeRecord, data));
+    return 0;
+}
+
+void DeviceLanSearch::SetProbeTarget(QObject* target, Poster poster)
+{
+    std::lock_guard<std::mutex> lock(m_sink->mutex);
+    m_sink->target = target;
+    m_sink->poster = target ? poster : nullptr;
 }
 
 DeviceLanSearch::~DeviceLanSearch()
@@ -150,9 +159,10 @@ void DeviceLanSearch::OnSearchFinished()
 
 bool DeviceLanSearch::event(QEvent* event)
 {
-    if (event->type() != AnswerEventType())
+    // The answers share the timer events' type: only a UxEvent carries one.
+    auto* posted = event->type() == UxEvent::kTypeRecord ? dynamic_cast<UxEvent*>(event) : nullptr;
+    if (!posted)
         return QObject::event(event);
-    auto* posted = static_cast<UxEvent*>(event);
     RefPtr<IVMSData> record(posted->GetData());
     posted->SetData(nullptr);
     OnSearchResult(record.get());

@@ -48,6 +48,14 @@ public:
     int Start(const QStringList& protocols);
     bool IsSearching() const { return m_searching; }
 
+    // Where the probe's answers go (library thread): poster(target, code, value, record) posts them to
+    // target, whose GUI thread hands them to OnSearchResult. By default this object posts to itself; null
+    // stops the posting. The target must clear itself before it goes.
+    using Poster = int (*)(void* target, uint32_t code, intptr_t value, IJXRef* record);
+    void SetProbeTarget(QObject* target, Poster poster);
+    // GUI thread: one answer of the probe (null: the probe ended; a list; one searched device).
+    void OnSearchResult(IJXRef* answer);
+
     // Row of the model with the same MAC, or the same first address and port; -1 when none.
     int FindSearchRow(const IVMSDataDEVSrh* answer) const;
     // A device was stored or changed: rows of the same MAC, or the same address and port, link to it.
@@ -70,7 +78,7 @@ protected:
 
 private:
     struct Sink;
-    void OnSearchResult(IJXRef* answer);
+    static int PostToSelf(void* target, uint32_t code, intptr_t value, IJXRef* record);
     void AddAnswer(IVMSDataDEVSrh* answer);
     void LinkStoredDevice(IVMSDataDEVSrh* answer);
     void Detach();

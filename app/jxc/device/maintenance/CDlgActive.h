@@ -42,9 +42,10 @@ public:
     // 0, or the device's or the transport's code.
     static int ActivateDevice(const QString& cgiUrl, const QString& password);
 
-public slots:
     void OnConfirm() override;
     void OnCancel() override;
+
+private slots:
     void on_editPassword_textChanged(const QString& text);
 
 private:

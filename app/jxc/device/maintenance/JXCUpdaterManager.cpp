@@ -3,19 +3,11 @@
 #include "device/maintenance/IDeviceUpdater.h"
 
 #include "Dovrel/IVMSDataDEV.h"
-#include "Plimsa/NotifierManager.h"
-#include "Plimsa/VMSTranslator.h"
 
 #include <vector>
 
-namespace {
-constexpr int kMessageWaitMs = 100;
-constexpr char kNoticeExtra[] = "#";
-} // namespace
-
 JXCUpdaterManager::JXCUpdaterManager() : QObject(nullptr), CJXThread(nullptr, 0, 30)
 {
-    connect(this, &JXCUpdaterManager::SignalUpgradeFinished, this, &JXCUpdaterManager::OnUpgradeFinished);
     ThreadStart();
 }
 
@@ -137,20 +129,10 @@ void JXCUpdaterManager::PollUpgrades()
             updater->Stop();
             if (state == VMS_UPG_SUCCESS)
                 updater->SendControl120();
-            emit SignalUpgradeFinished(updater->GetDevice()->GetName(), state);
         }
         // Every handle the start opened is closed.
         updater->Close();
         updater.reset();
     }
     emit SignalProgress();
-}
-
-void JXCUpdaterManager::OnUpgradeFinished(const QString& deviceName, int state)
-{
-    const bool success = state == VMS_UPG_SUCCESS;
-    const QString text = VMSTranslator::Text(success ? tr("K0494_UpgPrgSucess") : tr("K0496_UpgPrgError"));
-    ZODUD::NotifierManager::instance().notify(
-        tr("K0419_Upgrade"), deviceName.isEmpty() ? text : deviceName + QStringLiteral(": ") + text,
-        success ? 0 : 1, QString::fromLatin1(kNoticeExtra));
 }

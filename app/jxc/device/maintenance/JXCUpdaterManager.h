@@ -39,8 +39,6 @@ public:
 
 signals:
     void SignalProgress();
-    // An upgrade ended with success (0) or failure (-5); the manager tells the operator.
-    void SignalUpgradeFinished(const QString& deviceName, int state);
 
 protected:
     int OnThreadRun() override;
@@ -55,8 +53,6 @@ private:
         bool startPending = false;
         std::string param;
     };
-
-    void OnUpgradeFinished(const QString& deviceName, int state);
 
     std::mutex m_passMutex; // held for a whole polling pass
     std::mutex m_mutex;

@@ -5,15 +5,18 @@
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSList.h"
+#include "JXBase/JXPrintf.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/IPEditWidget.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSTranslator.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QtEndian>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,6 +92,7 @@ ModifyIPForm::~ModifyIPForm()
 void ModifyIPForm::BuildForm()
 {
     auto* main = new QWidget(this);
+    main->setWindowTitle(QCoreApplication::translate("modifyip", "Dialog"));
     auto* grid = new QGridLayout(main);
     grid->setVerticalSpacing(kVerticalSpacing);
     for (int column = 0; column < kColumns; ++column)
@@ -235,8 +239,12 @@ void ModifyIPForm::OnGetNetCfgReturn(int code)
         return;
     }
     const CJXNetAdapterCfg* adapter = m_netCfg.GetDefaultAdapter();
-    if (!adapter)
+    if (!adapter) {
+        // An entry missing before the default adapter is a failed read; a list that ends before it is not.
+        if (m_netCfg.GetDefaultEth() < m_netCfg.GetNetAdapterCfgList().GetCount())
+            NotifyFailure(tr("K0491_NetCfgFetchFail"));
         return;
+    }
     m_edtAdminPwd->setText(m_device->GetPwd());
     m_edtIPAddr->setText(QString::fromLatin1(adapter->GetHostIP()));
     m_edtPrimaryDNS->setText(QString::fromLatin1(m_netCfg.GetPrimaryDNS()));
@@ -516,29 +524,30 @@ int ModifyIPForm::ModifyNetwork_V3()
         return built;
     if (m_sendSocket->writeDatagram(request, m_endpoints.destination, m_endpoints.destinationPort) !=
         NetModifyPacket::kSize) {
-        qDebug("<----- <ModifyNetwork_V3> sendto, SOCKET_ERROR ----->");
+        JXPrintf("<----- <ModifyNetwork_V3> sendto, SOCKET_ERROR ----->\n");
         return kErrSend;
     }
-    qDebug("<----- <ModifyNetwork_V3> nLenPacket = %d ----->", NetModifyPacket::kSize);
+    JXPrintf("<----- <ModifyNetwork_V3> nLenPacket = %d ----->\n", NetModifyPacket::kSize);
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < m_endpoints.replyTimeoutMs) {
+        if (!m_recvSocket->hasPendingDatagrams())
+            JXPrintf("<----- <ModifyNetwork_V3> recvfrom, len = %d ----->\n", -1);
         while (m_recvSocket->hasPendingDatagrams()) {
             const QNetworkDatagram datagram = m_recvSocket->receiveDatagram();
             m_lastSender = datagram.senderAddress();
             if (!IsFromDevice(datagram.senderAddress())) {
-                qDebug("<----- <ModifyNetwork_V3> datagram from another sender ----->");
+                JXPrintf("<----- <ModifyNetwork_V3> datagram from another sender ----->\n");
                 continue;
             }
-            const int check = NetModifyPacket::Check(datagram.data(), request);
-            if (check == NetModifyPacket::kNotTheReply) {
-                qDebug("<----- <ModifyNetwork_V3> recvfrom, len = %d ----->", int(datagram.data().size()));
+            const QByteArray reply = datagram.data();
+            NetModifyPacket::Field failed = NetModifyPacket::FieldNone;
+            const int check = NetModifyPacket::Check(reply, request, &failed);
+            LogReplyCheck(reply, request, failed);
+            if (check == NetModifyPacket::kNotTheReply)
                 continue;
-            }
-            if (check != NetModifyPacket::kOk) {
-                qDebug("<----- <ModifyNetwork_V3> reply refused or changed ----->");
+            if (check != NetModifyPacket::kOk)
                 return kErrNoReply;
-            }
             RefPtr<IVMSDataDEVSrh> clone(static_cast<IVMSDataDEVSrh*>(m_searchDevice->Clone()));
             const QString newIp = m_edtIPAddr->text();
             clone->SetIP(newIp, 0, 0);
@@ -555,4 +564,44 @@ int ModifyIPForm::ModifyNetwork_V3()
         m_recvSocket->waitForReadyRead(m_endpoints.pollMs);
     }
     return kErrNoReply;
+}
+
+void ModifyIPForm::LogReplyCheck(const QByteArray& reply, const QByteArray& request, int failed)
+{
+    using namespace NetModifyPacket;
+    const auto byte = [&reply](int offset) { return static_cast<uint8_t>(reply.at(offset)); };
+    switch (failed) {
+    case FieldLength:
+        JXPrintf("<----- <ModifyNetwork_V3> recvfrom, len = %d ----->\n", int(reply.size()));
+        break;
+    case FieldMagic:
+        JXPrintf("<----- <ModifyNetwork_V3> recvfrom, len = %d ----->\n", kSize);
+        break;
+    case FieldType:
+        JXPrintf("<----- <ModifyNetwork_V3> ucPacketType = %d ----->\n", int(byte(kTypeOffset)));
+        break;
+    case FieldMac:
+        JXPrintf("<----- <ModifyNetwork_V3> szMAC = %s ----->\n",
+                 reply.mid(kMacOffset, kMacSize).toHex(':').constData());
+        break;
+    case FieldFunId:
+        JXPrintf("<----- <ModifyNetwork_V3> uiFunId = %d ----->\n",
+                 int(qFromLittleEndian<quint32>(reply.constData() + kFunIdOffset)));
+        break;
+    case FieldResult:
+        JXPrintf("<----- <ModifyNetwork_V3> ucResult = %d ----->\n", int(byte(kResultOffset)));
+        break;
+    case FieldEcho:
+    case FieldNone: {
+        // The address fields of the reply and of the request.
+        const auto fields = [](const QByteArray& packet) {
+            return packet.mid(kIpOffset, kDhcpOffset + 1 - kIpOffset).toHex(' ');
+        };
+        JXPrintf("<----- <ModifyNetwork_V3> NetInfo data -----> reply [%s] request [%s]\n",
+                 fields(reply).constData(), fields(request).constData());
+        break;
+    }
+    default:
+        break;
+    }
 }

@@ -48,6 +48,8 @@ public:
     static bool IsContiguousMask(uint32_t mask);
     // The field texts as a request for the searched device.
     NetModifyPacket::Request BuildRequest() const;
+    // The log line of a received datagram by the test it failed (NetModifyPacket::Field).
+    static void LogReplyCheck(const QByteArray& reply, const QByteArray& request, int failed);
 
 signals:
     void SigUpdateSearchModel(IVMSDataDEVSrhPtr oldsrh, IVMSDataDEVSrhPtr newsrh);
@@ -57,7 +59,10 @@ public slots:
     void OnToggleDHCP();
     void OnLoginDevice();
     void OnGetNetCfgReturn(int code);
-    void ModifyByLoginReturn(int result);
+
+public:
+    // The answer of the worker's change (the busy runner calls it by name).
+    Q_INVOKABLE void ModifyByLoginReturn(int result);
     void OnDelayLoading() override;
 
 private:

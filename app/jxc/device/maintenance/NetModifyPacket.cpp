@@ -95,22 +95,40 @@ int Build(const Request& request, QByteArray& packet)
     return kOk;
 }
 
-int Check(const QByteArray& datagram, const QByteArray& request)
+int Check(const QByteArray& datagram, const QByteArray& request, Field* failed)
 {
-    if (datagram.size() != kSize || request.size() != kSize)
+    Field unused = FieldNone;
+    Field& field = failed ? *failed : unused;
+    field = FieldNone;
+    if (datagram.size() != kSize || request.size() != kSize) {
+        field = FieldLength;
         return kNotTheReply;
-    if (qstrnicmp(datagram.constData(), kMagic, kMagicSize) != 0)
+    }
+    if (qstrnicmp(datagram.constData(), kMagic, kMagicSize) != 0) {
+        field = FieldMagic;
         return kNotTheReply;
-    if (static_cast<uint8_t>(datagram.at(kTypeOffset)) != kTypeReply)
+    }
+    if (static_cast<uint8_t>(datagram.at(kTypeOffset)) != kTypeReply) {
+        field = FieldType;
         return kNotTheReply;
+    }
     // All six bytes: a MAC beginning with 00 must not match another device.
-    if (!SameBytes(datagram, request, kMacOffset, kMacSize))
+    if (!SameBytes(datagram, request, kMacOffset, kMacSize)) {
+        field = FieldMac;
         return kNotTheReply;
-    if (qFromLittleEndian<quint32>(datagram.constData() + kFunIdOffset) != kFunModify)
+    }
+    if (qFromLittleEndian<quint32>(datagram.constData() + kFunIdOffset) != kFunModify) {
+        field = FieldFunId;
         return kNotTheReply;
-    if (datagram.at(kResultOffset) == 0)
+    }
+    if (datagram.at(kResultOffset) == 0) {
+        field = FieldResult;
         return kRefused;
-    const bool echoed = SameBytes(datagram, request, kIpOffset, kDhcpOffset + 1 - kIpOffset);
-    return echoed ? kOk : kRefused;
+    }
+    if (!SameBytes(datagram, request, kIpOffset, kDhcpOffset + 1 - kIpOffset)) {
+        field = FieldEcho;
+        return kRefused;
+    }
+    return kOk;
 }
 } // namespace NetModifyPacket

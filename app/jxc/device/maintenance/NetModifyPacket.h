@@ -84,5 +84,16 @@ int Build(const Request& request, QByteArray& packet);
 // Tests one received datagram against the request: kNotTheReply for a datagram of another length, magic
 // (letter case ignored), type, MAC (all six bytes) or function; kRefused when the device refused (result 0)
 // or changed any address field; kOk when it took the request as sent.
-int Check(const QByteArray& datagram, const QByteArray& request);
+// Which test a datagram failed (failed, when given).
+enum Field {
+    FieldNone = 0,
+    FieldLength,
+    FieldMagic,
+    FieldType,
+    FieldMac,
+    FieldFunId,
+    FieldResult,
+    FieldEcho
+};
+int Check(const QByteArray& datagram, const QByteArray& request, Field* failed = nullptr);
 } // namespace NetModifyPacket

@@ -14,6 +14,9 @@
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSTranslator.h"
+#include "ZOZizIRI/JXCGIConfig.h"
+
+#include <QLabel>
 
 #include <cstring>
 
@@ -61,8 +64,32 @@ void Notify(const QString& title, const QString& text, int level)
 }
 } // namespace
 
+ZodudDialog::ZodudDialog(QWidget* parent)
+    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_label(new QLabel())
+{
+    m_label->setWordWrap(true);
+    SetMainWidget(m_label, true);
+    setFixedSize(kWidth, kHeight);
+    SetResizable(false);
+    SetMovementMode(MoveAnywhere);
+    SetDefaultButton(ConfirmButton);
+}
+
+void ZodudDialog::SetMessage(const QString& text)
+{
+    SetTitle(tr("K4603_LbInfo"));
+    m_label->setText(text);
+}
+
+QString ZodudDialog::Message() const
+{
+    return m_label->text();
+}
+
 RemoteConfigurationDialog::RemoteConfigurationDialog(QWidget* parent, Qt::WindowFlags flags)
-    : ZODUD::FrameLessDialog(parent, flags), CJXThread(nullptr, 0, 30)
+    : ZODUD::FrameLessDialog(parent, flags),
+      JXCDispatcher(QStringLiteral("RemoteConfigurationDialog"), {}, Main), CJXThread(nullptr, 0, 30),
+      m_reconnectShown(QEvent::registerEventType()), m_reconnectHidden(QEvent::registerEventType())
 {
     setObjectName(QStringLiteral("RemoteConfigurationDialog"));
     std::memset(&m_info, 0, sizeof(m_info));
@@ -84,6 +111,28 @@ RemoteConfigurationDialog::~RemoteConfigurationDialog()
     // a running worker; its members go now, so the worker is waited for.
     ThreadStop();
     ReleaseLingering();
+}
+
+int RemoteConfigurationDialog::OnAppEvent(VMSAppEvent*)
+{
+    return 0;
+}
+
+bool RemoteConfigurationDialog::event(QEvent* event)
+{
+    if (event->type() == m_reconnectShown) {
+        if (!m_reconnectNotice)
+            m_reconnectNotice = new ZodudDialog(this);
+        m_reconnectNotice->SetMessage(tr("K6822_ReConnect"));
+        m_reconnectNotice->show();
+        return true;
+    }
+    if (event->type() == m_reconnectHidden) {
+        if (m_reconnectNotice)
+            m_reconnectNotice->hide();
+        return true;
+    }
+    return ZODUD::FrameLessDialog::event(event);
 }
 
 bool RemoteConfigurationDialog::IsIdle()
@@ -229,7 +278,12 @@ int RemoteConfigurationDialog::OnThreadRun()
             return 0;
         }
     }
-    // The ability record stays zero: the configuration pages ask the device themselves.
+    // The device's ability record goes with the addresses; it stays zero when the device does not answer.
+    JXCGIHANDLE cgi = nullptr;
+    if (JXCGIConfigCreate(&cgi, m_info.cgiUrl) == 0 && cgi) {
+        JXCGIConfigGetABility(cgi, reinterpret_cast<uint8_t*>(m_info.ability));
+        JXCGIConfigDelete(cgi);
+    }
     initRemoteConfig(&m_info);
     return 0;
 }
@@ -356,6 +410,8 @@ void RemoteConfigurationDialog::Detach()
 void RemoteConfigurationDialog::OnDelDialog()
 {
     Detach();
+    delete m_reconnectNotice;
+    m_reconnectNotice = nullptr;
     if (m_working) {
         // Deleted once the worker has ended (OnWorkerEnded).
         m_detached = true;

@@ -2,6 +2,8 @@
 
 #include "device/tools/CheckSharedDeviceAccess.h"
 
+#include "base/JXCDispatcher.h"
+
 #include "JXBase/CJXThread.h"
 #include "Kelvar/Kelvar.h"
 #include "Plimsa/FrameLessDialog.h"
@@ -11,9 +13,28 @@
 
 #include <atomic>
 
+class QLabel;
+
 namespace ZODUD {
 class BusyLoading;
 }
+
+// The notice a configuration shows while its device's connection is being restored: one word-wrapped
+// label, 440 x 180, titled "K4603_LbInfo".
+class ZodudDialog : public ZODUD::FrameLessDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 440;
+    static constexpr int kHeight = 180;
+
+    explicit ZodudDialog(QWidget* parent = nullptr);
+    void SetMessage(const QString& text);
+    QString Message() const;
+
+private:
+    QLabel* m_label;
+};
 
 // Host of the remote configuration of one device: checks the device, lets the worker check a shared
 // device's share and the configuration library load its settings while a spinner covers the dialog, shows the
@@ -22,7 +43,7 @@ class BusyLoading;
 //
 // An opener checks its own rights, then: CanOpen(id); construct with the page as parent; OpenDevice(id);
 // on true exec(2) and CloseRemoteDevice() afterwards (Run does these steps).
-class RemoteConfigurationDialog : public ZODUD::FrameLessDialog, public CJXThread
+class RemoteConfigurationDialog : public ZODUD::FrameLessDialog, public JXCDispatcher, public CJXThread
 {
     Q_OBJECT
 public:
@@ -52,6 +73,14 @@ public:
     static RemoteConfigurationDialog* SessionDialog();
     static QWidget* ConfigWidget();
 
+    // The two events that show and hide the reconnect notice (a part that learns of a lost and restored
+    // device connection during the configuration posts them to the dialog).
+    int ReconnectShownType() const { return m_reconnectShown; }
+    int ReconnectHiddenType() const { return m_reconnectHidden; }
+    ZodudDialog* ReconnectNotice() const { return m_reconnectNotice; }
+    // Application events reach the host; it takes no action on them.
+    int OnAppEvent(VMSAppEvent* event) override;
+
     int GetDeviceId() const { return m_deviceId; }
     const RemoteConfigDeviceInfo& GetDeviceInfo() const { return m_info; }
     // The record's fields from the device's addresses, key and kind (zeroed first, strings cut to fit).
@@ -67,6 +96,7 @@ public slots:
     void OnConfigReboot();
 
 protected:
+    bool event(QEvent* event) override;
     int OnThreadRun() override;
     void OnThreadClose() override;
 
@@ -80,6 +110,9 @@ private:
     void ReleaseLingering();
 
     int m_deviceId = 0;
+    int m_reconnectShown = 0;
+    int m_reconnectHidden = 0;
+    ZodudDialog* m_reconnectNotice = nullptr;
     ZODUD::BusyLoading* m_busy = nullptr;
     RemoteConfigDeviceInfo m_info;
     QString m_protocol;

@@ -12,6 +12,7 @@
 #include "Plimsa/VMSTranslator.h"
 #include "Plimsa/autoFitPushButton.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -20,6 +21,8 @@
 #include <QProgressBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -38,8 +41,17 @@ constexpr int kEditHeight = 30;
 constexpr int kCloudVerWidth = 80;
 constexpr int kNoticeFailure = 1;
 constexpr int kFull = 100;
+constexpr int kSpacerWidth = 20;
+constexpr int kSpacerHeight = 40;
+// The state a device shows while its cloud version is asked.
+constexpr int kStateQuerying = 1;
 const QString kNoticeExtra = QStringLiteral("#");
 const QString kNoVersion = QStringLiteral("---");
+// The form's own texts are translated in the form's context.
+QString FormText(const char* key)
+{
+    return QCoreApplication::translate("dlgupgrade", key);
+}
 } // namespace
 
 UpgradeDialog::UpgradeDialog(JXCUpdaterManager* manager, QWidget* parent)
@@ -48,7 +60,7 @@ UpgradeDialog::UpgradeDialog(JXCUpdaterManager* manager, QWidget* parent)
     setObjectName(QStringLiteral("UpgradeDialog"));
     SetDefaultButton(NoButton);
     BuildForm();
-    SetTitle(tr("K0419_Upgrade"));
+    SetTitle(tr("ugm_authdisp.SysUpgrade"));
     setFixedSize(kWidth, kHeight);
 
     connect(m_btnSelectRom, &QPushButton::clicked, this, &UpgradeDialog::OnSelectRom);
@@ -99,7 +111,7 @@ void UpgradeDialog::BuildForm()
     auto* verticalLayout = new QVBoxLayout(m_localPage);
     verticalLayout->setSpacing(9);
     auto* horizontalLayout_5 = new QHBoxLayout();
-    auto* label_2 = new QLabel(tr("K0418_SelUpgrade"), m_localPage);
+    auto* label_2 = new QLabel(FormText("K0418_SelUpgrade"), m_localPage);
     label_2->setObjectName(QStringLiteral("label_2"));
     label_2->setMinimumHeight(kRowHeight);
     horizontalLayout_5->addWidget(label_2);
@@ -112,13 +124,14 @@ void UpgradeDialog::BuildForm()
     m_btnSelectRom->setObjectName(QStringLiteral("btnSelectRom"));
     m_btnSelectRom->setFixedSize(kRowHeight, kRowHeight);
     m_btnSelectRom->setProperty("uitype", QStringLiteral("PathButton"));
-    m_btnSelectRom->setText(QStringLiteral("..."));
+    // No text: the folder says what the button does.
+    m_btnSelectRom->setIcon(m_btnSelectRom->style()->standardIcon(QStyle::SP_DirOpenIcon));
     horizontalLayout->addWidget(m_edtUPgradeRom);
     horizontalLayout->addWidget(m_btnSelectRom);
     horizontalLayout_5->addLayout(horizontalLayout, 1);
     verticalLayout->addLayout(horizontalLayout_5);
     verticalLayout->addStretch();
-    m_tabWidget->addTab(m_localPage, tr("K0415_LocalUpg"));
+    m_tabWidget->addTab(m_localPage, FormText("K0415_LocalUpg"));
 
     m_cloudPage = new QWidget();
     m_cloudPage->setObjectName(QStringLiteral("CloudUpgrade"));
@@ -131,16 +144,17 @@ void UpgradeDialog::BuildForm()
     m_lblCloudVer->setObjectName(QStringLiteral("lblCloudVer"));
     m_lblCloudVer->setMinimumWidth(kCloudVerWidth);
     m_lblCloudVer->setAlignment(Qt::AlignCenter);
-    m_btnCloudRefresh = new AutoPushButton(tr("K0414_Refresh"), m_cloudPage);
+    m_btnCloudRefresh = new AutoPushButton(FormText("K0414_Refresh"), m_cloudPage);
     m_btnCloudRefresh->setObjectName(QStringLiteral("btnCloudRefresh"));
     m_btnCloudRefresh->setMinimumHeight(kRowHeight);
     horizontalLayout_3->addWidget(label_5);
     horizontalLayout_3->addWidget(m_lblCloudVer, 1);
     horizontalLayout_3->addWidget(m_btnCloudRefresh);
     horizontalLayout_4->addLayout(horizontalLayout_3);
-    m_tabWidget->addTab(m_cloudPage, tr("K0447_CloudUpgrade"));
+    m_tabWidget->addTab(m_cloudPage, FormText("K0447_CloudUpgrade"));
 
-    verticalLayout_2->addSpacing(20);
+    verticalLayout_2->addItem(
+        new QSpacerItem(kSpacerWidth, kSpacerHeight, QSizePolicy::Minimum, QSizePolicy::Expanding));
     m_progressBar = new QProgressBar(widget);
     m_progressBar->setObjectName(QStringLiteral("progressBar"));
     m_progressBar->setRange(0, kFull);
@@ -150,9 +164,9 @@ void UpgradeDialog::BuildForm()
     auto* horizontalLayout_6 = new QHBoxLayout();
     horizontalLayout_6->setContentsMargins(9, 9, 9, 9);
     horizontalLayout_6->addStretch();
-    m_btnUpgrade = new AutoPushButton(tr("K0419_Upgrade"), main);
+    m_btnUpgrade = new AutoPushButton(FormText("K0419_Upgrade"), main);
     m_btnUpgrade->setObjectName(QStringLiteral("btnUpgrade"));
-    m_btnCancel = new AutoPushButton(tr("K0421_Cancel"), main);
+    m_btnCancel = new AutoPushButton(FormText("K0421_Cancel"), main);
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
     m_btnCancel->setProperty("uitype", QStringLiteral("NagaitveButton"));
     horizontalLayout_6->addWidget(m_btnUpgrade);
@@ -207,7 +221,7 @@ void UpgradeDialog::Refresh()
         QString version = m_devices.front()->GetNewVersion();
         m_lblCurrentVer->setText(version.replace(QStringLiteral("Build"), QStringLiteral(" Build")));
         if (m_tabWidget->count() == 1)
-            m_tabWidget->addTab(m_cloudPage, tr("K0447_CloudUpgrade"));
+            m_tabWidget->addTab(m_cloudPage, FormText("K0447_CloudUpgrade"));
         m_lblCurrentVerTip->show();
         m_tabWidget->setCurrentIndex(kLocalTab);
     } else {
@@ -264,8 +278,8 @@ void UpgradeDialog::OnDeviceUpgrading()
 void UpgradeDialog::OnUpgrade()
 {
     const bool local = m_tabWidget->currentWidget() == m_localPage;
-    // The cloud source is the version the device reported, never the label's text (it may hold an error).
-    const QString source = local ? m_edtUPgradeRom->text() : m_cloudVersion;
+    // The cloud updater finds the newest version itself: the label's text only has to be there.
+    const QString source = local ? m_edtUPgradeRom->text() : m_lblCloudVer->text();
     if (source.isEmpty()) {
         ZODUD::NotifierManager::instance().notify(
             tr("K4604_LbWarning"), local ? tr("K8988_NoLocalUpgradeFiles") : tr("K8664_NoUpgradeFiles"),
@@ -297,6 +311,7 @@ void UpgradeDialog::OnVersionRefresh()
     if (m_devices.size() != 1 || m_querying)
         return;
     m_querying = true;
+    m_devices.front()->SetUpgState(kStateQuerying);
     m_cloudVersion.clear();
     m_lblCloudVer->setText(kNoVersion);
     m_btnUpgrade->setEnabled(false);

@@ -10,6 +10,9 @@
 #include "JXBase/CJXUrl.h"
 #include "JXBase/JXPrintf.h"
 #include "JXBase/RefPtr.h"
+#include "VAZavu/JXDevice.h"
+#include "JXConfig/CJXAbilityFunctionOption.h"
+#include "JXConfig/CJXHttpsCfg.h"
 #include "ZOZizIRI/JXCGIConfig.h"
 
 #include <QJsonDocument>
@@ -18,13 +21,17 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 constexpr char kSchemeHttp[] = "http://";
 constexpr char kSchemeHttps[] = "https://";
 constexpr char kUmPrefix[] = "um";
 constexpr char kTunnelPath[] = "127.0.0.1:%1/wmkcgi";
 constexpr char kIotFlag = 'a';
+constexpr int kControlTimeoutMs = 5000;
+constexpr int kHttpsFunctionOption = 133;
+constexpr int kChannelStateUnknown = -1;
+constexpr int kStatusDisconnected = 4102;
+constexpr int kStatusReconnected = 4103;
 } // namespace
 
 CDevice::CDevice(const CJXString& url, const CJXString& accessKey, uint32_t deviceId, CDeviceManager* manager)
@@ -43,6 +50,8 @@ CDevice::~CDevice()
     m_manager->GetPool()->Detach(this, &CDevice::OnPoolMessage);
     m_manager->RemoveChannelStates(m_deviceId);
     ReleaseCloud();
+    // Null unless a direct log-in opened the device (the library ignores null).
+    JXDeviceClose(static_cast<JXDEVICE>(m_deviceHandle));
 }
 
 void CDevice::ReleaseCloud()
@@ -242,6 +251,76 @@ int CDevice::OnCloudID(void* object, uint32_t event, CJXMsg* first, CJXMsg* seco
         }
     }
     return 0;
+}
+
+int CDevice::CheckLogin()
+{
+    if (m_deviceHandle || m_removed || !m_retry.Check(0, false))
+        return 0;
+    CJXString url;
+    CJXString key;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        url = m_url;
+        key = m_accessKey;
+    }
+    // The log shows the address without its password.
+    const CJXString shown = CJXUrl(url.ToQString()).GetURL();
+    JXPrintf("-------------->CheckLogin jxclient open = %s", shown.GetBuffer());
+    JXDEVICE handle = nullptr;
+    const char* keyText = key.IsEmpty() ? nullptr : key.GetBuffer();
+    const int result = JXDeviceOpen(&handle, url.GetBuffer(), keyText, keyText);
+    JXPrintf("-------------->ret = %d, CheckLogin jxclient open = %s", result, shown.GetBuffer());
+    if (result != 0 || !handle) {
+        JXDeviceClose(handle);
+        m_retry.Update();
+        for (int channel = 0; channel < m_channelCount; ++channel)
+            m_manager->ReportChannelState(m_deviceId, channel, kChannelStateUnknown);
+        return result != 0 ? result : -1;
+    }
+    m_poll.Update(1);
+    // The device's CGI takes https when it supports it and has its certificate on.
+    CJXAbilityFunctionOption options;
+    CJXHttpsCfg https;
+    const bool secure =
+        JXDeviceIoControl(handle, JXDEV_IO_GET_FUNCTION_OPTION, nullptr, &options, kControlTimeoutMs) == 0 &&
+        JXDeviceIoControl(handle, JXDEV_IO_GET_HTTPSCFG, nullptr, &https, kControlTimeoutMs) == 0 &&
+        options.IsSupportFunctionOpt(kHttpsFunctionOption) && https.IsCtfEnabled();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_deviceHandle = handle;
+        m_scheme = CJXString(secure ? kSchemeHttps : kSchemeHttp);
+    }
+    CreateCloudID();
+    return 0;
+}
+
+void CDevice::OnStatus(void* object, int status)
+{
+    auto* self = static_cast<CDevice*>(object);
+    if (!self)
+        return;
+    const CJXString shown = CJXUrl(self->GetUrl().ToQString()).GetURL();
+    const char* key = self->m_accessKey.IsEmpty() ? "" : "<set>";
+    if (status == kStatusDisconnected)
+        JXPrintf("--------> disconnect: [%s], [%s], [%d]", shown.GetBuffer(), key, int(self->m_tunnelPort));
+    else if (status == kStatusReconnected)
+        JXPrintf("--------> reconnect ok: [%s], [%s], [%d]", shown.GetBuffer(), key, int(self->m_tunnelPort));
+}
+
+void CDevice::ProbeReconnect()
+{
+    if (!m_deviceHandle || !m_probe.Check(0, true))
+        return;
+    const CJXString url = GetUrl();
+    if (!QString::fromUtf8(url.GetBuffer()).startsWith(QLatin1String(kSchemeHttp)))
+        return;
+    JXDEVICE handle = nullptr;
+    const bool opened = JXDeviceOpen(&handle, url.GetBuffer(), nullptr, nullptr) == 0 && handle;
+    JXDeviceClose(handle);
+    if (opened && m_reconnected == 0)
+        m_manager->NotifyReconnect(m_deviceId);
+    m_reconnected = opened ? 1 : 0;
 }
 
 void CDevice::OnTunnelUp(int port)

@@ -48,6 +48,15 @@ public:
 
     static int OnCloudID(void* object, uint32_t event, CJXMsg* first, CJXMsg* second);
 
+    // Steps of a direct connection that no operation of the page calls (the keeper keeps no log-in to
+    // ordinary devices). CheckLogin opens the device once its re-try time-out has passed: 0, or the code.
+    int CheckLogin();
+    // The device connection's state: 4102 lost, 4103 back (logged only).
+    static void OnStatus(void* object, int status);
+    // Every kProbeMs for an opened ONVIF device over http: open it again; back after a failure tells the
+    // page.
+    void ProbeReconnect();
+
     static constexpr uint32_t kRetryMs = 10000;
     static constexpr uint32_t kProbeMs = 10000;
     static constexpr uint32_t kPollMs = 1000;

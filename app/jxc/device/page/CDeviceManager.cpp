@@ -1,6 +1,10 @@
 #include "device/page/CDeviceManager.h"
 
 #include "device/page/CDevice.h"
+#include "device/page/ChannelStatusManager.h"
+#include "device/page/DevManagerForm.h"
+
+#include "base/DataServer.h"
 
 #include "Dovrel/IVMSDataDEV.h"
 #include "JXBase/CJXMessageT.h"
@@ -8,10 +12,12 @@
 #include "JXBase/CJXUrl.h"
 #include "JXBase/JXPrintf.h"
 
+#include <QMetaObject>
+#include <QPointer>
+
 #include <vector>
 
-namespace
-{
+namespace {
 constexpr int kStopWaitS = 30;
 constexpr char kPoolName[] = "CDeviceManager";
 
@@ -55,6 +61,37 @@ CDeviceManager::~CDeviceManager()
     for (CDevice* device : objects)
         delete device;
     m_pool.reset();
+    m_channelStatus.reset();
+}
+
+int CDeviceManager::RemoveChannelStates(uint32_t deviceId)
+{
+    return m_channelStatus ? m_channelStatus->RemoveDevice(deviceId) : -1;
+}
+
+void CDeviceManager::ReportChannelState(uint32_t deviceId, int channelIndex, int state)
+{
+    if (m_channelStatus)
+        m_channelStatus->SetChannelState(deviceId, channelIndex, state);
+}
+
+void CDeviceManager::NotifyReconnect(uint32_t deviceId)
+{
+    if (!m_owner)
+        return;
+    QPointer<DevManagerForm> owner(m_owner);
+    QMetaObject::invokeMethod(
+        m_owner,
+        [owner, deviceId]() {
+            if (owner)
+                emit owner->SignalReconnect(deviceId);
+        },
+        Qt::QueuedConnection);
+}
+
+JXCServer* CDeviceManager::GetServer() const
+{
+    return DataServer(m_server);
 }
 
 CJXString CDeviceManager::UrlText(const IVMSDataDEV* device)

@@ -11,6 +11,7 @@
 #include <set>
 
 class CDevice;
+class ChannelStatusManager;
 class CJXThreadPool;
 class DevManagerForm;
 class IVMSDataDEV;
@@ -24,7 +25,8 @@ public:
     static constexpr int kPoolThreads = 128;
     static constexpr int kWaitMs = 100;
 
-    CDeviceManager(DevManagerForm* owner, JXCServer* server);
+    // server: the data server the device objects read their records from; the application's when null.
+    explicit CDeviceManager(DevManagerForm* owner, JXCServer* server = nullptr);
     ~CDeviceManager() override;
 
     // GUI thread.
@@ -33,12 +35,16 @@ public:
     void ModifyDevice(const IVMSDataDEV* device, const IVMSDataDEV* old);
     // Any thread: the local CGI address of the device of that id, empty when it has none (yet).
     CJXString GetLocalCgiUrl(uint32_t deviceId);
-    // Without a channel-status manager there are no channel states to drop.
-    int RemoveChannelStates(uint32_t deviceId) { return -1; }
+    // The device's channel states go from the channel-status manager; -1 without one.
+    int RemoveChannelStates(uint32_t deviceId);
+    // Pool threads: a device reports its channels' states (to the channel-status manager, when there is
+    // one), or came back after a failed re-open (the page hears SignalReconnect).
+    void ReportChannelState(uint32_t deviceId, int channelIndex, int state);
+    void NotifyReconnect(uint32_t deviceId);
 
     // Used by the device objects.
     CJXThreadPool* GetPool() const { return m_pool.get(); }
-    JXCServer* GetServer() const { return m_server; }
+    JXCServer* GetServer() const;
     // Pool thread, on the removal message: the object moves from the retiring set to the deletion list.
     void QueueDeletion(CDevice* device);
 
@@ -65,4 +71,6 @@ private:
     CJXMutex m_deletionMutex; // guards the deletion list and the retiring set
     DevManagerForm* m_owner;
     JXCServer* m_server;
+    // Room for a channel-status manager; nothing sets it.
+    std::unique_ptr<ChannelStatusManager> m_channelStatus;
 };

@@ -50,10 +50,13 @@
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/QRDialog.h"
 #include "Plimsa/TableHeaderView.h"
+#include "Plimsa/UxEvent.h"
+#include "Plimsa/VMSTranslator.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 #include "Plimsa/autoFitCheckBox.h"
 #include "ZOZizIRI/JXCGIConfig.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -62,6 +65,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegExp>
+#include <QShowEvent>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
@@ -105,6 +109,29 @@ ZODUD::TableHeaderView* SetupTableView(QTableView* table, const std::set<int>& s
     table->setShowGrid(false);
     return header;
 }
+
+// The delete question, 480 pixels wide: the message box sizes itself on every layout, so the width is set
+// again after it.
+class DeleteConfirmBox : public ZODUD::MessageBox
+{
+public:
+    static constexpr int kWidth = 480;
+    using ZODUD::MessageBox::MessageBox;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        const bool handled = ZODUD::MessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+            setFixedWidth(kWidth);
+        return handled;
+    }
+    void showEvent(QShowEvent* event) override
+    {
+        ZODUD::MessageBox::showEvent(event);
+        setFixedWidth(kWidth);
+    }
+};
 
 // Once the model is set; the check-box column keeps its width.
 void SetColumnWidths(QTableView* table, const QList<QPair<int, int>>& widths)
@@ -175,8 +202,11 @@ DevManagerForm::~DevManagerForm()
 {
     DevicesStatusServices::SetOnlineResolver(nullptr);
     RemoteConfigurationDialog::DestroyAll();
-    if (m_lanSearch)
+    if (m_lanSearch) {
         m_lanSearch->OnSearchFinished();
+        // Nothing is posted to the page once it goes.
+        m_lanSearch->SetProbeTarget(nullptr, nullptr);
+    }
     m_devManager.reset();
 }
 
@@ -297,6 +327,7 @@ void DevManagerForm::SetupSearchTable()
     m_srhHeader =
         SetupTableView(m_TblSearch, {0, VMSTableSrhDelegate::kColAction}, SearchDataModel::kColumnCount);
     m_TblSearch->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_BtnAddTo->setEnabled(false);
     m_srhDelegate = new VMSTableSrhDelegate(m_TblSearch, this);
     m_TblSearch->setItemDelegate(m_srhDelegate);
     connect(m_srhDelegate, &VMSDelegate::SignalActionTriggered, this, &DevManagerForm::OnsigActionTriggered);
@@ -308,8 +339,11 @@ void DevManagerForm::SetupSearchTable()
             &DevManagerForm::SrhHeaderCheckChange);
     connect(m_edtSearchFilter, &QLineEdit::textChanged, this, &DevManagerForm::OnSearchFiltering);
     m_lblSearchSelTotal->setText(tr("K0446_TotalSelection").arg(0).arg(0));
+    m_BtnSearch->setText(tr("K0020_Search"));
+    m_BtnAddTo->setText(tr("K0007_Add"));
     m_lanSearch = new DeviceLanSearch(m_srhModel, this);
     m_lanSearch->SetWidgets(m_frmSearch, m_BtnSearch);
+    m_lanSearch->SetProbeTarget(this, &DevManagerForm::PostProbeEvent);
     connect(m_lanSearch, &DeviceLanSearch::SigRowsChanged, this, &DevManagerForm::UpdateSearchCount);
 }
 
@@ -445,8 +479,41 @@ void DevManagerForm::PlaceCollapseButton()
                             height() - m_btnCollapse->height() - kCollapseBottom);
 }
 
+int DevManagerForm::PostSearchResult(QObject* page, IJXRef* record)
+{
+    auto* data = dynamic_cast<IVMSData*>(record);
+    if (data)
+        data->AddRef();
+    QCoreApplication::postEvent(page, new UxEvent(UxEvent::kTypeRecord, data));
+    return 0;
+}
+
+int DevManagerForm::PostProbeEvent(void* page, uint32_t, intptr_t, IJXRef* record)
+{
+    return PostSearchResult(static_cast<QObject*>(page), record);
+}
+
+void DevManagerForm::OnSearchResult(IJXRef* record)
+{
+    m_lanSearch->OnSearchResult(record);
+}
+
+void DevManagerForm::OnProbeResult(IJXRef* record)
+{
+    OnSearchResult(record);
+}
+
 bool DevManagerForm::event(QEvent* event)
 {
+    // Type 1 is also the timer events' type: only a UxEvent carries an answer.
+    if (event->type() == UxEvent::kTypeRecord) {
+        if (auto* posted = dynamic_cast<UxEvent*>(event)) {
+            RefPtr<IVMSData> record(posted->GetData());
+            OnProbeResult(record.get());
+            posted->SetData(nullptr);
+            return true;
+        }
+    }
     if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show)
         PlaceCollapseButton();
     return QWidget::event(event);
@@ -530,8 +597,12 @@ bool DevManagerForm::Refused(uint32_t refusal)
 
 bool DevManagerForm::ConfirmDelete()
 {
-    return ZODUD::MessageBox::Warning(this, tr("K0008_Delete"), tr("K0086_ConfirmDelDevice"),
-                                      QMessageBox::Yes | QMessageBox::No) == kMessageYes;
+    DeleteConfirmBox box(this);
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(VMSTranslator::Text(tr("K0008_Delete")));
+    box.setText(VMSTranslator::Text(tr("K0086_ConfirmDelDevice")));
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    return box.exec() == kMessageYes;
 }
 
 void DevManagerForm::OnSearchFiltering(QString text)

@@ -29,6 +29,7 @@ class DeviceLanSearch;
 class IVMSDataDEV;
 class IVMSDataDEVSrh;
 class IVMSDataEVT;
+class IJXRef;
 class IVMSList;
 class QAbstractItemView;
 class QFrame;
@@ -108,12 +109,22 @@ public:
     SearchDataModel* GetSearchModel() const { return m_srhModel; }
     DeviceLanSearch* GetLanSearch() const { return m_lanSearch; }
     // Offers the activation dialog for a device that refused its log-in as not activated and sends the
-    // password on a worker under the page's spinner: 0 when it went out (activationAnswered follows), 1
-    // when the operator declined, or a negative code.
+    // password on a worker under the page's spinner: 0 when it went out (the observer hears the device's
+    // answer), 1 when the operator declined, or a negative code.
     int OfferActivation(uint32_t deviceId);
+    // Told the device's answer to every activation sent: 0, or its or the transport's code.
+    using ActivationObserver = std::function<void(int result)>;
+    void SetActivationObserver(ActivationObserver observer) { m_activationObserver = std::move(observer); }
     // The same for a device that answered the LAN search as not activated; a device not in the list keeps
     // the new password in its search row, so adding it logs in.
     int OfferActivation(IVMSDataDEVSrh* found);
+    // The LAN probe's answers (library thread): one reference added, posted to the page as a UxEvent of
+    // type 1 (null: the probe ended). 0.
+    static int PostSearchResult(QObject* page, IJXRef* record);
+    static int PostProbeEvent(void* page, uint32_t code, intptr_t value, IJXRef* record);
+    // GUI thread: one posted answer, handed to the search.
+    void OnSearchResult(IJXRef* record);
+    void OnProbeResult(IJXRef* record);
     // Opens the device's web page in the system browser; the address never carries credentials.
     void OpenDeviceWebPage(IVMSDataDEV* device);
     // The language tag of the "skin/language" setting, as device web pages take it.
@@ -131,8 +142,6 @@ signals:
     void SignalDevLogin(uint devId);
     void SignalChannelStatusChanged(void* list);
     void SignalReportError(int ret, QString info, QString message);
-    // The device's answer to an activation: 0, or its or the transport's code.
-    void activationAnswered(int result);
 
 public slots:
     void OnSearchFinished();
@@ -241,8 +250,11 @@ private:
     void ShowQRDialog(const IVMSDataDEV* device);
     // The activation dialog; false when the operator declined.
     bool AskActivationPassword(QString* password);
-    // Sends the password off the GUI thread; activated runs on the GUI thread once the device took it.
-    int SendActivation(const QString& cgiUrl, const QString& password, std::function<void()> activated);
+    // Sends the password off the GUI thread; activated runs on the GUI thread once the device took it,
+    // answered with the device's answer in any case.
+    int SendActivation(const QString& cgiUrl, const QString& password, std::function<void()> activated,
+                       std::function<void(int)> answered = {});
+    int OfferActivation(uint32_t deviceId, std::function<void(int)> answered);
     void MarkActivated(IVMSDataDEVSrh* found, const QString& password);
     void UpdateSearchCount();
     QString ChooseFile(bool save);
@@ -305,4 +317,5 @@ private:
     bool m_upgrading = false;
     JXCServer* m_server = nullptr;
     FileChooser m_fileChooser;
+    ActivationObserver m_activationObserver;
 };

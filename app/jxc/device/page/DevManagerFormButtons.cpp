@@ -192,6 +192,9 @@ void DevManagerForm::OnRefreshDevice()
     JXCServer* server = GetServer();
     if (!server)
         return;
+    m_BtnRfresh->setEnabled(false);
+    ZODUD::BusyLoading::animate(this);
+    JXCSyncronizeData(server, kCategoryDevices, false);
     RefPtr<IVMSList> all(IVMSList::CreateObject());
     JXCBatchGetDev(server, all.get());
     std::vector<RefPtr<IVMSDataDEV>> relogin;
@@ -207,13 +210,10 @@ void DevManagerForm::OnRefreshDevice()
         if (shown && (shown->IsOnline() == 0 || shown->IsOnline() == 2))
             relogin.push_back(RefPtr<IVMSDataDEV>::Share(device));
     }
-    m_BtnRfresh->setEnabled(false);
-    ZODUD::BusyLoading::animate(this);
     for (const RefPtr<IVMSDataDEV>& device : relogin) {
         device->SetReLogin(true);
         JXCUpdateDev(server, device.get());
     }
-    JXCSyncronizeData(server, kCategoryDevices, false);
 }
 
 void DevManagerForm::OnDeviceDisconnect()

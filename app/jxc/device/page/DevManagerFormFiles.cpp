@@ -128,10 +128,7 @@ int DevManagerForm::ExportToFile(const QString& path)
         ZODUD::MessageBox::Warning(this, tr("K2356_Fail"), tr("K9145_DeviceExportFailed"));
         return -1;
     }
-    // The operator is told the file holds the devices' passwords.
-    ZODUD::MessageBox::Information(this, tr("K2354_Success"),
-                                   tr("K9142_DeviceExportSuccess") + QStringLiteral("\n") +
-                                       tr("The exported file contains device passwords; keep it private."));
+    ZODUD::MessageBox::Information(this, tr("K2354_Success"), tr("K9142_DeviceExportSuccess"));
     return 0;
 }
 

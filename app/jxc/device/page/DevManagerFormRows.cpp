@@ -183,10 +183,10 @@ void DevManagerForm::OnRowConfig(int row)
     if (device->GetType() == VMS_DEV_RECORD_SERVER) {
         // a record server is configured through the record-server library, not the device CGI pages
         PageRecordServerConfig dialog(this);
-        if (dialog.SetRecordServer(device) != 0)
-            return;
         connect(&dialog, &PageRecordServerConfig::signalDownLoadStar, this,
                 &DevManagerForm::signalDownLoadStar);
+        if (dialog.SetDevice(device) != 0)
+            return;
         dialog.LoadPages();
         dialog.exec(ZODUD::ShowModalWindow);
         return;
@@ -376,6 +376,11 @@ void DevManagerForm::OnUpdateSrhModel(IVMSDataDEVSrhPtr oldsrh, IVMSDataDEVSrhPt
 
 int DevManagerForm::OfferActivation(uint32_t deviceId)
 {
+    return OfferActivation(deviceId, {});
+}
+
+int DevManagerForm::OfferActivation(uint32_t deviceId, std::function<void(int)> answered)
+{
     auto* device = dynamic_cast<IVMSDataDEV*>(m_devModel->GetRowDataByID(deviceId));
     if (!device)
         return kErrNoDevice;
@@ -387,19 +392,22 @@ int DevManagerForm::OfferActivation(uint32_t deviceId)
     QString password;
     if (!AskActivationPassword(&password))
         return kDeclined;
-    return SendActivation(DevicesStatusServices::CgiUrl(device), password, [this, deviceId, password]() {
-        // The device now takes the administrator with the new password: store it and log in again. The
-        // row is read again: it may have changed while the device answered.
-        auto* now = dynamic_cast<IVMSDataDEV*>(m_devModel->GetRowDataByID(deviceId));
-        JXCServer* server = GetServer();
-        if (!now || !server)
-            return;
-        RefPtr<IVMSDataDEV> clone(static_cast<IVMSDataDEV*>(now->Clone()));
-        clone->SetUser(CDlgActive::kAccount);
-        clone->SetPwd(password);
-        clone->SetReLogin(true);
-        JXCUpdateDev(server, clone.get());
-    });
+    return SendActivation(
+        DevicesStatusServices::CgiUrl(device), password,
+        [this, deviceId, password]() {
+            // The device now takes the administrator with the new password: store it and log in again. The
+            // row is read again: it may have changed while the device answered.
+            auto* now = dynamic_cast<IVMSDataDEV*>(m_devModel->GetRowDataByID(deviceId));
+            JXCServer* server = GetServer();
+            if (!now || !server)
+                return;
+            RefPtr<IVMSDataDEV> clone(static_cast<IVMSDataDEV*>(now->Clone()));
+            clone->SetUser(CDlgActive::kAccount);
+            clone->SetPwd(password);
+            clone->SetReLogin(true);
+            JXCUpdateDev(server, clone.get());
+        },
+        std::move(answered));
 }
 
 int DevManagerForm::OfferActivation(IVMSDataDEVSrh* found)
@@ -409,16 +417,10 @@ int DevManagerForm::OfferActivation(IVMSDataDEVSrh* found)
     if (found->GetDeviceID() != 0) {
         // the stored device's answer also marks its search row
         RefPtr<IVMSDataDEVSrh> row = RefPtr<IVMSDataDEVSrh>::Share(found);
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        const int result = OfferActivation(found->GetDeviceID());
-        if (result == 0)
-            *connection =
-                connect(this, &DevManagerForm::activationAnswered, this, [this, row, connection](int code) {
-                    disconnect(*connection);
-                    if (code == 0)
-                        MarkActivated(row.get(), QString());
-                });
-        return result;
+        return OfferActivation(found->GetDeviceID(), [this, row](int code) {
+            if (code == 0)
+                MarkActivated(row.get(), QString());
+        });
     }
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
     found->GetData(device.get());
@@ -454,11 +456,11 @@ bool DevManagerForm::AskActivationPassword(QString* password)
 }
 
 int DevManagerForm::SendActivation(const QString& cgiUrl, const QString& password,
-                                   std::function<void()> activated)
+                                   std::function<void()> activated, std::function<void(int)> answered)
 {
     // the device takes up to its time-out: the page waits under its spinner, the GUI thread does not
     QPointer<DevManagerForm> self(this);
-    auto answer = [self, activated](int result) {
+    auto answer = [self, activated, answered](int result) {
         if (!self)
             return;
         if (result != 0)
@@ -466,7 +468,10 @@ int DevManagerForm::SendActivation(const QString& cgiUrl, const QString& passwor
                                            DeviceErrorText(static_cast<uint32_t>(result)), 1);
         else if (activated)
             activated();
-        emit self->activationAnswered(result);
+        if (answered)
+            answered(result);
+        if (self->m_activationObserver)
+            self->m_activationObserver(result);
     };
     if (!ZODUD::BusyLoading::Run(
             this, [cgiUrl, password]() { return CDlgActive::ActivateDevice(cgiUrl, password); }, answer))

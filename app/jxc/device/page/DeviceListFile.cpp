@@ -78,11 +78,11 @@ bool FieldsFit(const DeviceImportRecord& record)
 {
     for (const QString* text :
          {&record.name, &record.address, &record.cloudId, &record.user, &record.password, &record.verifyCode,
-          &record.account, &record.accountPassword, &record.accessKey}) {
-        if (text->size() > kMaxFieldChars)
+          &record.account, &record.accountPassword, &record.accessKey, &record.accessUrl}) {
+        if (text->toUtf8().size() > kMaxFieldBytes)
             return false;
     }
-    return record.accessUrl.size() <= kMaxUrlChars;
+    return true;
 }
 
 void SetHostPort(QString& url, const QString& host, int port)
@@ -106,7 +106,7 @@ void ReadXmlDevice(const QXmlStreamAttributes& dev, QList<DeviceImportRecord>& r
     record.address = dev.value(QLatin1String("host")).toString();
     record.user = dev.value(QLatin1String("username")).toString();
     const QStringRef password = dev.value(QLatin1String("password"));
-    if (password.size() > kMaxUrlChars)
+    if (password.size() > kMaxProtectedChars)
         return;
     record.password = DAVIrovude::DecryptStringEx(password.toString());
     record.port = dev.value(QLatin1String("port")).toInt();
@@ -167,7 +167,7 @@ int WriteListFile(const QString& path, const QByteArray& content)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return -1;
-    // The list holds device passwords: only the owner may read it, from the first byte on.
+    // The list names devices, addresses and users: only the owner may read it, from the first byte on.
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return -1;
     if (file.write(content) != content.size())

@@ -35,8 +35,11 @@ constexpr int kBatchSize = 300;
 constexpr qint64 kMaxListBytes = 16 * 1024 * 1024;
 constexpr int kMaxXmlDepth = 16;
 constexpr int kXmlDeviceDepth = 3;
-constexpr int kMaxFieldChars = 256;
-constexpr int kMaxUrlChars = 2048;
+// A text of an import record holds at most this many bytes; a device with a longer one is left out rather
+// than stored with a cut name, address or password.
+constexpr int kMaxFieldBytes = 1023;
+// The protected password of the older list, before it is opened.
+constexpr int kMaxProtectedChars = 2048;
 
 // {"table": [...]} of the devices of the list (suite servers left out).
 QByteArray BuildJsonList(IVMSList* devices);

@@ -11,6 +11,7 @@
 #include "Dovrel/IVMSList.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/JXCDragDropMessage.h"
+#include "Plimsa/LineEditIgnoreDrop.h"
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>
@@ -43,9 +44,8 @@ void DeviceChanWidget::SetupUi()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kLayoutSpacing);
-    m_filter = new QLineEdit(this);
     // Drops would put drag messages into the filter.
-    m_filter->setAcceptDrops(false);
+    m_filter = new LineEditIgnoreDrop(this);
     m_filter->setPlaceholderText(QCoreApplication::translate("PageGroupManager", "K0624_Filter"));
     m_filter->setMinimumSize(0, kFilterHeight);
     m_filter->setMaximumSize(kMaxSize, kFilterHeight);
@@ -57,7 +57,6 @@ void DeviceChanWidget::SetupUi()
     layout->addWidget(m_tree, 1);
     connect(m_filter, &QLineEdit::textChanged, this, &DeviceChanWidget::SetFilterText);
     connect(m_tree, &QAbstractItemView::doubleClicked, this, &DeviceChanWidget::treeViewDoubleClicked);
-    connect(m_tree, &QAbstractItemView::clicked, this, &DeviceChanWidget::sigClicked);
 }
 
 void DeviceChanWidget::SetNodeCreator(DevNodeCreator* creator)
@@ -165,8 +164,10 @@ void DeviceChanWidget::OnDeviceModified(IVMSData* newRecord, IVMSData* oldRecord
     if (!newDevice || !oldDevice)
         return;
     if (!m_tree->HasDevice(oldDevice) && !m_tree->HasDevice(newDevice)) {
-        // not listed before: what the tree lists (abilities learnt since it was stored) may take it now
-        m_tree->AddDevice(newDevice);
+        // not listed before: what the tree lists (abilities learnt since it was stored) may take it now;
+        // the suite's servers stay out, as at the load
+        if (!IsServerType(newDevice->GetType()))
+            m_tree->AddDevice(newDevice);
     } else if (newDevice->GetChanNumber() == oldDevice->GetChanNumber()) {
         m_tree->UpdateDevice(newDevice, oldDevice);
     } else {

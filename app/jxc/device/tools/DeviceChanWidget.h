@@ -41,15 +41,16 @@ public:
     int OnDataChangeEvent(VMSAppEvent* event) override;
     int OnDataResetEvent(VMSAppEvent* event) override;
 
-public slots:
+    // The box's text changed: the tree shows what matches it.
     void SetFilterText(const QString& text);
-    void treeViewDoubleClicked(const QModelIndex& index);
 
 signals:
     void OnAddChannel(QString info);
     void sigDeviceDelete(uint devid);
     void sigDoubleClicked(QModelIndex index);
-    void sigClicked(QModelIndex index);
+
+protected slots:
+    void treeViewDoubleClicked(const QModelIndex& index);
 
 public:
     // A device the store added, deleted or modified; a modify lists a device the tree now takes.

@@ -15,6 +15,7 @@
 #include "Dovrel/IVMSList.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/NotifierManager.h"
+#include "Plimsa/QRWidget.h"
 #include "Plimsa/TableView.h"
 
 #include <QGridLayout>
@@ -30,6 +31,8 @@ constexpr int kHeight = 600;
 constexpr int kDeviceInfoMaxHeight = 180;
 constexpr int kStorageSpacing = 8;
 constexpr int kNoticeLevel = 1;
+constexpr int kQrRow = 5;
+constexpr int kQrColumn = 2;
 
 // Names of the hidden grid: name label, value label, row, column of the name.
 struct GridField
@@ -106,6 +109,9 @@ void DeviceDetailInfo::BuildForm()
         grid->addWidget(value, field.row, field.column + 1);
         m_gridValues.insert(QLatin1String(field.valueLabel), value);
     }
+    m_qrwidget = new ZODUD::QRWidget(m_widgetDeviceInfo);
+    m_qrwidget->setObjectName(QStringLiteral("m_qrwidget"));
+    grid->addWidget(m_qrwidget, kQrRow, kQrColumn);
     m_widgetDeviceInfo->hide();
     layout->addWidget(m_widgetDeviceInfo);
 
@@ -202,6 +208,7 @@ void DeviceDetailInfo::Refresh()
         if (auto* name = m_widgetDeviceInfo->findChild<QLabel*>(QLatin1String(field.nameLabel)))
             name->setText(tr(field.key));
     }
+    m_qrwidget->hide();
     m_widgetDeviceInfo->hide();
 
     // A reading that fails must never leave another device's rows on screen.
@@ -261,8 +268,10 @@ void DeviceDetailInfo::FillHiddenGrid()
     m_gridValues.value(QStringLiteral("m_label_devalarm"))
         ->setText(QStringLiteral("%1/%2").arg(device->GetPortINumber()).arg(device->GetPortONumber()));
     m_gridValues.value(QStringLiteral("m_label_devmodel"))->setText(device->GetModel());
-    if (!device->GetCloudID().isEmpty() && device->GetCloudLoginType() != IVMSDataDEV::kCloudLoginDirect)
+    if (!device->GetCloudID().isEmpty() && device->GetCloudLoginType() != IVMSDataDEV::kCloudLoginDirect) {
         m_gridValues.value(QStringLiteral("m_label_devcloudid"))->setText(device->GetCloudID().trimmed());
+        m_qrwidget->SetQRString(device->GetCloudID().trimmed());
+    }
 }
 
 int DeviceDetailInfo::OnDeviceInfo(DevicesStatusReader* reader, DevicesStatusReading* reading)
@@ -290,7 +299,8 @@ void DeviceDetailInfo::OnDeviceInfoReturn(int code)
         ZODUD::NotifierManager::instance().notify(tr("K0487_NetCfgFail"), tr("K0492_NetCfgBadDevice"),
                                                   kNoticeLevel, QStringLiteral("#"));
     }
-    emit SignalReadingShown(code);
+    if (m_readingObserver)
+        m_readingObserver(code);
 }
 
 void DeviceDetailInfo::ShowOnlineUsers()

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModel>
 
+#include <functional>
 #include <memory>
 
 class DeviceInfoModel;
@@ -18,8 +19,9 @@ class RecordStatusDelegate;
 class RecordStatusModel;
 
 namespace ZODUD {
+class QRWidget;
 class TableView;
-}
+} // namespace ZODUD
 
 // Details of one device: its hardware facts, the record state of each video channel with the device's
 // storage, and the users logged in to it. The device is read behind the busy cover on a worker.
@@ -41,6 +43,10 @@ public:
     // Background task of Refresh (busy runner): the reader's detail into the reading.
     static int OnDeviceInfo(DevicesStatusReader* reader, DevicesStatusReading* reading);
 
+    // Told the code of every reading once OnDeviceInfoReturn has shown it.
+    using ReadingObserver = std::function<void(int code)>;
+    void SetReadingObserver(ReadingObserver observer) { m_readingObserver = std::move(observer); }
+
     ZODUD::TableView* DeviceInfoTable() const { return m_tableDeviceInfo; }
     ZODUD::TableView* RecordStatusTable() const { return m_tableRecordStatus; }
     ZODUD::TableView* OnlineUserTable() const { return m_tableOnlineUser; }
@@ -50,10 +56,6 @@ public slots:
     void OnDeviceInfoReturn(int code);
     void OnRefreshBtnClick();
     void OnCancelBtnClick();
-
-signals:
-    // After OnDeviceInfoReturn has shown a reading.
-    void SignalReadingShown(int code);
 
 private:
     void BuildForm();
@@ -73,6 +75,8 @@ private:
     DevicesStatusReading m_reading;
 
     QWidget* m_widgetDeviceInfo = nullptr;
+    // Encodes the cloud ID; kept hidden with the grid.
+    ZODUD::QRWidget* m_qrwidget = nullptr;
     QLabel* m_deviceInfoLbl = nullptr;
     QLabel* m_recordStatusLbl = nullptr;
     QLabel* m_storageLabel = nullptr;
@@ -83,4 +87,5 @@ private:
     QPushButton* m_refreshBtn = nullptr;
     QPushButton* m_cancelBtn = nullptr;
     QMap<QString, QLabel*> m_gridValues;
+    ReadingObserver m_readingObserver;
 };

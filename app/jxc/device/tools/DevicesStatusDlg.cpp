@@ -14,6 +14,7 @@
 #include "JXBase/RefPtr.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -45,7 +46,7 @@ DevicesStatusDlg::DevicesStatusDlg(QWidget* parent)
     : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_form(new Ui::DevicesStatusDlgClass),
       m_model(new QStandardItemModel(this))
 {
-    qRegisterMetaType<DevicesStatus>("DevicesStatus");
+    qRegisterMetaType<DevicesStatus*>("DevicesStatus*");
     setObjectName(QStringLiteral("DevicesStatusDlg"));
     SetDefaultButton(NoButton);
     BuildForm();
@@ -84,6 +85,8 @@ DevicesStatusDlg::~DevicesStatusDlg()
     // Readings not yet started are dropped; running ones end within their time-outs.
     m_pool.clear();
     m_pool.waitForDone(-1);
+    // Hand-overs still queued are taken now, so that their records are freed.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void DevicesStatusDlg::BuildForm()
@@ -180,10 +183,12 @@ int DevicesStatusDlg::FindDeviceRow(uint32_t deviceId) const
     return -1;
 }
 
-void DevicesStatusDlg::OnUpdateRowStatus(DevicesStatus status)
+void DevicesStatusDlg::OnUpdateRowStatus(DevicesStatus* received)
 {
-    if (!status.reading || status.deviceId == 0)
+    const std::unique_ptr<DevicesStatus> owned(received);
+    if (!owned || !owned->reading || owned->deviceId == 0)
         return;
+    const DevicesStatus& status = *owned;
     const int row = FindDeviceRow(status.deviceId);
     QStandardItem* deviceItem = row >= 0 ? m_model->item(row, ColName) : nullptr;
     QStandardItem* storage = row >= 0 ? m_model->item(row, ColStorage) : nullptr;
@@ -227,7 +232,6 @@ void DevicesStatusDlg::OnUpdateRowStatus(DevicesStatus status)
     }
     if (reading.onlineUsers)
         users->setText(QString::number(reading.onlineUsers->GetOnlineUserCount()));
-    emit SignalRowUpdated(status.deviceId);
 }
 
 void DevicesStatusDlg::OnActionTriggered(QAbstractItemView* view, const QModelIndex& index, int action)

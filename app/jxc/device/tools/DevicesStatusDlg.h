@@ -63,16 +63,13 @@ public:
     bool WaitForReadings(int ms) { return m_pool.waitForDone(ms); }
 
 public slots:
-    void OnUpdateRowStatus(DevicesStatus status);
+    // Takes the record over (deletes it).
+    void OnUpdateRowStatus(DevicesStatus* status);
     void OnActionTriggered(QAbstractItemView* view, const QModelIndex& index, int action);
     void OnStateChanged(int state);
     void OnRefreshRow();
     void OnRefresh();
     void OnCancel() override;
-
-signals:
-    // After a reading's part was written into its device row.
-    void SignalRowUpdated(uint deviceId);
 
 protected:
     void timerEvent(QTimerEvent* event) override;

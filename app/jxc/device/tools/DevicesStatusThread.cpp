@@ -18,10 +18,10 @@ void DevicesStatusThread::run()
         return;
     // The dialog waits for its pool before it goes, so the receiver outlives this run.
     m_reader.ReadStatus([receiver, deviceId](std::shared_ptr<const DevicesStatusReading> reading) {
-        DevicesStatus status;
-        status.deviceId = deviceId;
-        status.reading = std::move(reading);
+        auto* status = new DevicesStatus;
+        status->deviceId = deviceId;
+        status->reading = std::move(reading);
         QMetaObject::invokeMethod(receiver, "OnUpdateRowStatus", Qt::QueuedConnection,
-                                  Q_ARG(DevicesStatus, status));
+                                  Q_ARG(DevicesStatus*, status));
     });
 }

@@ -3,19 +3,27 @@
 #include "base/DevicesStatusServices.h"
 #include "device/tools/DeviceStreamUrl.h"
 #include "device/tools/PreviewDeviceCheck.h"
+#include "settings/config/SysConfigPage.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEVSrh.h"
+#include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/IVMSList.h"
+#include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/VMSDBG.h"
 #include "Dovrel/VMSUrlText.h"
+#include "JXBase/IJXCallback.h"
 #include "Plimsa/BusyLoading.h"
+#include "Plimsa/ComboBox.h"
+#include "Plimsa/DAVIrovude.h"
 #include "Plimsa/ToastLabel.h"
 #include "Plimsa/VideoDisplayPanel.h"
 #include "Plimsa/VideoGrid.h"
+#include "Plimsa/autoFitPushButton.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -89,10 +97,17 @@ PreviewForm::PreviewForm(QWidget* parent)
     connect(this, &PreviewForm::SignalSubDevChanged, this, &PreviewForm::OnSubDevChanged);
     resize(kWidth, kHeight);
     setFixedWidth(kWidth);
+    setWindowIcon(
+        QIcon(DAVIrovude::GetStyleFolder() + QStringLiteral("image/controlpanel/btn_MainView.png")));
+    m_settingsCallback.reset(IJXCallback::Create([this](uint32_t code, intptr_t, IJXRef*, IJXRef*) -> long {
+        return OnVideoSettingsChanged(static_cast<int>(code));
+    }));
+    SysConfigPage::Attach(m_settingsCallback.get());
 }
 
 PreviewForm::~PreviewForm()
 {
+    SysConfigPage::Detach(m_settingsCallback.get());
     StopSpinner();
     if (m_waitTimer != 0)
         killTimer(m_waitTimer);
@@ -103,6 +118,7 @@ PreviewForm::~PreviewForm()
 void PreviewForm::BuildForm()
 {
     QWidget* form = GetMainWidget();
+    form->setWindowTitle(QCoreApplication::translate("dlgpreview", "Dialog"));
     auto* layout = new QVBoxLayout(form);
     layout->setSpacing(kFormSpacing);
     auto* loginRow = new QHBoxLayout();
@@ -115,7 +131,7 @@ void PreviewForm::BuildForm()
     m_lineEditPassword = new QLineEdit(form);
     m_lineEditPassword->setObjectName(QStringLiteral("m_lineEditPassword"));
     m_lineEditPassword->setEchoMode(QLineEdit::Password);
-    m_btnLogin = new QPushButton(tr("K0432_Login"), form);
+    m_btnLogin = new AutoPushButton(tr("K0432_Login"), form);
     m_btnLogin->setObjectName(QStringLiteral("m_btnLogin"));
     loginRow->addWidget(m_labelUserName);
     loginRow->addWidget(m_lineEditUserName);
@@ -142,7 +158,7 @@ void PreviewForm::BuildForm()
     // the stream choices keep their whole texts; the tips give way
     for (QRadioButton* stream : {m_radiobuttonMainStream, m_radiobuttonSubStream})
         stream->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-    m_comboBoxChannel = new QComboBox(form);
+    m_comboBoxChannel = new ComboBox(form);
     m_comboBoxChannel->setObjectName(QStringLiteral("m_comboBoxChannel"));
     m_labelTips = new QLabel(form);
     m_labelTips->setObjectName(QStringLiteral("m_labelTips"));
@@ -153,6 +169,23 @@ void PreviewForm::BuildForm()
     bottom->addStretch();
     bottom->addWidget(m_labelTips);
     layout->addLayout(bottom);
+}
+
+int PreviewForm::OnVideoSettingsChanged(int kind)
+{
+    if (!m_panel)
+        return -1;
+    if (kind != SysConfigPage::KindVideo)
+        return 0;
+    for (int i = 0; i < m_panel->GridCount(); ++i) {
+        ZODUD::VideoGrid* window = m_panel->GetIndexGrid(i);
+        if (!window || !window->GetPlayer())
+            continue;
+        DAVIrovude::SetDisplayScale(window->GetPlayer());
+        DAVIrovude::SetShowSmart(window->GetPlayer());
+        DAVIrovude::SetPlayMode(window->GetPlayer());
+    }
+    return 0;
 }
 
 ZODUD::VideoGrid* PreviewForm::VideoWindow() const
@@ -236,7 +269,7 @@ int PreviewForm::SetPreviewData(IVMSData* record, bool keepSameDevice, bool quie
     } else if (record->GetObjectID() == VMS_OBJ_DEV_SEARCH) {
         LoadSearchAnswer(record);
     } else if (record->GetObjectID() == VMS_OBJ_GRP_VIDEO_ITEM) {
-        LoadGroupItem(record);
+        LoadGroupItem(record, quietCombo);
     }
     m_comboBoxChannel->blockSignals(blocked);
     if (!m_record)
@@ -291,29 +324,57 @@ void PreviewForm::LoadDevice(IVMSDataDEV* device)
     }
     if (m_comboBoxChannel->count() > 0)
         m_comboBoxChannel->setCurrentIndex(preset >= 0 ? preset : 0);
-    // a single item's window keeps its channel list hidden
-    if (!m_keepTitle)
-        m_comboBoxChannel->show();
+    m_comboBoxChannel->show();
     m_filling = false;
     m_record = RefPtr<IVMSData>(m_device->Clone());
 }
 
-void PreviewForm::LoadGroupItem(IVMSData* record)
+void PreviewForm::LoadGroupItem(IVMSData* record, bool quietCombo)
 {
     auto* item = dynamic_cast<IVMSDataGRPVideoItem*>(record);
     JXCHandle server = DevicesStatusServices::Server();
-    RefPtr<IVMSData> stored(server && item ? JXCGetVMSObject(server, VMS_OBJ_DEV, item->GetDevId())
-                                           : nullptr);
-    auto* device = dynamic_cast<IVMSDataDEV*>(stored.get());
-    if (!device)
+    if (!item || !server)
         return;
-    LoadDevice(device);
-    item->SetDevUser(device->GetUser());
-    item->SetDevPwd(device->GetPwd());
-    const int position = m_comboBoxChannel->findData(item->GetID());
-    if (position >= 0)
-        m_comboBoxChannel->setCurrentIndex(position);
+    RefPtr<IVMSData> groupRecord(JXCGetVMSObject(server, VMS_OBJ_GRP, item->GetGroupId()));
+    auto* group = dynamic_cast<IVMSDataGRP*>(groupRecord.get());
+    if (!group)
+        return;
+    m_filling = true;
+    m_comboBoxChannel->clear();
+    int selected = -1;
+    for (int i = 0; i < group->GetVideoItemCount(); ++i) {
+        IVMSDataGRPVideoItem* entry = group->GetVideoItemByIndex(i);
+        if (!entry)
+            continue;
+        const QString text = entry->GetChnIndex() != 0
+                                 ? QStringLiteral("%1 %2").arg(entry->GetChnIndex()).arg(entry->GetName())
+                                 : QString(entry->GetName()).replace(kZeroChannel, tr("K6060_ChannelZero"));
+        m_comboBoxChannel->addItem(text, entry->GetID());
+        const bool same =
+            quietCombo ? entry->GetDevId() == item->GetDevId() && entry->GetChnIndex() == item->GetChnIndex()
+                       : entry->GetID() == item->GetID();
+        if (same && selected < 0)
+            selected = m_comboBoxChannel->count() - 1;
+    }
+    m_titleBase = group->GetName();
+    RefPtr<IVMSData> stored(JXCGetVMSObject(server, VMS_OBJ_DEV, item->GetDevId()));
+    if (auto* device = dynamic_cast<IVMSDataDEV*>(stored.get())) {
+        m_deviceId = device->GetID();
+        m_user = device->GetUser();
+        m_pwd = device->GetPwd();
+        item->SetDevUser(m_user);
+        item->SetDevPwd(m_pwd);
+        m_cloudLogin = device->IsCloudTunnel();
+        m_device.reset(static_cast<IVMSDataDEV*>(device->Clone()));
+    }
+    if (selected >= 0)
+        m_comboBoxChannel->setCurrentIndex(selected);
+    // a single item's window (the caller's title kept) keeps its channel list hidden
+    m_comboBoxChannel->setVisible(!m_keepTitle);
     m_comboBoxChannel->setEnabled(false);
+    DAVIrovude::AdjustCboxControl(m_comboBoxChannel);
+    m_filling = false;
+    m_record = RefPtr<IVMSData>::Share(group);
 }
 
 void PreviewForm::LoadSearchAnswer(IVMSData* record)
@@ -351,6 +412,7 @@ void PreviewForm::LoadSearchAnswer(IVMSData* record)
     if (!m_keepTitle)
         m_comboBoxChannel->show();
     m_filling = false;
+    DAVIrovude::AdjustCboxControl(m_comboBoxChannel);
     m_deviceId = m_device->GetID();
     m_titleBase = m_device->GetName().isEmpty() ? m_device->GetAddress() : m_device->GetName();
     m_user = m_device->GetUser();
@@ -379,7 +441,8 @@ int PreviewForm::StartView(int stream)
         stream = CurrentStream();
     const uint32_t channelId = m_comboBoxChannel->itemData(position).toUInt();
     StopView(false);
-    if (m_device->GetChanNumber() == 0 && m_device->GetID() != 0) {
+    const bool group = m_record->GetObjectID() == VMS_OBJ_GRP;
+    if (!group && m_device->GetChanNumber() == 0 && m_device->GetID() != 0) {
         RefPtr<IVMSList> channels(IVMSList::CreateObject());
         if (JXCHandle server = DevicesStatusServices::Server())
             JXCQueryDataByObj(server, VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, m_device->GetID(), 0);
@@ -389,20 +452,29 @@ int PreviewForm::StartView(int stream)
         }
     }
     JXCHandle server = DevicesStatusServices::Server();
-    RefPtr<IVMSData> record(server && channelId ? JXCGetVMSObject(server, VMS_OBJ_CHN, channelId) : nullptr);
+    RefPtr<IVMSData> record(server && channelId && !group ? JXCGetVMSObject(server, VMS_OBJ_CHN, channelId)
+                                                          : nullptr);
     auto* channel = dynamic_cast<IVMSDataCHN*>(record.get());
+    // A group's entry is one of its video items.
+    IVMSDataGRPVideoItem* item =
+        group ? static_cast<IVMSDataGRP*>(m_record.get())->GetVideoItem(channelId) : nullptr;
+    if (group && !item)
+        return -1;
     QString user = StreamUser();
     QString password = StreamPassword();
     QString address;
-    const int channelNumber = channel ? channel->GetChnIndex() : position + 1;
-    if (m_device->GetID() == 0 || !channel || m_cloudLogin) {
+    const int channelNumber = item ? item->GetChnIndex() : channel ? channel->GetChnIndex() : position + 1;
+    if (item && !m_cloudLogin) {
+        address = item->GetURL(stream, item->GetDevUser(), item->GetDevPwd());
+        // an item stored without its addresses plays its device's own, as a channel does
+        if (address.isEmpty())
+            address = m_device->GetStreamURL(channelNumber, stream, false);
+    } else if (m_device->GetID() == 0 || !channel || m_cloudLogin) {
         address = m_device->GetStreamURL(channelNumber, stream, false);
-        // Addresses of these devices carry the installation's stream credential when it sets one.
-        const QString streamUser = DevicesStatusServices::PreviewStreamUser();
-        if (!streamUser.isEmpty()) {
-            user = streamUser;
-            password = streamUser;
-        }
+        // These addresses first carry the installation's test credential; the view's own replaces it below.
+        const QString testUser = DevicesStatusServices::PreviewStreamUser();
+        if (!testUser.isEmpty())
+            address = VMSUrlText::WithUser(address, testUser, testUser, true);
     } else {
         address = channel->GetStreamURL(stream - 1);
         if (address.isEmpty())
@@ -433,6 +505,16 @@ int PreviewForm::StartView(int stream)
     }
     m_channelPos = position;
     m_stream = stream;
+    // Window 0's grid record: what the window plays.
+    RefPtr<IVMSDataPanelGrid> grid(IVMSDataPanelGrid::CreateObject());
+    grid->SetDevID(item ? item->GetDevId() : m_device->GetID());
+    grid->SetStreamPwd(password);
+    grid->SetAccessKey(m_accessKey);
+    grid->SetChanIndex(position + 1);
+    grid->SetStreamURL(m_streamAddress);
+    grid->SetStream(stream);
+    grid->SetRealStream(stream);
+    m_windowGrid = grid;
     // The worker gets its own copy of what it asks and hands its findings back with its answer.
     auto check = std::make_shared<PreviewDeviceCheck>();
     check->protocol = m_device->GetProtocal();
@@ -461,6 +543,8 @@ int PreviewForm::StartView(int stream)
 
 void PreviewForm::StopView(bool flag)
 {
+    if (m_windowGrid)
+        m_windowGrid->SetStreamSwitch(!flag);
     m_streamAddress.clear();
     if (m_panel)
         m_panel->ClosePanel();
@@ -491,7 +575,11 @@ void PreviewForm::ApplyCheck(const std::shared_ptr<PreviewDeviceCheck>& check)
         m_accessKey = check->key;
         m_device->SetAccessKey(check->key);
         m_device->SetCgiUrl(check->cgiUrl);
+        if (m_windowGrid)
+            m_windowGrid->SetAccessKey(check->key);
     }
+    if (m_windowGrid)
+        m_windowGrid->SetStreamURL(m_streamAddress);
 }
 
 void PreviewForm::OnDeviceOpenReturn(int code)
@@ -517,7 +605,8 @@ void PreviewForm::OnDeviceOpenReturn(int code)
         if (window && !m_streamAddress.isEmpty())
             window->PlayLive(m_streamAddress);
     }
-    emit SignalViewOpened(code);
+    if (m_openObserver)
+        m_openObserver(code);
 }
 
 int PreviewForm::OnShowNotifyWindow(int err)
@@ -550,6 +639,7 @@ void PreviewForm::OnShowDevChannels(int err)
     m_comboBoxChannel->blockSignals(blocked);
     m_comboBoxChannel->show();
     m_filling = false;
+    DAVIrovude::AdjustCboxControl(m_comboBoxChannel);
     emit UpdateDevPwd(m_pendingSearchId, m_device.get());
     m_pendingSearchId = 0;
 }
@@ -565,6 +655,11 @@ void PreviewForm::SwitchStream(int stream)
     const int old = m_stream;
     m_streamAddress = DeviceStreamUrl::SwitchStream(m_streamAddress, old, stream);
     m_stream = stream;
+    if (m_windowGrid) {
+        m_windowGrid->SetStreamURL(m_streamAddress);
+        m_windowGrid->SetStream(stream);
+        m_windowGrid->SetRealStream(stream);
+    }
     if (ZODUD::VideoGrid* window = VideoWindow())
         window->SwitchStream(stream);
     if (!m_keepTitle)
@@ -615,26 +710,64 @@ void PreviewForm::OnSubDevChanged(uint devid)
     JXCHandle server = DevicesStatusServices::Server();
     RefPtr<IVMSData> fresh(server ? JXCGetVMSObject(server, VMS_OBJ_DEV, devid) : nullptr);
     auto* freshDevice = dynamic_cast<IVMSDataDEV*>(fresh.get());
-    if (!freshDevice)
+    const bool group = m_record->GetObjectID() == VMS_OBJ_GRP;
+    if (!freshDevice && !group)
         return;
-    const int position = m_comboBoxChannel->currentIndex();
-    const int channelNumber = position + 1;
-    QString oldPwd;
-    QString newPwd;
-    const bool restart = m_device && m_device->CheckSubDevList(channelNumber, oldPwd) &&
-                         freshDevice->CheckSubDevList(channelNumber, newPwd) && oldPwd != newPwd;
+    const int channelNumber = EntryChannelNumber(m_comboBoxChannel->currentIndex());
+    QString oldSub;
+    QString newSub;
+    const bool restart = m_device && freshDevice && m_device->CheckSubDevList(channelNumber, oldSub) &&
+                         freshDevice->CheckSubDevList(channelNumber, newSub) && oldSub != newSub;
     if (restart)
         StopView(true);
+    if (group) {
+        // The item is shown again while its device is gone or still lists the channel; else the window goes.
+        QString listed;
+        auto* items = static_cast<IVMSDataGRP*>(m_record.get());
+        IVMSDataGRPVideoItem* item =
+            items->GetVideoItem(m_comboBoxChannel->itemData(m_comboBoxChannel->currentIndex()).toUInt());
+        if (!item || (freshDevice && !freshDevice->CheckSubDevList(channelNumber, listed))) {
+            OnClose();
+            return;
+        }
+        RefPtr<IVMSData> copy(item->Clone());
+        SetPreviewData(copy.get(), false, true);
+        if (restart)
+            StartView(CurrentStream());
+        return;
+    }
     SetPreviewData(freshDevice, false, true);
-    if (m_comboBoxChannel->count() == 0) {
-        StopView(true);
-    } else {
+    int match = -1;
+    for (int i = 0; i < m_comboBoxChannel->count() && match < 0; ++i) {
+        if (EntryChannelNumber(i) == channelNumber)
+            match = i;
+    }
+    if (match >= 0) {
         m_comboBoxChannel->blockSignals(true);
-        m_comboBoxChannel->setCurrentIndex(qMin(position, m_comboBoxChannel->count() - 1));
+        m_comboBoxChannel->setCurrentIndex(match);
         m_comboBoxChannel->blockSignals(false);
         if (restart)
             StartView(CurrentStream());
+    } else if (m_comboBoxChannel->count() == 0) {
+        StopView(true);
+    } else {
+        OncurrentIndexChanged(0);
     }
+}
+
+int PreviewForm::EntryChannelNumber(int position) const
+{
+    // The video item's channel index for a group; else the channel record's, the entry's place without one.
+    const uint32_t channelId = m_comboBoxChannel->itemData(position).toUInt();
+    if (m_record && m_record->GetObjectID() == VMS_OBJ_GRP) {
+        const IVMSDataGRPVideoItem* item = static_cast<IVMSDataGRP*>(m_record.get())->GetVideoItem(channelId);
+        return item ? item->GetChnIndex() : position + 1;
+    }
+    JXCHandle server = DevicesStatusServices::Server();
+    RefPtr<IVMSData> record(server && channelId ? JXCGetVMSObject(server, VMS_OBJ_CHN, channelId) : nullptr);
+    if (auto* channel = dynamic_cast<IVMSDataCHN*>(record.get()))
+        return channel->GetChnIndex();
+    return position + 1;
 }
 
 void PreviewForm::StartSpinner()

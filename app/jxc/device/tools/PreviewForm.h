@@ -7,8 +7,11 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
+class IJXCallback;
+class IVMSDataPanelGrid;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -53,6 +56,10 @@ public:
     void ShowLogin(bool show);
     int CurrentStream() const;
 
+    // The settings were saved (kind of the page): for the video settings (3) every video window of the
+    // panel takes the display scale, smart overlay and play mode. 0, or -1 without a panel.
+    int OnVideoSettingsChanged(int kind);
+
     // Worker task of StartView: runs the PreviewDeviceCheck it is given and touches nothing of the form.
     Q_INVOKABLE int OnDeviceOpen(void* check);
 
@@ -61,6 +68,8 @@ public:
     QRadioButton* MainStreamButton() const { return m_radiobuttonMainStream; }
     QRadioButton* SubStreamButton() const { return m_radiobuttonSubStream; }
     QString StreamAddress() const { return m_streamAddress; }
+    // Window 0's grid record (null before the first view).
+    IVMSDataPanelGrid* WindowGrid() const { return m_windowGrid.get(); }
     int RunningStream() const { return m_stream; }
 
 signals:
@@ -69,8 +78,6 @@ signals:
     void ShowDevChannels(int err);
     void SignalDeviceKeyChanged(uint devid);
     void SignalSubDevChanged(uint devid);
-    // After OnDeviceOpenReturn handled a check.
-    void SignalViewOpened(int code);
 
 public slots:
     void OnClose() override;
@@ -82,7 +89,13 @@ public slots:
     void OnShowDevChannels(int err);
     void OnDeviceKeyChanged(uint devid);
     void OnSubDevChanged(uint devid);
+
+public:
+    // Result of the device check on the GUI thread: plays the stream or shows the log-in and the reason.
     void OnDeviceOpenReturn(int code);
+    // Told the code each time OnDeviceOpenReturn has handled a check.
+    using OpenObserver = std::function<void(int code)>;
+    void SetOpenObserver(OpenObserver observer) { m_openObserver = std::move(observer); }
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -95,14 +108,18 @@ private:
     void LoadDevice(IVMSDataDEV* device);
     void LoadSearchAnswer(IVMSData* record);
     // A group's video item: its device's channels with the item's chosen and fixed.
-    void LoadGroupItem(IVMSData* record);
+    void LoadGroupItem(IVMSData* record, bool quietCombo);
     void StartSpinner();
     void StopSpinner();
+    // The channel number of a channel box entry.
+    int EntryChannelNumber(int position) const;
     QString StreamUser() const;
     QString StreamPassword() const;
     // GUI thread: takes in what the worker of the current view found.
     void ApplyCheck(const std::shared_ptr<PreviewDeviceCheck>& check);
 
+    RefPtr<IJXCallback> m_settingsCallback;
+    RefPtr<IVMSDataPanelGrid> m_windowGrid;
     RefPtr<IVMSData> m_record;
     RefPtr<IVMSDataDEV> m_device; // device of the record (a copy updated with the worker's findings)
     QString m_titleBase;
@@ -138,4 +155,5 @@ private:
     QRadioButton* m_radiobuttonSubStream = nullptr;
     QComboBox* m_comboBoxChannel = nullptr;
     QLabel* m_labelTips = nullptr;
+    OpenObserver m_openObserver;
 };

@@ -12,6 +12,7 @@
 #include "base/DevicesStatusServices.h"
 
 #include "device/tools/DeviceChanWidget.h"
+#include "device/tools/JXCDeviceTreeView.h"
 #include "device/tools/DeviceTreeModel.h"
 #include "device/tools/IVMSDataDevNode.h"
 
@@ -113,7 +114,8 @@ FaceMonitoringTask::FaceMonitoringTask(QWidget* parent)
 
     connect(m_deviceTree, &DeviceChanWidget::sigDoubleClicked, this,
             &FaceMonitoringTask::on_treeViewDoubleClicked);
-    connect(m_deviceTree, &DeviceChanWidget::sigClicked, this, &FaceMonitoringTask::OnChannelClicked);
+    connect(m_deviceTree->TreeView(), &QAbstractItemView::clicked, this,
+            &FaceMonitoringTask::OnChannelClicked);
     connect(m_showOrHide, &QToolButton::clicked, this, &FaceMonitoringTask::on_btnShowOrHide);
     connect(m_add, &QPushButton::clicked, this, &FaceMonitoringTask::on_btnAdd_clicked);
     connect(m_delete, &QPushButton::clicked, this, &FaceMonitoringTask::on_btnDelete_clicked);

@@ -51,6 +51,7 @@ public:
 
     // -1 for a null record, -4 for a record that is not a device; 0 when kept.
     int SetRecordServer(IVMSData* device);
+    int SetDevice(IVMSData* device) { return SetRecordServer(device); }
     void LoadPages();
     int GetServerUrl(CJXString& url) const;
     // The local server asked for the record server's address (default: the application's).

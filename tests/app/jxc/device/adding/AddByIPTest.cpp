@@ -115,7 +115,7 @@ TEST_F(AddByIPTest, ChecksFieldsInOrderAndStopsAtTheFirstFailure)
         QWidget* form = dialog.GetCurrentForm();
         Fill(form, Valid());
         // The private protocol, as the operator would choose it.
-        static_cast<AddDeviceByIP*>(form)->OnComboxChanged(0);
+        ChooseEntry(Child<QComboBox>(form, "cbxDevicePro"), 0);
         form->findChild<QLineEdit*>(QStringLiteral("m_EdtDevPort"))->setText(Valid().port);
         bad.spoil(form);
         const int before = Notices().size();
@@ -231,16 +231,14 @@ TEST_F(AddByIPTest, DefaultsFollowProtocolTypeAndTls)
     EXPECT_EQ(dialog.width(), AddDeviceDialog::kNarrowWidth);
     EXPECT_TRUE(dialog.GetModeCloudIdButton()->isVisible());
 
-    protocol->setCurrentIndex(1);
-    form->OnComboxChanged(1);
+    ChooseEntry(protocol, 1);
     EXPECT_EQ(port->text(), QStringLiteral("80"));
     EXPECT_FALSE(Child<QComboBox>(form, "cbxStreamPro")->isVisible());
     Child<QCheckBox>(form, "m_ChxPortMapping")->setChecked(true);
     EXPECT_TRUE(Child<QLineEdit>(form, "m_EdtRtspPort")->isVisible());
     EXPECT_FALSE(Child<QLineEdit>(form, "m_EdtHttpPort")->isVisible());
 
-    protocol->setCurrentIndex(0);
-    form->OnComboxChanged(0);
+    ChooseEntry(protocol, 0);
     EXPECT_EQ(port->text(), QStringLiteral("34567"));
     EXPECT_TRUE(Child<QComboBox>(form, "cbxStreamPro")->isVisible());
     form->PortMappingChecked(true);
@@ -248,23 +246,22 @@ TEST_F(AddByIPTest, DefaultsFollowProtocolTypeAndTls)
     EXPECT_TRUE(Child<QLineEdit>(form, "m_EdtHttpsPort")->isVisible());
     EXPECT_FALSE(Child<QLineEdit>(form, "m_EdtRtspPort")->isVisible());
 
-    type->setCurrentIndex(5);
-    form->OnDevTypeComboxChanged(5);
+    ChooseEntry(type, 5);
     EXPECT_EQ(port->text(), QStringLiteral("8432"));
     EXPECT_FALSE(protocol->isEnabled());
     EXPECT_FALSE(Child<QLineEdit>(form, "m_EdtDevUserName")->isVisible());
     EXPECT_FALSE(Child<QCheckBox>(form, "m_ChkSyncGroup")->isVisible());
-    type->setCurrentIndex(1);
-    form->OnDevTypeComboxChanged(1);
+    ChooseEntry(type, 1);
     EXPECT_TRUE(protocol->isEnabled());
     EXPECT_TRUE(Child<QLineEdit>(form, "m_EdtDevUserName")->isVisible());
     EXPECT_TRUE(Child<QCheckBox>(form, "m_ChkSyncGroup")->isChecked());
     EXPECT_EQ(port->text(), defaultPort);
 
-    form->OnSSLChecked(true);
+    // The TLS row shows only where the installation offers it; its box drives the port as a click would.
+    Child<QCheckBox>(form, "m_ChkSSL")->setChecked(true);
     EXPECT_EQ(port->text(), QStringLiteral("8443"));
     EXPECT_EQ(Child<autoFitLabel>(form, "lblDevPort")->fullText(), QObject::tr("K9686_SDKService"));
-    form->OnSSLChecked(false);
+    Child<QCheckBox>(form, "m_ChkSSL")->setChecked(false);
     EXPECT_EQ(port->text(), defaultPort);
 
     // Cloud ID and back: each form keeps its entries.

@@ -7,6 +7,8 @@
 #include "JXBase/IJXCallback.h"
 #include "Plimsa/NotifierManager.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QObject>
 #include <QTest>
 
@@ -93,4 +95,17 @@ bool AddDeviceFixture::WaitOnline(uint32_t deviceId, int timeoutMs)
             return std::find(m_online.begin(), m_online.end(), deviceId) != m_online.end();
         },
         timeoutMs);
+}
+
+void AddDeviceFixture::ChooseEntry(QComboBox* box, int index)
+{
+    ASSERT_TRUE(box && index < box->count());
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(box->currentIndex(), index);
 }

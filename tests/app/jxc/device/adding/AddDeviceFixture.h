@@ -17,6 +17,7 @@
 #include <vector>
 
 class AddDeviceDialog;
+class QComboBox;
 class QLineEdit;
 class QWidget;
 
@@ -36,6 +37,9 @@ protected:
     QStringList Notices() const;
     // Waits for a status record of the device saying it is online.
     bool WaitOnline(uint32_t deviceId, int timeoutMs);
+
+    // The operator's choice of a box's entry: the list opened, the entry reached with the keys, Return.
+    static void ChooseEntry(QComboBox* box, int index);
 
     template <class T> static T* Child(QWidget* parent, const char* name)
     {

@@ -115,14 +115,13 @@ TEST_F(DialogLookTest, RtspChoiceWidensTheDialogForTheChannelTable)
         AddDeviceDialog add(nullptr, ADD_MODE_IP, nullptr, 0);
         add.exec(ZODUD::ShowModeless);
         auto* form = static_cast<AddDeviceByIP*>(add.GetCurrentForm());
-        Child<QComboBox>(form, "cbxDevicePro")->setCurrentIndex(2);
-        form->OnComboxChanged(2);
+        ChooseEntry(Child<QComboBox>(form, "cbxDevicePro"), 2);
         QTest::qWait(50);
         EXPECT_EQ(add.width(), AddDeviceDialog::kWideWidth);
         EXPECT_TRUE(form->GetRtspTable()->isVisible());
         ExpectFieldsInside(&add, form);
         SaveScreenshot(&add, QStringLiteral("add-device-rtsp"));
-        form->OnComboxChanged(0);
+        ChooseEntry(Child<QComboBox>(form, "cbxDevicePro"), 0);
         EXPECT_EQ(add.width(), AddDeviceDialog::kNarrowWidth);
     }
     QDir::setCurrent(previous);

@@ -4,6 +4,7 @@
 #include "device/adding/AddDeviceDialog.h"
 #include "device/adding/DeviceLanSearch.h"
 #include "device/adding/DeviceSearchProbe.h"
+#include "device/page/DevManagerForm.h"
 #include "device/page/SearchDataModel.h"
 
 #include "Dovrel/IVMSArray.h"
@@ -130,6 +131,28 @@ TEST_F(LanSearchTest, ListsTheSimulatorOnceAndMarksItAddedAfterwards)
     EXPECT_EQ(Row(0)->GetDeviceID(), devices.front()->GetID());
     EXPECT_EQ(Row(0)->GetSrhUsr(), s_devsim->user());
     EXPECT_EQ(Row(0)->GetSrhPwd(), s_devsim->password());
+}
+
+// The device page's own search: its button, the probe's answers posted to the page and handed to its table.
+TEST_F(LanSearchTest, ThePageListsWhatItsSearchButtonFinds)
+{
+    InstallProbe();
+    DevManagerForm page;
+    page.SetServer(m_server);
+    page.resize(1200, 800);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    auto* search = page.findChild<QPushButton*>(QStringLiteral("m_BtnSearch"));
+    auto* add = page.findChild<QPushButton*>(QStringLiteral("m_BtnAddTo"));
+    ASSERT_TRUE(search && add);
+    EXPECT_FALSE(add->isEnabled()); // nothing checked yet
+    QTest::mouseClick(search, Qt::LeftButton);
+    EXPECT_FALSE(search->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(search->isEnabled(), kWaitMs);
+    ASSERT_EQ(page.GetSearchModel()->GetRowCount(), 1);
+    auto* found = dynamic_cast<IVMSDataDEVSrh*>(page.GetSearchModel()->GetRowData(0));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->GetMacAddr(), s_devsim->mac().toUpper());
 }
 
 TEST_F(LanSearchTest, OnvifAnswersAreListedAndADeviceAnsweringBothWaysOnce)

@@ -1,5 +1,7 @@
 #include "AddDeviceFixture.h"
 
+#include "support/CloudsimLauncher.h"
+
 #include "device/adding/AddDeviceByCloud.h"
 #include "device/adding/AddDeviceBySearch.h"
 #include "device/adding/AddDeviceDialog.h"
@@ -16,6 +18,10 @@
 #include <QTableWidget>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace {
+constexpr int kCloudWaitMs = 20000;
+} // namespace
 
 class OtherFormsTest : public AddDeviceFixture
 {
@@ -167,10 +173,20 @@ TEST_F(OtherFormsTest, ReloginFormAsksOnlyForCredentials)
 
 TEST_F(OtherFormsTest, CloudAccountFormListsTheAccountsDevicesAndAddsTheCheckedOnes)
 {
+    CloudsimLauncher cloud;
+    cloud.AddAccount(QStringLiteral("alice"), QStringLiteral("Alice-pass1"));
+    for (const auto& seed : {std::make_pair("JX501", "Gate"), std::make_pair("JX502", "Hall")})
+        cloud.AddDevice(
+            QLatin1String(seed.first), s_devsim->httpPort(), s_devsim->httpsPort(),
+            {{QStringLiteral("owner"), QStringLiteral("alice")},
+             {QStringLiteral("name"), QLatin1String(seed.second)},
+             {QStringLiteral("code"), QStringLiteral("code-%1").arg(QLatin1String(seed.first).mid(2))}});
+    ASSERT_TRUE(cloud.Start()) << cloud.Error().toStdString();
+    cloud.SetDeviceOnline(QStringLiteral("JX502"), false);
     RefPtr<VMSCloudConfig> config(VMSCloudConfig::CreateObject());
     config->SetType(2);
     config->SetServer(QStringLiteral("127.0.0.1"));
-    config->SetPort(7002);
+    config->SetPort(cloud.port());
     ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_CLOUD, config.get()), 0);
     // The state column shows the language's words, as in the client.
     VMSTranslator translator;
@@ -180,21 +196,34 @@ TEST_F(OtherFormsTest, CloudAccountFormListsTheAccountsDevicesAndAddsTheCheckedO
     dialog.exec(ZODUD::ShowModeless);
     auto* selector = Child<QRadioButton>(&dialog, "m_RdoModeCloud");
     ASSERT_TRUE(selector->isVisible());
-    QTest::mouseClick(selector, Qt::LeftButton, Qt::NoModifier, QPoint(selector->height() / 2, selector->height() / 2));
+    QTest::mouseClick(selector, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(selector->height() / 2, selector->height() / 2));
     ASSERT_EQ(dialog.GetMode(), ADD_MODE_CLOUD);
     auto* form = static_cast<AddDeviceByCloud*>(dialog.GetCurrentForm());
+    auto* user = Child<QLineEdit>(form, "edtCloudUser");
+    auto* password = Child<QLineEdit>(form, "edtCloudPwd");
+    auto* login = Child<QPushButton>(form, "btnCloudLogin");
+    ASSERT_TRUE(user && password && login);
 
     // A refused log-in says so and lists nothing.
-    form->OnCloudReturn(AddDeviceByCloud::kLoginFailed);
+    QTest::keyClicks(user, QStringLiteral("alice"));
+    QTest::keyClicks(password, QStringLiteral("wrong"));
+    const int before = Notices().size();
+    QTest::mouseClick(login, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Notices().size() > before; }, kCloudWaitMs));
     EXPECT_EQ(Notices().last(), QStringLiteral("Login Authorization Failure!"));
     EXPECT_EQ(form->RowCount(), 0);
 
-    form->SetEntries({{"Gate", "JX501", "adminapp", "code-501", true}, {"Hall", "JX502", "adminapp", "code-502", false}});
-    form->OnCloudReturn(2);
-    ASSERT_EQ(form->RowCount(), 2);
+    password->clear();
+    QTest::keyClicks(password, QStringLiteral("Alice-pass1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return login->isEnabled(); }, kCloudWaitMs));
+    QTest::mouseClick(login, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->RowCount() == 2; }, kCloudWaitMs)) << form->RowCount();
     auto* table = Child<QTableWidget>(form, "tblCloudDevice");
-    EXPECT_EQ(table->item(1, 4)->text(), QStringLiteral("Offline"));
-    table->item(1, 0)->setCheckState(Qt::Checked);
+    const int hall = table->item(0, 2)->text() == QStringLiteral("Hall") ? 0 : 1;
+    EXPECT_EQ(table->item(hall, 2)->text(), QStringLiteral("Hall"));
+    EXPECT_EQ(table->item(hall, 4)->text(), QStringLiteral("Offline"));
+    table->item(hall, 0)->setCheckState(Qt::Checked);
     QTest::mouseClick(dialog.GetAddButton(), Qt::LeftButton);
     const auto stored = StoredDevices();
     ASSERT_EQ(stored.size(), 1u);
@@ -206,6 +235,6 @@ TEST_F(OtherFormsTest, CloudAccountFormListsTheAccountsDevicesAndAddsTheCheckedO
     EXPECT_EQ(device->GetPwd(), QStringLiteral("code-502"));
     EXPECT_EQ(device->GetConnMode(), 2);
     EXPECT_TRUE(device->IsCloudTunnel());
-    EXPECT_EQ(device->GetAccessUrl(), QStringLiteral("tovi://127.0.0.1:7002/cloudid=JX502"));
+    EXPECT_EQ(device->GetAccessUrl(), QStringLiteral("tovi://127.0.0.1:%1/cloudid=JX502").arg(cloud.port()));
     QCoreApplication::removeTranslator(&translator);
 }

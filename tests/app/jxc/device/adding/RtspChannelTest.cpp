@@ -92,8 +92,7 @@ protected:
         AddDeviceDialog dialog(nullptr, ADD_MODE_IP, nullptr, 0);
         dialog.exec(ZODUD::ShowModeless);
         auto* form = static_cast<AddDeviceByIP*>(dialog.GetCurrentForm());
-        Child<QComboBox>(form, "cbxDevicePro")->setCurrentIndex(2);
-        form->OnComboxChanged(2);
+        ChooseEntry(Child<QComboBox>(form, "cbxDevicePro"), 2);
         EXPECT_TRUE(form->IsRtspProtocol());
         EXPECT_EQ(dialog.width(), AddDeviceDialog::kWideWidth);
         Child<QLineEdit>(form, "m_EdtDevName")->setText(QStringLiteral("Yard camera"));

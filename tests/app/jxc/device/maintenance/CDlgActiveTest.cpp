@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ protected:
         m_boxes.clear();
         Edit(dialog, "editPassword")->setText(password);
         Edit(dialog, "editPasswordConfirm")->setText(confirm);
-        dialog.OnConfirm();
+        QTest::mouseClick(dialog.GetButton(ZODUD::FrameLessDialog::ConfirmButton), Qt::LeftButton);
         if (!m_boxes.isEmpty())
             return m_boxes.last();
         return dialog.GetPassword() == password ? QStringLiteral("accepted") : QStringLiteral("?");

@@ -106,15 +106,6 @@ TEST_F(OperatorWalkthroughTest, UpgradeReaddressActivateAndConfigure)
     EXPECT_EQ(first->GetUpgPecent(), 100);
     EXPECT_GT(shownMidway, 50);
     SaveScreenshot(&table, QStringLiteral("maint-2-upgrade-done"));
-    QWidget* notice = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top->objectName() == QLatin1String("NotifierNotice") && top->isVisible())
-                notice = top;
-        }
-        return notice != nullptr;
-    }));
-    SaveScreenshot(notice, QStringLiteral("maint-2-upgrade-notice"));
     ASSERT_TRUE(slow.WaitOnline(kTimeoutMs));
     EXPECT_TRUE(slow.Status().contains(kNewVersion));
 

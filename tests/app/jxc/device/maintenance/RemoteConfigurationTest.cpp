@@ -150,6 +150,17 @@ TEST_F(RemoteConfigurationTest, ChannelNameEditedInTheDialogReachesTheDevice)
     EXPECT_FALSE(widget->SaveCurrentPage());
     EXPECT_EQ(DeviceChannelNames(0), QStringList{QStringLiteral("Front door")});
 
+    // A lost and restored connection shows and hides the reconnect notice.
+    QCoreApplication::postEvent(dialog, new QEvent(QEvent::Type(dialog->ReconnectShownType())));
+    QCoreApplication::processEvents();
+    ASSERT_NE(dialog->ReconnectNotice(), nullptr);
+    EXPECT_TRUE(dialog->ReconnectNotice()->isVisible());
+    EXPECT_EQ(dialog->ReconnectNotice()->Message(), ZodudDialog::tr("K6822_ReConnect"));
+    EXPECT_EQ(dialog->ReconnectNotice()->size(), QSize(440, 180));
+    QCoreApplication::postEvent(dialog, new QEvent(QEvent::Type(dialog->ReconnectHiddenType())));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialog->ReconnectNotice()->isVisible());
+
     dialog->CloseRemoteDevice();
     EXPECT_FALSE(widget->isEnabled());
     // The next session deletes the previous dialog and keeps the widget.

@@ -43,8 +43,7 @@ public:
         return QTest::qWaitFor(
             [&] {
                 const int state = m_device->GetUpgState();
-                const bool told = !notices.empty() || (state != VMS_UPG_SUCCESS && state != VMS_UPG_FAILED);
-                return IDeviceUpdater::IsFinalState(state) && !manager.IsUpgrading(m_device) && told &&
+                return IDeviceUpdater::IsFinalState(state) && !manager.IsUpgrading(m_device) &&
                        !percents.empty() && percents.back() == m_device->GetUpgPecent();
             },
             kUpgradeTimeoutMs);
@@ -63,7 +62,7 @@ class UpdaterManagerTest : public MaintFixture
 };
 } // namespace
 
-TEST_F(UpdaterManagerTest, LocalUpgradeGoesFrom0To100AndTellsSuccess)
+TEST_F(UpdaterManagerTest, LocalUpgradeGoesFrom0To100)
 {
     RefPtr<IVMSDataDEV> device = MakeDevice(0);
     JXCUpdaterManager manager;
@@ -79,10 +78,8 @@ TEST_F(UpdaterManagerTest, LocalUpgradeGoesFrom0To100AndTellsSuccess)
     EXPECT_EQ(watch.percents.back(), 100);
     for (size_t i = 1; i < watch.percents.size(); ++i)
         EXPECT_LE(watch.percents[i - 1], watch.percents[i]) << "at signal " << i;
-    ASSERT_EQ(watch.notices.size(), 1u);
-    EXPECT_EQ(watch.notices[0].level, 0);
-    EXPECT_TRUE(watch.notices[0].text.contains(VMSTranslator::Text(QStringLiteral("K0494_UpgPrgSucess"))));
-    EXPECT_TRUE(watch.notices[0].text.contains(QStringLiteral("Camera 1")));
+    // The upgrade column tells the end; the engine shows no notice of its own.
+    EXPECT_TRUE(watch.notices.empty());
     // Control 120 restarted the device, which comes back with the new firmware.
     ASSERT_TRUE(s_devsim->WaitOnline(kUpgradeTimeoutMs, 0));
     EXPECT_TRUE(s_devsim->Status(0).contains(kNewVersion));
@@ -113,13 +110,11 @@ TEST_F(UpdaterManagerTest, LocalUpgradeWaitsForADeviceThatGoesQuietWhileInstalli
     ASSERT_TRUE(watch.WaitFinished(manager));
     EXPECT_EQ(device->GetUpgState(), VMS_UPG_SUCCESS);
     EXPECT_EQ(device->GetUpgPecent(), 100);
-    ASSERT_EQ(watch.notices.size(), 1u);
-    EXPECT_EQ(watch.notices[0].level, 0);
     ASSERT_TRUE(slow.WaitOnline(kUpgradeTimeoutMs));
     EXPECT_TRUE(slow.Status().contains(kNewVersion));
 }
 
-TEST_F(UpdaterManagerTest, CorruptFirmwareIsRefusedWithTheFailureNotice)
+TEST_F(UpdaterManagerTest, CorruptFirmwareEndsInFailure)
 {
     RefPtr<IVMSDataDEV> device = MakeDevice(1);
     JXCUpdaterManager manager;
@@ -129,9 +124,7 @@ TEST_F(UpdaterManagerTest, CorruptFirmwareIsRefusedWithTheFailureNotice)
               0);
     ASSERT_TRUE(watch.WaitFinished(manager));
     EXPECT_EQ(device->GetUpgState(), VMS_UPG_FAILED);
-    ASSERT_EQ(watch.notices.size(), 1u);
-    EXPECT_EQ(watch.notices[0].level, 1);
-    EXPECT_TRUE(watch.notices[0].text.contains(VMSTranslator::Text(QStringLiteral("K0496_UpgPrgError"))));
+    EXPECT_TRUE(watch.notices.empty());
     EXPECT_TRUE(s_devsim->Status(1).startsWith(QStringLiteral("online=1")));
 }
 

@@ -80,15 +80,15 @@ TEST_F(UpgradeDialogTest, ProgressBarSharesThePercentOverTheDevices)
     dialog.SetDevices({upgrading.get(), doneA.get(), doneB.get()});
     upgrading->SetUpgState(VMS_UPG_UPGRADING);
     upgrading->SetUpgPercent(50);
-    dialog.OnDeviceUpgrading();
+    emit manager.SignalProgress();
     EXPECT_EQ(bar->value(), 83);
     upgrading->SetUpgState(VMS_UPG_SUCCESS);
-    dialog.OnDeviceUpgrading();
+    emit manager.SignalProgress();
     EXPECT_EQ(bar->value(), 100);
 
     dialog.SetDevice(upgrading.get());
     upgrading->SetUpgPercent(42);
-    dialog.OnDeviceUpgrading();
+    emit manager.SignalProgress();
     EXPECT_EQ(bar->value(), 42);
 }
 
@@ -155,10 +155,12 @@ TEST_F(UpgradeDialogTest, CloudTabShowsTheVersionTheDeviceReports)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.CloudVersion().isEmpty(); }));
     EXPECT_EQ(Find<QLabel>(dialog, "lblCloudVer")->text(), kCloudVersion);
     EXPECT_EQ(dialog.CloudVersion(), kCloudVersion);
-    EXPECT_EQ(device->GetUpgState(), stateBefore);
+    // While asked the device showed the querying state.
+    EXPECT_NE(stateBefore, 1);
+    EXPECT_EQ(device->GetUpgState(), 1);
 }
 
-TEST_F(UpgradeDialogTest, FailedCloudQueryIsNoVersion)
+TEST_F(UpgradeDialogTest, FailedCloudQueryStillStartsTheCloudUpgrade)
 {
     JXCUpdaterManager manager;
     UpgradeDialog dialog(&manager);
@@ -172,10 +174,12 @@ TEST_F(UpgradeDialogTest, FailedCloudQueryIsNoVersion)
     EXPECT_EQ(notices[0][1].toString(), VMSTranslator::Text(QStringLiteral("K0492_NetCfgBadDevice")));
     EXPECT_TRUE(dialog.CloudVersion().isEmpty());
 
+    // The device fetches its newest version itself: the upgrade starts whatever the label shows, and the
+    // device that cannot be opened ends as a failed start.
     QSignalSpy accepted(&dialog, &UpgradeDialog::accepted);
-    dialog.OnUpgrade();
-    EXPECT_EQ(accepted.size(), 0);
-    ASSERT_EQ(notices.size(), 2);
-    EXPECT_EQ(notices[1][1].toString(), VMSTranslator::Text(QStringLiteral("K8664_NoUpgradeFiles")));
-    EXPECT_FALSE(manager.IsUpgrading(device.get()));
+    QTest::mouseClick(Find<QPushButton>(dialog, "btnUpgrade"), Qt::LeftButton);
+    EXPECT_EQ(accepted.size(), 1);
+    EXPECT_EQ(notices.size(), 1);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return device->GetUpgState() == VMS_UPG_START_FAILED; }, kUpgradeTimeoutMs));
 }

@@ -84,8 +84,9 @@ TEST(DeviceListFile, HostileXmlListsAreRefusedWithoutParsingThem)
 TEST(DeviceListFile, OverlongFieldsLeaveTheirDeviceOut)
 {
     TempDataDir dir;
-    const QString longText(DeviceListFile::kMaxFieldChars + 1, QLatin1Char('n'));
-    const QString fitting(DeviceListFile::kMaxFieldChars, QLatin1Char('n'));
+    // The limit is in bytes: a two-byte letter counts twice.
+    const QString longText = QString(DeviceListFile::kMaxFieldBytes - 1, QLatin1Char('n')) + QChar(0xE9);
+    const QString fitting(DeviceListFile::kMaxFieldBytes, QLatin1Char('n'));
 
     QList<DeviceImportRecord> xml;
     ASSERT_TRUE(

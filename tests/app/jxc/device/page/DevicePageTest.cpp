@@ -6,6 +6,7 @@
 
 #include "base/DevicesStatusServices.h"
 #include "base/VMSTableDevDelegate.h"
+#include "base/VMSTableSrhDelegate.h"
 #include "device/maintenance/CDlgActive.h"
 #include "device/page/CDeviceManager.h"
 #include "device/page/DeviceDataModel.h"
@@ -41,6 +42,7 @@
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/RenderView.h"
+#include "Plimsa/TableHeaderView.h"
 #include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 #include "Plimsa/VMSPermWidget.h"
@@ -48,6 +50,7 @@
 #include "Plimsa/VideoGrid.h"
 #include "ZOZizIRI/CgiClient.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -58,6 +61,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -150,6 +154,72 @@ RefPtr<IVMSDataDEV> SimDevice(const DevsimLauncher& sim, const QString& name)
     device->SetCgiUrl(QStringLiteral("http://127.0.0.1:%1/wmkcgi/").arg(sim.httpPort()));
     device->UpdateDeviceURL();
     return device;
+}
+
+// The operator's click on one action icon of a table row (the page shown first).
+bool ClickRowIcon(DevManagerForm& page, QTableView* table, int column, int row, int action)
+{
+    if (!page.isVisible()) {
+        page.resize(1400, 800);
+        page.show();
+        if (!QTest::qWaitForWindowExposed(&page))
+            return false;
+    }
+    auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
+    const QModelIndex cell = table->model()->index(row, column);
+    if (!delegate || !cell.isValid())
+        return false;
+    QStyleOptionViewItem option;
+    option.rect = table->visualRect(cell);
+    for (const VMSDelegate::ActionSlot& slot : delegate->ActionRects(option, cell)) {
+        if (slot.number == action) {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, slot.rect.center());
+            return true;
+        }
+    }
+    return false;
+}
+
+// The operator's click on the "more" icon of a device row: the row menu pops up.
+QMenu* OpenRowMenu(DevManagerForm& page, int row)
+{
+    if (!ClickRowIcon(page, page.GetDeviceTable(), VMSTableDevDelegate::kColAction, row,
+                      DevicePageRules::kRowMore))
+        return nullptr;
+    auto* menu = page.findChild<QMenu*>();
+    return menu && QTest::qWaitFor([menu] { return menu->isVisible(); }, kWaitMs) ? menu : nullptr;
+}
+
+// The operator's click on an entry of an open menu.
+void PickMenuEntry(QMenu* menu, int entry)
+{
+    QAction* action = menu->actions().value(entry);
+    ASSERT_TRUE(action);
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+}
+
+// The operator's click on the device table's header check box.
+void ClickHeaderBox(DevManagerForm& page)
+{
+    auto* header = qobject_cast<ZODUD::TableHeaderView*>(page.GetDeviceTable()->horizontalHeader());
+    ASSERT_TRUE(header);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, header->CheckBoxRect().center());
+}
+
+// The header's box clicked so that every row is checked.
+void CheckAllRows(DevManagerForm& page)
+{
+    ClickHeaderBox(page);
+    auto* header = qobject_cast<ZODUD::TableHeaderView*>(page.GetDeviceTable()->horizontalHeader());
+    ASSERT_EQ(header->checkedState(), 2);
+}
+
+// The operator's click on one of the page's tool-bar buttons.
+void ClickButton(DevManagerForm& page, const char* name)
+{
+    auto* button = page.findChild<QPushButton*>(QLatin1String(name));
+    ASSERT_TRUE(button && button->isEnabled()) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 uint32_t Store(JXCHandle server, IVMSDataDEV* device)
@@ -301,7 +371,7 @@ TEST_F(DevicePageTest, TextFilterIsLiteralAndStateFilterFollowsTheDialog)
         dialog->StateBox()->setCurrentIndex(DeviceFilterDialog::Online);
         dialog->ConfirmButton()->click();
     });
-    page.OnFilter();
+    ClickButton(page, "m_btnFilter");
     EXPECT_EQ(page.GetStateFilter(), DeviceFilterDialog::Online);
     for (int row = 0; row < page.GetDeviceProxy()->rowCount(); ++row)
         EXPECT_TRUE(page.GetDeviceTable()->isRowHidden(row));
@@ -309,13 +379,13 @@ TEST_F(DevicePageTest, TextFilterIsLiteralAndStateFilterFollowsTheDialog)
         page.GetFilterDialog()->StateBox()->setCurrentIndex(DeviceFilterDialog::All);
         page.GetFilterDialog()->CancelButton()->click();
     });
-    page.OnFilter();
+    ClickButton(page, "m_btnFilter");
     EXPECT_EQ(page.GetStateFilter(), DeviceFilterDialog::Online);
     QTimer::singleShot(0, &page, [&page] {
         page.GetFilterDialog()->StateBox()->setCurrentIndex(DeviceFilterDialog::Offline);
         page.GetFilterDialog()->ConfirmButton()->click();
     });
-    page.OnFilter();
+    ClickButton(page, "m_btnFilter");
     for (int row = 0; row < page.GetDeviceProxy()->rowCount(); ++row)
         EXPECT_FALSE(page.GetDeviceTable()->isRowHidden(row));
 }
@@ -342,14 +412,27 @@ TEST_F(DevicePageTest, ExportThenImportIntoAnEmptyFolderRecreatesTheDevices)
         second->SetGUID(QStringLiteral("guid-hall"));
         ids = {Store(server.get(), first.get()), Store(server.get(), second.get())};
         QTRY_COMPARE_WITH_TIMEOUT(page.GetDeviceModel()->GetRowCount(), 2, kWaitMs);
-        page.GetDeviceModel()->SetAllItemCheckState(true);
+        CheckAllRows(page);
 
         // Without the right nothing is written.
         GrantDevices({ids.at(0)});
         EXPECT_NE(page.ExportToFile(path), 0);
         EXPECT_FALSE(QFile::exists(path));
         GrantDevices(ids);
-        ASSERT_EQ(page.ExportToFile(path), 0);
+        // The operator's way: the Export button, the save dialog, then the success box.
+        page.SetFileChooser([&path](bool save) { return save ? path : QString(); });
+        QStringList told;
+        ZODUD::MessageBox::SetAnswerer([&told](QMessageBox::Icon, const QString&, const QString& text, int) {
+            told << text;
+            return 0x400;
+        });
+        auto* exportButton = page.findChild<QPushButton*>(QStringLiteral("m_btnExport"));
+        ASSERT_NE(exportButton, nullptr);
+        ASSERT_TRUE(exportButton->isEnabled());
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+        ASSERT_TRUE(QFile::exists(path));
+        // The list holds no passwords, and the box says only that the export succeeded.
+        EXPECT_EQ(told, QStringList{VMSTranslator::Text(QStringLiteral("K9142_DeviceExportSuccess"))});
         EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                   QFileDevice::Permissions());
         QFile file(path);
@@ -381,6 +464,39 @@ TEST_F(DevicePageTest, ExportThenImportIntoAnEmptyFolderRecreatesTheDevices)
     EXPECT_EQ(passwords.value(QStringLiteral("Door"), QStringLiteral("missing")), QString());
     EXPECT_EQ(passwords.value(QStringLiteral("Hall"), QStringLiteral("missing")), QString());
     EXPECT_EQ(users.value(QStringLiteral("Hall")), QStringLiteral("op"));
+}
+
+TEST_F(DevicePageTest, DeleteAsksInABox480PixelsWide)
+{
+    LoadedPage loaded;
+    ASSERT_TRUE(loaded.Ready());
+    DevManagerForm& page = loaded.page;
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    device->SetName(QStringLiteral("Porch"));
+    device->SetAddress(QStringLiteral("127.0.0.8"));
+    const uint32_t id = Store(loaded.server.get(), device.get());
+    QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) != nullptr, kWaitMs);
+    GrantDevices({id});
+    CheckAllRows(page);
+    auto* remove = page.findChild<QPushButton*>(QStringLiteral("m_BtnDel"));
+    ASSERT_TRUE(remove && remove->isEnabled());
+    ZODUD::MessageBox::SetAnswerer(nullptr);
+    int width = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&width, &poll] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        width = box->width();
+        box->button(QMessageBox::No)->click();
+    });
+    poll.start(20);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(width, 480);
+    // No keeps the device.
+    QTest::qWait(100);
+    EXPECT_NE(Row(page, id), nullptr);
 }
 
 TEST_F(DevicePageTest, MalformedImportFilesAreRefusedAndStoreNothing)
@@ -443,12 +559,12 @@ TEST_F(DevicePageTest, ActionsWithoutTheRightAreRefused)
         ids.push_back(Store(server.get(), device.get()));
     }
     QTRY_COMPARE_WITH_TIMEOUT(page.GetDeviceModel()->GetRowCount(), 2, kWaitMs);
-    page.GetDeviceModel()->SetAllItemCheckState(true);
+    CheckAllRows(page);
     GrantDevices({ids.at(0)});
 
     // One device without the right: nothing is deleted, disconnected or reconnected.
-    page.OnDelDevice();
-    page.OnDeviceDisconnect();
+    ClickButton(page, "m_BtnDel");
+    ClickButton(page, "m_BtnDisc");
     QTest::qWait(200);
     QCoreApplication::processEvents();
     RefPtr<IVMSList> all(IVMSList::CreateObject());
@@ -460,10 +576,10 @@ TEST_F(DevicePageTest, ActionsWithoutTheRightAreRefused)
     EXPECT_FALSE(page.CheckDevAuthority(page.GetDeviceTable(), page.GetDeviceProxy()->index(0, 0), 2));
 
     GrantDevices(ids);
-    page.OnDeviceDisconnect();
+    ClickButton(page, "m_BtnDisc");
     QTRY_VERIFY_WITH_TIMEOUT(Row(page, ids.at(0))->GetManaulDisc() && Row(page, ids.at(1))->GetManaulDisc(),
                              kWaitMs);
-    page.OnDelDevice();
+    ClickButton(page, "m_BtnDel");
     QTRY_COMPARE_WITH_TIMEOUT(page.GetDeviceModel()->GetRowCount(), 0, kWaitMs);
 }
 
@@ -559,12 +675,11 @@ TEST_F(DevicePageTest, RowAndSearchActionsOpenTheirDialogsAndPlainWebAddresses)
     QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) && Row(page, id)->IsOnline() == 1, kWaitMs);
     GrantDevices({id});
     UrlCatcher browser;
-    QMenu* menu = page.findChild<QMenu*>();
+    QMenu* menu = OpenRowMenu(page, 0);
     ASSERT_NE(menu, nullptr);
-    menu->setProperty("RowIndex", 0);
 
     // The web page opens on the device's address and port, never with its credentials.
-    page.OnRowWebBrowser();
+    PickMenuEntry(menu, 1);
     ASSERT_EQ(browser.urls.size(), 1);
     EXPECT_EQ(browser.urls.at(0), QUrl(QStringLiteral("http://127.0.0.1:%1").arg(sim.httpPort())));
     EXPECT_FALSE(browser.urls.at(0).toString().contains(sim.password()));
@@ -573,9 +688,11 @@ TEST_F(DevicePageTest, RowAndSearchActionsOpenTheirDialogsAndPlainWebAddresses)
     bool seen = false;
     AnswerDialog<DeviceDetailInfo>(
         &page, [](DeviceDetailInfo* dialog) { dialog->reject(); }, &seen);
-    page.OnRowDevStatus();
+    menu = OpenRowMenu(page, 0);
+    ASSERT_NE(menu, nullptr);
+    PickMenuEntry(menu, 2);
     EXPECT_TRUE(seen);
-    page.GetDeviceModel()->SetAllItemCheckState(true);
+    CheckAllRows(page);
     int statusRows = -1;
     AnswerDialog<DevicesStatusDlg>(
         &page,
@@ -584,7 +701,7 @@ TEST_F(DevicePageTest, RowAndSearchActionsOpenTheirDialogsAndPlainWebAddresses)
             dialog->reject();
         },
         &seen);
-    page.OnStatus();
+    ClickButton(page, "m_btnStatus");
     EXPECT_TRUE(seen);
     EXPECT_EQ(statusRows, 1);
 
@@ -595,7 +712,8 @@ TEST_F(DevicePageTest, RowAndSearchActionsOpenTheirDialogsAndPlainWebAddresses)
     found->SetHttpPort(static_cast<uint16_t>(sim.httpPort()));
     page.GetSearchModel()->OnInsert(found.get());
     ASSERT_EQ(page.GetSearchModel()->GetRowCount(), 1);
-    page.OnRowSearchWeb(0);
+    ASSERT_TRUE(ClickRowIcon(page, page.GetSearchTable(), VMSTableSrhDelegate::kColAction, 0,
+                             DevicePageRules::kSearchWeb));
     ASSERT_EQ(browser.urls.size(), 2);
     EXPECT_EQ(browser.urls.at(1), browser.urls.at(0));
     RefPtr<IVMSDataDEVSrh> moved(IVMSDataDEVSrh::CreateObject());
@@ -604,9 +722,11 @@ TEST_F(DevicePageTest, RowAndSearchActionsOpenTheirDialogsAndPlainWebAddresses)
     page.OnUpdateSrhModel(found.get(), moved.get());
     EXPECT_EQ(page.GetSearchModel()->index(0, 1).data().toString(), QStringLiteral("127.0.0.9"));
 
-    // Without the right nothing opens.
+    // Without the right nothing opens: the right is gone while the menu is open.
+    menu = OpenRowMenu(page, 0);
+    ASSERT_NE(menu, nullptr);
     GrantDevices({});
-    page.OnRowWebBrowser();
+    PickMenuEntry(menu, 1);
     EXPECT_EQ(browser.urls.size(), 2);
 }
 
@@ -696,12 +816,12 @@ TEST_F(DevicePageTest, ArmingWorksOnTheRowsReadWhenItStarted)
     const uint32_t id = Store(server.get(), device.get());
     QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) && Row(page, id)->IsOnline() == 1, kWaitMs);
     GrantDevices({id});
-    page.GetDeviceModel()->SetAllItemCheckState(true);
+    CheckAllRows(page);
     // The notice centre is shared and gathers refusals before showing them: let one gathered at the end of
     // an earlier test out before listening.
     QTest::qWait(600);
     QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
-    page.OnArming();
+    ClickButton(page, "m_btnArm");
     page.GetDeviceModel()->Clear();
     QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty(), kWaitMs);
     EXPECT_EQ(notices.last().at(1).toString(), VMSTranslator::Text(QStringLiteral("K10368_ArmSuccess")));
@@ -722,8 +842,7 @@ TEST_F(DevicePageTest, UpgradingRowsHideTheirUpgradeIconsAndHoldRefreshAndDelete
     device->SetAddress(QStringLiteral("127.0.0.9"));
     const uint32_t id = Store(server.get(), device.get());
     QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) != nullptr, kWaitMs);
-    page.GetDeviceModel()->SetAllItemCheckState(true);
-    page.OnTableViewRowChecked(page.GetDeviceTable(), 1);
+    CheckAllRows(page);
     QTableView* table = page.GetDeviceTable();
     auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
     ASSERT_NE(delegate, nullptr);
@@ -754,8 +873,9 @@ TEST_F(DevicePageTest, UpgradingRowsHideTheirUpgradeIconsAndHoldRefreshAndDelete
         EXPECT_EQ(icons(), c.icons) << c.state;
         EXPECT_EQ(refresh->isEnabled(), !c.held) << c.state;
         EXPECT_EQ(remove->isEnabled(), !c.held) << c.state;
-        // Checking rows again does not free delete while a row upgrades.
-        page.OnTableViewRowChecked(table, 1);
+        // Checking the rows again (the header's box off and on) does not free delete while a row upgrades.
+        ClickHeaderBox(page);
+        CheckAllRows(page);
         EXPECT_EQ(remove->isEnabled(), !c.held) << c.state;
     }
 }
@@ -917,7 +1037,8 @@ TEST_F(DevicePageTest, DeviceRefusingAsNotActivatedIsActivatedFromThePage)
         &seen);
     // The device is silent at first: the page waits for it under its spinner, not on the GUI thread.
     ASSERT_TRUE(sim.SetOffline(true));
-    QSignalSpy answered(&page, &DevManagerForm::activationAnswered);
+    QList<int> answered;
+    page.SetActivationObserver([&answered](int result) { answered << result; });
     EXPECT_EQ(page.OfferActivation(id), 0);
     EXPECT_TRUE(seen);
     EXPECT_TRUE(ZODUD::BusyLoading::IsBusy(&page));
@@ -931,7 +1052,7 @@ TEST_F(DevicePageTest, DeviceRefusingAsNotActivatedIsActivatedFromThePage)
     // back any sooner on a slow machine, it would answer the command still waiting)
     QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, kActivationWaitMs);
     ASSERT_TRUE(sim.SetOffline(false));
-    EXPECT_NE(answered.first().at(0).toInt(), 0);
+    EXPECT_NE(answered.first(), 0);
     RefPtr<IVMSDataDEV> stored(IVMSDataDEV::CreateObject());
     ASSERT_EQ(JXCGetDev(server.get(), id, stored.get()), 0);
     EXPECT_NE(stored->GetPwd(), chosen);
@@ -950,7 +1071,7 @@ TEST_F(DevicePageTest, DeviceRefusingAsNotActivatedIsActivatedFromThePage)
         &seen);
     EXPECT_EQ(page.OfferActivation(id), 0);
     QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, kActivationWaitMs);
-    EXPECT_EQ(answered.first().at(0).toInt(), 0);
+    EXPECT_EQ(answered.first(), 0);
     ASSERT_EQ(JXCGetDev(server.get(), id, stored.get()), 0);
     EXPECT_EQ(stored->GetPwd(), chosen);
     QTRY_COMPARE_WITH_TIMEOUT(Row(page, id)->IsOnline(), 1, kWaitMs);

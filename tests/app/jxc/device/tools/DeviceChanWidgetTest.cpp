@@ -9,8 +9,11 @@
 
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataPORT.h"
+#include "Dovrel/IVMSList.h"
 #include "Plimsa/DevTreeDragMsg.h"
+#include "support/ServerEventFeed.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -42,6 +45,8 @@ protected:
 
     RefPtr<IVMSDataDEV> m_online;
     RefPtr<IVMSDataDEV> m_offline;
+    // Outlives the server (members go after TearDown).
+    ServerEventFeed m_feed;
 };
 
 TEST_F(DeviceChanWidgetTest, ListsDevicesWithChannelsAndOnlineState)
@@ -89,8 +94,15 @@ TEST_F(DeviceChanWidgetTest, DoubleClickOnOnlineChannelSendsItsMessage)
     // Offline devices and their channels give nothing.
     added.clear();
     clicked.clear();
-    panel.treeViewDoubleClicked(Row(tree, 1));
-    panel.treeViewDoubleClicked(Row(tree, 0, Row(tree, 1)));
+    // the channel first: a double click on the device row folds it
+    for (const QModelIndex& offline : {Row(tree, 0, Row(tree, 1)), Row(tree, 1)}) {
+        tree->scrollTo(offline);
+        const QPoint point = tree->visualRect(offline).center();
+        // apart from the clicks before, so that no press joins them
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, point);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, point);
+    }
     EXPECT_EQ(clicked.count(), 2);
     EXPECT_EQ(added.count(), 0);
 
@@ -191,6 +203,33 @@ TEST_F(DeviceChanWidgetTest, ChannelChangesFollowTheCreator)
     EXPECT_EQ(IndexToDevNode(Row(facePanel.TreeView(), kChannels, faceDevice))->GetIndex(), 9);
     facePanel.TreeView()->RemoveChannel(extra.get());
     EXPECT_EQ(facePanel.TreeView()->model()->rowCount(faceDevice), kChannels);
+}
+
+TEST_F(DeviceChanWidgetTest, ServersStayOutWhenTheirRecordChanges)
+{
+    constexpr int kWaitMs = 10000;
+    ASSERT_EQ(m_feed.Attach(m_server), 0);
+    DeviceChanWidget panel;
+    JXCSyncronizeData(m_server, -1, true);
+    JXCDeviceTreeView* tree = panel.TreeView();
+    QTRY_COMPARE_WITH_TIMEOUT(tree->model()->rowCount(), 2, kWaitMs);
+    // The store's modify notice of the record server reaches the panel like any other.
+    RefPtr<IVMSList> all(IVMSList::CreateObject());
+    JXCBatchGetDev(m_server, all.get());
+    for (int i = 0; i < all->GetCount(); ++i) {
+        auto* device = static_cast<IVMSDataDEV*>(all->At(i));
+        if (device->GetType() != VMS_DEV_RECORD_SERVER)
+            continue;
+        RefPtr<IVMSDataDEV> changed(static_cast<IVMSDataDEV*>(device->Clone()));
+        changed->SetName(QStringLiteral("Recorder renamed"));
+        ASSERT_EQ(JXCUpdateDev(m_server, changed.get()), 0);
+    }
+    // A later change of a listed device tells that the notices before it have been handled.
+    RefPtr<IVMSDataDEV> camera(static_cast<IVMSDataDEV*>(m_offline->Clone()));
+    camera->SetName(QStringLiteral("Cam renamed"));
+    ASSERT_EQ(JXCUpdateDev(m_server, camera.get()), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Row(tree, 1).data().toString(), QStringLiteral("Cam renamed"), kWaitMs);
+    EXPECT_EQ(tree->model()->rowCount(), 2);
 }
 
 TEST(DeviceTreeNode, InsertPositionKeepsIndexOrder)

@@ -17,11 +17,12 @@ constexpr int kReadingMs = 20000;
 
 int ReadAndWait(DeviceDetailInfo& dialog)
 {
-    QSignalSpy shown(&dialog, &DeviceDetailInfo::SignalReadingShown);
+    QList<int> shown;
+    dialog.SetReadingObserver([&shown](int code) { shown << code; });
     dialog.Refresh();
-    if (!shown.wait(kReadingMs))
-        return 1;
-    return shown.takeFirst().at(0).toInt();
+    const bool read = QTest::qWaitFor([&shown] { return !shown.isEmpty(); }, kReadingMs);
+    dialog.SetReadingObserver(nullptr);
+    return read ? shown.first() : 1;
 }
 
 QString Cell(QAbstractItemModel* model, int row, int column)

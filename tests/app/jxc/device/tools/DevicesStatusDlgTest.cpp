@@ -77,14 +77,11 @@ TEST_F(DevicesStatusDlgTest, RowsFillInParallelAndRefresh)
     SaveScreenshot(&dialog, QStringLiteral("devices-status"));
 
     // A channel row's refresh reads that channel's device again: its row starts over and fills in.
-    QSignalSpy updated(&dialog, &DevicesStatusDlg::SignalRowUpdated);
     dialog.TreeView()->setCurrentIndex(model->item(2)->child(1)->index());
     dialog.OnRefreshRow();
     EXPECT_EQ(Text(model, 2, DevicesStatusDlg::ColUsers), QStringLiteral("--"));
     EXPECT_EQ(Text(model, 0, DevicesStatusDlg::ColUsers).toInt() >= 1, true);
     ASSERT_TRUE(WaitForUsers(dialog, {2}));
-    ASSERT_GE(updated.count(), 1);
-    EXPECT_EQ(updated.first().at(0).toUInt(), second->GetID());
 
     // The whole-dialog refresh rebuilds every row.
     dialog.OnRefresh();

@@ -7,6 +7,9 @@
 #include "support/StoredNvr.h"
 
 #include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/IVMSList.h"
 
 #include "Plimsa/RenderView.h"
@@ -18,6 +21,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 namespace {
 constexpr int kOpenMs = 20000;
@@ -32,6 +36,27 @@ QSize DecodedSize(ZODUD::VideoGrid* window)
         return QSize();
     return QSize(width, height);
 }
+
+// The codes of the device checks the form has handled, in order.
+class OpenWatch
+{
+public:
+    explicit OpenWatch(PreviewForm& form)
+    {
+        form.SetOpenObserver([this](int code) { m_codes.push_back(code); });
+    }
+    // Waits for one more handled check.
+    bool wait(int ms)
+    {
+        const size_t seen = m_codes.size();
+        return QTest::qWaitFor([&]() { return m_codes.size() > seen; }, ms);
+    }
+    int first() const { return m_codes.front(); }
+    void clear() { m_codes.clear(); }
+
+private:
+    std::vector<int> m_codes;
+};
 
 bool WaitForPicture(ZODUD::VideoGrid* window, const QSize& size)
 {
@@ -65,10 +90,10 @@ TEST_F(PreviewFormTest, PlaysChannelOneAndSwitchesStream)
     ASSERT_EQ(form.SetPreviewData(device.get()), 0);
     ASSERT_EQ(form.ChannelBox()->count(), kChannels);
     EXPECT_EQ(form.ChannelBox()->itemText(0), QStringLiteral("1 NVR 1 cam 1"));
-    QSignalSpy opened(&form, &PreviewForm::SignalViewOpened);
+    OpenWatch opened(form);
     form.show(); // the delayed loading starts the main stream of the selected channel
     ASSERT_TRUE(opened.wait(kOpenMs));
-    ASSERT_EQ(opened.first().at(0).toInt(), 0);
+    ASSERT_EQ(opened.first(), 0);
     EXPECT_TRUE(form.StreamAddress().contains(QLatin1String("idc=1&ids=1")));
     // The shown title never carries the password.
     EXPECT_FALSE(form.GetTitle().contains(s_devsim->password()));
@@ -96,6 +121,43 @@ TEST_F(PreviewFormTest, PlaysChannelOneAndSwitchesStream)
     form.OnClose();
 }
 
+// A camera of a group as the electronic map opens it: the group's items listed (the list kept hidden and
+// fixed), the item's own channel played.
+TEST_F(PreviewFormTest, AGroupItemPlaysItsOwnChannel)
+{
+    RefPtr<IVMSDataDEV> device = AddDevsimDevice(0);
+    RefPtr<IVMSList> channels(IVMSList::CreateObject());
+    JXCQueryDataByObj(m_server, VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, device->GetID(), 0);
+    ASSERT_EQ(channels->GetCount(), kChannels);
+    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
+    group->SetName(QStringLiteral("Hall"));
+    group->SetOwner(JXCGetLoginUserID(m_server));
+    for (int i = 0; i < channels->GetCount(); ++i)
+        ASSERT_TRUE(group->InsertItem(device.get(), channels->At(i)));
+    ASSERT_EQ(JXCAddGroup(m_server, group.get()), 0);
+    RefPtr<IVMSDataGRP> stored(IVMSDataGRP::CreateObject());
+    ASSERT_EQ(JXCGetGroup(m_server, group->GetID(), stored.get()), 0);
+    IVMSDataGRPVideoItem* second = stored->GetVideoItemByIndex(1);
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->GetChnIndex(), 2);
+
+    PreviewForm form;
+    form.SetSingleItemMode();
+    ASSERT_EQ(form.SetPreviewData(second), 0);
+    EXPECT_EQ(form.ChannelBox()->count(), kChannels);
+    EXPECT_EQ(form.ChannelBox()->currentData().toUInt(), second->GetID());
+    EXPECT_FALSE(form.ChannelBox()->isEnabled());
+    EXPECT_TRUE(form.ChannelBox()->isHidden());
+    ASSERT_EQ(form.StartView(DeviceStreamUrl::kSubStream), 0);
+    EXPECT_TRUE(form.StreamAddress().contains(QLatin1String("idc=2&ids=2")))
+        << qPrintable(form.StreamAddress());
+    ASSERT_TRUE(form.WindowGrid());
+    EXPECT_EQ(form.WindowGrid()->GetStream(), 2);
+    EXPECT_EQ(form.WindowGrid()->GetChanIndex(), 2);
+    form.OnClose();
+    EXPECT_FALSE(form.WindowGrid()->GetStreamSwitch());
+}
+
 TEST_F(PreviewFormTest, RefusedLogInShowsTheLogInControls)
 {
     RefPtr<IVMSDataDEV> device = AddDevsimDevice(1);
@@ -103,13 +165,13 @@ TEST_F(PreviewFormTest, RefusedLogInShowsTheLogInControls)
     device->UpdateDeviceURL();
     PreviewForm form;
     ASSERT_EQ(form.SetPreviewData(device.get()), 0);
-    QSignalSpy opened(&form, &PreviewForm::SignalViewOpened);
+    OpenWatch opened(form);
     form.show();
     ASSERT_TRUE(opened.wait(kOpenMs));
-    EXPECT_NE(opened.first().at(0).toInt(), 0);
+    EXPECT_NE(opened.first(), 0);
     EXPECT_TRUE(form.findChild<QWidget*>(QStringLiteral("m_btnLogin"))->isVisible());
     EXPECT_FALSE(form.VideoWindow()->IsPlaying());
-    EXPECT_EQ(form.VideoWindow()->GetErr(), opened.first().at(0).toInt());
+    EXPECT_EQ(form.VideoWindow()->GetErr(), opened.first());
     form.OnClose();
 }
 
@@ -127,10 +189,10 @@ TEST_F(PreviewFormTest, FormClosedWhileTheDeviceIsSilent)
 
     PreviewForm again;
     ASSERT_EQ(again.SetPreviewData(device.get()), 0);
-    QSignalSpy opened(&again, &PreviewForm::SignalViewOpened);
+    OpenWatch opened(again);
     again.show();
     ASSERT_TRUE(opened.wait(kOpenMs));
-    EXPECT_EQ(opened.first().at(0).toInt(), 0);
+    EXPECT_EQ(opened.first(), 0);
     again.OnClose();
 }
 
@@ -165,10 +227,10 @@ TEST_F(PreviewFormTest, AnOnvifCameraPlaysTheStreamOfItsProfile)
     PreviewForm form;
     ASSERT_EQ(form.SetPreviewData(device.get()), 0);
     form.ChannelBox()->setCurrentIndex(1);
-    QSignalSpy opened(&form, &PreviewForm::SignalViewOpened);
+    OpenWatch opened(form);
     form.show();
     ASSERT_TRUE(opened.wait(kOpenMs));
-    ASSERT_EQ(opened.first().at(0).toInt(), 0);
+    ASSERT_EQ(opened.first(), 0);
     const QUrl played(form.StreamAddress());
     EXPECT_EQ(played.scheme(), QStringLiteral("rtsp"));
     EXPECT_EQ(played.port(), camera.rtspPort());
