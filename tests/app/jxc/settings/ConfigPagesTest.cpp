@@ -20,6 +20,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
@@ -129,6 +130,26 @@ TEST_F(ConfigPagesTest, FileSavePageFolders)
     EXPECT_EQ(Config()->GetFileOption().pictureRule, m_form->imgreg->currentText());
     // Without the customisation's back-up switch no player copy is made.
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("C:/Record/Cam")));
+}
+
+// With the stored defaults, a page the operator only looked at says nothing of unsaved changes when the frame
+// is left.
+TEST_F(ConfigPagesTest, APageLookedAtWithoutChangesGivesNoUnsavedNotice)
+{
+    m_frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame));
+    QListWidget* list = m_form->listWidget;
+    for (int row = SysConfig::RowCommon; row < SysConfig::RowExportImport; ++row) {
+        if (list->item(row)->isHidden())
+            continue;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
+        ASSERT_EQ(m_frame->GetCurrentRow(), row);
+        const int notices = m_notices.size();
+        m_frame->hide();
+        EXPECT_EQ(m_notices.size(), notices) << "row " << row << ": " << m_notices.last().text.toStdString();
+        m_frame->show();
+    }
 }
 
 TEST_F(ConfigPagesTest, PlaybackPageValues)
