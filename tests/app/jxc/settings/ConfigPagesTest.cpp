@@ -20,6 +20,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -374,4 +376,32 @@ TEST_F(ConfigPagesTest, EmailPagePortsAndTestMail)
     QFile file(Config()->FilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains("mail-Secret-7"));
+}
+
+// A name typed into an address field is offered with the usual mail domains; one chosen by keys becomes the
+// sender.
+TEST_F(ConfigPagesTest, EmailPageSuggestsAddressesForATypedName)
+{
+    m_frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame));
+    Show(SysConfig::RowEmail);
+    auto* page = PageOf<EmailConfig>(m_frame, SysConfig::RowEmail);
+    QStandardItemModel* suggestions = page->GetSuggestions();
+    QTest::keyClicks(m_form->receiver2, QStringLiteral("carol"));
+    ASSERT_EQ(suggestions->rowCount(), 6);
+    for (int row = 0; row < suggestions->rowCount(); ++row)
+        EXPECT_TRUE(suggestions->item(row)->text().startsWith(QStringLiteral("carol@"))) << row;
+    // A text with "@" leaves the offer as it was.
+    QTest::keyClicks(m_form->receiver2, QStringLiteral("@x"));
+    EXPECT_TRUE(suggestions->item(0)->text().startsWith(QStringLiteral("carol@")));
+
+    m_form->sender->setFocus();
+    QTest::keyClicks(m_form->sender, QStringLiteral("bob"));
+    QAbstractItemView* popup = page->GetCompleter()->popup();
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }));
+    const QString first = suggestions->item(0)->text();
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_TRUE(first.startsWith(QStringLiteral("bob@"))) << first.toStdString();
+    EXPECT_EQ(m_form->sender->text(), first);
 }
