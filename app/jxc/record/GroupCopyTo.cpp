@@ -2,6 +2,8 @@
 
 #include "record/GroupTreeFilter.h"
 
+#include "ui_GroupCopyTo.h"
+
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSList.h"
 #include "JXBase/RefPtr.h"
@@ -10,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 namespace {
 QString Tr(const char* key)
@@ -19,26 +20,31 @@ QString Tr(const char* key)
 }
 } // namespace
 
-GroupCopyTo::GroupCopyTo(QWidget* parent) : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint)
+GroupCopyTo::GroupCopyTo(QWidget* parent)
+    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_ui(std::make_unique<Ui::GroupCopyTo>())
 {
+    m_ui->setupUi(GetMainWidget());
+    // the form stands at fixed places: the main widget keeps the form's size
+    GetMainWidget()->setFixedSize(GetMainWidget()->size());
     setObjectName(QStringLiteral("GroupCopyTo"));
-    auto* layout = new QVBoxLayout(GetMainWidget());
-    layout->setContentsMargins(10, 10, 10, 10);
-    m_filter = new QLineEdit(GetMainWidget());
-    m_filter->setObjectName(QStringLiteral("m_GroupFilter"));
-    m_filter->setMinimumSize(274, 32);
-    m_filter->setPlaceholderText(Tr("K0624_Filter"));
-    m_tree = new GroupTreeView(GetMainWidget());
-    m_tree->setObjectName(QStringLiteral("m_GroupTreeView"));
-    m_tree->setMinimumSize(301, 551);
-    layout->addWidget(m_filter);
-    layout->addWidget(m_tree);
     SetResizable(false);
     SetMovementMode(1);
     SetTitle(Tr("K0640_CopyTo"));
     SetDefaultButton(ConfirmCancel);
-    connect(m_filter, &QLineEdit::textChanged, this,
-            [this](const QString& text) { FilterGroupTree(m_tree, text); });
+    connect(m_ui->m_GroupFilter, &QLineEdit::textChanged, this,
+            [this](const QString& text) { FilterGroupTree(m_ui->m_GroupTreeView, text); });
+}
+
+GroupCopyTo::~GroupCopyTo() = default;
+
+GroupTreeView* GroupCopyTo::Tree() const
+{
+    return m_ui->m_GroupTreeView;
+}
+
+QLineEdit* GroupCopyTo::Filter() const
+{
+    return m_ui->m_GroupFilter;
 }
 
 void GroupCopyTo::InitGroupTree(IVMSData* source)
@@ -48,21 +54,22 @@ void GroupCopyTo::InitGroupTree(IVMSData* source)
     RefPtr<IVMSList> groups(IVMSList::CreateObject());
     ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
     JXCGetGroupList(app ? app->GetServer() : nullptr, groups.get(), 0);
-    m_tree->setItemType(GroupTreeView::kShowVideo);
-    m_tree->setUserRole(Qt::UserRole);
-    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_tree->setDragEnabled(false);
-    m_tree->setCheckable(true);
-    m_tree->setDefaultCheckState(Qt::Unchecked);
-    m_tree->setExcludeItem(source);
-    m_tree->create(groups.get());
-    m_tree->setVisible(GroupTreeView::kShowVideo);
-    m_tree->expandAll();
+    GroupTreeView* tree = m_ui->m_GroupTreeView;
+    tree->setItemType(GroupTreeView::kShowVideo);
+    tree->setUserRole(Qt::UserRole);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setDragEnabled(false);
+    tree->setCheckable(true);
+    tree->setDefaultCheckState(Qt::Unchecked);
+    tree->setExcludeItem(source);
+    tree->create(groups.get());
+    tree->setVisible(GroupTreeView::kShowVideo);
+    tree->expandAll();
 }
 
 int GroupCopyTo::GetCheckedItems(IVMSList* list) const
 {
     if (!list)
         return -1;
-    return m_tree->getCheckedItems(list, false);
+    return m_ui->m_GroupTreeView->getCheckedItems(list, false);
 }

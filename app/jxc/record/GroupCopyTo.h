@@ -2,10 +2,16 @@
 
 #include "Plimsa/FrameLessDialog.h"
 
+#include <memory>
+
 class GroupTreeView;
 class IVMSData;
 class IVMSList;
 class QLineEdit;
+
+namespace Ui {
+class GroupCopyTo;
+}
 
 // Ticks the channels the record settings shown are copied to: every group with its channels, the source
 // channel left out, filtered by text. It writes nothing itself.
@@ -14,16 +20,16 @@ class GroupCopyTo : public ZODUD::FrameLessDialog
     Q_OBJECT
 public:
     explicit GroupCopyTo(QWidget* parent = nullptr);
+    ~GroupCopyTo() override;
 
     // Builds the tree without the source channel item; a null item leaves the tree empty.
     void InitGroupTree(IVMSData* source);
     // -1 for a null list; otherwise the ticked channel items in tree order, 0.
     int GetCheckedItems(IVMSList* list) const;
 
-    GroupTreeView* Tree() const { return m_tree; }
-    QLineEdit* Filter() const { return m_filter; }
+    GroupTreeView* Tree() const;
+    QLineEdit* Filter() const;
 
 private:
-    QLineEdit* m_filter = nullptr;
-    GroupTreeView* m_tree = nullptr;
+    std::unique_ptr<Ui::GroupCopyTo> m_ui;
 };

@@ -322,7 +322,11 @@ void RecordManager::OnGroupTreeSelected(QModelIndex index)
     if (!channel)
         return;
     m_ui->m_tabServerRecordSchedule->UnlockAll();
-    // Device reads run here, on the GUI thread: Save, Copy To and the tabs cannot meet a load half done.
+    LoadSelection(channel);
+}
+
+void RecordManager::LoadSelection(IVMSDataGRPItem* channel)
+{
     if (m_ui->m_tabWidgetSchedule->currentIndex() == DeviceTab)
         LoadDeviceRecord(channel);
     else
@@ -519,14 +523,18 @@ int RecordManager::SaveChannelToServer(IVMSDataGRPItem* channel, uint32_t server
         FillChannelRecord(existing.get(), channel);
         return JXCRECUpdateChan(Server(), existing.get());
     case ServerSaveAction::Create:
-    default: {
-        RefPtr<IVMSDataCHNRec> record(IVMSDataCHNRec::CreateObject());
-        record->SetID(0);
-        record->SetRecID(serverId);
-        FillChannelRecord(record.get(), channel);
-        return JXCRECCreateChan(Server(), record.get());
+    default:
+        return JXCRECCreateChan(Server(), BuildChannelRecord(serverId, channel).get());
     }
-    }
+}
+
+RefPtr<IVMSDataCHNRec> RecordManager::BuildChannelRecord(uint32_t serverId, IVMSDataGRPItem* channel)
+{
+    RefPtr<IVMSDataCHNRec> record(IVMSDataCHNRec::CreateObject());
+    record->SetID(0);
+    record->SetRecID(serverId);
+    FillChannelRecord(record.get(), channel);
+    return record;
 }
 
 // ---- Device schedules ------------------------------------------------------------------------------------
@@ -560,10 +568,10 @@ void RecordManager::LoadDeviceRecord(IVMSDataGRPItem* channel)
             JXDeviceClose(handle);
             return result;
         },
-        "DeviceRecordLoad");
+        "LoadSelection");
 }
 
-void RecordManager::DeviceRecordLoadReturn(int result)
+void RecordManager::LoadSelectionReturn(int result)
 {
     const PendingRead pending = m_pendingRead;
     m_pendingRead = {};

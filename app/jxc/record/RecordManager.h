@@ -60,8 +60,9 @@ public slots:
     void OnRecordServerRemote();
     void OnRecordServerSelectChanged(int index);
     void OnCopyTo();
-    // Answers of the device workers, on the GUI thread.
-    void DeviceRecordLoadReturn(int result);
+    // What a selection's device read brought, shown on the GUI thread.
+    void LoadSelectionReturn(int result);
+    // The device's answer to a schedule written to it, on the GUI thread.
     void DeviceRecordSaveReturn(int result);
 
 private:
@@ -87,12 +88,17 @@ private:
     RefPtr<IVMSDataDEV> GetChannelDevice(const IVMSDataGRPItem* channel) const;
     bool HasRight(const IVMSDataGRPItem* channel) const;
     void ShowServerRecord();
+    // Loads what the shown tab shows of the channel: its setting for the chosen record server at once (the
+    // local server answers from memory), its device schedule behind the spinner (LoadSelectionReturn).
+    void LoadSelection(IVMSDataGRPItem* channel);
     void LoadServerRecord(IVMSDataGRPItem* channel);
     // Reads the channel's schedule from its device off the GUI thread; the device editor shows it when read.
     void LoadDeviceRecord(IVMSDataGRPItem* channel);
     void SaveServerRecord(bool notify);
     // 0 when the channel's setting for the record server was written (or nothing needed writing).
     int SaveChannelToServer(IVMSDataGRPItem* channel, uint32_t serverId);
+    // A new setting of the channel for the record server, filled from the channel, the lists and the editor.
+    RefPtr<IVMSDataCHNRec> BuildChannelRecord(uint32_t serverId, IVMSDataGRPItem* channel);
     void FillChannelRecord(IVMSDataCHNRec* record, IVMSDataGRPItem* channel);
     // The chosen record server: false (after its notice) when it is known and offline.
     bool ChosenServerReachable(uint32_t serverId, bool* anyServer) const;

@@ -15,6 +15,11 @@
 #include <QCoreApplication>
 
 namespace {
+constexpr int kSunday = 0;
+constexpr int kLegendStretch = 1;
+constexpr int kHeadingStretch = 1;
+constexpr int kDayStretch = 2;
+
 QString Tr(const char* key)
 {
     return QCoreApplication::translate("QObject", key);
@@ -37,12 +42,25 @@ void RecordScheduleDev::InitWidget()
 {
     m_grid = new WeekScheduleGrid(WeekScheduleGrid::DrawColumn, m_ui->m_scheduleHost);
     m_ui->m_scheduleHost->layout()->addWidget(m_grid);
-    m_grid->ForEachLine([](CTimeLineWidget* line, int, int) {
+    m_grid->ForEachLine([this](CTimeLineWidget* line, int day, int) {
         line->SetType(1);
         line->InitUI();
+        line->installEventFilter(this);
+        // the form's first day row takes no focus and no hover
+        if (day == kSunday) {
+            line->setFocusPolicy(Qt::NoFocus);
+            line->setMouseTracking(false);
+        }
     });
-    for (int day = 0; day < 7; ++day)
-        m_grid->Button(WeekScheduleGrid::DrawColumn, day)->setToolTip(Tr("K3762_Time"));
+    m_grid->installEventFilter(this);
+    // legend row 1, heading row 1, each day row 2
+    m_grid->SetRowStretches(kHeadingStretch, kDayStretch, 0);
+    m_ui->configLayout->setStretch(0, kLegendStretch);
+    m_ui->configLayout->setStretch(1, kHeadingStretch + kScheduleDays * kDayStretch);
+    // the day buttons and their heading carry no tool tip here
+    m_grid->HeadingButton(WeekScheduleGrid::DrawColumn)->setToolTip(QString());
+    for (int day = 0; day < kScheduleDays; ++day)
+        m_grid->Button(WeekScheduleGrid::DrawColumn, day)->setToolTip(QString());
     connect(m_grid->Group(WeekScheduleGrid::DrawColumn), &QButtonGroup::idClicked, this,
             qOverload<int>(&RecordScheduleDev::OnTimerDrawAll));
     QPushButton* swatches[] = {m_ui->m_buttonManual, m_ui->m_buttonAlarm, m_ui->m_buttonSchedule};
@@ -116,10 +134,8 @@ void RecordScheduleDev::OnTimerDrawAll(int day)
     dialog.SetWeekday(day);
     dialog.SetSchedule(m_schedule);
     dialog.LoadPeriods();
-    if (dialog.exec(ZODUD::ShowModalApp) == 1) {
+    if (dialog.exec(ZODUD::ShowModalApp) == 1)
         LoadAlarmSchedule();
-        emit ScheduleEdited();
-    }
 }
 
 void RecordScheduleDev::OnTimerDeleteAll()

@@ -50,12 +50,10 @@ public slots:
     void OnTimerLock(int) {}
     void OnTimerLockAll();
 
-signals:
-    // The dialog saved periods into the attached schedule.
-    void ScheduleEdited();
+protected:
+    virtual void InitWidget();
 
 private:
-    void InitWidget();
     void Retranslate();
     void HideTimeSettings();
     void LoadAlarmSchedule();

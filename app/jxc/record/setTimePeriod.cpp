@@ -92,7 +92,7 @@ void setTimePeriod::Retranslate()
     QLabel* periods[] = {ui.label_period1, ui.label_period2, ui.label_period3,
                          ui.label_period4, ui.label_period5, ui.label_period6};
     for (int row = 0; row < kRows; ++row)
-        periods[row]->setText(QStringLiteral("%1 %2").arg(Tr("K3762_Time")).arg(row + 1));
+        periods[row]->setText(QStringLiteral("%1%2").arg(Tr("K3762_Time")).arg(row + 1));
     ui.groupBox->setTitle(Tr("K0640_CopyTo"));
     ui.checkBox_all->setText(Tr("K3758_DrawAll"));
     const char* dayKeys[] = {"K3748_Sunday",   "K3749_Monday", "K3750_Tuesday", "K3751_Wednesday",
@@ -198,16 +198,21 @@ void setTimePeriod::on_btn_curTime_clicked()
         m_focused->setTime(QTime::currentTime());
 }
 
+bool setTimePeriod::CheckPeriods()
+{
+    if (FirstRefusedRow(ReadRows()) < 0)
+        return true;
+    QMessageBox::warning(this, Tr("K4705_Message"), Tr("K4754_ErrMsgAboutTime"), QMessageBox::Ok);
+    return false;
+}
+
 void setTimePeriod::on_btn_ok_clicked()
 {
-    const Rows rows = ReadRows();
-    if (FirstRefusedRow(rows) >= 0) {
-        QMessageBox::warning(this, Tr("K4705_Message"), Tr("K4754_ErrMsgAboutTime"), QMessageBox::Ok);
+    if (!CheckPeriods())
         return;
-    }
     if (!m_schedule || m_weekday < 0 || m_weekday >= kDays)
         return;
-    SaveRows(rows, CheckedDays(), *m_schedule);
+    SaveRows(ReadRows(), CheckedDays(), *m_schedule);
     done(1);
 }
 

@@ -48,6 +48,8 @@ protected:
 private:
     void InitWidget();
     void Retranslate();
+    // False, after the warning, when a row begins after it ends.
+    bool CheckPeriods();
 
     std::unique_ptr<Ui::setTimePeriod> m_ui;
     CJXAlarmScheduleCfg* m_schedule = nullptr;

@@ -22,6 +22,8 @@ public:
     ~PageCommonSettings() override;
 
     SysConfig* GetSysConfig() const { return m_sysConfig; }
+    // The device page (DevManagerForm), or the note standing in for it: GetHostedPage(HostedPage::Devices).
+    QWidget* GetDevManagerForm() const { return m_devManager; }
     // The hosted page of a key, or the note standing in for it.
     QWidget* GetHostedPage(HostedPage key) const;
 

@@ -121,7 +121,8 @@ void FileSaveOption::reset(bool toDefaults)
     recordRule = QStringLiteral("GUID-CHN-STREAM-YYYYMMDD-HHMMSS");
     reserved.clear();
     pictureFolder = StandardFolder(QStandardPaths::PicturesLocation, "VMS");
-    pictureRule = QStringLiteral("GUID-CHN-YYYYMMDD-HHMMSS");
+    // the picture page offers the same one rule as the record page
+    pictureRule = QStringLiteral("GUID-CHN-STREAM-YYYYMMDD-HHMMSS");
 }
 
 void FileSaveOption::Exchange(QJsonObject& node, bool save)

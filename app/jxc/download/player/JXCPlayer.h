@@ -20,6 +20,8 @@ public:
     int AddFile(CJXFileDesc* file);
     // Appends a record file of a record server (an IJXRFileInfoAV).
     int AddRecordFile(IVMSData* file);
+    // The same, under the name the record-server pages use.
+    int AddRecordServerFile(IVMSData* file) { return AddRecordFile(file); }
     void SetKey(const char* key);
     void SetTitle(const QString& title);
     int StartPlay();

@@ -23,6 +23,22 @@ int FirstRefusedRow(const Rows& rows)
     return -1;
 }
 
+void SavePeriod(const Row& value, JXEmDefenseType kind, int day, int row, CJXAlarmScheduleCfg& schedule)
+{
+    CJXTimePeriod* period = schedule.GetPeriod(day, row);
+    if (!period)
+        return;
+    period->SetEnable(kind, (value.flags & kind) != 0);
+    CJXTime& begin = period->GetBeginTime();
+    begin.SetHour(value.begin.GetHour());
+    begin.SetMinute(value.begin.GetMinute());
+    begin.SetSecond(value.begin.GetSecond());
+    CJXTime& end = period->GetEndtime();
+    end.SetHour(value.end.GetHour());
+    end.SetMinute(value.end.GetMinute());
+    end.SetSecond(value.end.GetSecond());
+}
+
 bool SaveRows(const Rows& rows, unsigned dayMask, CJXAlarmScheduleCfg& schedule)
 {
     if (FirstRefusedRow(rows) >= 0)
@@ -33,8 +49,8 @@ bool SaveRows(const Rows& rows, unsigned dayMask, CJXAlarmScheduleCfg& schedule)
         for (int n = schedule.GetPeriodCount(day); n < kRows; ++n)
             schedule.AddPeriod(day, new CJXTimePeriod());
         for (int i = 0; i < kRows; ++i) {
-            const Row& row = rows[static_cast<size_t>(i)];
-            *schedule.GetPeriod(day, i) = CJXTimePeriod(row.begin, row.end, row.flags);
+            for (JXEmDefenseType kind : {JX_DEFENSE_COMMON, JX_DEFENSE_MD, JX_DEFENSE_ALARM})
+                SavePeriod(rows[static_cast<size_t>(i)], kind, day, i, schedule);
         }
     }
     return true;

@@ -32,9 +32,12 @@ Rows LoadRows(const CJXAlarmScheduleCfg& schedule, int day);
 // The first row (0 .. 5) whose begin is later than its end, or -1. Equal times pass; flags, order and
 // overlaps are not looked at.
 int FirstRefusedRow(const Rows& rows);
+// Writes one kind's flag of a row into period `row` of the day, and the row's begin and end (hour, minute and
+// second only); the period's other flags and the rest of its times stay.
+void SavePeriod(const Row& value, JXEmDefenseType kind, int day, int row, CJXAlarmScheduleCfg& schedule);
 // Writes the rows into the first six periods of every day in the mask (bit d for day d), topping a shorter
-// day up to six periods first; periods after the sixth are kept. False (and nothing written) for a row that
-// FirstRefusedRow refuses.
+// day up to six periods first, by SavePeriod for Common, MD and Alarm in that order; periods after the sixth
+// are kept. False (and nothing written) for a row that FirstRefusedRow refuses.
 bool SaveRows(const Rows& rows, unsigned dayMask, CJXAlarmScheduleCfg& schedule);
 // The days ticked after "all days" was clicked: every day or only the edited one, which is always ticked.
 unsigned TickAllDays(int editedDay, bool checked);

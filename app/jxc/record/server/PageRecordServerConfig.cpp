@@ -23,6 +23,7 @@
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/TableHeaderView.h"
+#include "ZOZizIRI/ZOZizIRIError.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -209,9 +210,7 @@ void PageRecordServerConfig::LoadPages()
         connect(table->header, &ZODUD::TableHeaderView::checkStausChange, this, table->onHeader);
     }
 
-    RefreshDisks();
-    RefreshChannels();
-    RefreshCuidList();
+    Refresh(RefreshAll);
     ui.m_cmb_stream->clear();
     ui.m_cmb_stream->addItem(Tr("K0435_MainStream"), 0);
     ui.m_cmb_stream->addItem(Tr("K0436_SubStream"), 1);
@@ -259,53 +258,86 @@ ZODUD::TableHeaderView* PageRecordServerConfig::Header(QTableView* view) const
 
 // ---- Disks, channels, CUIDs -------------------------------------------------------------------------------
 
+// What one refresh brought back: the lists of the parts asked (null when the server gave none).
+struct PageRecordServerConfig::Fetched
+{
+    unsigned parts = 0;
+    RefPtr<IVMSList> disks;
+    RefPtr<IVMSList> channels;
+    RefPtr<IVMSList> cuids;
+};
+
 void PageRecordServerConfig::RefreshDisks()
 {
-    CJXString url;
-    if (GetServerUrl(url) != 0)
-        return;
-    IVMSList* list = nullptr;
-    const int rc = JXSRGetDiskInfo(url.c_str(), 0, &list, kTimeoutMs);
-    if (!list) {
-        VMSDBG_Printf_f(0x1, 3, "PageRecordServerConfig::RefreshDisks", "no disks: %d", rc);
-        return;
-    }
-    const RefPtr<IVMSList> disks(list);
-    m_diskModel->Clear(true);
-    m_diskModel->SetupModelData(disks.get());
-    m_diskStatusModel->Clear(true);
-    m_diskStatusModel->SetupModelData(disks.get());
-    OnItemCheckStateChange(m_ui->m_table_vmr_disk, QModelIndex());
+    Refresh(RefreshDiskPart);
 }
 
 void PageRecordServerConfig::RefreshChannels()
 {
-    CJXString url;
-    if (GetServerUrl(url) != 0)
-        return;
-    IVMSList* list = nullptr;
-    JXSRGetChanInfo(url.c_str(), 0, &list, kTimeoutMs);
-    if (!list)
-        return;
-    const RefPtr<IVMSList> channels(list);
-    m_chnModel->Clear(true);
-    m_chnModel->SetupModelData(channels.get());
+    Refresh(RefreshChannelPart);
 }
 
 void PageRecordServerConfig::RefreshCuidList()
 {
+    Refresh(RefreshCuidPart);
+}
+
+void PageRecordServerConfig::Refresh(unsigned parts, std::function<void()> then)
+{
     CJXString url;
     if (GetServerUrl(url) != 0)
         return;
-    m_ui->m_cmb_cuid->clear();
-    IVMSList* list = nullptr;
-    JXSRGetCUIDInfo(url.c_str(), 0, &list, kTimeoutMs);
-    if (!list)
-        return;
-    const RefPtr<IVMSList> texts(list);
-    for (int i = 0; i < texts->GetCount(); ++i) {
-        if (const auto* text = dynamic_cast<const IVMSText*>(texts->At(i)))
-            m_ui->m_cmb_cuid->addItem(QString::fromUtf8(text->GetText()));
+    const QByteArray address(url.c_str());
+    // each query may wait out its time-out: the dialog stays drawn and the spinner tells the operator
+    ZODUD::BusyLoading::Run<Fetched>(
+        this,
+        [address, parts]() {
+            Fetched fetched;
+            fetched.parts = parts;
+            int rc = 0;
+            const auto ask = [&](unsigned part, int (*query)(const char*, int, IVMSList**, int),
+                                 RefPtr<IVMSList>& into) {
+                // a server that let one query time out is not made to keep the operator waiting again
+                if (!(parts & part) || rc == ZOZ_ERR_TIMEOUT)
+                    return;
+                IVMSList* list = nullptr;
+                rc = query(address.constData(), 0, &list, kTimeoutMs);
+                into = RefPtr<IVMSList>(list);
+                if (!list)
+                    VMSDBG_Printf_f(0x1, 3, "PageRecordServerConfig::Refresh", "no list: %d", rc);
+            };
+            ask(RefreshDiskPart, &JXSRGetDiskInfo, fetched.disks);
+            ask(RefreshChannelPart, &JXSRGetChanInfo, fetched.channels);
+            ask(RefreshCuidPart, &JXSRGetCUIDInfo, fetched.cuids);
+            return fetched;
+        },
+        [this, then](Fetched fetched) {
+            ApplyRefresh(fetched);
+            if (then)
+                then();
+        });
+}
+
+void PageRecordServerConfig::ApplyRefresh(const Fetched& fetched)
+{
+    if (fetched.disks) {
+        m_diskModel->Clear(true);
+        m_diskModel->SetupModelData(fetched.disks.get());
+        m_diskStatusModel->Clear(true);
+        m_diskStatusModel->SetupModelData(fetched.disks.get());
+        OnItemCheckStateChange(m_ui->m_table_vmr_disk, QModelIndex());
+    }
+    if (fetched.channels) {
+        m_chnModel->Clear(true);
+        m_chnModel->SetupModelData(fetched.channels.get());
+    }
+    if (fetched.parts & RefreshCuidPart) {
+        // the URL was known: the box is emptied even when the server gave no list
+        m_ui->m_cmb_cuid->clear();
+        for (int i = 0; fetched.cuids && i < fetched.cuids->GetCount(); ++i) {
+            if (const auto* text = dynamic_cast<const IVMSText*>(fetched.cuids->At(i)))
+                m_ui->m_cmb_cuid->addItem(QString::fromUtf8(text->GetText()));
+        }
     }
 }
 
@@ -321,10 +353,10 @@ void PageRecordServerConfig::OnDiskStatusRefresh()
 
 void PageRecordServerConfig::OnChnRefresh()
 {
-    RefreshChannels();
-    RefreshCuidList();
-    if (m_streamChnRow >= 0)
-        ShowChannelStreams(m_streamChnRow);
+    Refresh(RefreshChannelPart | RefreshCuidPart, [this] {
+        if (m_streamChnRow >= 0)
+            ShowChannelStreams(m_streamChnRow);
+    });
 }
 
 void PageRecordServerConfig::ShowChannelStreams(int row)
@@ -484,24 +516,29 @@ void PageRecordServerConfig::StartFormat(const std::vector<uint32_t>& disks)
                 return -1;
             int failures = 0;
             for (uint32_t disk : disks) {
-                RefPtr<IJXRDiskFormat> format(IJXRDiskFormat::CreateObject());
-                format->SetID(disk);
-                format->SetAccess(0);
-                IJXRef* reply = nullptr;
-                if (JXSRFormatDisk(address.constData(), format.get(), &reply, kTimeoutMs) != 0)
+                if (FormatDisk(address, disk) != 0)
                     ++failures;
-                if (reply)
-                    reply->Release();
             }
             return failures == 0 ? 0 : -1;
         },
         [this](int code) { OnFormatReturn(code); });
 }
 
+int PageRecordServerConfig::FormatDisk(const QByteArray& url, uint32_t disk)
+{
+    RefPtr<IJXRDiskFormat> format(IJXRDiskFormat::CreateObject());
+    format->SetID(disk);
+    format->SetAccess(0);
+    IJXRef* reply = nullptr;
+    const int rc = JXSRFormatDisk(url.constData(), format.get(), &reply, kTimeoutMs);
+    if (reply)
+        reply->Release();
+    return rc;
+}
+
 void PageRecordServerConfig::OnFormatReturn(int code)
 {
-    RefreshDisks();
-    RefreshCuidList();
+    Refresh(RefreshDiskPart | RefreshCuidPart);
     // a refused or lost format request is told, not passed over
     if (code != 0)
         ZODUD::NotifierManager::instance().notify(Tr("K4505_Fail"), Tr("K4777_DiskFormat"), 1,

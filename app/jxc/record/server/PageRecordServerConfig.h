@@ -3,8 +3,10 @@
 #include "JXBase/RefPtr.h"
 #include "Plimsa/FrameLessDialog.h"
 
+#include <QByteArray>
 #include <QModelIndex>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +45,13 @@ class PageRecordServerConfig : public ZODUD::FrameLessDialog
     Q_OBJECT
 public:
     enum Row { RowDisks = 0, RowChannels = 1, RowDiskStatus = 2, RowFiles = 3 };
+    // What a refresh reads from the record server.
+    enum RefreshPart : unsigned {
+        RefreshDiskPart = 0x1,
+        RefreshChannelPart = 0x2,
+        RefreshCuidPart = 0x4,
+        RefreshAll = 0x7,
+    };
     static constexpr int kRecordRight = 8;
     static constexpr int kSearchDays = 10;
 
@@ -97,17 +106,24 @@ public slots:
 
 private:
     struct Table;
+    struct Fetched;
     void SetTexts();
     void SetupTable(Table& table);
+    // Each asks the record server behind the busy overlay; the tables change when it answers.
     void RefreshDisks();
     void RefreshChannels();
     void RefreshCuidList();
+    // The parts asked at once, in one task; then runs after the tables changed.
+    void Refresh(unsigned parts, std::function<void()> then = {});
+    void ApplyRefresh(const Fetched& fetched);
     void ShowChannelStreams(int row);
     void FormatOneDisk(int row);
     void FetchBlocks(int row);
     void ShowDiskState(VMSDataModel* model, int row);
     // The format requests of the disks on the busy runner; the answer comes to OnFormatReturn.
     void StartFormat(const std::vector<uint32_t>& disks);
+    // One format request for a disk number (on the runner's thread); the record server's answer.
+    static int FormatDisk(const QByteArray& url, uint32_t disk);
     bool MayFormat();
     // The client's channel a record-server file belongs to (by its CUID), 0 when none.
     uint32_t ChannelOfFile(const IJXRFileInfoAV& file) const;

@@ -25,10 +25,12 @@ PageRecordServerDiskStatus::~PageRecordServerDiskStatus() = default;
 void PageRecordServerDiskStatus::RefreshDiskState()
 {
     Ui::PageRecordServerDiskStatus& ui = *m_ui;
-    QLabel* values[] = {ui.m_label_mount, ui.m_label_format,    ui.m_label_ready, ui.m_label_read,
-                        ui.m_label_write, ui.m_label_sleep,     ui.m_label_diskfull, ui.m_label_diskerror,
-                        ui.m_label_open,  ui.m_label_close,     ui.m_label_overtime, ui.m_label_switchip};
+    // written format first, as the labels stand in the form; each label shows its own bit
+    const std::pair<QLabel*, size_t> values[] = {
+        {ui.m_label_format, 1}, {ui.m_label_mount, 0}, {ui.m_label_ready, 2},     {ui.m_label_read, 3},
+        {ui.m_label_write, 4},  {ui.m_label_sleep, 5}, {ui.m_label_diskfull, 6},  {ui.m_label_diskerror, 7},
+        {ui.m_label_open, 8},   {ui.m_label_close, 9}, {ui.m_label_overtime, 10}, {ui.m_label_switchip, 11}};
     const std::array<int, 12> flags = VMRTableRules::DiskFlagValues(m_state);
-    for (size_t i = 0; i < flags.size(); ++i)
-        values[i]->setText(QString::number(flags[i]));
+    for (const auto& [label, flag] : values)
+        label->setText(QStringLiteral("%1").arg(flags[flag]));
 }

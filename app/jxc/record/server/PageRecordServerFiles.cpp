@@ -124,7 +124,7 @@ void PageRecordServerConfig::OnPlayback(int row)
         return;
     JXCPlayer player(this);
     player.GetPlayerWidget()->SetPlayerMode(1);
-    player.AddRecordFile(file);
+    player.AddRecordServerFile(file);
     player.StartPlay();
     player.exec(ZODUD::ShowModalWindow);
 }

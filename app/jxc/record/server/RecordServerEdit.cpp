@@ -3,6 +3,7 @@
 #include "ui_RecordServerEdit.h"
 
 #include "base/DataServer.h"
+#include "base/DevicesStatusServices.h"
 #include "base/TableLook.h"
 #include "record/server/PageRecordServerConfig.h"
 
@@ -11,6 +12,7 @@
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSDBG.h"
+#include "JXBase/JXPrintf.h"
 #include "Plimsa/Applicatioin.h"
 #include "Plimsa/TableHeaderView.h"
 
@@ -66,6 +68,11 @@ RecordServerEdit::RecordServerEdit(QWidget* parent, JXCServer* server)
     setFixedSize(600, 400);
     SetTitle(Tr("K3737_RecordServer"));
     InitDialog();
+    SetButtonTexts();
+}
+
+void RecordServerEdit::SetButtonTexts()
+{
     m_ui->m_buttonSearch->setText(Tr("K4581_BtnRefresh"));
     m_ui->okButton->setText(Tr("K0009_Save"));
     m_ui->cancelButton->setText(Tr("K0010_Cancel"));
@@ -121,7 +128,7 @@ void RecordServerEdit::OnLoadServerList()
     m_model->Clear(true);
     RefPtr<IVMSList> servers(IVMSList::CreateObject());
     JXCQueryDataByObj(Server(), VMS_OBJ_DEV, servers.get(), VMS_OBJ_DEV, VMS_DEV_RECORD_SERVER, false);
-    VMSDBG_Printf_f(0x1, 4, "RecordServerEdit::OnLoadServerList", "count = %d", servers->GetCount());
+    JXPrintf("%s(%d)----->count = %d\n", "RecordServerEdit::OnLoadServerList", __LINE__, servers->GetCount());
     if (servers->GetCount() > 0)
         m_model->SetupModelData(servers.get());
 }
@@ -173,7 +180,8 @@ void RecordServerEdit::OnActionTriggered(QAbstractItemView*, const QModelIndex& 
 void RecordServerEdit::EditServer(int row)
 {
     auto* device = dynamic_cast<IVMSDataDEV*>(m_model->GetRowData(row));
-    if (!device || device->IsOnline() == 0 || device->GetType() != VMS_DEV_RECORD_SERVER)
+    // the stored record does not follow the server's state: the device page's answer does
+    if (!device || DevicesStatusServices::IsOnline(device) == 0 || device->GetType() != VMS_DEV_RECORD_SERVER)
         return;
     PageRecordServerConfig dialog(this);
     dialog.SetServer(Server());

@@ -74,6 +74,7 @@ public slots:
 private:
     void InitDialog();
     void InitTable();
+    void SetButtonTexts();
     void EditServer(int row);
     JXCServer* Server() const;
 

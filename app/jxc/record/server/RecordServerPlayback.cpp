@@ -51,6 +51,7 @@ RecordServerPlayback::~RecordServerPlayback()
     if (m_player) {
         JXPlayerDetachStream(m_player, m_streamCallback.get(), &IJXCallback::OnSignal);
         JXPlayerStop(m_player);
+        JXPlayerClose(m_player);
         JXPlayerDelete(m_player);
     }
     JXPlayerTaskDelete(m_task);
@@ -119,6 +120,7 @@ void RecordServerPlayback::OnStopPlay()
         return;
     m_ui->m_player_slider->setValue(0);
     JXPlayerStop(m_player);
+    JXPlayerClose(m_player);
 }
 
 long RecordServerPlayback::OnStreamEvent(uint32_t code, intptr_t, IJXRef*, IJXRef*)

@@ -10,12 +10,20 @@
 #include "Plimsa/MailSender.h"
 #include "Plimsa/NotifierManager.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QStandardItemModel>
+
 namespace {
 constexpr int kPortMin = 1;
 constexpr int kPortMax = 65535;
 constexpr int kNoticeSuccess = 0;
 constexpr int kNoticeWarning = 1;
 constexpr int kWrongPassword = -1;
+const char* const kMailDomains[] = {"gmail.com",   "outlook.com", "yahoo.com",
+                                    "hotmail.com", "icloud.com",  "aol.com"};
+constexpr char kSuggestionStyle[] = "QAbstractItemView { background: #232323; color: #ffffff; "
+                                    "border: 1px solid #434343; selection-background-color: #434343; }";
 
 void Notify(const QString& title, const QString& text, int level)
 {
@@ -39,10 +47,34 @@ void EmailConfig::SetEmailFmt()
 {
     Ui::SysConfig* form = Form();
     form->port->setRange(kPortMin, kPortMax);
+    m_suggestions = new QStandardItemModel(0, 1, this);
+    m_completer = new QCompleter(m_suggestions, this);
+    m_completer->popup()->setStyleSheet(QLatin1String(kSuggestionStyle));
+    // the suggestions complete the sender field; the recipients' typing refills them as well
+    form->sender->setCompleter(m_completer);
+    connect(m_completer, qOverload<const QString&>(&QCompleter::activated), this,
+            &EmailConfig::OnEmailChoosed);
     form->password->setEchoMode(QLineEdit::Password);
+    for (QLineEdit* field : {form->sender, form->receiver1, form->receiver2, form->receiver3})
+        connect(field, &QLineEdit::textChanged, this, &EmailConfig::OnEmailChanged);
     for (QRadioButton* choice : {form->noEncrypt, form->ssl, form->smartTLS})
         connect(choice, &QRadioButton::toggled, this, &EmailConfig::SwichPortNum);
     connect(form->btnSendTestEmail, &QPushButton::clicked, this, &EmailConfig::SendTestEmail);
+}
+
+void EmailConfig::OnEmailChoosed(QString email)
+{
+    Form()->sender->clear();
+    Form()->sender->setText(email);
+}
+
+void EmailConfig::OnEmailChanged(QString str)
+{
+    if (str.contains(QLatin1Char('@')))
+        return;
+    m_suggestions->removeRows(0, m_suggestions->rowCount());
+    for (const char* domain : kMailDomains)
+        m_suggestions->insertRow(0, new QStandardItem(str + QLatin1Char('@') + QLatin1String(domain)));
 }
 
 int EmailConfig::ShownEncryption() const

@@ -5,6 +5,8 @@
 #include <QPointer>
 
 class MailSender;
+class QCompleter;
+class QStandardItemModel;
 
 // The e-mail page: the account alert mail is sent with (server, encryption with one port each, user,
 // sender, password, subject, up to three recipients) and a test mail with the values on screen. The test
@@ -20,7 +22,15 @@ public:
     void OptionToUI(JXC::OptionBlock* block) override;
     void UIToOption(JXC::OptionBlock* block) override;
 
+    // The sender field's address suggestions.
+    QCompleter* GetCompleter() const { return m_completer; }
+    QStandardItemModel* GetSuggestions() const { return m_suggestions; }
+
 public slots:
+    // A suggestion chosen for the sender field.
+    void OnEmailChoosed(QString email);
+    // Text typed into the sender or a recipient field: without "@" it is offered with the usual domains.
+    void OnEmailChanged(QString str);
     void SetEmailFmt();
     void SwichPortNum();
     void SendTestEmail();
@@ -30,6 +40,8 @@ private:
     int ShownEncryption() const;
 
     QPointer<MailSender> m_sender;
+    QStandardItemModel* m_suggestions = nullptr;
+    QCompleter* m_completer = nullptr;
 
 protected:
     bool ShownDiffers() override;

@@ -38,6 +38,11 @@ void Notify(const char* title, const char* text, int level)
 SysConfig::SysConfig(QWidget* parent) : QWidget(parent), m_form(new Ui::SysConfig)
 {
     m_form->setupUi(this);
+    QWidget* const widgets[] = {m_form->CommonOption, m_form->FileSaveOption,    m_form->PreviewOption,
+                                m_form->VideoOption,  m_form->AlarmOption,       m_form->ToolbarOption,
+                                m_form->EmailOption,  m_form->ExportImportOption};
+    for (int row = RowCommon; row <= RowExportImport; ++row)
+        m_pageWidgets[row] = widgets[row];
     CreatePages();
     m_callback = IJXCallback::Create(this, &SysConfig::OnConfigSignal);
     JXCConfiguration::GetJXCConfig()->Attach(m_callback);
@@ -122,7 +127,24 @@ void SysConfig::OnSwitchPage(int row)
     m_form->btnSave->setVisible(!noButtons);
     m_current = row;
     page->Reload();
-    m_form->stackWidgetSysConfig->setCurrentIndex(row);
+    // the row is the stack index while the frame holds every page; a reduced frame holds fewer widgets
+    m_form->stackWidgetSysConfig->setCurrentWidget(m_pageWidgets[row]);
+}
+
+void SysConfig::RemovePages(std::initializer_list<int> rows)
+{
+    for (int row : rows) {
+        const auto it = m_pages.find(row);
+        if (it != m_pages.end()) {
+            SysConfigPage::Unregister(it->second);
+            delete it->second;
+            m_pages.erase(it);
+        }
+        if (QWidget* widget = m_pageWidgets[row]) {
+            m_form->stackWidgetSysConfig->removeWidget(widget);
+            delete widget;
+        }
+    }
 }
 
 void SysConfig::OnSave()

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 
 class IJXCallback;
@@ -75,6 +77,9 @@ public slots:
     void OnSwitchPage(int row);
 
 protected:
+    // Takes the pages of the rows out of the frame and destroys their widgets, in the order given; a row
+    // taken out is no longer shown, reloaded, checked, restored or told of switches.
+    void RemovePages(std::initializer_list<int> rows);
     virtual void CreatePages();
     // The current page warns of unsaved changes and shows its stored block again.
     virtual void OnHidden();
@@ -84,6 +89,8 @@ private:
     IJXCallback* m_callback = nullptr;
     Ui::SysConfig* m_form;
     std::map<int, SysConfigPage*> m_pages;
+    // the stack widget of each row (null once removed)
+    QPointer<QWidget> m_pageWidgets[RowExportImport + 1];
     int m_current = RowCommon;
     bool m_embedded = false;
 };

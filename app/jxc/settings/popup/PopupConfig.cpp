@@ -135,9 +135,10 @@ void PopupConfig::BuildGroupTree(IVMSList* groups)
     GroupTreeView* tree = m_form->treeViewGroup;
     tree->hideRtsp(true);
     tree->setItemType(GroupTreeView::kShowVideo);
+    tree->setUserRole(Qt::UserRole);
+    tree->SetCheckVisible(true, false);
     tree->setDragEnabled(false);
     tree->setCheckable(true);
-    tree->SetCheckVisible(true, false);
     tree->create(groups);
     tree->setVisible(GroupTreeView::kShowVideo);
     tree->setRootIsDecorated(true);

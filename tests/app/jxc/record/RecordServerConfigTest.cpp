@@ -10,6 +10,7 @@
 #include "record/server/VMRModels.h"
 #include "support/DevsimLauncher.h"
 #include "support/DownloadFinish.h"
+#include "support/GuiGapClock.h"
 #include "support/MediaProbe.h"
 #include "support/RecordingPages.h"
 #include "support/TempDataDir.h"
@@ -25,6 +26,7 @@
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "JXBase/RefPtr.h"
+#include "JXSRecord/JXSRecord.h"
 #include "JXSRecord/JXSRecordTypes.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/JXCConfiguration.h"
@@ -45,6 +47,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
@@ -97,6 +100,7 @@ protected:
         m_dialog->SetServer(m_server);
         ASSERT_EQ(m_dialog->SetRecordServer(m_recordServer.get()), 0);
         m_dialog->LoadPages();
+        WaitAnswer();
     }
 
     void TearDown() override
@@ -217,6 +221,7 @@ TEST_F(RecordServerConfigTest, TheTablesShowTheAssignedChannelsDisksAndStreams)
     ASSERT_EQ(settings->GetCount(), 2);
     EXPECT_NE(JXCRECDeleteChan(m_server, settings->At(0)->GetID()), 0);
     QTest::mouseClick(Form().m_button_chn_refresh, Qt::LeftButton);
+    WaitAnswer();
     ASSERT_EQ(channels->GetRowCount(), 1);
     EXPECT_EQ(Form().m_cmb_cuid->count(), 1);
 }
@@ -370,6 +375,7 @@ TEST_F(RecordServerConfigTest, AFailedDiskShowsInTheStateTableAndDialog)
 {
     ASSERT_FALSE(m_recorder.RecorderControl(QStringLiteral("disk?disk=1&fail=1")).isEmpty());
     QTest::mouseClick(Form().m_btn_diskstatus_refresh, Qt::LeftButton);
+    WaitAnswer();
     VMRDiskStatusModel* disks = m_dialog->DiskStatusModel();
     ASSERT_EQ(disks->GetRowCount(), 2);
     EXPECT_EQ(disks->index(0, VMRDiskStatusModel::ColState).data().toUInt(), 0x81u);
@@ -449,4 +455,50 @@ TEST_F(RecordServerConfigTest, TheFormatButtonFollowsTheCheckedDisksAndFormatsOn
     // the blank disk is formatted and shows its space; the one with recordings keeps them
     EXPECT_NE(disks->index(0, VMRDiskModel::ColSpace).data().toString(), QStringLiteral("0/0"));
     EXPECT_GE(used(), before);
+}
+
+// A record server that takes the connection and never answers: the dialog opens and refreshes without
+// freezing, each query waiting out its time-out on a worker while the spinner covers the dialog.
+TEST(RecordServerConfigSilentServerTest, TheDialogStaysDrawnWhileTheRecordServerDoesNotAnswer)
+{
+    TempDataDir dir;
+    ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
+    ZODUD::BusyLoading::SetSynchronous(false);
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    JXCInitialize();
+    JXCHandle server = nullptr;
+    ASSERT_EQ(JXCCreateServer(&server, dir.path()), 0);
+    RefPtr<IVMSDataDEV> recorder(IVMSDataDEV::CreateObject());
+    recorder->SetName(QStringLiteral("Silent"));
+    recorder->SetType(VMS_DEV_RECORD_SERVER);
+    recorder->SetProtocal(QStringLiteral("vmsr"));
+    recorder->SetAddress(QStringLiteral("127.0.0.1"));
+    recorder->SetIPPort(silent.serverPort());
+    recorder->SetUser(QStringLiteral("admin"));
+    recorder->SetPwd(QStringLiteral("admin"));
+    recorder->UpdateDeviceURL();
+    ASSERT_EQ(JXCCreateData(server, VMS_CAT_DEVICE, recorder.get()), 0);
+    {
+        PageRecordServerConfig dialog;
+        dialog.SetServer(server);
+        ASSERT_EQ(dialog.SetRecordServer(recorder.get()), 0);
+        dialog.show();
+        const auto waitIdle = [&dialog] {
+            return QTest::qWaitFor([&dialog] { return !ZODUD::BusyLoading::IsBusy(&dialog); },
+                                   3 * kJXSRTimeoutMs + kWaitMs);
+        };
+        GuiGapClock clock;
+        dialog.LoadPages();
+        EXPECT_TRUE(ZODUD::BusyLoading::IsBusy(&dialog)) << "the record server was asked on the GUI thread";
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(dialog.DiskModel()->GetRowCount(), 0);
+        EXPECT_EQ(dialog.ChannelModel()->GetRowCount(), 0);
+        QTest::mouseClick(dialog.Form()->m_button_refresh, Qt::LeftButton);
+        EXPECT_TRUE(ZODUD::BusyLoading::IsBusy(&dialog)) << "the refresh asked on the GUI thread";
+        ASSERT_TRUE(waitIdle());
+        EXPECT_LT(clock.Longest(), kJXSRTimeoutMs);
+    }
+    JXCDeleteServer(server);
+    JXCInvalidate();
 }

@@ -1,6 +1,8 @@
 // The record-server list dialog: the record servers of the local server, marked by channel record settings.
 #include "record/server/RecordServerEdit.h"
 
+#include "base/DevicesStatusServices.h"
+#include "record/server/PageRecordServerConfig.h"
 #include "support/TempDataDir.h"
 #include "ui_RecordServerEdit.h"
 
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 class RecordServerEditTest : public ::testing::Test
@@ -46,6 +49,20 @@ protected:
         return device->GetID();
     }
 
+    // Clicks a row's configure icon where the table paints it.
+    static void ClickConfigure(RecordServerEdit& dialog, int row)
+    {
+        QTableView* table = dialog.Form()->m_tableServerList;
+        const QModelIndex index = dialog.Model()->index(row, RecordServerModel::ColAction);
+        table->scrollTo(index);
+        QStyleOptionViewItem option;
+        option.initFrom(table->viewport());
+        option.rect = table->visualRect(index);
+        const QList<VMSDelegate::ActionSlot> icons = dialog.Delegate()->ActionRects(option, index);
+        ASSERT_EQ(icons.size(), 1);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, icons.first().rect.center());
+    }
+
     static bool Checked(RecordServerEdit& dialog, int row)
     {
         return dialog.Model()->index(row, 0).data(kVMSCheckRole).toBool();
@@ -61,8 +78,10 @@ TEST_F(RecordServerEditTest, ListsOnlyRecordServersWithNameAndAddress)
 {
     RecordServerEdit dialog(nullptr, m_server);
     ASSERT_EQ(dialog.Model()->GetRowCount(), 3);
-    EXPECT_EQ(dialog.Model()->index(0, RecordServerModel::ColName).data().toString(), QStringLiteral("Recorder 1"));
-    EXPECT_EQ(dialog.Model()->index(0, RecordServerModel::ColAddress).data().toString(), QStringLiteral("127.0.0.10"));
+    EXPECT_EQ(dialog.Model()->index(0, RecordServerModel::ColName).data().toString(),
+              QStringLiteral("Recorder 1"));
+    EXPECT_EQ(dialog.Model()->index(0, RecordServerModel::ColAddress).data().toString(),
+              QStringLiteral("127.0.0.10"));
     EXPECT_FALSE(dialog.Model()->index(0, RecordServerModel::ColAction).data().isValid());
     EXPECT_EQ(dialog.size(), QSize(600, 400));
 }
@@ -101,11 +120,29 @@ TEST_F(RecordServerEditTest, ChannelSettingsMarkTheirServersAgainAfterARefresh)
     EXPECT_EQ(rows->GetCount(), 3);
 }
 
-TEST_F(RecordServerEditTest, AnOfflineServerOpensNoDialog)
+TEST_F(RecordServerEditTest, TheConfigureIconOpensTheDialogOfAnOnlineServerOnly)
 {
     RecordServerEdit dialog(nullptr, m_server);
-    // stored servers are offline until the watcher reaches them: the configure icon does nothing
-    dialog.OnActionTriggered(dialog.Form()->m_tableServerList, dialog.Model()->index(0, RecordServerModel::ColAction),
-                             RecordServerEdit::kConfigureAction);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    // the device page knows the second server online; the others are not reached
+    DevicesStatusServices::SetOnlineResolver([this](uint32_t id) { return id == m_ids[1] ? 1 : 0; });
+    QString opened;
+    const auto watch = [&opened] {
+        QTimer::singleShot(300, [&opened] {
+            if (auto* config = qobject_cast<PageRecordServerConfig*>(QApplication::activeModalWidget())) {
+                opened = config->GetTitle();
+                config->reject();
+            }
+        });
+    };
+    watch();
+    ClickConfigure(dialog, 0);
+    QTest::qWait(400);
+    EXPECT_TRUE(opened.isEmpty());
+    watch();
+    ClickConfigure(dialog, 1);
+    QTest::qWait(400);
+    DevicesStatusServices::SetOnlineResolver(nullptr);
+    EXPECT_EQ(opened, QStringLiteral("K3737_RecordServer : 127.0.0.11"));
 }

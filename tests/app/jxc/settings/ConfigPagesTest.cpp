@@ -20,6 +20,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
@@ -81,7 +84,7 @@ TEST_F(ConfigPagesTest, CommonPageRegistersWithTheSystemAtOnce)
     EXPECT_TRUE(m_form->keeplogtime->isHidden());
     m_form->runstartup->setChecked(true);
     m_form->restorelast->setChecked(true);
-    m_frame->OnSave();
+    ClickSave(m_frame);
     EXPECT_TRUE(QFileInfo::exists(Autostart()));
     EXPECT_TRUE(Config()->GetCommonOption().runStartup);
     EXPECT_TRUE(QFile(Autostart()).open(QIODevice::ReadOnly));
@@ -100,10 +103,10 @@ TEST_F(ConfigPagesTest, CommonPageRegistersWithTheSystemAtOnce)
     Config()->GetCommonOption().logKeepTime = 12;
     m_frame->GetPage(SysConfig::RowCommon)->Reload();
     EXPECT_EQ(m_form->keeplogtime->currentIndex(), -1);
-    m_frame->OnSave();
+    ClickSave(m_frame);
     EXPECT_EQ(Config()->GetCommonOption().logKeepTime, 7);
 
-    m_frame->OnRestore();
+    ClickDefault(m_frame);
     EXPECT_FALSE(QFileInfo::exists(Autostart()));
     EXPECT_FALSE(m_form->runstartup->isChecked());
 }
@@ -122,13 +125,33 @@ TEST_F(ConfigPagesTest, FileSavePageFolders)
     EXPECT_EQ(m_asked.size(), 3);
 
     m_form->imgpath->setText(QStringLiteral("typed/by hand"));
-    m_frame->OnSave();
+    ClickSave(m_frame);
     EXPECT_EQ(Config()->GetFileOption().recordFolder, QStringLiteral("C:/Record/Cam"));
     EXPECT_EQ(Config()->GetFileOption().pictureFolder, QStringLiteral("typed/by hand"));
     EXPECT_EQ(Codes(), (QList<uint32_t>{SysConfigPage::KindFileSave}));
     EXPECT_EQ(Config()->GetFileOption().pictureRule, m_form->imgreg->currentText());
     // Without the customisation's back-up switch no player copy is made.
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("C:/Record/Cam")));
+}
+
+// With the stored defaults, a page the operator only looked at says nothing of unsaved changes when the frame
+// is left.
+TEST_F(ConfigPagesTest, APageLookedAtWithoutChangesGivesNoUnsavedNotice)
+{
+    m_frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame));
+    QListWidget* list = m_form->listWidget;
+    for (int row = SysConfig::RowCommon; row < SysConfig::RowExportImport; ++row) {
+        if (list->item(row)->isHidden())
+            continue;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
+        ASSERT_EQ(m_frame->GetCurrentRow(), row);
+        const int notices = m_notices.size();
+        m_frame->hide();
+        EXPECT_EQ(m_notices.size(), notices) << "row " << row << ": " << m_notices.last().text.toStdString();
+        m_frame->show();
+    }
 }
 
 TEST_F(ConfigPagesTest, PlaybackPageValues)
@@ -143,7 +166,7 @@ TEST_F(ConfigPagesTest, PlaybackPageValues)
     EXPECT_TRUE(m_form->mergerate->isHidden());
     static_cast<PlaybackConfig*>(m_frame->GetPage(SysConfig::RowPlayback))->setSearchLocation(1);
     m_form->leditAdvance->setText(QString());
-    m_frame->OnSave();
+    ClickSave(m_frame);
     EXPECT_EQ(Config()->GetPlaybackOption().prePlaySeconds, 3600);
     EXPECT_EQ(Config()->GetPlaybackOption().searchLocation, 1);
     EXPECT_EQ(Config()->GetPlaybackOption().playAdvance, 0);
@@ -153,7 +176,7 @@ TEST_F(ConfigPagesTest, PlaybackPageValues)
         QFile file(Config()->FilePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
-    m_frame->OnRestore();
+    ClickDefault(m_frame);
     EXPECT_EQ(Codes().last(), uint32_t(SysConfigPage::KindPlayback));
     QFile file(Config()->FilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -177,7 +200,7 @@ TEST_F(ConfigPagesTest, VideoPagePlayModeAndDecoder)
     m_form->harddecoder->setCurrentIndex(1 - Config()->GetVideoOption().decoder);
     m_form->snapshots->setCurrentIndex(3);
     const int notices = m_notices.size();
-    m_frame->OnSave();
+    ClickSave(m_frame);
     ASSERT_EQ(m_notices.size(), notices + 2);
     EXPECT_EQ(m_notices.at(notices).text, SettingsText("K9124_DecoderChangeTip"));
     EXPECT_EQ(m_notices.at(notices + 1).text, SettingsText("K2355_SaveSuccessfully"));
@@ -213,12 +236,12 @@ TEST_F(ConfigPagesTest, ToolbarPageWritesCodesInBoxOrder)
     m_frame->hide();
     EXPECT_EQ(m_notices.size(), notices + 1);
 
-    m_frame->OnSave();
+    ClickSave(m_frame);
     EXPECT_EQ(Config()->GetToolBarOption().liveButtons, (QList<int>{0, 2, 8}));
     EXPECT_EQ(Config()->GetToolBarOption().playbackButtons, (QList<int>{10}));
     for (QCheckBox* box : page->LiveBoxes() + page->PlaybackBoxes())
         box->setChecked(false);
-    m_frame->OnSave();
+    ClickSave(m_frame);
     EXPECT_TRUE(Config()->GetToolBarOption().liveButtons.isEmpty());
     EXPECT_EQ(Codes().last(), uint32_t(SysConfigPage::KindToolbar));
 }
@@ -260,7 +283,7 @@ TEST_F(ConfigPagesTest, AlarmSoundPageTypesAndSounds)
     model->item(builtin, AlarmConfig::ColType)->setText(QStringLiteral("Back/door"));
     const int notices = m_notices.size();
     const QList<uint32_t> codes = Codes();
-    m_frame->OnSave();
+    ClickSave(m_frame);
     EXPECT_EQ(m_notices.size(), notices + 1);
     EXPECT_EQ(m_notices.last().text, SettingsText("K0103_SpecChars"));
     EXPECT_EQ(Codes(), codes);
@@ -268,7 +291,7 @@ TEST_F(ConfigPagesTest, AlarmSoundPageTypesAndSounds)
 
     model->item(builtin, AlarmConfig::ColType)->setText(QStringLiteral(" Back door "));
     model->item(0, AlarmConfig::ColType)->setText(QStringLiteral("shown text"));
-    m_frame->OnSave();
+    ClickSave(m_frame);
     const QList<JXC::CustomizeAlarm>& alarms = Config()->GetAlarmOption().alarms;
     ASSERT_EQ(alarms.size(), builtin + 1);
     EXPECT_EQ(alarms.at(0).name, QByteArray("K2220_MobeileDetection")); // built-in rows keep their key
@@ -344,7 +367,7 @@ TEST_F(ConfigPagesTest, EmailPagePortsAndTestMail)
     EXPECT_TRUE(m_form->btnSendTestEmail->isEnabled());
 
     // Recipients are stored as typed; the password never reaches a notice.
-    m_frame->OnSave();
+    ClickSave(m_frame);
     EXPECT_EQ(mail.recipient3, QByteArray(" ops@example.org "));
     EXPECT_EQ(mail.encryption, 2);
     EXPECT_EQ(mail.PortOf(2), 40000);
@@ -353,4 +376,32 @@ TEST_F(ConfigPagesTest, EmailPagePortsAndTestMail)
     QFile file(Config()->FilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains("mail-Secret-7"));
+}
+
+// A name typed into an address field is offered with the usual mail domains; one chosen by keys becomes the
+// sender.
+TEST_F(ConfigPagesTest, EmailPageSuggestsAddressesForATypedName)
+{
+    m_frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame));
+    Show(SysConfig::RowEmail);
+    auto* page = PageOf<EmailConfig>(m_frame, SysConfig::RowEmail);
+    QStandardItemModel* suggestions = page->GetSuggestions();
+    QTest::keyClicks(m_form->receiver2, QStringLiteral("carol"));
+    ASSERT_EQ(suggestions->rowCount(), 6);
+    for (int row = 0; row < suggestions->rowCount(); ++row)
+        EXPECT_TRUE(suggestions->item(row)->text().startsWith(QStringLiteral("carol@"))) << row;
+    // A text with "@" leaves the offer as it was.
+    QTest::keyClicks(m_form->receiver2, QStringLiteral("@x"));
+    EXPECT_TRUE(suggestions->item(0)->text().startsWith(QStringLiteral("carol@")));
+
+    m_form->sender->setFocus();
+    QTest::keyClicks(m_form->sender, QStringLiteral("bob"));
+    QAbstractItemView* popup = page->GetCompleter()->popup();
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }));
+    const QString first = suggestions->item(0)->text();
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_TRUE(first.startsWith(QStringLiteral("bob@"))) << first.toStdString();
+    EXPECT_EQ(m_form->sender->text(), first);
 }

@@ -1,6 +1,7 @@
 #include "SettingsFixture.h"
 
 #include "settings/config/SysConfigPage.h"
+#include "ui_SysConfig.h"
 
 #include "JXBase/IJXCallback.h"
 #include "Plimsa/JXCConfiguration.h"
@@ -10,6 +11,8 @@
 #include "Plimsa/VMSTranslator.h"
 
 #include <QCoreApplication>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 // Texts as the program shows them: the key texts' translator, as the application installs it.
@@ -86,6 +89,16 @@ SysConfig* SettingsFixture::NewFrame()
 {
     m_frames.push_back(std::make_unique<SysConfig>());
     return m_frames.back().get();
+}
+
+void SettingsFixture::ClickSave(SysConfig* frame)
+{
+    QTest::mouseClick(frame->GetForm()->btnSave, Qt::LeftButton);
+}
+
+void SettingsFixture::ClickDefault(SysConfig* frame)
+{
+    QTest::mouseClick(frame->GetForm()->btnDefault, Qt::LeftButton);
 }
 
 bool SettingsFixture::Noticed(const QString& text) const

@@ -37,6 +37,9 @@ protected:
     // Rights and user type of the operator (default: every right, type 0).
     void SetUser(const std::set<int>& rights, int type = 0);
     SysConfig* NewFrame();
+    // The frame's "Save" and "Default" buttons pressed by the mouse.
+    static void ClickSave(SysConfig* frame);
+    static void ClickDefault(SysConfig* frame);
     // The page of a row of the frame, as its class.
     template <class Page> Page* PageOf(SysConfig* frame, int row)
     {

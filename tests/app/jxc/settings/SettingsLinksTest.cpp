@@ -38,7 +38,7 @@ TEST_F(SettingsLinksTest, SnapshotsGoToTheSavedPictureFolderInTheSavedFormat)
     const QString second = m_data.filePath(QStringLiteral("shots two"));
     form->listWidget->setCurrentRow(SysConfig::RowFileSave);
     form->imgpath->setText(first);
-    frame->OnSave();
+    ClickSave(frame);
 
     ZODUD::VideoGrid window(0);
     window.resize(320, 180);
@@ -59,10 +59,10 @@ TEST_F(SettingsLinksTest, SnapshotsGoToTheSavedPictureFolderInTheSavedFormat)
 
     // Saving another folder and BMP: the next snapshot follows at once, without a restart.
     form->imgpath->setText(second);
-    frame->OnSave();
+    ClickSave(frame);
     form->listWidget->setCurrentRow(SysConfig::RowVideo);
     form->picfmt->setCurrentIndex(1);
-    frame->OnSave();
+    ClickSave(frame);
     ASSERT_EQ(snapshot(&saved), 0);
     EXPECT_TRUE(saved.startsWith(second + QStringLiteral("/Live/12/"))) << saved.toStdString();
     EXPECT_TRUE(saved.endsWith(QStringLiteral(".bmp"))) << saved.toStdString();

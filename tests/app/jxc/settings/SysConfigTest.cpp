@@ -4,6 +4,7 @@
 
 #include "settings/SettingsText.h"
 #include "settings/config/CommonConfig.h"
+#include "settings/config/PreviewPageConfigure.h"
 #include "settings/config/SysConfigPage.h"
 #include "settings/config/VideoConfig.h"
 
@@ -103,7 +104,7 @@ TEST_F(SysConfigTest, SaveReportsAfterTheSignalAndTellsListeners)
     ASSERT_TRUE(QFile::remove(JXCConfiguration::GetJXCConfig()->FilePath()));
     ASSERT_TRUE(QDir().mkpath(JXCConfiguration::GetJXCConfig()->FilePath()));
     frame->GetForm()->listWidget->setCurrentRow(SysConfig::RowVideo);
-    frame->OnSave();
+    ClickSave(frame);
     EXPECT_EQ(m_notices.last().text, SettingsText("K2357_SaveFailed"));
     EXPECT_EQ(m_notices.last().level, 1);
     EXPECT_EQ(Codes().last(), uint32_t(SysConfigPage::KindVideo));
@@ -121,7 +122,7 @@ TEST_F(SysConfigTest, FramesOpenAtOnceStayInStep)
     const bool otherEdit = playback->GetForm()->verifypwd->isChecked();
 
     settings->GetForm()->videoratio->setCurrentIndex(2);
-    settings->OnSave();
+    ClickSave(settings);
     EXPECT_EQ(playback->GetForm()->videoratio->currentIndex(), 2);
     EXPECT_EQ(playback->GetForm()->verifypwd->isChecked(), otherEdit);
 
@@ -167,4 +168,23 @@ TEST_F(SysConfigTest, HidingDropsUnsavedEditsWithANotice)
     frame->show();
     frame->hide();
     EXPECT_EQ(m_notices.size(), notices);
+}
+
+TEST_F(SysConfigTest, ThePreviewFrameHoldsThePlaybackPageAlone)
+{
+    PreviewPageConfigure frame;
+    Ui::SysConfig* form = frame.GetForm();
+    EXPECT_TRUE(form->listWidget->isHidden());
+    EXPECT_EQ(frame.GetCurrentRow(), SysConfig::RowPlayback);
+    EXPECT_EQ(form->stackWidgetSysConfig->currentWidget(), form->PreviewOption);
+    for (int row : {SysConfig::RowCommon, SysConfig::RowFileSave, SysConfig::RowVideo,
+                    SysConfig::RowAlarmSound, SysConfig::RowToolbar, SysConfig::RowEmail})
+        EXPECT_EQ(frame.GetPage(row), nullptr) << row;
+    EXPECT_EQ(form->stackWidgetSysConfig->count(), 2);
+
+    // Its save writes the playback block and tells only that kind.
+    form->leditDelay->setText(QStringLiteral("23"));
+    ClickSave(&frame);
+    EXPECT_EQ(JXCConfiguration::GetJXCConfig()->GetPlaybackOption().playDelay, 23);
+    EXPECT_EQ(Codes(), (QList<uint32_t>{SysConfigPage::KindPlayback}));
 }
