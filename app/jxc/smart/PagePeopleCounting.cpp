@@ -192,7 +192,6 @@ void PagePeopleCounting::LoadGroupTree()
     tree->setExpandsOnDoubleClick(true);
     tree->setDragGroupEnabled(false);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree->expandAll();
 }
 
 void PagePeopleCounting::OnGroupChanged(int operation, IVMSData* group, IVMSData* previous)
@@ -625,7 +624,7 @@ void PagePeopleCounting::OnBtnExportClicked()
 int PagePeopleCounting::WriteCsv(const QString& path) const
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return -1;
     QTextStream out(&file);
     out.setCodec("UTF-8");

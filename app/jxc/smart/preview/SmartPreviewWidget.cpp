@@ -123,6 +123,7 @@ void SmartPreviewWidget::InitWidget()
     m_groupTree->SetOption(true);
     groups->addWidget(m_groupTree);
     groups->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    groups->SetEnableClick(false);
     groups->OnCollapsed(false);
     m_ui->wLeftCtrlBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
@@ -477,7 +478,7 @@ void SmartPreviewWidget::ToggleLeftPanel()
 bool SmartPreviewWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-        (watched == this || watched == m_ui->wGraphicsViewCtrl || watched == m_cellPanel))
+        (watched == this || watched == m_ui->wGraphicsViewCtrl))
         emit sigExitFullScreen();
     return ZODUD::PageBase::eventFilter(watched, event);
 }
