@@ -38,6 +38,7 @@ WHOLE_KEY_PATTERN = re.compile(r"^K\d{4,5}_\S.*$")
 RUNTIME_KEY_PATTERN = re.compile(r"^K(%\d|\d*$)")
 IMAGE_EXTENSIONS = (".png", ".svg", ".ico", ".jpg", ".jpeg", ".gif", ".bmp")
 RESOURCE_PATTERN = re.compile(r":/?res/[^\s\"'(),;]+")
+UI_STRING_PATTERN = re.compile(r"<string[^>]*>([^<]+)</string>")
 PLACEHOLDER = re.compile(r"%\d")
 # Pictures the code uses only when the bundle has them (it checks for a null picture first), so that a
 # customised bundle can add them; the default bundle leaves them out on purpose.
@@ -257,6 +258,10 @@ def scan_sources(root):
         with open(path, encoding="utf-8", errors="replace") as handle:
             text = handle.read()
         code, literals = strip_comments(text)
+        if path.endswith(".ui"):
+            # A designer string is one text as a whole, like a literal of the code.
+            for match in UI_STRING_PATTERN.finditer(code):
+                literals.append((match.start(1) - 1, match.group(1)))
         bare = blank_literals(code, literals)
         relative = os.path.relpath(path, root)
         # Keys outside literals (macros, identifiers), then in literals: a literal that is a key as a

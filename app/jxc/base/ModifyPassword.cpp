@@ -1,4 +1,5 @@
 #include "base/ModifyPassword.h"
+#include "ui_ModifyPassword.h"
 
 #include "base/PasswordStrength.h"
 #include "base/ShellText.h"
@@ -10,103 +11,73 @@
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/ToastLabel.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSpacerItem>
-#include <QVBoxLayout>
 
-namespace
-{
+namespace {
 constexpr int kDialogWidth = 556;
 constexpr int kDialogHeight = 315;
-constexpr int kFormMargin = 18;
-constexpr int kRowSpacing = 18;
-constexpr int kFieldMinWidth = 200;
-constexpr int kSafetyMinWidth = 80;
 constexpr int kToastPointSize = 12;
-
-QLineEdit* PasswordEdit(QWidget* parent, const char* name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setEchoMode(QLineEdit::Password);
-    return edit;
-}
-
-QLabel* Label(QWidget* parent, const char* name, const char* key)
-{
-    auto* label = new QLabel(key ? ShellText(key) : QString(), parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
 } // namespace
 
-ModifyPassword::ModifyPassword(QWidget* parent) : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint)
+ModifyPassword::ModifyPassword(QWidget* parent)
+    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_ui(new Ui::ModifyPassword)
 {
-    BuildForm();
+    m_ui->setupUi(GetMainWidget());
     SetTitle(ShellText("K0006_ModifyPassword"));
-    m_password->setMaxLength(kMaxPasswordLength);
-    m_confirm->setMaxLength(kMaxPasswordLength);
+    m_ui->lineEditPassword->setMaxLength(kMaxPasswordLength);
+    m_ui->lineEditConfirmPassword->setMaxLength(kMaxPasswordLength);
     resize(kDialogWidth, kDialogHeight);
-    connect(m_password, &QLineEdit::textChanged, this, &ModifyPassword::on_lineEditPassword_textChanged);
+    connect(m_ui->lineEditPassword, &QLineEdit::textChanged, this,
+            &ModifyPassword::on_lineEditPassword_textChanged);
 }
 
 ModifyPassword::~ModifyPassword()
 {
     ReleaseUsers();
+    delete m_ui;
 }
 
-void ModifyPassword::BuildForm()
+QLineEdit* ModifyPassword::GetOldPasswordEdit() const
 {
-    QWidget* form = GetMainWidget();
-    form->setObjectName(QStringLiteral("ModifyPassword"));
-    auto* outer = new QHBoxLayout(form);
-    outer->setContentsMargins(kFormMargin, kFormMargin, kFormMargin, kFormMargin);
-    auto* column = new QVBoxLayout();
-    auto* grid = new QGridLayout();
-    grid->setVerticalSpacing(kRowSpacing);
-    m_userName = Label(form, "labelUsernameValue", nullptr);
-    m_oldLabel = Label(form, "labelOldPassword", "K0002_OldPassword");
-    m_oldPassword = PasswordEdit(form, "lineEditOldPassword");
-    m_password = PasswordEdit(form, "lineEditPassword");
-    m_confirm = PasswordEdit(form, "lineEditConfirmPassword");
-    m_safety = Label(form, "labelSafety", nullptr);
-    m_oldPassword->setMinimumWidth(kFieldMinWidth);
-    m_password->setMinimumWidth(kFieldMinWidth);
-    m_safety->setMinimumWidth(kSafetyMinWidth);
-    grid->addWidget(Label(form, "labelUsername", "K0001_Username"), 0, 0);
-    grid->addWidget(m_userName, 0, 1);
-    grid->addWidget(m_oldLabel, 1, 0);
-    grid->addWidget(m_oldPassword, 1, 1);
-    grid->addWidget(Label(form, "labelPassword", "K0005_Password"), 2, 0);
-    grid->addWidget(m_password, 2, 1);
-    grid->addWidget(m_safety, 2, 2);
-    grid->addWidget(Label(form, "labelConfirmPassword", "K0003_ConfirmPassword"), 3, 0);
-    grid->addWidget(m_confirm, 3, 1);
-    grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 4, 1);
-    column->addLayout(grid);
-    outer->addLayout(column);
-    QWidget::setTabOrder(m_oldPassword, m_password);
-    QWidget::setTabOrder(m_password, m_confirm);
+    return m_ui->lineEditOldPassword;
+}
+
+QLineEdit* ModifyPassword::GetPasswordEdit() const
+{
+    return m_ui->lineEditPassword;
+}
+
+QLineEdit* ModifyPassword::GetConfirmEdit() const
+{
+    return m_ui->lineEditConfirmPassword;
+}
+
+QLabel* ModifyPassword::GetSafetyLabel() const
+{
+    return m_ui->labelSafety;
+}
+
+QLabel* ModifyPassword::GetOldPasswordLabel() const
+{
+    return m_ui->labelOldPassword;
 }
 
 void ModifyPassword::SetUser(IVMSDataUSR* user)
 {
     if (!user)
         return;
-    m_confirm->clear();
-    m_oldPassword->clear();
-    m_password->clear();
+    m_ui->lineEditConfirmPassword->clear();
+    m_ui->lineEditOldPassword->clear();
+    m_ui->lineEditPassword->clear();
     user->AddRef();
     if (m_user)
         m_user->Release();
     m_user = user;
-    m_userName->setText(user->GetName());
-    m_safety->setText(QString());
-    m_oldLabel->setVisible(m_verifyOld);
-    m_oldPassword->setVisible(m_verifyOld);
+    m_ui->labelUsernameValue->setText(user->GetName());
+    m_ui->labelSafety->setText(QString());
+    m_ui->labelOldPassword->setVisible(m_verifyOld);
+    m_ui->lineEditOldPassword->setVisible(m_verifyOld);
 }
 
 void ModifyPassword::ReleaseUsers()
@@ -121,7 +92,7 @@ void ModifyPassword::ReleaseUsers()
 
 void ModifyPassword::on_lineEditPassword_textChanged(const QString& text)
 {
-    PasswordStrength::Show(m_safety, text);
+    PasswordStrength::Show(m_ui->labelSafety, text);
 }
 
 void ModifyPassword::Toast(QWidget* field, const char* key)
@@ -139,23 +110,23 @@ void ModifyPassword::OnConfirm()
     m_workingCopy = IVMSDataUSR::CreateObject();
     m_workingCopy->Copy(m_user);
 
-    const QString oldPassword = m_verifyOld ? m_oldPassword->text() : QString();
+    const QString oldPassword = m_verifyOld ? m_ui->lineEditOldPassword->text() : QString();
     if (m_verifyOld && oldPassword.isEmpty()) {
-        Toast(m_oldPassword, "K0060_OldPasswordIsWrong");
+        Toast(m_ui->lineEditOldPassword, "K0060_OldPasswordIsWrong");
         return;
     }
-    const QString password = m_password->text();
-    const QString confirm = m_confirm->text();
+    const QString password = m_ui->lineEditPassword->text();
+    const QString confirm = m_ui->lineEditConfirmPassword->text();
     if (DAVIrovude::checkPasswordFormat(password) == PASSWORD_INVALID) {
-        Toast(m_password, "K0053_PasswordRuleDesc");
+        Toast(m_ui->lineEditPassword, "K0053_PasswordRuleDesc");
         return;
     }
     if (password != confirm) {
-        Toast(m_confirm, "K0056_PasswordIsNotMatched");
+        Toast(m_ui->lineEditConfirmPassword, "K0056_PasswordIsNotMatched");
         return;
     }
     if (password == oldPassword) {
-        Toast(m_confirm, "K6933_PwdSame");
+        Toast(m_ui->lineEditConfirmPassword, "K6933_PwdSame");
         return;
     }
 
@@ -167,11 +138,11 @@ void ModifyPassword::OnConfirm()
         // The server checks the old password; a wrong one leaves the dialog open as the other checks do.
         result = JXCModifyPassword(server, m_user->GetName(), oldPassword, password);
         if (result == JXC_ERR_LOGIN_FAILED) {
-            Toast(m_oldPassword, "K0060_OldPasswordIsWrong");
+            Toast(m_ui->lineEditOldPassword, "K0060_OldPasswordIsWrong");
             return;
         }
         if (result == JXC_ERR_LOGIN_WAIT) {
-            Toast(m_oldPassword, "K0055_TooManyAttempts");
+            Toast(m_ui->lineEditOldPassword, "K0055_TooManyAttempts");
             return;
         }
     } else {
@@ -180,11 +151,11 @@ void ModifyPassword::OnConfirm()
     }
     setErrorCode(result);
     if (result == 0)
-        ZODUD::NotifierManager::instance().notify(ShellText("K4602_LbTitle"), ShellText("K6403_OperationSuccess"), 0,
-                                                  QStringLiteral("#"));
+        ZODUD::NotifierManager::instance().notify(
+            ShellText("K4602_LbTitle"), ShellText("K6403_OperationSuccess"), 0, QStringLiteral("#"));
     else
-        ZODUD::NotifierManager::instance().notify(ShellText("K4602_LbTitle"), ShellText("K6404_OperationFail"), 1,
-                                                  QStringLiteral("#"));
+        ZODUD::NotifierManager::instance().notify(ShellText("K4602_LbTitle"),
+                                                  ShellText("K6404_OperationFail"), 1, QStringLiteral("#"));
     accept();
 }
 

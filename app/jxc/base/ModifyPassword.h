@@ -7,6 +7,10 @@ class QLabel;
 class QLineEdit;
 struct JXCServer;
 
+namespace Ui {
+class ModifyPassword;
+}
+
 // Changes a user's password on the local server. With the old password asked for, the server checks it
 // (the client never holds a password); a wrong one is told at its field and the dialog stays open.
 class ModifyPassword : public ZODUD::FrameLessDialog
@@ -26,11 +30,11 @@ public:
     // The server to write to; the application's when not given.
     void SetServerHandle(JXCServer* server) { m_server = server; }
 
-    QLineEdit* GetOldPasswordEdit() const { return m_oldPassword; }
-    QLineEdit* GetPasswordEdit() const { return m_password; }
-    QLineEdit* GetConfirmEdit() const { return m_confirm; }
-    QLabel* GetSafetyLabel() const { return m_safety; }
-    QLabel* GetOldPasswordLabel() const { return m_oldLabel; }
+    QLineEdit* GetOldPasswordEdit() const;
+    QLineEdit* GetPasswordEdit() const;
+    QLineEdit* GetConfirmEdit() const;
+    QLabel* GetSafetyLabel() const;
+    QLabel* GetOldPasswordLabel() const;
 
 public slots:
     void on_lineEditPassword_textChanged(const QString& text);
@@ -38,17 +42,11 @@ public slots:
     void OnCancel() override;
 
 private:
-    void BuildForm();
     void Toast(QWidget* field, const char* key);
 
+    Ui::ModifyPassword* m_ui;
     IVMSDataUSR* m_user = nullptr;
     IVMSDataUSR* m_workingCopy = nullptr;
     JXCServer* m_server = nullptr;
     bool m_verifyOld = true;
-    QLabel* m_userName = nullptr;
-    QLabel* m_oldLabel = nullptr;
-    QLineEdit* m_oldPassword = nullptr;
-    QLineEdit* m_password = nullptr;
-    QLineEdit* m_confirm = nullptr;
-    QLabel* m_safety = nullptr;
 };

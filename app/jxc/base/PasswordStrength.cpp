@@ -29,5 +29,8 @@ void Show(QLabel* label, const QString& password)
     palette.setColor(QPalette::Text, look.color);
     palette.setColor(QPalette::WindowText, look.color);
     label->setPalette(palette);
+    // The program's style sheet colours every text and wins over the palette: the label's own sheet wins
+    // over it.
+    label->setStyleSheet(QStringLiteral("color:%1;").arg(look.color.name()));
 }
 } // namespace PasswordStrength

@@ -2,6 +2,8 @@
 
 #include "Dovrel/IVMSData.h"
 
+#include <cstdlib>
+
 VMSAppEvent::VMSAppEvent(int type, JXCDispatcher* target)
     : QEvent(static_cast<QEvent::Type>(type)), m_target(target)
 {
@@ -13,6 +15,14 @@ VMSAppEvent::~VMSAppEvent()
         m_data->Release();
     if (m_object)
         m_object->Release();
+    std::free(m_buffer);
+}
+
+void VMSAppEvent::SetBuffer(void* buffer)
+{
+    if (buffer != m_buffer)
+        std::free(m_buffer);
+    m_buffer = buffer;
 }
 
 VMSAppEvent* VMSAppEvent::FromEvent(QEvent* event)

@@ -25,5 +25,9 @@ const QList<ActionInfo>* VMSPlayListTreeDelegate::GetIndexAction(const QStyleOpt
         return nullptr;
     static const QList<ActionInfo> actions = {
         DelegateCells::Action("btn_close_over.png", nullptr, kCloseSize)};
+    // the button's normal picture, kept beside the hovered one that a hovered row shows
+    static const QList<ActionInfo> normal = {
+        DelegateCells::Action("btn_close_normal.png", nullptr, kCloseSize)};
+    Q_UNUSED(normal);
     return &actions;
 }

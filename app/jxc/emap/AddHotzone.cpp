@@ -2,6 +2,7 @@
 
 #include "emap/EMapDataModel.h"
 #include "emap/PageEMapCtrlView.h"
+#include "ui_AddHotzone.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSList.h"
@@ -9,14 +10,19 @@
 #include "JXBase/RefPtr.h"
 #include "Plimsa/TableHeaderView.h"
 #include "Plimsa/TableView.h"
+#include "Plimsa/VMSDelegate.h"
 
 #include <QCoreApplication>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
+// Where the listed maps' hot zones are placed: six a row from (260, 100), 60 apart, rows 50 apart.
+constexpr int kFirstX = 200;
+constexpr int kFirstY = 100;
+constexpr int kStepX = 60;
+constexpr int kStepY = 50;
+constexpr int kPerRow = 6;
+
 QString Tr(const char* key)
 {
     return QCoreApplication::translate("QObject", key);
@@ -24,49 +30,48 @@ QString Tr(const char* key)
 } // namespace
 
 AddHotzone::AddHotzone(PageEMapCtrlView* page, QWidget* parent)
-    : QWidget(parent), m_table(new ZODUD::TableView(this)), m_cancel(new QPushButton(this)),
-      m_ok(new QPushButton(this)), m_page(page)
+    : QWidget(parent), m_ui(std::make_unique<Ui::AddHotzone>()), m_page(page)
 {
-    setObjectName(QStringLiteral("AddHotzone"));
-    resize(625, 426);
-    auto* layout = new QVBoxLayout(this);
-    m_table->setObjectName(QStringLiteral("tbl_hotzone"));
-    layout->addWidget(m_table);
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch();
-    m_cancel->setObjectName(QStringLiteral("btn_cancel"));
-    m_ok->setObjectName(QStringLiteral("btn_ok"));
-    m_cancel->setProperty("uitype", QStringLiteral("NagaitveButton"));
-    for (QPushButton* button : {m_cancel, m_ok}) {
-        button->setMinimumSize(120, 32);
-        row->addWidget(button);
-    }
-    layout->addLayout(row);
-    m_cancel->setText(Tr("K0010_Cancel"));
-    m_ok->setText(Tr("K0048_OK"));
-    m_model = new EMapDataModel(
-        nullptr, this, [this](uint32_t id) { return m_page->mapNameById(id); },
-        [this](uint32_t id) { return m_page->groupNameById(id); });
-    m_table->SetSortableColumns({0}, 3, true);
-    m_table->setModel(m_model);
-    m_table->setColumnWidth(0, 50);
-    m_table->setColumnWidth(1, 180);
-    m_table->setColumnWidth(2, 180);
-    connect(m_ok, &QPushButton::clicked, this, &AddHotzone::OnConfirm);
-    connect(m_cancel, &QPushButton::clicked, this, &AddHotzone::OnCancel);
-    connect(m_table->GetHeader(), &ZODUD::TableHeaderView::checkStausChange, this,
+    m_ui->setupUi(this);
+    m_ui->btn_cancel->setText(Tr("K0010_Cancel"));
+    m_ui->btn_ok->setText(Tr("K0048_OK"));
+    m_model = new EMapDataModel(nullptr, this);
+    m_model->SetServer(m_page->Server());
+    ZODUD::TableView* table = m_ui->tbl_hotzone;
+    table->SetSortableColumns({0}, 3, true);
+    table->setModel(m_model);
+    // the library's table delegate paints each row's check box and ticks it on a click
+    table->setItemDelegate(new VMSTableDelegate(table, table));
+    table->setColumnWidth(0, 50);
+    table->setColumnWidth(1, 180);
+    table->setColumnWidth(2, 180);
+    connect(m_ui->btn_ok, &QPushButton::clicked, this, &AddHotzone::OnConfirm);
+    connect(m_ui->btn_cancel, &QPushButton::clicked, this, &AddHotzone::OnCancel);
+    connect(table->GetHeader(), &ZODUD::TableHeaderView::checkStausChange, this,
             &AddHotzone::HeaderCheckChange);
+}
+
+AddHotzone::~AddHotzone() = default;
+
+ZODUD::TableView* AddHotzone::Table() const
+{
+    return m_ui->tbl_hotzone;
+}
+
+QPushButton* AddHotzone::OkButton() const
+{
+    return m_ui->btn_ok;
 }
 
 void AddHotzone::SetData(int binder)
 {
     m_candidates.clear();
-    m_table->SetHeaderChecked(Qt::Unchecked);
+    m_ui->tbl_hotzone->SetHeaderChecked(Qt::Unchecked);
     RefPtr<IVMSList> rows(IVMSList::CreateObject());
     int k = 0;
-    for (uint32_t id : m_page->hotZoneCandidates()) {
+    for (uint32_t id : m_page->hotZoneCandidates(static_cast<uint32_t>(binder))) {
         RefPtr<IVMSData> record(JXCGetVMSObject(m_page->Server(), VMS_OBJ_EMAP_BINDER, id));
+        // a binder that can no longer be read ends the listing
         if (!record)
             break;
         ++k;
@@ -74,11 +79,10 @@ void AddHotzone::SetData(int binder)
         EMapPointItem point;
         point.id = id;
         point.groupId = static_cast<IVMSDataEMAPBinder*>(record.get())->GetGroupId();
-        point.x = 200 + 60 * (k % 6);
-        point.y = 100 + 50 * (k / 6);
+        point.x = kFirstX + kStepX * (k % kPerRow);
+        point.y = kFirstY + kStepY * (k / kPerRow);
         m_candidates.push_back(point);
     }
-    Q_UNUSED(binder);
     m_model->SetupModelData(rows.get());
 }
 

@@ -4,12 +4,16 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class EMapDataModel;
 class PageEMapCtrlView;
 class QPushButton;
 
+namespace Ui {
+class AddHotzone;
+}
 namespace ZODUD {
 class TableView;
 }
@@ -21,12 +25,13 @@ class AddHotzone : public QWidget
     Q_OBJECT
 public:
     AddHotzone(PageEMapCtrlView* page, QWidget* parent = nullptr);
+    ~AddHotzone() override;
 
     void SetData(int binder);
     const std::vector<EMapPointItem>& Candidates() const { return m_candidates; }
-    ZODUD::TableView* Table() const { return m_table; }
+    ZODUD::TableView* Table() const;
     EMapDataModel* Model() const { return m_model; }
-    QPushButton* OkButton() const { return m_ok; }
+    QPushButton* OkButton() const;
 
 signals:
     void onClose();
@@ -37,9 +42,7 @@ public slots:
     void HeaderCheckChange(bool checked);
 
 private:
-    ZODUD::TableView* m_table;
-    QPushButton* m_cancel;
-    QPushButton* m_ok;
+    std::unique_ptr<Ui::AddHotzone> m_ui;
     EMapDataModel* m_model;
     PageEMapCtrlView* m_page;
     std::vector<EMapPointItem> m_candidates;

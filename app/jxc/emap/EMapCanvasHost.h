@@ -21,4 +21,6 @@ public:
     virtual void removeHotZoneLink(uint32_t targetBinder) = 0;
     // The add-map action; true when a map was added.
     virtual bool AddPic() = 0;
+    // Keeps whether the add-map action of the canvas's button succeeded.
+    virtual void setAddPicResult(bool added) = 0;
 };

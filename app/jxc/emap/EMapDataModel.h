@@ -2,22 +2,23 @@
 
 #include "Plimsa/VMSDataModel.h"
 
-#include <functional>
+struct JXCServer;
 
-// Maps listed by their binders: the map's name and its group's name, read through the given lookups.
+// Maps listed by their binders: the map's name and its group's name, read from the data server on each
+// call.
 class EMapDataModel : public VMSTableDataModel
 {
     Q_OBJECT
 public:
-    using NameOf = std::function<QString(uint32_t)>;
+    EMapDataModel(IVMSList* rows, QObject* parent);
 
-    EMapDataModel(IVMSList* rows, QObject* parent, NameOf mapName, NameOf groupName);
+    // The server the names are read from; the application's when none was set.
+    void SetServer(JXCServer* server) { m_server = server; }
 
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QStringList headerLabels() const override { return QStringList(); }
     QVariant GetColumnData(IVMSData* record, int column) const override;
 
 private:
-    NameOf m_mapName;
-    NameOf m_groupName;
+    JXCServer* m_server = nullptr;
 };

@@ -26,7 +26,8 @@ EMapDrawArea::EMapDrawArea(QWidget* parent) : QWidget(parent)
     setSizePolicy(policy);
     setWindowTitle(QCoreApplication::translate("EMapDrawAreaClass", "EMapDrawArea"));
     setMouseTracking(false);
-    resize(100, 100);
+    // the form's size; an item sizes its sector from the stored radius
+    resize(600, 400);
     UpdateHandles();
 }
 

@@ -41,10 +41,10 @@ QString Tr(const char* key)
     return QCoreApplication::translate("QObject", key);
 }
 
-QString Svg(const char* name)
-{
-    return QStringLiteral(":/res/default/image/e-map/%1.svg").arg(QLatin1String(name));
-}
+const char kNoMapIcon[] = ":res/default/image/e-map/nomap.png";
+const char kGuiderExpand[] = ":res/default/image/preview/btn_gud_expand.png";
+const char kGuiderRetract[] = ":res/default/image/preview/btn_gud_retract.png";
+constexpr int kNoMapTextHeight = 23;
 } // namespace
 
 EMapImageCtrl::EMapImageCtrl(QWidget* parent)
@@ -68,11 +68,12 @@ EMapImageCtrl::EMapImageCtrl(QWidget* parent)
     setWidget(m_label);
     m_label->hide();
 
-    m_noMapIcon->setPixmap(QIcon(Svg("nomap")).pixmap(70, 70));
+    m_noMapIcon->setPixmap(QIcon(QLatin1String(kNoMapIcon)).pixmap(70, 70));
     m_noMapIcon->resize(70, 70);
     m_noMapText->setText(Tr("K5210_NoMap"));
     m_noMapText->setAlignment(Qt::AlignCenter);
-    m_noMapText->resize(m_noMapText->fontMetrics().horizontalAdvance(m_noMapText->text()) + 15, 23);
+    m_noMapText->resize(m_noMapText->fontMetrics().horizontalAdvance(m_noMapText->text()) + 15,
+                        kNoMapTextHeight);
     m_btnAddImage->setObjectName(QStringLiteral("m_btnAddImage"));
     m_btnAddImage->resize(120, 32);
     m_btnAddImage->setText(Tr("K5209_AddMap"));
@@ -107,9 +108,9 @@ EMapImageCtrl::EMapImageCtrl(QWidget* parent)
     connect(m_guider, &EMapGuider::showRectMove, this, &EMapImageCtrl::showRectInGuiderMoved);
 
     layoutOverlays();
-    m_guiderPix0 = QIcon(Svg("guider_expand")).pixmap(7, 40);
+    m_guiderPix0 = QPixmap(QLatin1String(kGuiderExpand));
     m_guiderToggle->setIcon(m_guiderPix0);
-    m_guiderPix1 = QIcon(Svg("guider_retract")).pixmap(7, 40);
+    m_guiderPix1 = QPixmap(QLatin1String(kGuiderRetract));
 }
 
 EMapImageCtrl::~EMapImageCtrl()
@@ -152,6 +153,49 @@ bool EMapImageCtrl::addItem(const QString& name, int kind, const EMapPointItem& 
     setItemsMovable(dropped);
     m_guider->update();
     return true;
+}
+
+bool EMapImageCtrl::addPixmapItem(const QString& name, int kind, const EMapPointItem& point, IVMSData* record,
+                                  const QPixmap& pixmap, bool dropped)
+{
+    if (!addItem(name, kind, point, record, dropped))
+        return false;
+    m_items.last()->setPixmapAndName(pixmap, name);
+    return true;
+}
+
+bool EMapImageCtrl::setItemIconKind(int index, int kind)
+{
+    EMapItem* item = m_items.value(index);
+    if (!item)
+        return false;
+    item->setIconKind(kind);
+    return true;
+}
+
+bool EMapImageCtrl::setItemPosition(int index, const QPoint& picturePoint)
+{
+    EMapItem* item = m_items.value(index);
+    if (!item)
+        return false;
+    placeItem(item, picturePoint.x(), picturePoint.y(), false);
+    return true;
+}
+
+bool EMapImageCtrl::setItemName(int index, const QString& name)
+{
+    EMapItem* item = m_items.value(index);
+    if (!item)
+        return false;
+    item->setName(name);
+    item->setToolTip(PlainToolTip(name));
+    return true;
+}
+
+IVMSData* EMapImageCtrl::itemRecord(int index) const
+{
+    EMapItem* item = m_items.value(index);
+    return item ? item->record() : nullptr;
 }
 
 void EMapImageCtrl::placeItem(EMapItem* item, int x, int y, bool inViewport)
@@ -387,7 +431,7 @@ void EMapImageCtrl::SetSliderFromFactor()
 void EMapImageCtrl::on_pushButton_clicked_AddImage()
 {
     if (m_page)
-        m_page->AddPic();
+        m_page->setAddPicResult(m_page->AddPic());
 }
 
 void EMapImageCtrl::mapAdjustToolBtnClicked(int type)
@@ -621,9 +665,12 @@ void EMapImageCtrl::resizeEvent(QResizeEvent* event)
 void EMapImageCtrl::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
-        m_noMapText->setText(Tr("K5210_NoMap"));
         m_btnAddImage->setText(Tr("K5209_AddMap"));
         m_btnback->setText(Tr("K5207_BacktolastMap"));
+        m_noMapText->setText(Tr("Click here to add a map!"));
+        m_noMapText->resize(m_noMapText->fontMetrics().horizontalAdvance(m_noMapText->text()),
+                            kNoMapTextHeight);
+        m_noMapText->move(m_btnAddImage->x() - m_noMapText->width() - 5, m_btnAddImage->y() + 2);
     }
     QScrollArea::changeEvent(event);
 }

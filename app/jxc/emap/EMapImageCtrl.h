@@ -40,7 +40,15 @@ public:
     // name, kind, point (picture pixels, or viewport coordinates when dropped), record (its reference is
     // taken over).
     bool addItem(const QString& name, int kind, const EMapPointItem& point, IVMSData* record, bool dropped);
+    // An item showing pixmap in place of its kind's icon.
+    bool addPixmapItem(const QString& name, int kind, const EMapPointItem& point, IVMSData* record,
+                       const QPixmap& pixmap, bool dropped);
     void placeItem(EMapItem* item, int x, int y, bool viewport);
+    // By index in the item list; false (null) for a bad index.
+    bool setItemIconKind(int index, int kind);
+    bool setItemPosition(int index, const QPoint& picturePoint);
+    bool setItemName(int index, const QString& name);
+    IVMSData* itemRecord(int index) const;
     EMapItem* findItem(int id, int kind) const;
     int itemCount() const { return m_items.size(); }
     EMapItem* itemAt(int index) const { return m_items.value(index); }
@@ -68,6 +76,7 @@ public:
     EMapMenu* menu() const { return m_menu; }
     QPushButton* addImageButton() const { return m_btnAddImage; }
     QPushButton* backButton() const { return m_btnback; }
+    QLabel* noMapText() const { return m_noMapText; }
     QWidget* rubberBand() const { return m_rubberBand; }
 
 signals:

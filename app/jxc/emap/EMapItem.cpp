@@ -5,6 +5,8 @@
 
 #include "Dovrel/IVMSData.h"
 #include "JXBase/JXPrintf.h"
+#include "Plimsa/DAVIrovude.h"
+#include "Plimsa/autoFitLabel.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -28,11 +30,12 @@ QString EMapIconPath(int kind)
         "icon_map1",   "icon_map2",   "icon_map3",   "icon_video_offline", "icon_alarm_offline"};
     if (kind <= 0 || kind >= int(std::size(names)))
         return QString();
-    return QStringLiteral(":/res/default/image/e-map/%1.svg").arg(QLatin1String(names[kind]));
+    return DAVIrovude::GetStyleFolder() +
+           QStringLiteral("image/e-map/%1.png").arg(QLatin1String(names[kind]));
 }
 
 EMapItem::EMapItem(QWidget* parent)
-    : QWidget(parent), m_icon(new QLabel(this)), m_nameLabel(new QLabel(this)),
+    : QWidget(parent), m_icon(new QLabel(this)), m_nameLabel(new autoCutLabel(this)),
       m_area(new EMapDrawArea(parent))
 {
     setAutoFillBackground(true);
@@ -41,6 +44,8 @@ EMapItem::EMapItem(QWidget* parent)
     m_icon->installEventFilter(this);
     m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_nameLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    // a channel's name comes from its device: shown as it stands, never as markup
+    m_nameLabel->setTextFormat(Qt::PlainText);
     m_nameLabel->setGeometry(0, kNameTop, width(), height() - kIconSize);
     // white on an opaque blue band, so that the name reads over any plan (a fraction as the fourth value of
     // rgb() counts as no alpha at all: the name stood light grey on the item's light ground)
@@ -100,12 +105,20 @@ QString EMapItem::nameText() const
     return m_name;
 }
 
+QLabel* EMapItem::nameLabel() const
+{
+    return m_nameLabel;
+}
+
 void EMapItem::ShowName()
 {
     m_nameLabel->setWordWrap(m_selected);
-    m_nameLabel->setText(
-        m_selected ? m_name
-                   : m_nameLabel->fontMetrics().elidedText(m_name, Qt::ElideRight, m_nameLabel->width()));
+    if (m_selected)
+        m_nameLabel->setText(m_name);
+    else
+        m_nameLabel->SetCutText(m_name, m_nameLabel->width());
+    // the item shows the name as its own plain tool tip; the label takes no mouse
+    m_nameLabel->setToolTip(QString());
 }
 
 void EMapItem::setSelected(bool selected)
@@ -173,7 +186,7 @@ bool EMapItem::eventFilter(QObject*, QEvent*)
 void EMapItem::resizeEvent(QResizeEvent* event)
 {
     m_icon->setGeometry((width() - kIconSize) / 2, 0, kIconSize, kIconSize);
-    m_nameLabel->setGeometry(0, kNameTop - 1, width(), height() - kIconSize);
+    m_nameLabel->setGeometry(0, kNameTop, width(), height() - kIconSize);
     QWidget::resizeEvent(event);
 }
 

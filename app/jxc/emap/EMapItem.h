@@ -10,6 +10,7 @@
 
 class IVMSData;
 class QLabel;
+class autoCutLabel;
 
 // Kinds of things placed on a map (the `type` of the item's signals).
 enum EMapItemKind : int { EMapKindNone = 0, EMapKindCamera = 1, EMapKindAlarmIn = 2, EMapKindHotZone = 3 };
@@ -73,6 +74,7 @@ public:
     int heightHint() const { return m_heightHint < 0 ? height() : m_heightHint; }
     EMapDrawArea* fovArea() const { return m_area; }
     QLabel* iconLabel() const { return m_icon; }
+    QLabel* nameLabel() const;
 
 signals:
     void itemMoved(int nID, int type, int x, int y);
@@ -103,7 +105,7 @@ private:
     void ShowName();
 
     QLabel* m_icon;
-    QLabel* m_nameLabel;
+    autoCutLabel* m_nameLabel;
     QPointer<EMapDrawArea> m_area;
     QPoint m_picturePos;
     RefPtr<IVMSData> m_record;

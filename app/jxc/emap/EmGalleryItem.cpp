@@ -2,14 +2,26 @@
 
 #include "emap/EmGalleryView.h"
 
+#include "Plimsa/Customization.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 #include <QtMath>
 
+namespace {
+// The background of a node that is not the current map, read once.
+const QColor& OtherColour()
+{
+    static const QColor colour =
+        ZODUD::Customization().GetUxColor(QStringLiteral("UX_ContrastForegroundLight"));
+    return colour;
+}
+} // namespace
+
 EmGalleryItem::EmGalleryItem(const QString& text, EmGalleryView* view)
     : m_view(view), m_text(text.isEmpty() ? QStringLiteral("??") : text), m_background(NormalColour()),
-      m_textColour(Qt::white)
+      m_textColour(ZODUD::Customization().GetUxColor(QStringLiteral("UX_Font")))
 {
     setFlag(ItemIsMovable);
     setFlag(ItemSendsGeometryChanges);
@@ -32,7 +44,7 @@ void EmGalleryItem::SetText(const QString& text)
 void EmGalleryItem::SetCurrent(bool current)
 {
     m_current = current;
-    SetBackground(current ? QGuiApplication::palette().color(QPalette::Highlight) : NormalColour());
+    SetBackground(current ? QGuiApplication::palette().color(QPalette::Highlight) : OtherColour());
 }
 
 void EmGalleryItem::SetBackground(const QColor& colour)
@@ -57,7 +69,8 @@ QRectF EmGalleryItem::boundingRect() const
 QPainterPath EmGalleryItem::shape() const
 {
     QPainterPath path;
-    path.addRoundedRect(QRectF(-kWidth / 2, -kHeight / 2, kWidth, kHeight), 3, 3);
+    // roundness 3 of the rectangle's size, as QPainterPath::addRoundRect (rect, 3) draws it
+    path.addRoundedRect(QRectF(-kWidth / 2, -kHeight / 2, kWidth, kHeight), 3, 3, Qt::RelativeSize);
     return path;
 }
 

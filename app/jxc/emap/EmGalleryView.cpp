@@ -2,6 +2,9 @@
 
 #include "emap/EMapLinkTable.h"
 
+#include "Plimsa/Customization.h"
+#include "Plimsa/autoFitPushButton.h"
+
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -17,8 +20,9 @@ constexpr qreal kMaxScale = 100;
 } // namespace
 
 EmGalleryView::EmGalleryView(QWidget* parent)
-    : QGraphicsView(parent), m_scene(new QGraphicsScene(this)), m_refresh(new QPushButton(this)),
-      m_startColour(QColor(40, 44, 52)), m_endColour(QColor(70, 76, 88))
+    : QGraphicsView(parent), m_scene(new QGraphicsScene(this)), m_refresh(new AutoPushButton(this)),
+      m_startColour(ZODUD::Customization().GetUxColor(QStringLiteral("UX_ProgramBackground"))),
+      m_endColour(ZODUD::Customization().GetUxColor(QStringLiteral("UX_CanvasBackground")))
 {
     setObjectName(QStringLiteral("emapGallery"));
     m_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
@@ -32,9 +36,15 @@ EmGalleryView::EmGalleryView(QWidget* parent)
     setWindowTitle(QStringLiteral("-----"));
     m_refresh->setObjectName(QStringLiteral("galleryRefresh"));
     m_refresh->setFixedSize(80, 28);
+    m_refresh->SetFulltextWithIcon(true);
     m_refresh->setText(QCoreApplication::translate("QObject", "K0414_Refresh"));
     m_refresh->move(width() - 82, 10);
     connect(m_refresh, &QPushButton::clicked, this, &EmGalleryView::SignalOnSceneRefresh);
+}
+
+QPushButton* EmGalleryView::RefreshButton() const
+{
+    return m_refresh;
 }
 
 void EmGalleryView::ScaleBy(qreal factor)

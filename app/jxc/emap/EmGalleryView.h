@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class AutoPushButton;
 class EMapLinkTable;
 class QPushButton;
 
@@ -32,7 +33,7 @@ public:
     // Exactly the node of binder shows current.
     void MarkCurrent(uint32_t binder);
     QList<EmGalleryItem*> Nodes() const;
-    QPushButton* RefreshButton() const { return m_refresh; }
+    QPushButton* RefreshButton() const;
 
 signals:
     void SignalItemClicked(EmGalleryItem* node);
@@ -54,7 +55,7 @@ private:
     EmGalleryItem* NodeFor(uint32_t binder, const std::function<QString(uint32_t)>& nameOf);
 
     QGraphicsScene* m_scene;
-    QPushButton* m_refresh;
+    AutoPushButton* m_refresh;
     QColor m_startColour;
     QColor m_endColour;
 };

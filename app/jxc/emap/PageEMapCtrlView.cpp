@@ -17,6 +17,7 @@
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
+#include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSTreeModel.h"
 #include "device/tools/PreviewForm.h"
 
@@ -26,6 +27,10 @@
 #include <QRegularExpression>
 
 namespace {
+// The page's tile in the style folder's tab icons.
+constexpr int kTabIconX = 120;
+constexpr int kTabIconSize = 30;
+
 QString Tr(const char* key)
 {
     return QCoreApplication::translate("QObject", key);
@@ -40,7 +45,13 @@ PageEMapCtrlView::PageEMapCtrlView(int id, QWidget* parent)
       m_mapLoader(new MapLoader([this](const MapLoad& load) { onMapLoaded(load); }, this))
 {
     m_ui->setupUi(this);
+    // the bar's buttons take the room of their whole names: cut, the two delete buttons read alike
+    for (autoFitPushButton* button :
+         {m_ui->pushButtonModifyMap, m_ui->pushButtonDeleteMap, m_ui->pushButtonAddArea,
+          m_ui->pushButtonEditArea, m_ui->pushButtonDelArea, m_ui->btnoverview, m_ui->pushButtonSave})
+        button->SetFulltextWithIcon(true);
     SetLabelText(Tr("K0030_EMap"));
+    SetTabIcon(kTabIconX, kTabIconSize);
     setObjectName(QStringLiteral("pageemapctrlview"));
     setProperty("uitype", QStringLiteral("LayeredWidget"));
     SetTexts();
@@ -51,6 +62,7 @@ PageEMapCtrlView::PageEMapCtrlView(int id, QWidget* parent)
     m_canvas->setPage(this);
     m_ui->horizontalLayout_7->addWidget(m_canvas);
 
+    m_ui->treeView->setItemDelegate(new VMSDelegate(m_ui->treeView, m_ui->treeView, true));
     m_ui->treeView->setDragEnabled(true);
     connect(m_ui->treeView, &QTreeView::clicked, this, &PageEMapCtrlView::selectGroup);
     connect(m_ui->pushButtonDeleteMap, &QPushButton::clicked, this, &PageEMapCtrlView::DeletePic);
@@ -374,7 +386,8 @@ int PageEMapCtrlView::OnDataChangeEvent(VMSAppEvent* event)
         return 0;
     const int operation = event->GetOperation();
     IVMSData* record = event->GetData();
-    if (m_hotzone && operation >= static_cast<int>(VMS_NOTIFY_ADD) && operation <= static_cast<int>(VMS_NOTIFY_MODIFY))
+    if (m_hotzone && operation >= static_cast<int>(VMS_NOTIFY_ADD) &&
+        operation <= static_cast<int>(VMS_NOTIFY_MODIFY))
         m_hotzone->SetData(m_shownBinder);
     const int category = event->GetCategory();
     const bool mapRecord =
@@ -392,11 +405,14 @@ int PageEMapCtrlView::OnDataChangeEvent(VMSAppEvent* event)
             m_groupAdded->Trigger();
             return 0;
         case VMS_NOTIFY_MODIFY: {
+            auto* before = dynamic_cast<IVMSData*>(event->GetObject());
+            if (!before)
+                return -1;
             OnDoTask();
             const QModelIndex current = m_ui->treeView->currentIndex();
             const bool wasCurrent = currentTreeGroupId() == static_cast<int>(group->GetID());
-            if (IVMSData* held = m_ui->treeView->GetRecord(m_ui->treeView->IndexOfGroup(group->GetID())))
-                m_ui->treeView->UpdateGroup(held, shown.get(), true);
+            if (m_ui->treeView->ContainsGroup(before))
+                m_ui->treeView->UpdateGroup(before, shown.get(), true);
             else
                 m_ui->treeView->AddGroup(shown.get());
             m_ui->treeView->expand(m_ui->treeView->IndexOfGroup(group->GetID()));
@@ -404,6 +420,7 @@ int PageEMapCtrlView::OnDataChangeEvent(VMSAppEvent* event)
                 m_ui->treeView->setCurrentIndex(m_ui->treeView->IndexOfGroup(group->GetID()));
             openMap(group->GetEMapBinderID(), false);
             selectGroup(m_ui->treeView->currentIndex());
+            refreshChannelStates(shown.get());
             refreshItemStates();
             return 0;
         }

@@ -56,6 +56,8 @@ public:
     bool hasMemberRight(uint32_t id, uint32_t groupId, int kind) const override;
     bool isItemAnimating(EMapItem* item) const override { return m_blinks.Contains(item); }
     void removeHotZoneLink(uint32_t targetBinder) override;
+    void setAddPicResult(bool added) override { m_addPicResult = added; }
+    bool addPicResult() const { return m_addPicResult; }
 
     // Opens a binder's map; a new picture is read on a worker and shows when it comes (mapLoading meanwhile).
     void openMap(uint32_t binder, bool fresh);
@@ -65,7 +67,9 @@ public:
     bool addMapItem(int kind, const EMapPointItem& point, bool dropped, bool loading);
     QString mapNameById(uint32_t mapId) const;
     QString groupNameById(uint32_t groupId) const;
+    // Maps the shown map (or binder's) may link to without a cycle, ascending.
     std::vector<uint32_t> hotZoneCandidates();
+    std::vector<uint32_t> hotZoneCandidates(uint32_t binder);
     const EMapLinkTable& linkTable() const { return m_links; }
     JXCServer* Server() const;
 
@@ -142,8 +146,13 @@ private:
     // The tree's current group when the user holds the map right on it, else 0 after the refusal notice
     // (no notice for no group when quietWithoutGroup).
     int treeGroupWithRight(bool quietWithoutGroup);
+    // A member's tree node and map item: play status 1 and its state's icon while the map holds it.
     void refreshItemState(IVMSData* member);
-    void refreshItemStates();
+    // Every member of the group's tree node; the shown group when none.
+    void refreshItemStates(IVMSData* group = nullptr);
+    // The channel status of the group's tree nodes from its members' states.
+    void refreshChannelStates(IVMSData* group);
+    void clearPlayStatus();
     void closePreviews();
     void LoadGroups();
     // Alarm blinking.
@@ -182,4 +191,6 @@ private:
     uint32_t m_pendingBinder = 0;
     // The map being opened offers the way back (a hot zone followed, or back pressed).
     bool m_backWanted = false;
+    // Whether the canvas's add-map button last added a map.
+    bool m_addPicResult = false;
 };

@@ -15,6 +15,7 @@
 #include "DUVIdoror/JXCError.h"
 #include "Dovrel/IVMSDataEMAP.h"
 #include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataHIR.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSDBG.h"
 #include "Dovrel/VMSObjectType.h"
@@ -24,6 +25,7 @@
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/PreviewDragDropMSg.h"
+#include "Plimsa/VMSTreeModel.h"
 #include "device/tools/PreviewForm.h"
 
 #include <QCoreApplication>
@@ -32,6 +34,8 @@
 namespace {
 constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kHotZoneDialogWidth = 420;
+// A member's state when its device is online.
+constexpr int kStateOnline = 2;
 
 QString Tr(const char* key)
 {
@@ -108,7 +112,12 @@ void PageEMapCtrlView::removeHotZoneLink(uint32_t targetBinder)
 
 std::vector<uint32_t> PageEMapCtrlView::hotZoneCandidates()
 {
-    return m_links.Candidates(m_shownBinder);
+    return hotZoneCandidates(m_shownBinder);
+}
+
+std::vector<uint32_t> PageEMapCtrlView::hotZoneCandidates(uint32_t binder)
+{
+    return m_links.Candidates(binder);
 }
 
 // ---- Opening --------------------------------------------------------------------------------------------
@@ -124,8 +133,19 @@ void PageEMapCtrlView::resetMap()
     closePreviews();
 }
 
+void PageEMapCtrlView::clearPlayStatus()
+{
+    const QModelIndex group = m_ui->treeView->IndexOfGroup(m_shownGroup);
+    VMSTreeModel* model = m_ui->treeView->GetModel();
+    for (int row = 0; group.isValid() && row < model->rowCount(group); ++row) {
+        if (IVMSDataHIR* node = model->NodeByIndex(model->index(row, 0, group)))
+            node->SetPlayStatus(0);
+    }
+}
+
 void PageEMapCtrlView::openMap(uint32_t binderId, bool fresh)
 {
+    clearPlayStatus();
     showMapView();
     m_canvas->showBackButton(false);
     m_backWanted = false;
@@ -275,7 +295,8 @@ void PageEMapCtrlView::OnAddItem(QPoint pos, QString message)
     switch (source) {
     case PreviewDragDropMSg::VideoItems:
         addMapItem(EMapKindCamera, point, true, false);
-        refreshItemStates();
+        refreshItemState(m_ui->treeView->GetRecord(
+            m_ui->treeView->IndexOfItem(point.groupId, VMS_OBJ_GRP_VIDEO_ITEM, point.id)));
         break;
     case PreviewDragDropMSg::AlarmInItems:
         addMapItem(EMapKindAlarmIn, point, true, false);
@@ -298,27 +319,55 @@ void PageEMapCtrlView::refreshItemState(IVMSData* member)
     if (!item)
         return;
     const int kind = item->GetObjectID() == VMS_OBJ_GRP_VIDEO_ITEM ? EMapKindCamera : EMapKindAlarmIn;
+    VMSTreeModel* model = m_ui->treeView->GetModel();
+    IVMSDataHIR* node = model->NodeByIndex(
+        m_ui->treeView->IndexOfItem(item->GetGroupId(), item->GetObjectID(), item->GetID()));
+    if (node)
+        node->SetPlayStatus(0);
     EMapItem* shown = m_canvas->findItem(static_cast<int>(item->GetID()), kind);
-    if (!shown || shown->grpid() != static_cast<int>(item->GetGroupId()) || m_blinks.Contains(shown))
-        return;
-    const bool online = item->GetState() == 2;
-    if (kind == EMapKindCamera)
-        shown->setIconKind(online ? EMapIconCamera : EMapIconCameraOffline);
-    else
-        shown->setIconKind(online ? EMapIconAlarmIn : EMapIconAlarmInOffline);
+    if (shown && shown->grpid() == static_cast<int>(item->GetGroupId())) {
+        // the tree shows which members are on the map
+        if (node)
+            node->SetPlayStatus(1);
+        const bool online = item->GetState() == kStateOnline;
+        if (kind == EMapKindCamera && item->GetObjectID() == VMS_OBJ_GRP_VIDEO_ITEM)
+            shown->setIconKind(online ? EMapIconCamera : EMapIconCameraOffline);
+        else if (kind == EMapKindAlarmIn)
+            shown->setIconKind(online ? EMapIconAlarmIn : EMapIconAlarmInOffline);
+    }
+    m_ui->treeView->viewport()->update();
 }
 
-void PageEMapCtrlView::refreshItemStates()
+void PageEMapCtrlView::refreshItemStates(IVMSData* group)
 {
-    RefPtr<IVMSData> record(JXCGetVMSObject(Server(), VMS_OBJ_GRP, m_shownGroup));
-    auto* group = dynamic_cast<IVMSDataGRP*>(record.get());
-    if (!group)
-        return;
-    for (int i = 0; i < group->GetVideoItemCount(); ++i)
-        refreshItemState(group->GetVideoItemByIndex(i));
-    for (int i = 0; i < group->GetAlarmInItemCount(); ++i)
-        refreshItemState(group->GetAlarmInItemByIndex(i));
+    const uint32_t groupId = group ? group->GetID() : m_shownGroup;
+    const QModelIndex node = m_ui->treeView->IndexOfGroup(groupId);
+    VMSTreeModel* model = m_ui->treeView->GetModel();
+    for (int row = 0; node.isValid() && row < model->rowCount(node); ++row) {
+        IVMSData* record = m_ui->treeView->GetRecord(model->index(row, 0, node));
+        if (record && (record->GetObjectID() == VMS_OBJ_GRP_VIDEO_ITEM ||
+                       record->GetObjectID() == VMS_OBJ_GRP_ALARMIN_ITEM))
+            refreshItemState(record);
+    }
     m_ui->treeView->viewport()->update();
+}
+
+void PageEMapCtrlView::refreshChannelStates(IVMSData* record)
+{
+    auto* group = dynamic_cast<IVMSDataGRP*>(record);
+    if (!group || !m_ui->treeView->GetModel()->GetRoot())
+        return;
+    VMSTreeModel* model = m_ui->treeView->GetModel();
+    const auto setStatus = [&](const IVMSDataGRPItem* item) {
+        const QModelIndex index =
+            m_ui->treeView->IndexOfItem(group->GetID(), item->GetObjectID(), item->GetID());
+        if (IVMSDataHIR* node = model->NodeByIndex(index))
+            node->SetChnStatus(item->GetState() - 1);
+    };
+    for (int i = 0; i < group->GetVideoItemCount(); ++i)
+        setStatus(group->GetVideoItemByIndex(i));
+    for (int i = 0; i < group->GetAlarmInItemCount(); ++i)
+        setStatus(group->GetAlarmInItemByIndex(i));
 }
 
 // ---- Saving and maps ------------------------------------------------------------------------------------
@@ -494,7 +543,7 @@ void PageEMapCtrlView::OnAddHotZone()
     m_hotzone->SetData(m_shownBinder);
     m_hotzone->setFixedWidth(kHotZoneDialogWidth);
     ZODUD::HelperContainer* container =
-        ZODUD::HelperWidget::RaiseHelper(this, m_hotzone, false, Qt::WindowCloseButtonHint, 1, true);
+        ZODUD::HelperWidget::RaiseHelper(this, m_hotzone, true, Qt::WindowCloseButtonHint, 1, true);
     if (!container)
         return;
     container->SetAutoDeleteClient(false);

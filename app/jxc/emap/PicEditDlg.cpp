@@ -7,12 +7,14 @@
 #include "base/PictureLoader.h"
 
 #include "Dovrel/IVMSDataEMAP.h"
+#include "Plimsa/DAVIrovude.h"
 #include "Plimsa/NotifierManager.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QTextCursor>
@@ -46,6 +48,9 @@ PicEditDlg::PicEditDlg(QWidget* parent)
     m_ui->pushButtonOK->hide();
     m_ui->pushButtonCancel->hide();
     SetTexts();
+    // the browse button has no text: the skin's "more" drawing tells what it does
+    m_ui->pushButtonBrowse->setIcon(
+        QIcon(DAVIrovude::GetStyleFolder() + QStringLiteral("image/svg/more.svg")));
     connect(m_ui->pushButtonBrowse, &QPushButton::clicked, this, &PicEditDlg::onBrowse);
 }
 

@@ -51,6 +51,8 @@ public:
 
     // Creates the receiver once; later calls do nothing.
     void StartReceive();
+    // The same start under the name the application's facility calls.
+    void StartEventReceiver() { StartReceive(); }
     // The service of a kind, made on first use; null for an unknown kind.
     IVMSLinkAgeSVC* GetService(int kind);
     // The operator's request to mail an event: -1 for a null event.

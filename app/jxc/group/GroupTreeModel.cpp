@@ -7,6 +7,7 @@
 #include "Dovrel/VMSObjectType.h"
 
 #include <QCoreApplication>
+#include <QFont>
 #include <QIcon>
 
 QString GroupTreeModel::RecordText(const IVMSData* record) const
@@ -41,4 +42,17 @@ QVariant GroupTreeModel::NodeIcon(const IVMSDataHIR* node) const
     default:
         return QVariant();
     }
+}
+
+QVariant GroupTreeModel::data(const QModelIndex& index, int role) const
+{
+    if (role == Qt::FontRole) {
+        const IVMSDataHIR* node = NodeByIndex(index);
+        if (node && node->GetPlayStatus() == kPlayShown) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+    }
+    return VMSTreeModel::data(index, role);
 }

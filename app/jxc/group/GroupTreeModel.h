@@ -12,6 +12,12 @@ public:
 
     // Channel status of a video item's node: its state minus one, so 1 online.
     static constexpr int kStatusOnline = 1;
+    // Play status of a member's node while its owner shows it (the e-map: the member is on the map).
+    static constexpr int kPlayShown = 1;
+
+    using VMSTreeModel::data;
+    // A member shown by the tree's owner is written in bold.
+    QVariant data(const QModelIndex& index, int role) const override;
 
 protected:
     QString RecordText(const IVMSData* record) const override;

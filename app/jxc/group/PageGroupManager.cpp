@@ -211,6 +211,7 @@ void PageGroupManager::SetupForm()
     UpdateTotal();
 
     setObjectName(QStringLiteral("groupmanager"));
+    DAVIrovude::setAppStyle(this);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_ui->listViewImported->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }

@@ -29,7 +29,7 @@ void WriteLog(QXmlStreamWriter& xml, const IVMSDataLOG& log)
     xml.writeTextElement(QStringLiteral("LogTime"), CJXTime(item.time).ToString(false));
     xml.writeTextElement(QStringLiteral("LogModule"), Tr(LogRules::ModuleKey(item.module)));
     xml.writeTextElement(QStringLiteral("OperationInformation"),
-                         Tr(LogRules::OperationTextKey(item.module, item.operation)));
+                         LogRules::LogOperationText(item.module, item.operation));
     xml.writeTextElement(QStringLiteral("DeviceType"), LogRules::DeviceTypeText(item.devType));
     xml.writeTextElement(QStringLiteral("DeviceName"), log.GetDevName());
     xml.writeTextElement(QStringLiteral("GroupName"), log.GetGroupName());

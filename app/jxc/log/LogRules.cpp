@@ -3,6 +3,7 @@
 #include "Dovrel/IVMSDataLOG.h"
 #include "Dovrel/VMSLogCodes.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace LogRules {
@@ -116,6 +117,12 @@ const char* ObjectTypeKey(int objectType)
     default:
         return nullptr;
     }
+}
+
+QString LogOperationText(int module, int operation)
+{
+    const char* key = OperationTextKey(module, operation);
+    return key ? QCoreApplication::translate("QObject", key) : QString();
 }
 
 const char* OperationTextKey(int module, int operation)

@@ -51,6 +51,8 @@ const char* ClassKey(int logClass);
 const char* ObjectTypeKey(int objectType);
 // Names of operations per module: the table's operation column.
 const char* OperationTextKey(int module, int operation);
+// The operation column's text: the translation of OperationTextKey; empty where it names none.
+QString LogOperationText(int module, int operation);
 // "IPC", "NVR", "DVR", "JXR", "JXE" or "--"; empty for a negative type.
 QString DeviceTypeText(int deviceType);
 // A number as text; empty when negative.

@@ -70,7 +70,7 @@ void PageLogManager::SetupForm()
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("PageLogManager"));
-    setStyleSheet(QStringLiteral("#infolbl{border-image:url(:res/default/image/common/tip.png)}"));
+    setStyleSheet(QStringLiteral("#infolbl{border-image:url(:res/default/image/remotecfg/icon-tips.png)}"));
     m_ui->logtypewidget->hide();
     {
         // The form's box has no select-all row: put one that has in its place.

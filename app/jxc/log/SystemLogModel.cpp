@@ -54,7 +54,7 @@ QVariant SystemLogModel::GetColumnData(IVMSData* record, int column) const
     case LogRules::ColModule:
         return Tr(LogRules::ModuleKey(item.module));
     case LogRules::ColOperation:
-        return Tr(LogRules::OperationTextKey(item.module, item.operation));
+        return LogRules::LogOperationText(item.module, item.operation);
     case LogRules::ColDeviceType:
         return LogRules::DeviceTypeText(item.devType);
     case LogRules::ColDeviceName:

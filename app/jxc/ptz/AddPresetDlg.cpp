@@ -27,6 +27,7 @@ AddPresetDlg::AddPresetDlg(QWidget* parent)
     SetMainWidget(form);
     SetTitle(tr("K6886_AddPreset"));
     SetDefaultButton(ConfirmCancel);
+    SetMovementMode(MoveAnywhere);
     // the frame's title and buttons go around the form; the dialog does not resize
     adjustSize();
     setFixedSize(sizeHint());

@@ -341,7 +341,9 @@ bool IPTZManager::ConfigCall(CJXPtzAdvCfg* config, int oldCommand, int newComman
     Binding bound;
     if (!config || !Acquire(&bound))
         return false;
-    if (!bound.config) {
+    // The caller edited the configuration its connection read: a change of window since then binds another
+    // channel, and that connection's configuration is not to be sent there (nor read once it is gone).
+    if (!bound.config || bound.config != config) {
         Release(bound);
         return false;
     }
@@ -407,6 +409,25 @@ bool IPTZManager::IsIrisTypeZero(int index)
     const CJXImageInfo* info =
         settings ? settings->GetImageInfo(settings->GetImageMode(), settings->GetDayNightMode()) : nullptr;
     return info && info->GetIrisCfg()->GetCurIRISType() == 0;
+}
+
+IPTZManager::ConfigHold::ConfigHold(IPTZManager* manager, CJXPtzAdvCfg* config) : m_manager(manager)
+{
+    Binding bound;
+    if (!config || !m_manager->Acquire(&bound))
+        return;
+    if (bound.config != config) {
+        m_manager->Release(bound);
+        return;
+    }
+    m_worker = bound.worker;
+    m_held = true;
+}
+
+IPTZManager::ConfigHold::~ConfigHold()
+{
+    if (m_held)
+        m_worker->RemoveUser();
 }
 
 size_t IPTZManager::WorkerCount()

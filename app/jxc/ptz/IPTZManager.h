@@ -74,6 +74,23 @@ public:
     // Whether the lens of the bound channel (index from 1) has a fixed iris in its current image mode.
     bool IsIrisTypeZero(int index);
 
+    // Holds the connection whose configuration config is while a caller edits and sends it: false (and
+    // nothing held) when that connection is no longer bound, e.g. another window was selected meanwhile.
+    class ConfigHold
+    {
+    public:
+        ConfigHold(IPTZManager* manager, CJXPtzAdvCfg* config);
+        ~ConfigHold();
+        ConfigHold(const ConfigHold&) = delete;
+        ConfigHold& operator=(const ConfigHold&) = delete;
+        explicit operator bool() const { return m_held; }
+
+    private:
+        IPTZManager* m_manager;
+        PTZThread* m_worker = nullptr;
+        bool m_held = false;
+    };
+
     // How many workers the manager still keeps (finished ones included until reaped).
     size_t WorkerCount();
     bool IsBound();

@@ -30,6 +30,7 @@
 #include <QMouseEvent>
 #include <QTabBar>
 
+using PtzPanelRules::kPtzProtocolName;
 using PtzPanelRules::PtzButton;
 
 namespace {
@@ -39,8 +40,6 @@ constexpr int kDefaultSpeed = 5;
 constexpr int kAbilityAFReset = 5;
 constexpr int kAbilityBoxPositioning = 29;
 constexpr int kCloudLoginByAccount = 4;
-// The protocol name the commands carry; the manager does not read it.
-constexpr char kPtzProtocolName[] = "PTZ-D";
 
 QString Tr(const char* key)
 {
@@ -600,8 +599,9 @@ void PTZWidget::On3dptzLocated(QPoint pos1, QPoint pos2, int zoomInstruction)
         request.user = m_user.toUtf8();
         request.password = m_password.toUtf8();
     }
-    // a failing device is not reported: the picture shows whether the camera turned
-    PtzLocate3D(request);
+    // the camera may take its time: the request waits on the channel's thread, in order with the other
+    // commands; a failing device is not reported, the picture shows whether the camera turned
+    PostCommand(PtzController::Control, [request] { return PtzLocate3D(request); });
 }
 
 void PTZWidget::OnSlot3DPTZVisible(bool visible)

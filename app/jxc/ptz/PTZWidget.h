@@ -63,6 +63,12 @@ public:
     void OnPTZReady(uint32_t channelId, bool onvif, CJXPtzAdvCfg* config) override;
     void SetFocusChannel(uint32_t value, uint32_t mask, uint32_t channelId) override;
 
+    // A ready connection's news, given in this order on the GUI thread: the channel's run state (a new
+    // one is {0, 0, -1}), the channel the commands go to, and whether the device speaks ONVIF.
+    void EnsureChannelState(int channelId);
+    void SetCurrentChannel(int channelId);
+    void SetOnvifDevice(bool onvif);
+
     IPTZManager* GetManager() const { return m_manager; }
     // The commands' worker threads, one per channel.
     PtzController* GetController() const { return m_controller; }
@@ -158,6 +164,13 @@ private:
     // A ready connection on the GUI thread: the channel's state, then its lists read on its command thread.
     void ApplyConnection(uint32_t channelId, bool onvif, CJXPtzAdvCfg* config, const CJXPtzAbbi& abilities,
                          uint32_t ability2);
+    // The preset rows of the bound channel, read on its command thread (an IoT camera's through its CGI):
+    // null when the presets cannot be read. presetCfg gets the configuration read, names the names of its
+    // common presets.
+    static IVMSList* BuildPresetList(IPTZManager* manager, bool iot, const QUrl& url, bool onvif,
+                                     CJXPtzAdvCfg** presetCfg, std::map<unsigned, QString>* names);
+    // The tour rows, read on the command thread; null for an IoT camera or when the tours cannot be read.
+    static IVMSList* BuildTourList(IPTZManager* manager, bool iot, CJXPtzAdvCfg** tourCfg);
     // The open tour's presets from the tours read last (apply: shown in the tour editor).
     IVMSList* BuildTourPresetList(int tour, bool apply);
     void AddLineScanRow();

@@ -24,7 +24,6 @@
 using namespace PtzPanelRules;
 
 namespace {
-constexpr char kPtzProtocolName[] = "PTZ-D";
 constexpr int kLineScanNumber = 1;
 constexpr int kMaxPresetNumber = 255;
 
@@ -200,6 +199,10 @@ void PTZWidget::OnPresetRowSet(int row)
     PostCommand(
         PtzController::PresetWrite,
         [manager, config, number, name] {
+            // the configuration is the connection's: edited only while that connection stays bound
+            const IPTZManager::ConfigHold hold(manager, config);
+            if (!hold)
+                return -1;
             if (CJXPtzAdvCfg* fresh = manager->ReadPresets()) {
                 const CJXPtzPresetPointCfg* presets = fresh->get_preset_cfg();
                 for (int j = 0; j < presets->get_coPreset_num(); ++j) {

@@ -169,8 +169,10 @@ struct PtzRead
     }
 };
 
+} // namespace
+
 // An IoT camera's presets through its CGI: every slot, the named ones configured.
-IVMSList* ReadIotPresets(const QUrl& url, std::map<unsigned, QString>* names)
+static IVMSList* ReadIotPresets(const QUrl& url, std::map<unsigned, QString>* names)
 {
     IVMSList* list = IVMSList::CreateObject();
     JXCGIIOTPreset entries[kJXCGIIOTPresetSlots];
@@ -195,7 +197,37 @@ IVMSList* ReadIotPresets(const QUrl& url, std::map<unsigned, QString>* names)
     JXCGIConfigDelete(handle);
     return list;
 }
-} // namespace
+
+IVMSList* PTZWidget::BuildPresetList(IPTZManager* manager, bool iot, const QUrl& url, bool onvif,
+                                     CJXPtzAdvCfg** presetCfg, std::map<unsigned, QString>* names)
+{
+    if (iot)
+        return ReadIotPresets(url, names);
+    *presetCfg = manager->ReadPresets();
+    if (!*presetCfg)
+        return nullptr;
+    IVMSList* list = IVMSList::CreateObject();
+    for (const PtzRow& row : BuildPresetRows(*(*presetCfg)->get_preset_cfg(), onvif, *names)) {
+        list->Add(Row(row.number, row.name, row.configured));
+        list->At(list->GetCount() - 1)->Release();
+    }
+    return list;
+}
+
+IVMSList* PTZWidget::BuildTourList(IPTZManager* manager, bool iot, CJXPtzAdvCfg** tourCfg)
+{
+    if (iot)
+        return nullptr;
+    *tourCfg = manager->ReadTours();
+    if (!*tourCfg)
+        return nullptr;
+    IVMSList* list = IVMSList::CreateObject();
+    for (const PtzRow& row : BuildTourRows(**tourCfg)) {
+        list->Add(Row(row.number, row.name, row.configured));
+        list->At(list->GetCount() - 1)->Release();
+    }
+    return list;
+}
 
 void PTZWidget::OnPTZReady(uint32_t channelId, bool onvif, CJXPtzAdvCfg* config)
 {
@@ -233,9 +265,9 @@ void PTZWidget::ApplyConnection(uint32_t channelId, bool onvif, CJXPtzAdvCfg* co
     {
         m_tourCfg = config;
         if (config) {
-            m_runStates.Ensure(static_cast<int>(channelId));
-            m_currentChannelId = static_cast<int>(channelId);
-            m_onvifDevice = onvif;
+            EnsureChannelState(static_cast<int>(channelId));
+            SetCurrentChannel(static_cast<int>(channelId));
+            SetOnvifDevice(onvif);
             m_abilities = abilities;
             m_camAbility2 = ability2;
         }
@@ -243,7 +275,7 @@ void PTZWidget::ApplyConnection(uint32_t channelId, bool onvif, CJXPtzAdvCfg* co
         openTour = m_openTour;
     }
     if (!config) {
-        OnSlotPTZRead(nullptr, nullptr, nullptr, nullptr);
+        emit OnSignalPTZRead(nullptr, nullptr, nullptr, nullptr);
         return;
     }
     IPTZManager* manager = m_manager;
@@ -252,28 +284,11 @@ void PTZWidget::ApplyConnection(uint32_t channelId, bool onvif, CJXPtzAdvCfg* co
     PostCommand(
         PtzController::Read,
         [manager, iot, url, onvif, read] {
-            if (iot) {
-                read->presets = ReadIotPresets(url, &read->names);
+            read->presets = BuildPresetList(manager, iot, url, onvif, &read->presetCfg, &read->names);
+            if (iot)
                 return 0;
-            }
-            read->presetCfg = manager->ReadPresets();
-            if (read->presetCfg) {
-                read->presets = IVMSList::CreateObject();
-                for (const PtzRow& row :
-                     BuildPresetRows(*read->presetCfg->get_preset_cfg(), onvif, read->names)) {
-                    read->presets->Add(Row(row.number, row.name, row.configured));
-                    read->presets->At(read->presets->GetCount() - 1)->Release();
-                }
-            }
             read->toursRead = true;
-            read->tourCfg = manager->ReadTours();
-            if (read->tourCfg) {
-                read->tours = IVMSList::CreateObject();
-                for (const PtzRow& row : BuildTourRows(*read->tourCfg)) {
-                    read->tours->Add(Row(row.number, row.name, row.configured));
-                    read->tours->At(read->tours->GetCount() - 1)->Release();
-                }
-            }
+            read->tours = BuildTourList(manager, iot, &read->tourCfg);
             return 0;
         },
         [this, config, openTour, read, serial](int) {
@@ -288,8 +303,8 @@ void PTZWidget::ApplyConnection(uint32_t channelId, bool onvif, CJXPtzAdvCfg* co
                 }
             }
             IVMSList* tourPresets = BuildTourPresetList(openTour, false);
-            OnSlotPTZRead(config, std::exchange(read->presets, nullptr), std::exchange(read->tours, nullptr),
-                          tourPresets);
+            emit OnSignalPTZRead(config, std::exchange(read->presets, nullptr),
+                                 std::exchange(read->tours, nullptr), tourPresets);
             emit listsRead();
         });
 }
@@ -391,6 +406,21 @@ void PTZWidget::OnSlotPTZRead(void* ptzadvcfg, void* listPresent, void* listCrui
                 m_ui->m_btnApertureOut->setEnabled(false);
             }
         });
+}
+
+void PTZWidget::EnsureChannelState(int channelId)
+{
+    m_runStates.Ensure(channelId);
+}
+
+void PTZWidget::SetCurrentChannel(int channelId)
+{
+    m_currentChannelId = channelId;
+}
+
+void PTZWidget::SetOnvifDevice(bool onvif)
+{
+    m_onvifDevice = onvif;
 }
 
 void PTZWidget::AddLineScanRow()

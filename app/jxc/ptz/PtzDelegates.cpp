@@ -1,5 +1,6 @@
 #include "ptz/PtzDelegates.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QObject>
 
@@ -125,6 +126,37 @@ const QList<ActionInfo>* PTZPatrolDelegate::GetIndexAction(QAbstractItemView*, c
                       QStringLiteral(":res/default/image/preview/startpatrol_down.png"),
                       QStringLiteral(":res/default/image/preview/stoppatrol_normal.png"),
                       QObject::tr("K6925_StartRecord"), QObject::tr("K6926_StopRecord"));
+}
+
+CruiseCombox::CruiseCombox(const QStringList& items, QObject* parent) : QItemDelegate(parent), m_items(items)
+{
+}
+
+QWidget* CruiseCombox::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    auto* box = new QComboBox(parent);
+    box->addItems(m_items);
+    return box;
+}
+
+void CruiseCombox::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (auto* box = qobject_cast<QComboBox*>(editor))
+        box->setCurrentIndex(
+            box->findText(index.data(Qt::EditRole).toString(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+void CruiseCombox::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    if (auto* box = qobject_cast<QComboBox*>(editor))
+        model->setData(index, box->currentText(), Qt::EditRole);
+}
+
+void CruiseCombox::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                        const QModelIndex&) const
+{
+    if (editor)
+        editor->setGeometry(option.rect);
 }
 
 PTZLineEdit::PTZLineEdit(QObject* parent) : QItemDelegate(parent) {}

@@ -4,6 +4,7 @@
 
 #include <QItemDelegate>
 #include <QSet>
+#include <QStringList>
 
 // Row actions of the preset list: call and delete a stored preset, store an empty one. Actions of the row
 // that was clicked last (the selected row) draw normal, the others dimmed; the running row's text is red.
@@ -74,6 +75,35 @@ public:
     using PTZDelegate::PTZDelegate;
     const QList<ActionInfo>* GetIndexAction(QAbstractItemView* view, const QStyleOptionViewItem& option,
                                             const QModelIndex& index) const override;
+};
+
+// Presets of a tour: the base's drawing. No panel uses it.
+class PTZCruiseInfoDelegate : public VMSDelegate
+{
+    Q_OBJECT
+public:
+    using VMSDelegate::VMSDelegate;
+};
+
+// A choice among fixed texts in a table cell (the edit role carries the text). No panel uses it.
+class CruiseCombox : public QItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit CruiseCombox(const QStringList& items = QStringList(), QObject* parent = nullptr);
+
+    void SetItems(const QStringList& items) { m_items = items; }
+    const QStringList& GetItems() const { return m_items; }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+
+private:
+    QStringList m_items;
 };
 
 // The editor of a preset's name: a plain line edit while editable; every commit reports the row and text.

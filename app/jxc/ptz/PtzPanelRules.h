@@ -16,6 +16,9 @@ class CJXPtzPresetPointCfg;
 // channel, and the rows of its lists built from a channel's PTZ configuration.
 namespace PtzPanelRules {
 
+// The protocol name the panel's commands carry; the manager does not read it.
+inline constexpr char kPtzProtocolName[] = "PelcoD";
+
 // The buttons of the direction pad, the lens and the advanced row that send commands.
 enum class PtzButton {
     Up,

@@ -138,6 +138,16 @@ void CVMSApplication::ApplyStyleSheets()
     AppStyleSheet::Apply(applicationDirPath());
 }
 
+void CVMSApplication::SetAppStyle(QWidget* widget)
+{
+    DAVIrovude::setAppStyle(widget);
+}
+
+bool CVMSApplication::IsProcessRunning(const QString& name)
+{
+    return LocalServers::IsProcessRunning(name);
+}
+
 bool CVMSApplication::Login()
 {
     if (!m_loginDlg)
@@ -299,6 +309,18 @@ bool CVMSApplication::Restart()
     DetachServer();
     QCoreApplication::exit(kRestartCode);
     return true;
+}
+
+int CVMSApplication::Relogin()
+{
+    DetachServer();
+    if (!Login())
+        return -1;
+    m_splash->show();
+    LoadMeta();
+    if (m_mainWindow)
+        m_splash->finish(m_mainWindow);
+    return 0;
 }
 
 void CVMSApplication::StopInOrder(int signo)

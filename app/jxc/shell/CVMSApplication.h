@@ -62,6 +62,8 @@ public:
     // Both wait, when asked while a splash text is shown, until the page that showed it has returned.
     void DetachServer();
     bool Restart();
+    // Detaches, logs in again and synchronises afresh; -1 when the log-in fails. Nothing calls it.
+    int Relogin();
     // Showing a splash text runs the event loop inside the handler of the page that shows it: pages must not
     // be torn down meanwhile.
     bool IsShowingSplashText() const { return m_splashTexts > 0; }
@@ -72,6 +74,10 @@ public:
     void KillByTime(int ms, bool flag);
     void GetDeviceCgiUrl(int deviceId, CJXString& url);
     void ApplyStyleSheets();
+    // The user-interface library's application style on a widget. Nothing calls it.
+    void SetAppStyle(QWidget* widget);
+    // True when a running process's program file name contains name (case-sensitive).
+    static bool IsProcessRunning(const QString& name);
 
     void SetSingleApp(SingleApp* guard) { m_singleApp = guard; }
     SingleApp* GetSingleApp() const { return m_singleApp; }
@@ -87,7 +93,8 @@ public:
     bool OnAppEvent(VMSAppEvent* event);
 
     // Whether a Shift + Control press at globalPos opens the build label over a window of that geometry.
-    static bool IsBuildTagPress(const QRect& windowGeometry, const QPoint& globalPos, Qt::KeyboardModifiers mods);
+    static bool IsBuildTagPress(const QRect& windowGeometry, const QPoint& globalPos,
+                                Qt::KeyboardModifiers mods);
     static QString BuildTagText();
 
 private:

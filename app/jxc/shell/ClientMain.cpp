@@ -105,6 +105,39 @@ void ApplyPalette(const QPalette& base)
 
 } // namespace
 
+bool MyNativeFilter::nativeEventFilter(const QByteArray& eventType, void* message, long*)
+{
+    if (!message || eventType != "windows_generic_MSG")
+        return false;
+    // The leading fields of a Windows MSG: the window, then the message id.
+    struct WindowsMessage
+    {
+        void* window;
+        unsigned int id;
+    };
+    return static_cast<const WindowsMessage*>(message)->id == kGetObjectMessage;
+}
+
+void CopyDirectory(const QString& source, const QString& destination)
+{
+    const QDir from(source);
+    if (!from.exists()) {
+        qDebug() << "Source directory does not exist:" << source;
+        return;
+    }
+    QDir().mkpath(destination);
+    for (const QString& name : from.entryList(QDir::Files)) {
+        const QString file = from.filePath(name);
+        const QString target = QDir(destination).filePath(name);
+        if (QFile::copy(file, target))
+            qDebug() << "Copied file" << file << "to" << target;
+        else
+            qDebug() << "Failed to copy file" << file;
+    }
+    for (const QString& name : from.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        CopyDirectory(from.filePath(name), QDir(destination).filePath(name));
+}
+
 int VMSClientMain(int argc, char** argv, const ClientHooks& hooks)
 {
     JXKeepNewFilesPrivate();
@@ -116,6 +149,8 @@ int VMSClientMain(int argc, char** argv, const ClientHooks& hooks)
     qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "1");
 
     CVMSApplication app(argc, argv);
+    // Installed for the whole run, never removed.
+    app.installNativeEventFilter(new MyNativeFilter());
     // a repaint that waits behind the decoders for a core shows as a stall
     JXRunPromptlyAfterWakeup();
     if (hooks.onApplication)

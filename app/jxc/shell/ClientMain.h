@@ -1,8 +1,24 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
+#include <QString>
+
 #include <functional>
 
 class CVMSApplication;
+
+// Drops the message through which accessibility clients ask a window for its accessible object
+// (WM_GETOBJECT, 61); every other native message passes. Only Windows sends that message.
+class MyNativeFilter : public QAbstractNativeEventFilter
+{
+public:
+    static constexpr unsigned int kGetObjectMessage = 61;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, long* result) override;
+};
+
+// Copies the files of source into destination (made when missing) and then each sub-folder the same
+// way. Start-up itself applies "TempBak" through PendingConfig.
+void CopyDirectory(const QString& source, const QString& destination);
 
 // What a test build may add to the program: called once the application object exists.
 struct ClientHooks

@@ -14,5 +14,5 @@ VMSFacility::~VMSFacility()
 
 void VMSFacility::OnDataSynced()
 {
-    m_linkAgeManager->StartReceive();
+    m_linkAgeManager->StartEventReceiver();
 }

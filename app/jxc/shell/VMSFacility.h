@@ -14,7 +14,10 @@ public:
     ~VMSFacility() override;
 
     IVMSLinkAgeManager* GetLinkAgeManager() const { return m_linkAgeManager; }
+    // Starts the linkage manager's real-time event receiver once; later calls do nothing.
     void OnDataSynced();
+    // The same start, under the name the event services know it by.
+    void Start() { OnDataSynced(); }
 
 private:
     IVMSLinkAgeManager* m_linkAgeManager;

@@ -405,10 +405,9 @@ void PageUserManage::on_btnSave_clicked()
     if (newAccount) {
         m_pending.reset();
         const int result = JXCAddUser(GetServer(), m_edit.get());
-        // The password goes to the server only: nothing keeps it afterwards.
+        // The password goes to the server only: the record keeps none afterwards. A refused add leaves the
+        // form as it was typed.
         m_edit->SetPwd(QString());
-        m_ui->lineEditPassword->clear();
-        m_ui->lineEditConfirmPassword->clear();
         if (result != 0) {
             NotifyFail(name, "K0080_AddNewUserFailed", result);
             return;
@@ -507,11 +506,15 @@ void PageUserManage::on_listWidgetUser_itemPressed(QListWidgetItem* item)
         }
         if (!fresh || item == fresh)
             return;
-        if (!DeleteAccount(true, fresh))
+        // Kept: the new account is current again with the form as it was typed, nothing shown afresh.
+        if (!DeleteAccount(true, fresh)) {
             m_ui->listWidgetUser->setCurrentItem(fresh);
-        else
+            return;
+        }
+        if (m_ui->listWidgetUser->currentItem() != item) {
             m_ui->listWidgetUser->setCurrentItem(item);
-        ShowAccount(IsNewAccountMode());
+            ShowAccount(false);
+        }
         return;
     }
     IVMSDataUSR* record = ItemRecord(item);

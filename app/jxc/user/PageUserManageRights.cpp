@@ -399,8 +399,15 @@ void PageUserManage::OnTreeDataChanged(int operation, IVMSData* record, IVMSData
         break;
     case VMS_NOTIFY_MODIFY:
         if (previous) {
+            // the row is built anew from the changed record (a group's items may have changed) and keeps
+            // its place
+            QStandardItem* held = tree->getItem(previous);
+            const int row = held && !held->parent() ? held->row() : -1;
             tree->deleteItem(previous);
-            tree->addItem(record);
+            QStandardItem* fresh = tree->addItem(record);
+            QStandardItemModel* model = tree->getModel();
+            if (fresh && row >= 0 && fresh->row() != row)
+                model->insertRow(row, model->takeRow(fresh->row()));
         }
         break;
     default:

@@ -6,6 +6,7 @@
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataHIR.h"
 #include "Dovrel/IVMSDataPRE.h"
+#include "Dovrel/IVMSJXCCfgPreview.h"
 #include "JXBase/CAutoRelease.h"
 #include "JXBase/RefPtr.h"
 
@@ -146,4 +147,31 @@ TEST(IVMSDataDEVSrh, CopiesKeepTheNotActivatedAnswer)
     RefPtr<IVMSDataDEVSrh> older(static_cast<IVMSDataDEVSrh*>(VMSCreateObject(VMS_OBJ_DEV_SEARCH)));
     ASSERT_EQ(older->LoadJsonString("{\"type\":259,\"id\":3}"), 0);
     EXPECT_TRUE(older->IsActivated()) << "a form without the key reads as activated";
+}
+
+TEST(IVMSJXCCfgPreview, CopiesComparesClearsAndExchangesScrAndName)
+{
+    RefPtr<IVMSJXCCfgPreview> first(IVMSJXCCfgPreview::CreateObject());
+    RefPtr<IVMSJXCCfgPreview> second(IVMSJXCCfgPreview::CreateObject());
+    EXPECT_EQ(first->GetScr(), 0u);
+    EXPECT_EQ(first->GetName(), nullptr);
+    EXPECT_TRUE(first->Equals(second.get())) << "two empty records";
+    EXPECT_FALSE(first->Equals(nullptr));
+    first->SetScr(3);
+    first->SetName("Hall");
+    EXPECT_FALSE(first->Equals(second.get()));
+    ASSERT_TRUE(second->Copy(first.get()));
+    EXPECT_TRUE(second->Equals(first.get()));
+    EXPECT_NE(second->GetName(), first->GetName()) << "the name is a copy";
+    EXPECT_FALSE(second->Copy(nullptr));
+
+    QJsonObject node;
+    EXPECT_FALSE(first->Exchange(node, true));
+    EXPECT_EQ(node.value(QStringLiteral("scr")).toInt(), 3);
+    EXPECT_EQ(node.value(QStringLiteral("name")).toString(), QStringLiteral("Hall"));
+    first->Clear();
+    EXPECT_EQ(first->GetName(), nullptr);
+    node.insert(QStringLiteral("name"), QStringLiteral("Gate"));
+    first->Exchange(node, false);
+    EXPECT_STREQ(first->GetName(), "Gate");
 }

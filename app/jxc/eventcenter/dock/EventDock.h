@@ -107,4 +107,9 @@ private:
 // The dock with its own real-time event page (which feeds the alarm pop-up), made once and docked at the
 // bottom of the main window; null while there is no main window.
 QDockWidget* CreateQuickEventDock();
+// The same dock under the name the main window's services know it by.
+inline QDockWidget* GetEventDock()
+{
+    return CreateQuickEventDock();
+}
 QDockWidget* AttachQuickEventDock(QWidget* page);

@@ -36,6 +36,9 @@ public:
     static void CreateInstance(QWidget* parent = nullptr, JXCServer* server = nullptr);
     // The window, or null before it was created and after it was destroyed.
     static AlarmPopup* GetInstance();
+    // The same two under the names the control panel uses.
+    static void Create(QWidget* parent = nullptr) { CreateInstance(parent); }
+    static AlarmPopup* Instance() { return GetInstance(); }
     static void DestroyInstance();
 
     ~AlarmPopup() override;

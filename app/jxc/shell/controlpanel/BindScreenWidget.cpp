@@ -1,4 +1,5 @@
 #include "shell/controlpanel/BindScreenWidget.h"
+#include "ui_previewbindscreen.h"
 
 #include "Plimsa/IVMSScreenManager.h"
 #include "Plimsa/NotifierManager.h"
@@ -6,13 +7,12 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWidget>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 #include <iterator>
 
@@ -20,13 +20,10 @@ namespace {
 constexpr char kContext[] = "previewbindscreen";
 constexpr int kWidth = 600;
 constexpr int kHeight = 400;
-constexpr int kSelectLabelMaxWidth = 150;
-constexpr int kTestButtonMaxWidth = 60;
 constexpr int kColumnCount = 5;
 constexpr int kNameColumn = 1;
 const int kColumnWidths[] = {40, 170, 110, 120};
 constexpr int kPortrait = 1;
-constexpr char kNoScreen[] = "--";
 constexpr char kFailTitle[] = "K2356_Fail";
 constexpr int kNoticeFailure = 1;
 constexpr char kNoticeExtra[] = "#";
@@ -44,83 +41,58 @@ void NotifyFailure(const QString& text)
 } // namespace
 
 BindScreenWidget::BindScreenWidget(QWidget* parent, int row)
-    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_initialRow(row)
+    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_initialRow(row),
+      m_ui(new Ui::previewbindscreen)
 {
     setObjectName(QStringLiteral("BindScreenWidget"));
-    SetupForm();
-    resize(kWidth, kHeight);
-    connect(btnCancel, &QPushButton::clicked, this, &BindScreenWidget::reject);
-    connect(btnConfirm, &QPushButton::clicked, this, &BindScreenWidget::OnConfirmed);
-    FillScreens();
-    if (m_initialRow >= tblScreen->rowCount())
-        m_initialRow = 0;
-    tblScreen->selectRow(m_initialRow);
-    connect(tblScreen, &QTableWidget::cellPressed, this, &BindScreenWidget::OnSelectRow);
-    connect(btnTest, &QPushButton::clicked, this, &BindScreenWidget::OnTestScreen);
-    emit tblScreen->cellPressed(m_initialRow, 0);
-}
-
-BindScreenWidget::~BindScreenWidget() = default;
-
-void BindScreenWidget::SetupForm()
-{
     SetTitle(Translate("K2601_BindScreen"));
     auto* form = new QWidget;
-    form->setObjectName(QStringLiteral("previewbindscreen"));
-    auto* layout = new QVBoxLayout(form);
-
-    auto* nameRow = new QHBoxLayout;
-    auto* label = new QLabel(Translate("K2600_PreviewName"), form);
-    label->setObjectName(QStringLiteral("label"));
-    edtPreviewName = new QLineEdit(form);
-    edtPreviewName->setObjectName(QStringLiteral("edtPreviewName"));
-    nameRow->addWidget(label);
-    nameRow->addWidget(edtPreviewName);
-    nameRow->addStretch(1);
-
-    auto* screenRow = new QHBoxLayout;
-    auto* lblSelectScr = new QLabel(Translate("K2601_BindScreen"), form);
-    lblSelectScr->setObjectName(QStringLiteral("lblSelectScr"));
-    lblSelectScr->setMaximumWidth(kSelectLabelMaxWidth);
-    lblScrName = new QLabel(QString::fromLatin1(kNoScreen), form);
-    lblScrName->setObjectName(QStringLiteral("lblScrName"));
-    btnTest = new QPushButton(Translate("K0865_Test"), form);
-    btnTest->setObjectName(QStringLiteral("btnTest"));
-    btnTest->setMaximumWidth(kTestButtonMaxWidth);
-    screenRow->addWidget(lblSelectScr);
-    screenRow->addWidget(lblScrName);
-    screenRow->addWidget(btnTest);
-
-    tblScreen = new QTableWidget(0, kColumnCount, form);
-    tblScreen->setObjectName(QStringLiteral("tblScreen"));
-    tblScreen->setHorizontalHeaderLabels({Translate("K0864_Seq"), Translate("K0858_ScrName"),
-                                          Translate("K0859_ScrRatio"), Translate("K0860_ScrSize"),
-                                          Translate("K0861_ScrOrient")});
-    for (int column = 0; column < int(std::size(kColumnWidths)); ++column)
-        tblScreen->setColumnWidth(column, kColumnWidths[column]);
-    tblScreen->horizontalHeader()->setStretchLastSection(true);
-    tblScreen->verticalHeader()->hide();
-    tblScreen->setShowGrid(false);
-    tblScreen->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tblScreen->setSelectionMode(QAbstractItemView::SingleSelection);
-    tblScreen->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tblScreen->setStyleSheet(QStringLiteral("selection-background-color:green;"));
-
-    auto* buttonRow = new QHBoxLayout;
-    btnConfirm = new QPushButton(Translate("K0420_Confirm"), form);
-    btnConfirm->setObjectName(QStringLiteral("btnConfirm"));
-    btnCancel = new QPushButton(Translate("K0421_Cancel"), form);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setProperty("uitype", QStringLiteral("NagaitveButton"));
-    buttonRow->addStretch(1);
-    buttonRow->addWidget(btnConfirm);
-    buttonRow->addWidget(btnCancel);
-
-    layout->addLayout(nameRow);
-    layout->addLayout(screenRow);
-    layout->addWidget(tblScreen);
-    layout->addLayout(buttonRow);
+    m_ui->setupUi(form);
     SetMainWidget(form);
+    resize(kWidth, kHeight);
+    connect(m_ui->btnCancel, &QPushButton::clicked, this, &BindScreenWidget::reject);
+    connect(m_ui->btnConfirm, &QPushButton::clicked, this, &BindScreenWidget::OnConfirmed);
+    SetupTable();
+    FillScreens();
+    if (m_initialRow >= m_ui->tblScreen->rowCount())
+        m_initialRow = 0;
+    m_ui->tblScreen->selectRow(m_initialRow);
+    connect(m_ui->tblScreen, &QTableWidget::cellPressed, this, &BindScreenWidget::OnSelectRow);
+    connect(m_ui->btnTest, &QPushButton::clicked, this, &BindScreenWidget::OnTestScreen);
+    emit m_ui->tblScreen->cellPressed(m_initialRow, 0);
+}
+
+BindScreenWidget::~BindScreenWidget()
+{
+    delete m_ui;
+}
+
+QTableWidget* BindScreenWidget::GetScreenTable() const
+{
+    return m_ui->tblScreen;
+}
+
+QLineEdit* BindScreenWidget::GetNameEdit() const
+{
+    return m_ui->edtPreviewName;
+}
+
+QPushButton* BindScreenWidget::GetConfirmButton() const
+{
+    return m_ui->btnConfirm;
+}
+
+void BindScreenWidget::SetupTable()
+{
+    QTableWidget* table = m_ui->tblScreen;
+    for (int column = 0; column < int(std::size(kColumnWidths)); ++column)
+        table->setColumnWidth(column, kColumnWidths[column]);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->verticalHeader()->hide();
+    table->setShowGrid(false);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
 }
 
 void BindScreenWidget::FillScreens()
@@ -135,30 +107,30 @@ void BindScreenWidget::FillScreens()
         qDebug() << "screen:\n"
                  << "ratio:" << ratio << "phy szie:" << size << "manu:" << screen.name
                  << "orientation:" << orientation;
-        const int row = tblScreen->rowCount();
-        tblScreen->insertRow(row);
+        const int row = m_ui->tblScreen->rowCount();
+        m_ui->tblScreen->insertRow(row);
         const QString cells[kColumnCount] = {QString::number(screen.sequence), screen.name, ratio, size,
                                              orientation};
         for (int column = 0; column < kColumnCount; ++column)
-            tblScreen->setItem(row, column, new QTableWidgetItem(cells[column]));
+            m_ui->tblScreen->setItem(row, column, new QTableWidgetItem(cells[column]));
     }
 }
 
 QString BindScreenWidget::GetName()
 {
-    m_name = edtPreviewName->text().trimmed();
+    m_name = m_ui->edtPreviewName->text().trimmed();
     return m_name;
 }
 
 void BindScreenWidget::SetName(const QString& name)
 {
     m_name = name;
-    edtPreviewName->setText(name);
+    m_ui->edtPreviewName->setText(name);
 }
 
 QString BindScreenWidget::GetScreenName() const
 {
-    return lblScrName->text();
+    return m_ui->lblScrName->text();
 }
 
 BindScreenWidget::NameCheck BindScreenWidget::CheckName(const QString& name)
@@ -174,15 +146,15 @@ BindScreenWidget::NameCheck BindScreenWidget::CheckName(const QString& name)
 
 void BindScreenWidget::OnConfirmed()
 {
-    m_name = edtPreviewName->text().trimmed();
-    m_screenNo = tblScreen->currentRow() + 1;
+    m_name = m_ui->edtPreviewName->text().trimmed();
+    m_screenNo = m_ui->tblScreen->currentRow() + 1;
     switch (CheckName(m_name)) {
     case NameEmpty:
-        edtPreviewName->setFocus();
+        m_ui->edtPreviewName->setFocus();
         NotifyFailure(Translate("K0870_PreviewNameEmpty"));
         return;
     case NameTooLong: {
-        edtPreviewName->setFocus();
+        m_ui->edtPreviewName->setFocus();
         QString text = Translate("K8688_NameLength");
         text = text.contains(QLatin1String("%1")) ? text.arg(kMaxNameLength)
                                                   : QStringLiteral("%1 %2").arg(text).arg(kMaxNameLength);
@@ -190,7 +162,7 @@ void BindScreenWidget::OnConfirmed()
         return;
     }
     case NameSpecialChars:
-        edtPreviewName->setFocus();
+        m_ui->edtPreviewName->setFocus();
         NotifyFailure(Translate("K0103_SpecChars"));
         return;
     case NameValid:
@@ -201,8 +173,8 @@ void BindScreenWidget::OnConfirmed()
 
 void BindScreenWidget::OnSelectRow(int row, int col)
 {
-    if (QTableWidgetItem* item = tblScreen->item(row, kNameColumn))
-        lblScrName->setText(item->text());
+    if (QTableWidgetItem* item = m_ui->tblScreen->item(row, kNameColumn))
+        m_ui->lblScrName->setText(item->text());
 }
 
 void BindScreenWidget::OnTestScreen()

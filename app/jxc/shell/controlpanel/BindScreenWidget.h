@@ -7,6 +7,10 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
+namespace Ui {
+class previewbindscreen;
+}
+
 // Modal dialog in which the operator names a preview view and picks the monitor it is bound to. It
 // writes nothing: the caller reads name, screen number and screen name after acceptance.
 class BindScreenWidget : public ZODUD::FrameLessDialog
@@ -29,9 +33,9 @@ public:
     // Checks a trimmed name in the dialog's order.
     static NameCheck CheckName(const QString& name);
 
-    QTableWidget* GetScreenTable() const { return tblScreen; }
-    QLineEdit* GetNameEdit() const { return edtPreviewName; }
-    QPushButton* GetConfirmButton() const { return btnConfirm; }
+    QTableWidget* GetScreenTable() const;
+    QLineEdit* GetNameEdit() const;
+    QPushButton* GetConfirmButton() const;
 
 public slots:
     void OnConfirmed();
@@ -39,17 +43,11 @@ public slots:
     void OnTestScreen();
 
 private:
-    void SetupForm();
+    void SetupTable();
     void FillScreens();
 
     QString m_name;
     int m_screenNo = 1;
     int m_initialRow;
-
-    QLineEdit* edtPreviewName = nullptr;
-    QLabel* lblScrName = nullptr;
-    QPushButton* btnTest = nullptr;
-    QTableWidget* tblScreen = nullptr;
-    QPushButton* btnConfirm = nullptr;
-    QPushButton* btnCancel = nullptr;
+    Ui::previewbindscreen* m_ui;
 };

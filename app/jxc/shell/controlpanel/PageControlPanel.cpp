@@ -20,7 +20,6 @@
 #include "shell/controlpanel/ControlPanelRules.h"
 #include "shell/controlpanel/HostedPageFactory.h"
 #include "shell/controlpanel/PageControlPanelForm.h"
-#include "shell/controlpanel/PanelPreviewButton.h"
 #include "smart/PagePeopleCounting.h"
 #include "smart/SmartDetectTabWidget.h"
 #include "videowall/PageVideoWall.h"
@@ -36,6 +35,7 @@
 #include "Plimsa/Customization.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/IVMSScreenManager.h"
+#include "Plimsa/NavigationButton.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/PageMainWindow.h"
 
@@ -95,7 +95,7 @@ void NotifyFailure(const char* textKey)
 // One navigation button of the form: the page it opens, its text and the right it needs.
 struct NavEntry
 {
-    PanelNavButton* Ui::PageControlPanel::*button;
+    NavigationButton* Ui::PageControlPanel::*button;
     int pageId;
     const char* textKey;
     int right;
@@ -273,22 +273,21 @@ void PageControlPanel::BindButtons()
     const bool anySmart = ControlPanelRules::AnySmart(switches);
     m_ui->label_smartapp->setVisible(anySmart);
     m_ui->line_3->setVisible(anySmart);
-    // The smart group keeps no room when none of its buttons shows.
-    m_ui->widget_smartapp->setVisible(anySmart);
     for (const NavEntry& entry : kNavEntries) {
         if (entry.button != &Ui::PageControlPanel::pageAddViewButtion)
             (m_ui->*entry.button)->setVisible(ControlPanelRules::IsButtonShown(entry.pageId, switches));
     }
     if (switches.alarmPopup) {
-        AlarmPopup::CreateInstance(nullptr);
-        connect(m_ui->alarmPopupButton, &PanelNavButton::clicked, this, &PageControlPanel::OnOpenAlarmPopup);
+        AlarmPopup::Create(nullptr);
+        connect(m_ui->alarmPopupButton, &NavigationButton::clicked, this,
+                &PageControlPanel::OnOpenAlarmPopup);
     }
     for (const NavEntry& entry : kNavEntries) {
-        PanelNavButton* button = m_ui->*entry.button;
+        NavigationButton* button = m_ui->*entry.button;
         if (entry.button == &Ui::PageControlPanel::pageAddViewButtion)
-            connect(button, &PanelNavButton::clicked, this, &PageControlPanel::OnAddSubView);
+            connect(button, &NavigationButton::clicked, this, &PageControlPanel::OnAddSubView);
         else if (entry.pageId > 0 && (entry.pageId != PageVideoWallId || switches.videoWall))
-            connect(button, &PanelNavButton::SigClicked, this, [this](int page) { OnOpenPage(page, true); });
+            connect(button, &NavigationButton::clicked, this, [this](int page) { OnOpenPage(page, true); });
     }
 }
 
@@ -411,7 +410,7 @@ int PageControlPanel::OnApplyPermissionRoles()
 
 void PageControlPanel::OnOpenAlarmPopup()
 {
-    AlarmPopup* popup = AlarmPopup::GetInstance();
+    AlarmPopup* popup = AlarmPopup::Instance();
     if (!popup)
         return;
     if (!popup->isVisible())
@@ -487,7 +486,7 @@ void PageControlPanel::AddPreViewButton(IVMSData* screen)
     if (m_previewButtons.count(screenId) != 0)
         return;
 
-    auto* button = new PanelPreviewButton(this);
+    auto* button = new SubPreviewButton(this);
     button->setObjectName(QStringLiteral("previewButton%1").arg(screenId));
     button->setButtonID(screenId);
     button->setProperty("viewName", record->GetName());
@@ -519,13 +518,13 @@ void PageControlPanel::AddPreViewButton(IVMSData* screen)
     if (DevManagerForm* devices = DevicePage())
         connect(page, &PagePreview::SignalViewUpdate, devices, [devices]() { devices->OnGroupChanged(); });
 
-    connect(button, &PanelNavButton::SigClicked, this, &PageControlPanel::OnOpenPreview);
-    connect(button, &PanelPreviewButton::SignalDeletePreview, this, &PageControlPanel::OnDeletePreview);
-    connect(button, &PanelPreviewButton::SignalSetPreviewScreen, this, &PageControlPanel::OnSetPreviewScreen);
-    connect(button, &PanelPreviewButton::SignalPreviewRecall, this, &PageControlPanel::OnScreenRecall);
+    connect(button, &NavigationButton::clicked, this, &PageControlPanel::OnOpenPreview);
+    connect(button, &SubPreviewButton::SignalDeletePreview, this, &PageControlPanel::OnDeletePreview);
+    connect(button, &SubPreviewButton::SignalSetPreviewScreen, this, &PageControlPanel::OnSetPreviewScreen);
+    connect(button, &SubPreviewButton::SignalPreviewRecall, this, &PageControlPanel::OnScreenRecall);
 }
 
-PanelPreviewButton* PageControlPanel::GetPreviewButton(int screenId) const
+SubPreviewButton* PageControlPanel::GetPreviewButton(int screenId) const
 {
     const auto it = m_previewButtons.find(screenId);
     return it == m_previewButtons.end() ? nullptr : it->second;
@@ -558,7 +557,7 @@ void PageControlPanel::ExitAllFullScreen()
 
 int PageControlPanel::SenderButtonId() const
 {
-    const auto* button = qobject_cast<const PanelNavButton*>(sender());
+    const auto* button = qobject_cast<const NavigationButton*>(sender());
     return button ? button->buttonID() : -1;
 }
 
@@ -601,7 +600,7 @@ void PageControlPanel::OnAddSubView()
 void PageControlPanel::OnSetPreviewScreen()
 {
     const int screenId = SenderButtonId();
-    PanelPreviewButton* button = GetPreviewButton(screenId);
+    SubPreviewButton* button = GetPreviewButton(screenId);
     JXCServer* server = ControlPanelContext::GetServer();
     if (!button || !server)
         return;
@@ -671,7 +670,7 @@ void PageControlPanel::RemovePreview(int screenId, bool emitRemoved)
     }
     const auto it = m_previewButtons.find(screenId);
     if (it != m_previewButtons.end()) {
-        PanelPreviewButton* button = it->second;
+        SubPreviewButton* button = it->second;
         m_ui->horizontalLayout_preview->removeWidget(button);
         m_previewButtons.erase(it);
         delete button;

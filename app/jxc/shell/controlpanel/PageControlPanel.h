@@ -14,7 +14,7 @@ class DevManagerForm;
 class IVMSData;
 class PageCommonSettings;
 class PagePreview;
-class PanelPreviewButton;
+class SubPreviewButton;
 class VMSAppEvent;
 
 namespace Ui {
@@ -78,7 +78,7 @@ public:
     int GetPreviewPageCount() const { return m_previewPages.size(); }
     void ExitAllFullScreen();
     // The view button of a preview-screen id, or null.
-    PanelPreviewButton* GetPreviewButton(int screenId) const;
+    SubPreviewButton* GetPreviewButton(int screenId) const;
 
     int OnApplyPermissionRoles() override;
     int OnDataInitEvent(VMSAppEvent* event) override;
@@ -122,7 +122,7 @@ private:
     Ui::PageControlPanel* m_ui;
     QMap<int, QWidget*> m_pages;
     QMap<int, PagePreview*> m_previewPages;
-    std::map<int, PanelPreviewButton*> m_previewButtons;
+    std::map<int, SubPreviewButton*> m_previewButtons;
     QSet<QWidget*> m_pageSet;
     PageCommonSettings* m_settings = nullptr;
     QWidget* m_pageHost = nullptr;

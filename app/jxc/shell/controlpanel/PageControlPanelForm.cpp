@@ -60,11 +60,24 @@ QFrame* MakeLine(QWidget* parent, const char* name)
     return line;
 }
 
-PanelNavButton* MakeButton(QWidget* parent, const char* name, PanelNavButton::Shape shape,
-                           PanelNavButton::Glyph glyph)
+constexpr int kBarWidth = 180;
+constexpr int kBarHeight = 36;
+
+NavigationButton* MakeButton(QWidget* parent, const char* name, NavigationButton::Glyph glyph)
 {
-    auto* button = new PanelNavButton(shape, parent);
+    auto* button = new NavigationButton(parent);
     button->setObjectName(QLatin1String(name));
+    button->SetGlyph(glyph);
+    return button;
+}
+
+// A maintenance button: at least 180 x 36, 36 high.
+NavigationButtonH* MakeBar(QWidget* parent, const char* name, NavigationButton::Glyph glyph)
+{
+    auto* button = new NavigationButtonH(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setMinimumSize(kBarWidth, kBarHeight);
+    button->setFixedHeight(kBarHeight);
     button->SetGlyph(glyph);
     return button;
 }
@@ -117,10 +130,8 @@ void PageControlPanel::setupUi(QWidget* form)
         MakeGroup(widget_left, "widget_preview", label_preview, "label_preview", line_1, "line_1", row);
     horizontalLayout_preview = row;
     row->setObjectName(QStringLiteral("horizontalLayout_preview"));
-    pageAddViewButtion =
-        MakeButton(widget_preview, "pageAddViewButtion", PanelNavButton::Tile, PanelNavButton::GlyphAdd);
-    alarmPopupButton =
-        MakeButton(widget_preview, "alarmPopupButton", PanelNavButton::Tile, PanelNavButton::GlyphPopup);
+    pageAddViewButtion = MakeButton(widget_preview, "pageAddViewButtion", NavigationButton::GlyphAdd);
+    alarmPopupButton = MakeButton(widget_preview, "alarmPopupButton", NavigationButton::GlyphPopup);
     row->addWidget(pageAddViewButtion);
     row->addWidget(alarmPopupButton);
     row->addStretch(1);
@@ -128,36 +139,28 @@ void PageControlPanel::setupUi(QWidget* form)
     widget_generalapp = MakeGroup(widget_left, "widget_generalapp", label_generalapp, "label_generalapp",
                                   line_2, "line_2", row);
     widget_generalapp->setMaximumHeight(kGeneralMaxHeight);
-    pagePlaybackButton = MakeButton(widget_generalapp, "pagePlaybackButton", PanelNavButton::Tile,
-                                    PanelNavButton::GlyphPlayback);
-    pageEMMapButton =
-        MakeButton(widget_generalapp, "pageEMMapButton", PanelNavButton::Tile, PanelNavButton::GlyphEMap);
-    pageEventCenterButton = MakeButton(widget_generalapp, "pageEventCenterButton", PanelNavButton::Tile,
-                                       PanelNavButton::GlyphAlarm);
-    pageMonitorProject =
-        MakeButton(widget_generalapp, "pageMonitorProject", PanelNavButton::Tile, PanelNavButton::GlyphTour);
-    pageBroadcastButton = MakeButton(widget_generalapp, "pageBroadcastButton", PanelNavButton::Tile,
-                                     PanelNavButton::GlyphBroadcast);
-    pageVideoWallButton = MakeButton(widget_generalapp, "pageVideoWallButton", PanelNavButton::Tile,
-                                     PanelNavButton::GlyphVideoWall);
-    for (PanelNavButton* button : {pagePlaybackButton, pageEMMapButton, pageEventCenterButton,
-                                   pageMonitorProject, pageBroadcastButton, pageVideoWallButton})
+    pagePlaybackButton = MakeButton(widget_generalapp, "pagePlaybackButton", NavigationButton::GlyphPlayback);
+    pageEMMapButton = MakeButton(widget_generalapp, "pageEMMapButton", NavigationButton::GlyphEMap);
+    pageEventCenterButton =
+        MakeButton(widget_generalapp, "pageEventCenterButton", NavigationButton::GlyphAlarm);
+    pageMonitorProject = MakeButton(widget_generalapp, "pageMonitorProject", NavigationButton::GlyphTour);
+    pageBroadcastButton =
+        MakeButton(widget_generalapp, "pageBroadcastButton", NavigationButton::GlyphBroadcast);
+    pageVideoWallButton =
+        MakeButton(widget_generalapp, "pageVideoWallButton", NavigationButton::GlyphVideoWall);
+    for (NavigationButton* button : {pagePlaybackButton, pageEMMapButton, pageEventCenterButton,
+                                     pageMonitorProject, pageBroadcastButton, pageVideoWallButton})
         row->addWidget(button);
     row->addStretch(1);
 
     widget_smartapp =
         MakeGroup(widget_left, "widget_smartapp", label_smartapp, "label_smartapp", line_3, "line_3", row);
-    pageFaceSmartButton =
-        MakeButton(widget_smartapp, "pageFaceSmartButton", PanelNavButton::Tile, PanelNavButton::GlyphFace);
-    pageSmartHumanShape =
-        MakeButton(widget_smartapp, "pageSmartHumanShape", PanelNavButton::Tile, PanelNavButton::GlyphDetect);
-    pageSmartLPR =
-        MakeButton(widget_smartapp, "pageSmartLPR", PanelNavButton::Tile, PanelNavButton::GlyphPlate);
-    pageFaceSearchButton = MakeButton(widget_smartapp, "pageFaceSearchButton", PanelNavButton::Tile,
-                                      PanelNavButton::GlyphSearch);
-    pagePeopleCounting = MakeButton(widget_smartapp, "pagePeopleCounting", PanelNavButton::Tile,
-                                    PanelNavButton::GlyphCounting);
-    for (PanelNavButton* button :
+    pageFaceSmartButton = MakeButton(widget_smartapp, "pageFaceSmartButton", NavigationButton::GlyphFace);
+    pageSmartHumanShape = MakeButton(widget_smartapp, "pageSmartHumanShape", NavigationButton::GlyphDetect);
+    pageSmartLPR = MakeButton(widget_smartapp, "pageSmartLPR", NavigationButton::GlyphPlate);
+    pageFaceSearchButton = MakeButton(widget_smartapp, "pageFaceSearchButton", NavigationButton::GlyphSearch);
+    pagePeopleCounting = MakeButton(widget_smartapp, "pagePeopleCounting", NavigationButton::GlyphCounting);
+    for (NavigationButton* button :
          {pageFaceSmartButton, pageSmartHumanShape, pageSmartLPR, pageFaceSearchButton, pagePeopleCounting})
         row->addWidget(button);
     row->addStretch(1);
@@ -181,21 +184,17 @@ void PageControlPanel::setupUi(QWidget* form)
     verticalLayout_right->setSpacing(kRowSpacing);
     label_maintain = MakeTitle(widget_right, "label_maintain");
     label_maintain->setMinimumSize(kMaintainTitleWidth, kMaintainTitleHeight);
-    pageDevicemanageButton =
-        MakeButton(widget_right, "pageDevicemanageButton", PanelNavButton::Bar, PanelNavButton::GlyphDevice);
-    pageUsermanageButton =
-        MakeButton(widget_right, "pageUsermanageButton", PanelNavButton::Bar, PanelNavButton::GlyphUser);
-    pageConfigurationButton = MakeButton(widget_right, "pageConfigurationButton", PanelNavButton::Bar,
-                                         PanelNavButton::GlyphSettings);
-    pageAlarmmanagerButton =
-        MakeButton(widget_right, "pageAlarmmanagerButton", PanelNavButton::Bar, PanelNavButton::GlyphRules);
-    pageRecordbackupconfigButton = MakeButton(widget_right, "pageRecordbackupconfigButton",
-                                              PanelNavButton::Bar, PanelNavButton::GlyphRecord);
-    pageAlarmlogseachButton =
-        MakeButton(widget_right, "pageAlarmlogseachButton", PanelNavButton::Bar, PanelNavButton::GlyphLog);
+    pageDevicemanageButton = MakeBar(widget_right, "pageDevicemanageButton", NavigationButton::GlyphDevice);
+    pageUsermanageButton = MakeBar(widget_right, "pageUsermanageButton", NavigationButton::GlyphUser);
+    pageConfigurationButton =
+        MakeBar(widget_right, "pageConfigurationButton", NavigationButton::GlyphSettings);
+    pageAlarmmanagerButton = MakeBar(widget_right, "pageAlarmmanagerButton", NavigationButton::GlyphRules);
+    pageRecordbackupconfigButton =
+        MakeBar(widget_right, "pageRecordbackupconfigButton", NavigationButton::GlyphRecord);
+    pageAlarmlogseachButton = MakeBar(widget_right, "pageAlarmlogseachButton", NavigationButton::GlyphLog);
     verticalLayout_right->addItem(FixedSpacer(20, 50));
     verticalLayout_right->addWidget(label_maintain);
-    for (PanelNavButton* button :
+    for (NavigationButton* button :
          {pageDevicemanageButton, pageUsermanageButton, pageConfigurationButton, pageAlarmmanagerButton,
           pageRecordbackupconfigButton, pageAlarmlogseachButton})
         verticalLayout_right->addWidget(button);
@@ -207,6 +206,7 @@ void PageControlPanel::setupUi(QWidget* form)
     horizontalLayout_main->addItem(FixedSpacer(40, 20));
 
     retranslateUi(form);
+    QMetaObject::connectSlotsByName(form);
 }
 
 void PageControlPanel::retranslateUi(QWidget* form)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/controlpanel/PanelNavButton.h"
+#include "Plimsa/NavigationButton.h"
 
 class QFrame;
 class QHBoxLayout;
@@ -28,34 +28,35 @@ public:
     QLabel* label_preview = nullptr;
     QFrame* line_1 = nullptr;
     QHBoxLayout* horizontalLayout_preview = nullptr;
-    PanelNavButton* pageAddViewButtion = nullptr;
-    PanelNavButton* alarmPopupButton = nullptr;
+    NavigationButton* pageAddViewButtion = nullptr;
+    NavigationButton* alarmPopupButton = nullptr;
 
     QWidget* widget_generalapp = nullptr;
     QLabel* label_generalapp = nullptr;
     QFrame* line_2 = nullptr;
-    PanelNavButton* pagePlaybackButton = nullptr;
-    PanelNavButton* pageEMMapButton = nullptr;
-    PanelNavButton* pageEventCenterButton = nullptr;
-    PanelNavButton* pageMonitorProject = nullptr;
-    PanelNavButton* pageBroadcastButton = nullptr;
-    PanelNavButton* pageVideoWallButton = nullptr;
+    NavigationButton* pagePlaybackButton = nullptr;
+    NavigationButton* pageEMMapButton = nullptr;
+    NavigationButton* pageEventCenterButton = nullptr;
+    NavigationButton* pageMonitorProject = nullptr;
+    NavigationButton* pageBroadcastButton = nullptr;
+    NavigationButton* pageVideoWallButton = nullptr;
 
     QWidget* widget_smartapp = nullptr;
     QLabel* label_smartapp = nullptr;
     QFrame* line_3 = nullptr;
-    PanelNavButton* pageFaceSmartButton = nullptr;
-    PanelNavButton* pageSmartHumanShape = nullptr;
-    PanelNavButton* pageSmartLPR = nullptr;
-    PanelNavButton* pageFaceSearchButton = nullptr;
-    PanelNavButton* pagePeopleCounting = nullptr;
+    NavigationButton* pageFaceSmartButton = nullptr;
+    NavigationButton* pageSmartHumanShape = nullptr;
+    NavigationButton* pageSmartLPR = nullptr;
+    NavigationButton* pageFaceSearchButton = nullptr;
+    NavigationButton* pagePeopleCounting = nullptr;
 
     QLabel* label_maintain = nullptr;
-    PanelNavButton* pageDevicemanageButton = nullptr;
-    PanelNavButton* pageUsermanageButton = nullptr;
-    PanelNavButton* pageConfigurationButton = nullptr;
-    PanelNavButton* pageAlarmmanagerButton = nullptr;
-    PanelNavButton* pageRecordbackupconfigButton = nullptr;
-    PanelNavButton* pageAlarmlogseachButton = nullptr;
+    // The maintenance buttons are NavigationButtonHs.
+    NavigationButton* pageDevicemanageButton = nullptr;
+    NavigationButton* pageUsermanageButton = nullptr;
+    NavigationButton* pageConfigurationButton = nullptr;
+    NavigationButton* pageAlarmmanagerButton = nullptr;
+    NavigationButton* pageRecordbackupconfigButton = nullptr;
+    NavigationButton* pageAlarmlogseachButton = nullptr;
 };
 } // namespace Ui

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class QComboBox;
+class ComboBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -70,7 +70,7 @@ private:
     QPointer<VMSPagedFilterModel> m_model;
 
     QLabel* lblTotalItem = nullptr;
-    QComboBox* cbCountPerPage = nullptr;
+    ComboBox* cbCountPerPage = nullptr;
     QToolButton* btnFirstPage = nullptr;
     QToolButton* btnPriPage = nullptr;
     QLineEdit* edtCurrentPage = nullptr;

@@ -1,5 +1,6 @@
 #include "Plimsa/PageNavigator.h"
 
+#include "Plimsa/ComboBox.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 
@@ -87,7 +88,7 @@ void PageNavigator::SetupUi()
     setObjectName(QStringLiteral("PageNavigatorCtl"));
     lblTotalItem = new QLabel(Translate("TotalCount"), this);
     lblTotalItem->setObjectName(QStringLiteral("lblTotalItem"));
-    cbCountPerPage = new QComboBox(this);
+    cbCountPerPage = new ComboBox(this);
     cbCountPerPage->setObjectName(QStringLiteral("cbCountPerPage"));
     cbCountPerPage->setFrame(true);
     FillPageSizes(kStandardSizes);

@@ -1,16 +1,22 @@
 #include "support/AdminServerFixture.h"
 
 #include "base/ModifyPassword.h"
+#include "shell/AppStyleSheet.h"
+#include "support/TestPaths.h"
 
 #include "Dovrel/IVMSDataUSR.h"
 #include "JXBase/RefPtr.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
-namespace
-{
+#include <utility>
+
+namespace {
 class ModifyPasswordTest : public AdminServerFixture
 {
 protected:
@@ -21,6 +27,7 @@ protected:
         m_user.reset(dynamic_cast<IVMSDataUSR*>(JXCGetVMSObject(m_server, VMS_OBJ_USR, id)));
         ASSERT_TRUE(m_user);
         m_dialog = std::make_unique<ModifyPassword>();
+        m_dialog->SetDefaultButton(ZODUD::FrameLessDialog::ConfirmCancel);
         m_dialog->SetServerHandle(m_server);
         m_dialog->SetUser(m_user.get());
         m_dialog->show();
@@ -32,11 +39,21 @@ protected:
         AdminServerFixture::TearDown();
     }
 
+    // Types the three fields afresh, as the operator does.
     void Fill(const QString& oldPassword, const QString& password, const QString& confirm)
     {
-        m_dialog->GetOldPasswordEdit()->setText(oldPassword);
-        m_dialog->GetPasswordEdit()->setText(password);
-        m_dialog->GetConfirmEdit()->setText(confirm);
+        for (const auto& field : {std::make_pair(m_dialog->GetOldPasswordEdit(), oldPassword),
+                                  std::make_pair(m_dialog->GetPasswordEdit(), password),
+                                  std::make_pair(m_dialog->GetConfirmEdit(), confirm)}) {
+            field.first->clear();
+            QTest::keyClicks(field.first, field.second);
+        }
+    }
+    void Confirm()
+    {
+        QPushButton* confirm = m_dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton);
+        ASSERT_NE(confirm, nullptr);
+        QTest::mouseClick(confirm, Qt::LeftButton, Qt::NoModifier, confirm->rect().center());
     }
     bool CanLogIn(const QString& password)
     {
@@ -52,7 +69,7 @@ TEST_F(ModifyPasswordTest, AWrongOldPasswordIsRefusedByTheServerAndTheDialogStay
 {
     const QString newPassword = QStringLiteral("Other-Pass-2025");
     Fill(QStringLiteral("Wrong-Pass-2024"), newPassword, newPassword);
-    m_dialog->OnConfirm();
+    Confirm();
     EXPECT_TRUE(m_dialog->isVisible());
     EXPECT_EQ(m_dialog->GetPasswordEdit()->text(), newPassword);
     EXPECT_TRUE(CanLogIn(QLatin1String(kPassword)));
@@ -63,7 +80,7 @@ TEST_F(ModifyPasswordTest, TheRightOldPasswordChangesItOnTheServer)
 {
     const QString newPassword = QStringLiteral("Other-Pass-2025");
     Fill(QLatin1String(kPassword), newPassword, newPassword);
-    m_dialog->OnConfirm();
+    Confirm();
     EXPECT_FALSE(m_dialog->isVisible());
     EXPECT_EQ(m_dialog->getErrorCode(), 0);
     EXPECT_TRUE(CanLogIn(newPassword));
@@ -78,14 +95,14 @@ TEST_F(ModifyPasswordTest, LocalChecksStopBeforeTheServer)
         const char* password;
         const char* confirm;
     } cases[] = {
-        {"", "Other-Pass-2025", "Other-Pass-2025"},                   // old password missing
-        {kPassword, "a", "a"},                                        // breaks the rule
-        {kPassword, "Other-Pass-2025", "Other-Pass-2026"},            // confirmation differs
-        {kPassword, kPassword, kPassword},                            // same as the old one
+        {"", "Other-Pass-2025", "Other-Pass-2025"},        // old password missing
+        {kPassword, "a", "a"},                             // breaks the rule
+        {kPassword, "Other-Pass-2025", "Other-Pass-2026"}, // confirmation differs
+        {kPassword, kPassword, kPassword},                 // same as the old one
     };
     for (const auto& c : cases) {
         Fill(QLatin1String(c.oldPassword), QLatin1String(c.password), QLatin1String(c.confirm));
-        m_dialog->OnConfirm();
+        Confirm();
         EXPECT_TRUE(m_dialog->isVisible()) << c.password;
     }
     EXPECT_TRUE(CanLogIn(QLatin1String(kPassword)));
@@ -95,7 +112,8 @@ TEST_F(ModifyPasswordTest, FieldsLimitsStrengthAndHiddenOldPassword)
 {
     QTest::keyClicks(m_dialog->GetPasswordEdit(), QString(33, QLatin1Char('x')));
     EXPECT_EQ(m_dialog->GetPasswordEdit()->text().size(), ModifyPassword::kMaxPasswordLength);
-    m_dialog->GetPasswordEdit()->setText(QStringLiteral("a"));
+    m_dialog->GetPasswordEdit()->clear();
+    QTest::keyClick(m_dialog->GetPasswordEdit(), Qt::Key_A);
     EXPECT_TRUE(m_dialog->GetSafetyLabel()->text().isEmpty());
     EXPECT_EQ(m_dialog->GetSafetyLabel()->palette().color(QPalette::Text), QColor(170, 170, 170));
 
@@ -106,4 +124,24 @@ TEST_F(ModifyPasswordTest, FieldsLimitsStrengthAndHiddenOldPassword)
     other.SetUser(m_user.get());
     EXPECT_FALSE(other.GetOldPasswordEdit()->isVisibleTo(&other));
     EXPECT_FALSE(other.GetOldPasswordLabel()->isVisibleTo(&other));
+}
+
+// The strength is told by its colour too, also under the program's style sheet, which colours every text.
+TEST_F(ModifyPasswordTest, TheStrengthShowsInItsColourUnderTheProgramsStyleSheet)
+{
+    const QString previous = qApp->styleSheet();
+    qApp->setStyleSheet(AppStyleSheet::Build(TestPaths::SourceDir()));
+    QTest::keyClicks(m_dialog->GetPasswordEdit(), QStringLiteral("weakpass1"));
+    QLabel* safety = m_dialog->GetSafetyLabel();
+    ASSERT_FALSE(safety->text().isEmpty());
+    const QImage picture = safety->grab().toImage();
+    qApp->setStyleSheet(previous);
+    bool red = false;
+    for (int y = 0; y < picture.height() && !red; ++y) {
+        for (int x = 0; x < picture.width() && !red; ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            red = pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80;
+        }
+    }
+    EXPECT_TRUE(red) << "a weak password reads in red";
 }

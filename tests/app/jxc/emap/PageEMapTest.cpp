@@ -4,11 +4,13 @@
 #include "GroupFixture.h"
 
 #include "device/tools/PreviewForm.h"
+#include "emap/AddHotzone.h"
 #include "emap/EMapAdjustTool.h"
 #include "emap/EMapControl.h"
 #include "emap/EMapDrawArea.h"
 #include "emap/EMapImageCtrl.h"
 #include "emap/EMapItem.h"
+#include "emap/EmGalleryView.h"
 #include "emap/MapPictureStore.h"
 #include "emap/PageEMapCtrlView.h"
 #include "emap/PicEditDlg.h"
@@ -23,25 +25,38 @@
 #include "Dovrel/IVMSDataEMAPBinder.h"
 #include "Dovrel/IVMSEvent.h"
 #include "Dovrel/IVMSList.h"
+#include "Plimsa/Customization.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/PreviewDragDropMSg.h"
+#include "Plimsa/TableView.h"
+#include "Plimsa/VMSDataModel.h"
+#include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSTreeModel.h"
 
 #include "support/DragMessages.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QGraphicsScene>
+#include <QGuiApplication>
+#include <QWheelEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QFile>
+#include <QFont>
 #include <QImage>
 #include <QCheckBox>
+#include <QDragEnterEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 // Answers every confirmation with answer.
@@ -125,6 +140,12 @@ protected:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(row).center());
     }
     EMapImageCtrl* Canvas() const { return m_page->canvas(); }
+    // A button pressed where it is painted; it must be there to press.
+    static void Press(QAbstractButton* button)
+    {
+        ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
     // The map asked for has come and shows.
     bool Opened() const
     {
@@ -137,9 +158,24 @@ protected:
         RefPtr<IVMSDataEMAPBinder> binder(IVMSDataEMAPBinder::CreateObject());
         return JXCGetEMapBinder(m_server, id, binder.get()) == 0 ? binder : RefPtr<IVMSDataEMAPBinder>();
     }
-    void Drop(int source, uint32_t id, const QPoint& at, uint32_t group = 0)
+    // A tree's drag carried over the canvas and let go at (viewport coordinates), as Qt delivers it: the
+    // drop comes only when the canvas took the enter and the move.
+    bool Drop(int source, uint32_t id, const QPoint& at, uint32_t group = 0)
     {
-        m_page->OnAddItem(at, DragText(source, group ? group : m_group->GetID(), id));
+        QMimeData mime;
+        mime.setText(DragText(source, group ? group : m_group->GetID(), id));
+        QWidget* viewport = Canvas()->viewport();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        if (!move.isAccepted())
+            return false;
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        return drop.isAccepted();
     }
     void Event(uint32_t id, int channel, int code, uint32_t type = 0x03010002, bool emap = true)
     {
@@ -180,10 +216,33 @@ TEST_F(PageEMapTest, ANewMapBecomesItsGroupsMapAndShows)
     QTest::mouseClick(m_page->form()->pushButtonMapEdit, Qt::LeftButton);
     EXPECT_TRUE(m_page->isEditing());
     EXPECT_TRUE(m_page->form()->pushButtonSave->isVisible());
+    // the edit buttons read their whole names, so the two delete buttons can be told apart
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_page->form()->pushButtonDeleteMap->text(), QStringLiteral("Delete map"));
+    EXPECT_EQ(m_page->form()->pushButtonDelArea->text(), QStringLiteral("Delete item"));
     // the tree shows the group's map binding first
     const QModelIndex first =
         m_page->tree()->GetModel()->index(0, 0, m_page->tree()->IndexOfGroup(m_group->GetID()));
     EXPECT_EQ(m_page->tree()->GetItemType(first), uint32_t(VMS_OBJ_EMAP_BINDER));
+}
+
+TEST_F(PageEMapTest, ALanguageChangeInvitesToAddAMapBesideTheAddButton)
+{
+    ASSERT_FALSE(Canvas()->isMapLoaded());
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(Canvas(), &change);
+    QLabel* text = Canvas()->noMapText();
+    EXPECT_EQ(text->text(), QStringLiteral("Click here to add a map!"));
+    EXPECT_EQ(text->height(), 23);
+    EXPECT_EQ(text->width(), text->fontMetrics().horizontalAdvance(text->text()));
+    const QPushButton* add = Canvas()->addImageButton();
+    EXPECT_EQ(text->pos(), QPoint(add->x() - text->width() - 5, add->y() + 2));
+    // the per-index setters do nothing for an index that names no item
+    EXPECT_FALSE(Canvas()->setItemIconKind(0, EMapIconCamera));
+    EXPECT_FALSE(Canvas()->setItemName(-1, QStringLiteral("x")));
+    EXPECT_FALSE(Canvas()->setItemPosition(3, QPoint(1, 1)));
+    EXPECT_EQ(Canvas()->itemRecord(0), nullptr);
+    EXPECT_EQ(Canvas()->itemRect(0), QRect(0, 0, 0, 0));
 }
 
 TEST_F(PageEMapTest, AMapsPictureIsReadOffThePageAndShowsWhenItComes)
@@ -217,10 +276,17 @@ TEST_F(PageEMapTest, DropsPlaceItemsOnceAndTheSaveKeepsTheirPicturePositions)
     const uint32_t binderId = AddMap(m_group->GetID(), QStringLiteral("Ground"));
     ShowGroup(m_group->GetID());
     ASSERT_TRUE(WaitFor([this] { return Canvas()->isMapLoaded(); }));
-    m_page->enterEditMode();
+    Press(m_page->form()->pushButtonMapEdit);
     Drop(PreviewDragDropMSg::VideoItems, Video(0), {200, 150});
     Drop(PreviewDragDropMSg::AlarmInItems, AlarmIn(), {400, 300});
     ASSERT_EQ(Canvas()->itemCount(), 2);
+    // the tree shows in bold which members are on the map
+    const auto bold = [this](uint32_t objectType, uint32_t id) {
+        const QModelIndex node = m_page->tree()->IndexOfItem(m_group->GetID(), objectType, id);
+        return node.data(Qt::FontRole).value<QFont>().bold();
+    };
+    EXPECT_TRUE(bold(VMS_OBJ_GRP_VIDEO_ITEM, Video(0)));
+    EXPECT_FALSE(bold(VMS_OBJ_GRP_VIDEO_ITEM, Video(1)));
     // the same channel again moves its item
     Drop(PreviewDragDropMSg::VideoItems, Video(0), {260, 180});
     EXPECT_EQ(Canvas()->itemCount(), 2);
@@ -234,7 +300,7 @@ TEST_F(PageEMapTest, DropsPlaceItemsOnceAndTheSaveKeepsTheirPicturePositions)
     Drop(PreviewDragDropMSg::VideoItems, Video(1), label + QPoint(600, 400));
     ASSERT_EQ(Canvas()->itemCount(), 3);
     EXPECT_EQ(Canvas()->findItem(int(Video(1)), EMapKindCamera)->picturePos(), QPoint(300, 200));
-    m_page->OnSave();
+    Press(m_page->form()->pushButtonSave);
     Settle();
     EXPECT_TRUE(TakeNotices().contains(QStringLiteral("Success: Saved.")));
     RefPtr<IVMSDataEMAPBinder> binder = StoredBinder(binderId);
@@ -248,6 +314,7 @@ TEST_F(PageEMapTest, DropsPlaceItemsOnceAndTheSaveKeepsTheirPicturePositions)
     // another map opened and this one again: the stored items come back at their places, at zoom 1
     ShowGroup(m_other->GetID());
     EXPECT_FALSE(Canvas()->isMapLoaded());
+    EXPECT_FALSE(bold(VMS_OBJ_GRP_VIDEO_ITEM, Video(0)));
     ShowGroup(m_group->GetID());
     ASSERT_TRUE(Opened());
     ASSERT_EQ(Canvas()->itemCount(), 3);
@@ -256,14 +323,33 @@ TEST_F(PageEMapTest, DropsPlaceItemsOnceAndTheSaveKeepsTheirPicturePositions)
     EXPECT_EQ(camera->geometry().center().x(), 300);
 }
 
+TEST_F(PageEMapTest, ANameWithMarkupShowsAsItStandsOnItsItem)
+{
+    {
+        RefPtr<IVMSDataGRP> renamed = StoredGroup(m_group->GetID());
+        renamed->GetVideoItemByIndex(0)->SetName(QStringLiteral("<i>Gate</i>"));
+        ASSERT_EQ(JXCModifyGroup(m_server, renamed.get()), 0);
+    }
+    AddMap(m_group->GetID(), QStringLiteral("Ground"));
+    ShowGroup(m_group->GetID());
+    ASSERT_TRUE(Opened());
+    QTest::mouseClick(m_page->form()->pushButtonMapEdit, Qt::LeftButton);
+    ASSERT_TRUE(Drop(PreviewDragDropMSg::VideoItems, Video(0), {200, 150}));
+    EMapItem* camera = Canvas()->findItem(int(Video(0)), EMapKindCamera);
+    ASSERT_TRUE(camera);
+    QLabel* name = camera->nameLabel();
+    EXPECT_EQ(name->text(), QStringLiteral("<i>Gate</i>"));
+    EXPECT_EQ(name->textFormat(), Qt::PlainText);
+}
+
 TEST_F(PageEMapTest, PreviewModeRestoresStoredItemsAndKeepsNewOnes)
 {
     AddMap(m_group->GetID(), QStringLiteral("Ground"));
     ShowGroup(m_group->GetID());
     ASSERT_TRUE(WaitFor([this] { return Canvas()->isMapLoaded(); }));
-    m_page->enterEditMode();
+    Press(m_page->form()->pushButtonMapEdit);
     Drop(PreviewDragDropMSg::VideoItems, Video(0), {200, 150});
-    m_page->OnSave();
+    Press(m_page->form()->pushButtonSave);
     Settle();
     Drop(PreviewDragDropMSg::VideoItems, Video(2), {300, 150});
     // the stored camera is removed through the delete button, then preview mode
@@ -271,11 +357,11 @@ TEST_F(PageEMapTest, PreviewModeRestoresStoredItemsAndKeepsNewOnes)
     ASSERT_EQ(Canvas()->selectedItemIndex(), 0);
     {
         Answers yes(QMessageBox::Yes);
-        m_page->DeleteHotZone();
+        Press(m_page->form()->pushButtonDelArea);
     }
     QCoreApplication::processEvents();
     ASSERT_EQ(Canvas()->itemCount(), 1);
-    m_page->enterPreviewMode();
+    Press(m_page->form()->pushButtonMapPreview);
     EXPECT_EQ(Canvas()->itemCount(), 2);
     EXPECT_TRUE(Canvas()->findItem(int(Video(0)), EMapKindCamera));
     EXPECT_TRUE(Canvas()->findItem(int(Video(2)), EMapKindCamera));
@@ -287,16 +373,16 @@ TEST_F(PageEMapTest, DeletingAMapClearsItsGroupAndRemovesItsPicture)
     const uint32_t binderId = AddMap(m_group->GetID(), QStringLiteral("Ground"));
     ShowGroup(m_group->GetID());
     ASSERT_TRUE(WaitFor([this] { return Canvas()->isMapLoaded(); }));
-    m_page->enterEditMode();
+    Press(m_page->form()->pushButtonMapEdit);
     const QDir maps(MapPictureStore::DefaultFolder());
     ASSERT_EQ(maps.entryList(QDir::Files).size(), 1);
     {
         Answers no(QMessageBox::No);
-        EXPECT_FALSE(m_page->DeletePic());
+        Press(m_page->form()->pushButtonDeleteMap);
     }
     EXPECT_TRUE(StoredBinder(binderId));
     Answers yes(QMessageBox::Yes);
-    EXPECT_TRUE(m_page->DeletePic());
+    Press(m_page->form()->pushButtonDeleteMap);
     EXPECT_FALSE(StoredBinder(binderId));
     EXPECT_EQ(StoredGroup(m_group->GetID())->GetEMapBinderID(), 0U);
     EXPECT_EQ(maps.entryList(QDir::Files).size(), 0);
@@ -310,16 +396,31 @@ TEST_F(PageEMapTest, HotZonesLinkMapsWithoutCyclesAndLeadToTheirMaps)
     const uint32_t yard = AddMap(m_other->GetID(), QStringLiteral("Yard map"));
     ShowGroup(m_group->GetID());
     ASSERT_TRUE(WaitFor([this, hall] { return m_page->shownBinder() == hall; }));
-    m_page->enterEditMode();
+    Press(m_page->form()->pushButtonMapEdit);
     EXPECT_EQ(m_page->hotZoneCandidates(), std::vector<uint32_t>{yard});
+    // the add-area button offers the yard; its row is ticked where the table paints its box
+    Press(m_page->form()->pushButtonAddArea);
+    AddHotzone* panel = m_page->hotZoneDialog();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(WaitFor([panel] { return panel->isVisible(); }));
+    QTableView* table = panel->Table();
+    ASSERT_EQ(table->model()->rowCount(), 1);
+    EXPECT_EQ(table->model()->index(0, 1).data().toString(), QStringLiteral("Yard map"));
+    const QRect box = VMSDelegate::CheckRect(table->visualRect(table->model()->index(0, 0)));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    EXPECT_TRUE(table->model()->index(0, 0).data(kVMSCheckRole).toBool());
+    Press(panel->OkButton());
+    EMapItem* placed = Canvas()->findItem(int(yard), EMapKindHotZone);
+    ASSERT_TRUE(placed);
+    // the first listed map's hot zone goes to (260, 100) of the view
+    const QPoint label = Canvas()->label()->mapTo(Canvas()->viewport(), QPoint(0, 0));
+    EXPECT_EQ(placed->picturePos(), QPoint(260, 100) - label);
+    EXPECT_TRUE(m_page->hotZoneCandidates().empty());
     EMapPointItem zone;
-    zone.id = yard;
     zone.groupId = m_other->GetID();
     zone.x = 260;
     zone.y = 100;
-    EXPECT_TRUE(m_page->addMapItem(EMapKindHotZone, zone, true, false));
-    EXPECT_TRUE(m_page->hotZoneCandidates().empty());
-    m_page->OnSave();
+    Press(m_page->form()->pushButtonSave);
     Settle();
     // from the yard the hall is no candidate: it leads to the yard
     ShowGroup(m_other->GetID());
@@ -329,7 +430,7 @@ TEST_F(PageEMapTest, HotZonesLinkMapsWithoutCyclesAndLeadToTheirMaps)
     EXPECT_FALSE(m_page->addMapItem(EMapKindHotZone, zone, true, false));
     // in preview mode the hall's hot zone opens the yard, and back returns
     ShowGroup(m_group->GetID());
-    m_page->enterPreviewMode();
+    Press(m_page->form()->pushButtonMapPreview);
     ASSERT_TRUE(Opened());
     EMapItem* item = Canvas()->findItem(int(yard), EMapKindHotZone);
     ASSERT_TRUE(item);
@@ -339,10 +440,68 @@ TEST_F(PageEMapTest, HotZonesLinkMapsWithoutCyclesAndLeadToTheirMaps)
     EXPECT_EQ(m_page->shownBinder(), yard);
     EXPECT_EQ(m_page->history(), (QList<uint32_t>{hall, yard}));
     EXPECT_TRUE(Canvas()->backButton()->isVisible());
-    m_page->BacktolastMap();
+    Press(Canvas()->backButton());
     ASSERT_TRUE(Opened());
     EXPECT_EQ(m_page->shownBinder(), hall);
     EXPECT_EQ(m_page->history(), QList<uint32_t>{hall});
+}
+
+TEST_F(PageEMapTest, TheGalleryShowsEveryMapAndItsLinksAndOpensAMapByDoubleClick)
+{
+    const uint32_t hall = AddMap(m_group->GetID(), QStringLiteral("Hall map"));
+    const uint32_t yard = AddMap(m_other->GetID(), QStringLiteral("Yard map"));
+    {
+        // two hot zones of the hall lead to the yard
+        RefPtr<IVMSDataEMAPBinder> binder = StoredBinder(hall);
+        for (int i = 0; i < 2; ++i) {
+            EMapPointItem zone;
+            zone.id = yard;
+            zone.groupId = m_other->GetID();
+            zone.x = 100 + 100 * i;
+            zone.y = 100;
+            binder->AddHotZone(zone);
+        }
+        ASSERT_EQ(JXCUpdateEMapBinder(m_server, binder.get()), 0);
+    }
+    Settle();
+    ShowGroup(m_group->GetID());
+    ASSERT_TRUE(Opened());
+    QTest::mouseClick(m_page->form()->btnoverview, Qt::LeftButton);
+    ASSERT_TRUE(m_page->form()->widgetoverview->isVisible());
+    EXPECT_FALSE(m_page->form()->pushButtonMapEdit->isVisible());
+    EmGalleryView* view = m_page->gallery()->View();
+    const QList<EmGalleryItem*> nodes = view->Nodes();
+    ASSERT_EQ(nodes.size(), 2);
+    int arrows = 0;
+    for (QGraphicsItem* item : view->scene()->items())
+        arrows += item->type() == EmGalleryEdge::kType ? 1 : 0;
+    EXPECT_EQ(arrows, 1);
+    EmGalleryItem* hallNode = view->FindNode(hall);
+    EmGalleryItem* yardNode = view->FindNode(yard);
+    ASSERT_TRUE(hallNode && yardNode);
+    EXPECT_EQ(hallNode->Text(), QStringLiteral("Hall map"));
+    EXPECT_EQ(hallNode->Edges().first()->Source(), hallNode);
+    EXPECT_EQ(hallNode->Edges().first()->Destination(), yardNode);
+    // the shown map is the highlighted node; the other one takes the theme's contrast colour
+    EXPECT_EQ(hallNode->Background(), QGuiApplication::palette().color(QPalette::Highlight));
+    EXPECT_EQ(yardNode->Background(),
+              ZODUD::Customization().GetUxColor(QStringLiteral("UX_ContrastForegroundLight")));
+    // "+" zooms in by 1.2, a forward wheel notch out by the square root of 2
+    const qreal scale = view->transform().m11();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Plus);
+    EXPECT_NEAR(view->transform().m11(), scale * 1.2, 1e-9);
+    QWheelEvent wheel(QPointF(50, 50), view->mapToGlobal(QPoint(50, 50)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &wheel);
+    EXPECT_NEAR(view->transform().m11(), scale * 1.2 / std::sqrt(2.0), 1e-9);
+    // a double-click on the yard's node opens the yard with a fresh history
+    const QPoint at = view->mapFromScene(yardNode->scenePos());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(WaitFor([this, yard] { return !m_page->mapLoading() && m_page->shownBinder() == yard; }));
+    EXPECT_EQ(m_page->history(), QList<uint32_t>{yard});
+    EXPECT_FALSE(m_page->form()->widgetoverview->isVisible());
+    EXPECT_TRUE(m_page->form()->widgetMap->isVisible());
 }
 
 TEST_F(PageEMapTest, AnAlarmBlinksItsCameraUntilItsEndAndOtherEventsLeaveItAlone)
@@ -350,7 +509,7 @@ TEST_F(PageEMapTest, AnAlarmBlinksItsCameraUntilItsEndAndOtherEventsLeaveItAlone
     AddMap(m_group->GetID(), QStringLiteral("Ground"));
     ShowGroup(m_group->GetID());
     ASSERT_TRUE(WaitFor([this] { return Canvas()->isMapLoaded(); }));
-    m_page->enterEditMode();
+    Press(m_page->form()->pushButtonMapEdit);
     Drop(PreviewDragDropMSg::VideoItems, Video(0), {200, 150});
     Drop(PreviewDragDropMSg::AlarmInItems, AlarmIn(), {400, 150});
     EMapItem* camera = Canvas()->findItem(int(Video(0)), EMapKindCamera);
@@ -383,32 +542,69 @@ TEST_F(PageEMapTest, ThePickerOffersCamerasAndPreviewWindowsAreKeptToFour)
     AddMap(m_group->GetID(), QStringLiteral("Ground"));
     ShowGroup(m_group->GetID());
     ASSERT_TRUE(WaitFor([this] { return Canvas()->isMapLoaded(); }));
-    m_page->enterEditMode();
+    Press(m_page->form()->pushButtonMapEdit);
     for (int i = 0; i < 5; ++i)
         Drop(PreviewDragDropMSg::VideoItems, Video(i), {100 + 80 * i, 150});
     Drop(PreviewDragDropMSg::AlarmInItems, AlarmIn(), {100, 300});
-    m_page->OnSave();
+    Press(m_page->form()->pushButtonSave);
     Settle();
-    m_page->enterPreviewMode();
-    SelectPreviewDlg picker(Canvas());
-    for (int i = 0; i < Canvas()->itemCount(); ++i)
-        picker.OfferItem(Canvas()->itemAt(i));
-    EXPECT_EQ(picker.OfferedCount(), 5);
-    EXPECT_EQ(picker.CheckedCount(), 4);
-    auto* fifth = qobject_cast<QCheckBox*>(picker.List()->itemWidget(picker.List()->item(4)));
-    ASSERT_TRUE(fifth);
-    QTest::mouseClick(fifth, Qt::LeftButton, Qt::NoModifier, QPoint(5, fifth->height() / 2));
-    EXPECT_FALSE(fifth->isChecked());
-    EXPECT_EQ(picker.CheckedCount(), 4);
+    Press(m_page->form()->pushButtonMapPreview);
+    ASSERT_TRUE(Opened());
 
-    // five cameras opened one after the other: the oldest window goes
-    for (int i = 0; i < 5; ++i)
-        m_page->showPreview(int(Video(i)), int(m_group->GetID()), QPoint(10, 10));
+    // the draw button, then a rectangle dragged over the map: the picker offers the five cameras, the first
+    // four checked; a fifth cannot be checked, and play opens the four checked ones
+    QTest::mouseClick(Canvas()->control()->drawButton(), Qt::LeftButton);
+    ASSERT_TRUE(Canvas()->isDrawMode());
+    int offered = -1;
+    int checked = -1;
+    bool fifthRefused = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&]() {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* picker = qobject_cast<SelectPreviewDlg*>(top);
+            if (!picker || !picker->isVisible())
+                continue;
+            poll.stop();
+            offered = picker->OfferedCount();
+            checked = picker->CheckedCount();
+            auto* fifth = qobject_cast<QCheckBox*>(picker->List()->itemWidget(picker->List()->item(4)));
+            if (fifth) {
+                QTest::mouseClick(fifth, Qt::LeftButton, Qt::NoModifier, QPoint(5, fifth->height() / 2));
+                fifthRefused = !fifth->isChecked() && picker->CheckedCount() == 4;
+            }
+            QTest::mouseClick(picker->PlayButton(), Qt::LeftButton);
+            return;
+        }
+    });
+    poll.start(20);
+    QWidget* viewport = Canvas()->viewport();
+    const QPoint from(20, 20);
+    const QPoint to(viewport->width() - 40, 400);
+    QMouseEvent press(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    EXPECT_EQ(Canvas()->rubberBand()->geometry(), QRect(from, to));
+    QMouseEvent release(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &release);
+    EXPECT_EQ(offered, 5);
+    EXPECT_EQ(checked, 4);
+    EXPECT_TRUE(fifthRefused);
+    EXPECT_FALSE(Canvas()->isDrawMode());
+    ASSERT_EQ(m_page->previews().size(), 4U);
+    EXPECT_EQ(m_page->previews().front()->property("videoItem").toUInt(), Video(0));
+
+    // the fifth camera pressed on the map: the oldest window goes
+    EMapItem* fifthCamera = Canvas()->findItem(int(Video(4)), EMapKindCamera);
+    ASSERT_TRUE(fifthCamera);
+    QTest::mouseClick(fifthCamera, Qt::LeftButton, Qt::NoModifier,
+                      fifthCamera->iconLabel()->geometry().center());
     ASSERT_EQ(m_page->previews().size(), 4U);
     EXPECT_EQ(m_page->previews().front()->property("videoItem").toUInt(), Video(1));
     EXPECT_EQ(m_page->previews().back()->GetTitle(), m_group->GetVideoItemByIndex(4)->GetName());
-    // the same camera again opens a window of its own, in place of the oldest
-    m_page->showPreview(int(Video(4)), int(m_group->GetID()), QPoint(10, 10));
+    // the same camera pressed again opens a window of its own, in place of the oldest
+    QTest::mouseClick(fifthCamera, Qt::LeftButton, Qt::NoModifier,
+                      fifthCamera->iconLabel()->geometry().center());
     ASSERT_EQ(m_page->previews().size(), 4U);
     EXPECT_EQ(m_page->previews().front()->property("videoItem").toUInt(), Video(2));
     EXPECT_EQ(m_page->previews()[2]->property("videoItem").toUInt(), Video(4));

@@ -2,7 +2,10 @@
 // item editors and the refusals of the row actions, the copy-to dialog and the device picker.
 #include "GroupPageFixture.h"
 
+#include "support/WidgetClicks.h"
+
 #include "group/AlarmInItemEdit.h"
+#include "Plimsa/VMSDelegate.h"
 #include "group/CopyToDlg.h"
 #include "group/CreateGroupByDeviceDlg.h"
 #include "group/DevDlgDataModel.h"
@@ -90,8 +93,23 @@ protected:
         QModelIndex index = found.first()->index();
         if (node > 0)
             index = Tree()->getModel()->index(node - 1, 0, index);
-        Tree()->setCurrentIndex(index);
-        m_page->on_treeViewGroup_pressed(index);
+        if (index.parent().isValid())
+            Tree()->expand(index.parent());
+        WidgetClicks::ClickRow(Tree(), index);
+        ASSERT_EQ(Tree()->currentIndex(), index);
+    }
+    // Ticks a table's row where the delegate paints its check box.
+    static void ClickRowCheck(QTableView* table, const QModelIndex& index)
+    {
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          VMSDelegate::CheckRect(table->visualRect(index.siblingAtColumn(0))).center());
+    }
+    static void ClickHeaderCheck(QTableView* table)
+    {
+        auto* header = qobject_cast<ZODUD::TableHeaderView*>(table->horizontalHeader());
+        ASSERT_TRUE(header);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          header->CheckBoxRect().center());
     }
     void Click(const char* button)
     {
@@ -107,6 +125,24 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return m_page->IsDeviceOnline(deviceId); }));
     }
     // Row of the item table (in the table's order) holding the item (a channel's or alarm input's).
+    // Clicks a row action's icon where the item table's delegate paints it.
+    void ClickAction(const QModelIndex& index, int action) const
+    {
+        QTableView* table = m_page->findChild<QTableView*>(QStringLiteral("tableWidgetGroupItem"));
+        auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
+        ASSERT_TRUE(delegate);
+        QStyleOptionViewItem option;
+        option.initFrom(table->viewport());
+        option.rect = table->visualRect(index);
+        option.state |= QStyle::State_MouseOver;
+        for (const VMSDelegate::ActionSlot& slot : delegate->ActionRects(option, index)) {
+            if (slot.number == action) {
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, slot.rect.center());
+                return;
+            }
+        }
+        FAIL() << "no action " << action;
+    }
     QModelIndex TableRow(const IVMSData* input, int column) const
     {
         const uint32_t type = input->GetObjectID() == VMS_OBJ_CHN ? uint32_t(VMS_OBJ_GRP_VIDEO_ITEM)
@@ -149,8 +185,9 @@ TEST_F(GroupItemsTest, ImportPageAddsTheFullyCheckedChannelsOnly)
     EXPECT_EQ(TakeNotices(), QStringList{QStringLiteral("Failed: Please select the channels to add.")});
     EXPECT_EQ(StoredGroup(lobby->GetID())->GetVideoItemCount(), 1);
 
-    device->child(0)->setCheckState(Qt::Checked);
-    device->child(2)->setCheckState(Qt::Checked);
+    available->expand(device->index());
+    WidgetClicks::ClickCheck(available, device->child(0)->index());
+    WidgetClicks::ClickCheck(available, device->child(2)->index());
     EXPECT_EQ(device->checkState(), Qt::PartiallyChecked);
     Click("btnImportSelect");
     ASSERT_TRUE(WaitFor([&] { return StoredGroup(lobby->GetID())->GetVideoItemCount() == 3; }));
@@ -161,13 +198,14 @@ TEST_F(GroupItemsTest, ImportPageAddsTheFullyCheckedChannelsOnly)
         return available->getModel()->rowCount() == 1 && available->getModel()->item(0)->rowCount() == 1;
     }));
 
+    // The default group takes no imports: its node shown while the import page stays open refuses the add.
+    Show(QStringLiteral("Default group"), 1);
+    EXPECT_EQ(stack->currentWidget()->objectName(), QStringLiteral("pageImport"));
+    Click("btnImportSelect");
     Click("btnCloseImport");
     EXPECT_EQ(stack->currentWidget()->objectName(), QStringLiteral("pageItemList"));
-    // The default group takes no imports.
-    Show(QStringLiteral("Default group"), 1);
     Click("btnImportGroup");
     EXPECT_EQ(stack->currentWidget()->objectName(), QStringLiteral("pageItemList"));
-    m_page->on_btnImportSelect_clicked();
     EXPECT_EQ(TakeNotices(), (QStringList{"Failed: The default group cannot be changed this way.",
                                           "Failed: The default group cannot be changed this way."}));
 }
@@ -186,8 +224,9 @@ TEST_F(GroupItemsTest, DeletingCheckedItemsKeepsTheRefusedOnes)
     TakeNotices();
 
     // Every checked row refused: nothing is sent, although other rows exist.
-    m_page->GetItemModel()->SetRowChecked(1, true);
-    m_page->OnsigItemCheckStateChange(nullptr, QModelIndex());
+    QTableView* table = m_page->findChild<QTableView*>(QStringLiteral("tableWidgetGroupItem"));
+    ClickRowCheck(table, TableRow(channels->At(1), 0));
+    ASSERT_EQ(m_page->GetItemModel()->GetDetailCheckedCount(), 1);
     EXPECT_TRUE(m_page->findChild<QAbstractButton*>(QStringLiteral("btnDeleteItem"))->isEnabled());
     Click("btnDeleteItem");
     EXPECT_EQ(TakeNotices(),
@@ -195,7 +234,8 @@ TEST_F(GroupItemsTest, DeletingCheckedItemsKeepsTheRefusedOnes)
     EXPECT_EQ(StoredGroup(group->GetID())->GetVideoItemCount(), 3);
 
     // Some refused: the others go, with the notice first.
-    m_page->GroupHeaderCheckChange(true);
+    ClickHeaderCheck(table);
+    ASSERT_EQ(m_page->GetItemModel()->GetDetailCheckedCount(), 4);
     Click("btnDeleteItem");
     ASSERT_TRUE(WaitFor([&] { return Rows() == 1; }));
     EXPECT_EQ(ItemNames(StoredGroup(group->GetID())), QStringList{"NVR cam 2"});
@@ -220,9 +260,11 @@ TEST_F(GroupItemsTest, GroupsFromDevicesCompleteAGroupOfTheSameNameOrMakeOne)
         // Nothing ticked: refused, the dialog stays.
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnConfirm")), Qt::LeftButton);
         EXPECT_TRUE(dialog->isVisible());
-        model->SetRowChecked(1, true);
-        model->SetRowChecked(0, true);
-        dialog->OnsigItemCheckStateChange(nullptr, QModelIndex());
+        auto* table = dialog->findChild<QTableView*>(QStringLiteral("tableWidgetDevice"));
+        ClickRowCheck(table, table->model()->index(1, 0));
+        EXPECT_EQ(dialog->findChild<ZODUD::TableHeaderView*>()->checkedState(), 1);
+        ClickRowCheck(table, table->model()->index(0, 0));
+        EXPECT_EQ(model->GetDetailCheckedCount(), 2);
         EXPECT_EQ(dialog->findChild<ZODUD::TableHeaderView*>()->checkedState(), 2);
         // Ticked rows hidden by the filter are picked all the same.
         QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("lineEditSearch")),
@@ -274,7 +316,6 @@ TEST_F(GroupItemsTest, RowActionRefusals)
     EXPECT_EQ(TableRow(zero.get(), GroupDataModel::ColName).data().toString(),
               QStringLiteral("NVR zero channel"));
     TakeNotices();
-    QTableView* table = m_page->findChild<QTableView*>(QStringLiteral("tableWidgetGroupItem"));
 
     const struct
     {
@@ -289,11 +330,11 @@ TEST_F(GroupItemsTest, RowActionRefusals)
         {channels->At(0), 1, QStringLiteral("Failed: The device is offline.")},
     };
     for (const auto& c : cases) {
-        m_page->OnsigActionTriggered(table, TableRow(c.item, GroupDataModel::ColOperation), c.action);
+        ClickAction(TableRow(c.item, GroupDataModel::ColOperation), c.action);
         EXPECT_EQ(TakeNotices(), QStringList{c.notice}) << c.item->GetID() << " " << c.action;
     }
     ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_OPERATOR);
-    m_page->OnsigActionTriggered(table, TableRow(channels->At(0), 3), 2);
+    ClickAction(TableRow(channels->At(0), 3), 2);
     EXPECT_EQ(TakeNotices(),
               QStringList{QStringLiteral("Failed: You have no permission for this operation.")});
 }
@@ -328,7 +369,8 @@ TEST_F(GroupItemsTest, EditorsStoreTheirChanges)
         editor->findChild<QComboBox*>(QStringLiteral("comboBoxStreamType"))->setCurrentIndex(1);
         QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
     });
-    m_page->OnsigActionTriggered(table, TableRow(channels->At(0), 3), 1);
+    ASSERT_TRUE(table);
+    ClickAction(TableRow(channels->At(0), 3), 1);
     ASSERT_TRUE(WaitFor([&] { return ItemNames(StoredGroup(group->GetID())).first() == "Front door"; }));
     EXPECT_EQ(StoredGroup(group->GetID())->GetVideoItemByIndex(0)->GetStreamType(), 2);
     EXPECT_EQ(TakeNotices(),
@@ -340,15 +382,19 @@ TEST_F(GroupItemsTest, EditorsStoreTheirChanges)
     WhenShown<AlarmInItemEdit>([](AlarmInItemEdit* editor) {
         auto* name = editor->findChild<QLineEdit*>(QStringLiteral("lineEditName"));
         EXPECT_EQ(name->text(), QStringLiteral("NVR in 1"));
-        EXPECT_EQ(editor->findChild<QLabel*>(QStringLiteral("labelAddressValue"))->text(),
-                  QStringLiteral("127.0.0.1"));
+        auto* address = editor->findChild<QLabel*>(QStringLiteral("labelAddressValue"));
+        EXPECT_EQ(address->text(), QStringLiteral("127.0.0.1"));
+        // the device's address and GUID are shown as they stand, never as markup
+        EXPECT_EQ(address->textFormat(), Qt::PlainText);
+        EXPECT_EQ(editor->findChild<QLabel*>(QStringLiteral("labelGUIDValue"))->textFormat(), Qt::PlainText);
+        auto* confirm = editor->findChild<QPushButton*>(QStringLiteral("btnConfirm"));
         name->clear();
-        editor->OnConfirm();
+        QTest::mouseClick(confirm, Qt::LeftButton);
         EXPECT_TRUE(editor->isVisible());
         name->setText(QStringLiteral("  "));
-        editor->OnConfirm();
+        QTest::mouseClick(confirm, Qt::LeftButton);
     });
-    m_page->OnsigActionTriggered(table, TableRow(ports->At(0), 3), 1);
+    ClickAction(TableRow(ports->At(0), 3), 1);
     ASSERT_TRUE(WaitFor([&] { return ItemNames(StoredGroup(group->GetID())).last() == "  "; }));
     EXPECT_EQ(TakeNotices(), QStringList{QStringLiteral("Success: Saved.")});
 }

@@ -2,11 +2,14 @@
 // the refusals of names and rights, and the tree following the server's notices.
 #include "GroupPageFixture.h"
 
+#include "support/WidgetClicks.h"
+
 #include "group/PageGroupManager.h"
 
 #include "Dovrel/IVMSList.h"
 #include "Plimsa/GroupTreeView.h"
 #include "Plimsa/MessageBox.h"
+#include "Plimsa/VMSDelegate.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -48,8 +51,25 @@ protected:
     }
     void Press(const QModelIndex& index)
     {
-        Tree()->setCurrentIndex(index);
-        m_page->on_treeViewGroup_pressed(index);
+        WidgetClicks::ClickRow(Tree(), index);
+        ASSERT_EQ(Tree()->currentIndex(), index);
+    }
+    // Clicks a group row's action icon where the tree's delegate paints it (0 delete, 1 rename).
+    void ClickTreeAction(const QModelIndex& index, int action)
+    {
+        auto* delegate = qobject_cast<VMSDelegate*>(Tree()->itemDelegate());
+        ASSERT_TRUE(delegate);
+        QStyleOptionViewItem option;
+        option.initFrom(Tree()->viewport());
+        option.rect = Tree()->visualRect(index);
+        option.state |= QStyle::State_MouseOver | QStyle::State_Selected;
+        for (const VMSDelegate::ActionSlot& slot : delegate->ActionRects(option, index)) {
+            if (slot.number == action) {
+                QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, Qt::NoModifier, slot.rect.center());
+                return;
+            }
+        }
+        FAIL() << "no action " << action;
     }
     void Click(const char* button)
     {
@@ -85,7 +105,7 @@ TEST_F(PageGroupManagerTest, DefaultGroupFromTheStartUnderItsTranslatedNameAndUn
     EXPECT_EQ(Tree()->getModel()->index(1, 0, group).data().toString(), QStringLiteral("Alarm inputs"));
 
     Press(group);
-    m_page->OnTreeAction(Tree(), group, 1);
+    ClickTreeAction(group, 1);
     EXPECT_EQ(Editor(), nullptr);
     Answers answers;
     Click("btnDeleteGroup");

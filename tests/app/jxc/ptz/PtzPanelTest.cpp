@@ -196,6 +196,50 @@ TEST_F(PtzPanelTest, APresetIsStoredAndCalledFromItsRowIcons)
     EXPECT_TRUE(WaitFor([&] { return Head("pan") == stored; })) << Head("pan").toStdString();
 }
 
+// A preset stored while the camera is slow waits on the channel's thread; when the operator selects another
+// window meanwhile, the store must not land on that window's camera once it answers.
+TEST_F(PtzPanelTest, APresetStoreQueuedBeforeAnotherWindowIsSelectedStaysWithItsChannel)
+{
+    RefPtr<IVMSList> channels = Inputs(m_device->GetID(), VMS_OBJ_CHN);
+    RefPtr<IVMSDataPanelGrid> other(IVMSDataPanelGrid::CreateObject());
+    other->SetIndex(1);
+    other->SetDevID(m_device->GetID());
+    other->SetChanID(channels->At(0)->GetID()); // the first channel
+    other->SetStreamURL(m_device->GetStreamURL(1, 1, false));
+    m_view->AddGrid(other.get());
+    QTableView* table = Form()->m_tablePreset;
+    constexpr int kRow = 9; // preset 10, which neither camera has
+    ASSERT_FALSE(m_panel->PresetModel()->IsConfiguredRow(kRow));
+    TakeNotices();
+
+    // the camera takes the store's first read and says nothing until that read gives up
+    ASSERT_TRUE(s_sim->SetOffline(true, 1500));
+    WidgetClicks::ClickRow(table, table->model()->index(kRow, 0));
+    auto* delegate = static_cast<VMSDelegate*>(table->itemDelegate());
+    const QModelIndex icons = table->model()->index(kRow, 2);
+    QStyleOptionViewItem option;
+    option.initFrom(table->viewport());
+    option.rect = table->visualRect(icons);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      delegate->ActionRects(option, icons).first().rect.center());
+    ASSERT_TRUE(WaitFor([this] { return m_panel->GetController()->Pending(m_channelId) > 0; }));
+    ASSERT_TRUE(s_sim->WaitOnline(5000));
+    // the other window is bound and read while the store still waits
+    m_panel->OnSelectGridViewChanged(m_view.get(), 1, nullptr, m_device.get());
+    ASSERT_TRUE(WaitFor([this] { return m_panel->PresetModel()->GetRowCount() == kPresetRows; }));
+    ASSERT_TRUE(
+        WaitFor([this] { return m_panel->GetController()->Pending(m_channelId) == 0; }, kSilentReadMs));
+    const QStringList notices = TakeNotices();
+    EXPECT_FALSE(notices.join(QLatin1Char(' ')).contains(QStringLiteral("The preset is stored.")))
+        << notices.join(QLatin1Char('|')).toStdString();
+
+    // read afresh, the first channel's camera has no preset 10
+    QSignalSpy read(m_panel.get(), &PTZWidget::listsRead);
+    m_panel->Rebind(m_view.get(), 1, nullptr, m_device.get());
+    ASSERT_TRUE(WaitFor([&read] { return read.count() > 0; }, kSilentReadMs));
+    EXPECT_FALSE(m_panel->PresetModel()->IsConfiguredRow(kRow));
+}
+
 TEST_F(PtzPanelTest, AWindowWithoutAStreamLeavesThePanelDisabledAndEmpty)
 {
     ASSERT_TRUE(m_panel->isEnabled());

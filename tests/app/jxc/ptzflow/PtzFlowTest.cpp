@@ -17,6 +17,8 @@ namespace {
 constexpr int kRunLimitMs = 180000;
 constexpr int kLineLimitMs = 90000;
 constexpr int kStopLimitMs = 10000;
+// A box drawn on the window returns long before the camera's CGI gives up (5 s) on a camera that is silent.
+constexpr int kSilentBoxLimitMs = 2500;
 // speed 5 turns the head 25 degrees a second
 constexpr double kDegreesPerSecond = 25;
 
@@ -63,7 +65,8 @@ TEST(PtzFlowTest, HeldMovesPresetsAndATourSteerTheCameraByMouse)
     ASSERT_GE(stopped, 0) << "the release stopped it";
     const double right = sim.PtzField(1, QStringLiteral("pan")).toDouble();
     EXPECT_GT(right, 15);
-    EXPECT_LT(right, kDegreesPerSecond * (HeldSeconds(client, QStringLiteral("right")) + stopped / 1000.0) + 15);
+    EXPECT_LT(right,
+              kDegreesPerSecond * (HeldSeconds(client, QStringLiteral("right")) + stopped / 1000.0) + 15);
     // "left" brought it back near zero, calling preset 3 where "right" had left it
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("ptzflow held left"), kLineLimitMs)) << client.All();
     const qint64 leftStopped = StoppedAfter(sim, 1);
@@ -99,6 +102,11 @@ TEST(PtzFlowTest, HeldMovesPresetsAndATourSteerTheCameraByMouse)
     const double zoom = sim.PtzField(1, QStringLiteral("zoom")).toDouble();
     EXPECT_GT(zoom, 3) << "a box a quarter of the picture wide zooms in about four times";
     EXPECT_LT(zoom, 5.5);
+    // a box drawn while the camera said nothing left the window at once
+    ASSERT_FALSE(client.Line(QStringLiteral("ptzflow silenced=1")).isEmpty()) << all;
+    const QString silentBox = client.Line(QStringLiteral("ptzflow silent-box"));
+    ASSERT_FALSE(silentBox.isEmpty()) << all;
+    EXPECT_LT(silentBox.section(QStringLiteral("ms="), 1).toInt(), kSilentBoxLimitMs) << all;
     EXPECT_FALSE(QString::fromStdString(all).contains(password));
     EXPECT_FALSE(QString::fromStdString(all).contains(sim.password()));
 }

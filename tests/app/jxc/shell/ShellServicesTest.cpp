@@ -3,6 +3,7 @@
 #include "base/LocalServers.h"
 #include "base/PendingConfig.h"
 #include "shell/AppStyleSheet.h"
+#include "shell/ClientMain.h"
 #include "shell/CVMSApplication.h"
 #include "shell/CrashHandler.h"
 #include "shell/JXCSplash.h"
@@ -72,6 +73,35 @@ TEST(PendingConfigTest, TakesOnlyTheImportedConfigurationFilesThenRemovesTheStag
     EXPECT_FALSE(QDir(staging).exists());
     // Nothing staged: nothing to do.
     EXPECT_EQ(PendingConfig::Apply(data.path()), 0);
+}
+
+TEST(StartupTest, OnlyTheAccessibleObjectQueryIsDroppedAndOnlyOnWindows)
+{
+    MyNativeFilter filter;
+    struct Message
+    {
+        void* window;
+        unsigned int id;
+    };
+    Message query{nullptr, 61};
+    Message paint{nullptr, 15};
+    EXPECT_TRUE(filter.nativeEventFilter("windows_generic_MSG", &query, nullptr));
+    EXPECT_FALSE(filter.nativeEventFilter("windows_generic_MSG", &paint, nullptr));
+    EXPECT_FALSE(filter.nativeEventFilter("windows_generic_MSG", nullptr, nullptr));
+    EXPECT_FALSE(filter.nativeEventFilter("xcb_generic_event_t", &query, nullptr));
+}
+
+TEST(StartupTest, CopyDirectoryCopiesFilesAndSubFoldersIntoANewDestination)
+{
+    TempDataDir data;
+    WriteFile(data.filePath(QStringLiteral("from/a.txt")), "a");
+    WriteFile(data.filePath(QStringLiteral("from/sub/deeper/b.txt")), "b");
+    CopyDirectory(data.filePath(QStringLiteral("from")), data.filePath(QStringLiteral("to/new")));
+    EXPECT_EQ(ReadFile(data.filePath(QStringLiteral("to/new/a.txt"))), QByteArray("a"));
+    EXPECT_EQ(ReadFile(data.filePath(QStringLiteral("to/new/sub/deeper/b.txt"))), QByteArray("b"));
+    // a missing source copies nothing and makes no destination
+    CopyDirectory(data.filePath(QStringLiteral("missing")), data.filePath(QStringLiteral("nowhere")));
+    EXPECT_FALSE(QFileInfo::exists(data.filePath(QStringLiteral("nowhere"))));
 }
 
 TEST(LocalServersTest, ProcessesAreFoundByProgramNameAndNoneInstalledIsNormal)

@@ -212,6 +212,70 @@ TEST_F(PageUserManageTest, AnotherAccountChangingKeepsTheNewAccountBeingTyped)
     EXPECT_EQ(Form()->listWidgetUser->currentRow(), 1);
 }
 
+TEST_F(PageUserManageTest, PressingAnotherAccountAndKeepingTheNewOneKeepsWhatWasTyped)
+{
+    Open();
+    QTest::mouseClick(Form()->m_btnAdd, Qt::LeftButton);
+    ASSERT_TRUE(m_page->IsNewAccountMode());
+    QComboBox* type = Form()->comboBoxUserType;
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_Down);
+    ASSERT_EQ(type->currentData().toInt(), int(USER_TYPE_OPERATOR));
+    Form()->lineEditUsername->selectAll();
+    QTest::keyClicks(Form()->lineEditUsername, QStringLiteral("clerk"));
+    QTest::keyClicks(Form()->lineEditPassword, kOperatorPassword);
+    QTest::keyClicks(Form()->lineEditConfirmPassword, kOperatorPassword);
+    ClickRight(UA_MainView);
+    AuthorityModel* rights = m_page->GetRightsModel();
+    ASSERT_TRUE(rights->IsRowChecked(rights->RowOfRight(UA_MainView)));
+
+    // the administrator's row is pressed; "no" keeps the new account as it was typed
+    int asked = 0;
+    ZODUD::MessageBox::SetAnswerer([&asked](QMessageBox::Icon, const QString&, const QString&, int) {
+        ++asked;
+        return int(QMessageBox::No);
+    });
+    QListWidget* list = Form()->listWidgetUser;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(m_page->IsNewAccountMode());
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(Form()->lineEditUsername->text(), QStringLiteral("clerk"));
+    EXPECT_EQ(Form()->lineEditPassword->text(), kOperatorPassword);
+    EXPECT_EQ(Form()->lineEditConfirmPassword->text(), kOperatorPassword);
+    EXPECT_EQ(type->currentData().toInt(), int(USER_TYPE_OPERATOR));
+    EXPECT_TRUE(rights->IsRowChecked(rights->RowOfRight(UA_MainView)));
+    // and what was kept is what is saved
+    QTest::mouseClick(Form()->btnSave, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([this] { return bool(Stored(QStringLiteral("clerk"))); }));
+    RefPtr<IVMSDataUSR> stored = Stored(QStringLiteral("clerk"));
+    EXPECT_EQ(stored->GetType(), int(USER_TYPE_OPERATOR));
+    EXPECT_TRUE(stored->HaveAuthority(UA_MainView));
+    EXPECT_EQ(JXCUserLogin(m_server, QStringLiteral("clerk"), kOperatorPassword), 0);
+}
+
+TEST_F(PageUserManageTest, AChangedGroupKeepsItsPlaceInTheGroupTree)
+{
+    RefPtr<IVMSDataDEV> device = AddDevice(QStringLiteral("Gate"), 2, 0);
+    RefPtr<IVMSList> channels = Inputs(device->GetID(), VMS_OBJ_CHN);
+    AddGroup(QStringLiteral("Yard"), {channels->At(0)});
+    Open();
+    QStandardItemModel* groups = Form()->treeViewGroup->getModel();
+    ASSERT_GE(groups->rowCount(), 2);
+    int lobby = -1;
+    for (int row = 0; row < groups->rowCount(); ++row)
+        lobby = groups->item(row)->text() == QLatin1String("Lobby") ? row : lobby;
+    ASSERT_GE(lobby, 0);
+    const int rows = groups->rowCount();
+    RefPtr<IVMSDataGRP> renamed = StoredGroup(m_group->GetID());
+    renamed->SetName(QStringLiteral("Front hall"));
+    ASSERT_EQ(JXCModifyGroup(m_server, renamed.get()), 0);
+    ASSERT_TRUE(WaitFor([&] { return groups->item(lobby)->text() == QLatin1String("Front hall"); }));
+    EXPECT_EQ(groups->rowCount(), rows);
+    EXPECT_EQ(groups->item(lobby)->rowCount(), 3);
+}
+
 TEST_F(PageUserManageTest, AnOperatorSeesOnlyHimselfAndChangesNothing)
 {
     {

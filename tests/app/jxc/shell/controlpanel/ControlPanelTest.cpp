@@ -7,10 +7,10 @@
 #include "settings/PageCommonSettings.h"
 #include "shell/controlpanel/ControlPanelContext.h"
 #include "shell/controlpanel/ControlPanelRules.h"
-#include "shell/controlpanel/PanelNavButton.h"
 #include "support/TempDataDir.h"
 
 #include "Plimsa/Customization.h"
+#include "Plimsa/NavigationButton.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/PageMainWindow.h"
 #include "Plimsa/VMSPermWidget.h"
@@ -61,9 +61,9 @@ private:
 
 const std::set<int> kAllRights{0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 14, 15, 16, 17, 18, 19, 20};
 
-PanelNavButton* Button(PageControlPanel& panel, const char* name)
+NavigationButton* Button(PageControlPanel& panel, const char* name)
 {
-    return panel.findChild<PanelNavButton*>(QLatin1String(name));
+    return panel.findChild<NavigationButton*>(QLatin1String(name));
 }
 
 QString Switches(bool smart, bool face, bool faceSearch, bool anpr, bool broadcast, bool counting, bool popup)

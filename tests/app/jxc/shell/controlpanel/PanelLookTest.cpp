@@ -1,9 +1,9 @@
 #include "shell/controlpanel/PageControlPanel.h"
 
 #include "shell/AppStyleSheet.h"
-#include "shell/controlpanel/PanelNavButton.h"
 #include "support/TestPaths.h"
 
+#include "Plimsa/NavigationButton.h"
 #include "Plimsa/PageMainWindow.h"
 #include "Plimsa/VMSPermWidget.h"
 
@@ -32,7 +32,7 @@ TEST(PanelLook, TilesArePaintedInTheProgramStyle)
     window.show();
     QApplication::processEvents();
 
-    auto* playback = panel->findChild<PanelNavButton*>(QStringLiteral("pagePlaybackButton"));
+    auto* playback = panel->findChild<NavigationButton*>(QStringLiteral("pagePlaybackButton"));
     EXPECT_GE(playback->width(), 130);
     EXPECT_GE(playback->height(), 130);
     const QImage picture = window.grab().toImage();

@@ -6,7 +6,6 @@
 #include "shell/ServerNotifyRouter.h"
 #include "shell/controlpanel/BindScreenWidget.h"
 #include "shell/controlpanel/ControlPanelContext.h"
-#include "shell/controlpanel/PanelPreviewButton.h"
 #include "support/TempDataDir.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -16,12 +15,14 @@
 #include "JXBase/RefPtr.h"
 #include "Plimsa/IVMSScreenManager.h"
 #include "Plimsa/MessageBox.h"
+#include "Plimsa/NavigationButton.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/PageMainWindow.h"
 #include "Plimsa/VMSPermWidget.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -145,9 +146,26 @@ protected:
         return -1;
     }
 
+    // A right-click on the view's button (its context menu, as the window system delivers it), then a click
+    // on the menu's entry.
     void Trigger(int viewId, const char* action)
     {
-        m_panel->GetPreviewButton(viewId)->GetMenu()->findChild<QAction*>(QLatin1String(action))->trigger();
+        SubPreviewButton* button = m_panel->GetPreviewButton(viewId);
+        const QPoint at = button->rect().center();
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, button->mapToGlobal(at));
+        QApplication::sendEvent(button, &rightClick);
+        QMenu* menu = button->GetMenu();
+        ASSERT_TRUE(QTest::qWaitFor([menu]() { return menu->isVisible(); }, kWaitMs));
+        QAction* entry = menu->findChild<QAction*>(QLatin1String(action));
+        ASSERT_NE(entry, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+    }
+    // The operator's click on the add button of the preview group.
+    void ClickAdd()
+    {
+        auto* add = m_panel->findChild<NavigationButton*>(QStringLiteral("pageAddViewButtion"));
+        ASSERT_NE(add, nullptr);
+        QTest::mouseClick(add, Qt::LeftButton, Qt::NoModifier, add->rect().center());
     }
 
     TempDataDir m_dir;
@@ -190,7 +208,7 @@ TEST_F(PreviewViews, AddRenameAndDeleteFollowTheServer)
     ASSERT_TRUE(WaitForViews(1));
 
     AnswerBindDialog(QStringLiteral("  Lobby "));
-    m_panel->OnAddSubView();
+    ClickAdd();
     ASSERT_TRUE(WaitForViews(2));
     const int lobby = ViewIdNamed(QStringLiteral("Lobby"));
     ASSERT_GT(lobby, 0);
@@ -204,7 +222,7 @@ TEST_F(PreviewViews, AddRenameAndDeleteFollowTheServer)
     // A name equal to a view's title is refused.
     QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
     AnswerBindDialog(QStringLiteral("Lobby"));
-    m_panel->OnAddSubView();
+    ClickAdd();
     ASSERT_EQ(notices.count(), 1);
     EXPECT_EQ(notices.at(0).at(1).toString(),
               QCoreApplication::translate("PageControlPanel", "K0517_AddFail"));
@@ -251,7 +269,7 @@ TEST_F(PreviewViews, AddIsRefusedWithFourViews)
     EXPECT_EQ(m_panel->GetPreviewPageCount(), 4);
 
     QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
-    m_panel->OnAddSubView();
+    ClickAdd();
     ASSERT_EQ(notices.count(), 1);
     EXPECT_EQ(notices.at(0).at(1).toString(),
               QCoreApplication::translate("PageControlPanel", "K2602_PreviewFull"));

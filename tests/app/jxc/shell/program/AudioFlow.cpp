@@ -22,7 +22,7 @@
 #include "device/tools/JXCDeviceTreeView.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
-#include "shell/controlpanel/PanelNavButton.h"
+#include "Plimsa/NavigationButton.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -273,12 +273,12 @@ private:
         steps << Step{QStringLiteral("open"),
                       [this] {
                           return m_window->GetControlPanel() &&
-                                 m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                                 m_window->GetControlPanel()->findChild<NavigationButton*>(
                                      QStringLiteral("pageBroadcastButton"));
                       },
                       [this] {
                           m_window->resize(1600, 900);
-                          ClickCenter(m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                          ClickCenter(m_window->GetControlPanel()->findChild<NavigationButton*>(
                               QStringLiteral("pageBroadcastButton")));
                       }};
         // the devices log in; the talk tree shows each speaker with its channel
@@ -574,7 +574,7 @@ private:
                 Shot(QStringLiteral("audio-listening"));
                 ZODUD::PageTabBar* tabs = m_window->GetTabBar();
                 QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
-                ClickCenter(m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                ClickCenter(m_window->GetControlPanel()->findChild<NavigationButton*>(
                     QStringLiteral("pageBroadcastButton")));
             }};
         steps << Step{QStringLiteral("talk-tab-again"), [this] { return Page() && Tabs(); },

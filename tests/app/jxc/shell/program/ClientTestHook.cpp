@@ -116,7 +116,7 @@
 #include "shell/JXCSplash.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
-#include "shell/controlpanel/PanelPreviewButton.h"
+#include "Plimsa/NavigationButton.h"
 
 #include "Plimsa/CLoginDlg.h"
 #include "Plimsa/CLogout.h"
@@ -377,7 +377,7 @@ private:
         }
         // the view tiles the operator can already click
         int views = 0;
-        for (PanelPreviewButton* tile : panel->findChildren<PanelPreviewButton*>())
+        for (SubPreviewButton* tile : panel->findChildren<SubPreviewButton*>())
             views += tile->isVisibleTo(panel) ? 1 : 0;
         Log(QStringLiteral("main-shown visible=%1 not-ready=[%2] tabs=[%3] maximised=%4 views=%5")
                 .arg(window->isVisible() ? 1 : 0)

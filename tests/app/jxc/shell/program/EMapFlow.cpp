@@ -14,7 +14,7 @@
 #include "group/JXCGroupTreeViewEmap.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
-#include "shell/controlpanel/PanelNavButton.h"
+#include "Plimsa/NavigationButton.h"
 #include "ui_PageEMapCtrlView.h"
 #include "ui_PicEditDlg.h"
 
@@ -142,7 +142,7 @@ private:
         m_window->resize(1600, 900);
         m_window->GetTabWidget()->setCurrentIndex(0);
         ClickCenter(
-            m_window->GetControlPanel()->findChild<PanelNavButton*>(QStringLiteral("pageEMMapButton")));
+            m_window->GetControlPanel()->findChild<NavigationButton*>(QStringLiteral("pageEMMapButton")));
     }
     // A row dragged from the tree onto the map: pressed where the tree paints it and moved away, which
     // starts the tree's drag; the drag's data then reaches the map at the drop point as the window system

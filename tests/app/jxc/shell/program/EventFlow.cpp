@@ -16,7 +16,7 @@
 #include "settings/popup/PopupConfig.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
-#include "shell/controlpanel/PanelNavButton.h"
+#include "Plimsa/NavigationButton.h"
 #include "ui_PageEventRealtime.h"
 #include "ui_PopupConfig.h"
 
@@ -78,9 +78,9 @@ private:
         auto* line = Dock() ? Dock()->findChild<QLabel*>(QStringLiteral("lblevent")) : nullptr;
         return line ? line->text() : QString();
     }
-    PanelNavButton* PanelButton(const char* name) const
+    NavigationButton* PanelButton(const char* name) const
     {
-        return m_window->GetControlPanel()->findChild<PanelNavButton*>(QLatin1String(name));
+        return m_window->GetControlPanel()->findChild<NavigationButton*>(QLatin1String(name));
     }
     // The channel's row under the default group of the pop-up settings' tree.
     QModelIndex ChannelRow() const

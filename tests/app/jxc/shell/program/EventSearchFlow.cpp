@@ -21,7 +21,7 @@
 #include "eventcenter/video/EventVideoOPT.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
-#include "shell/controlpanel/PanelNavButton.h"
+#include "Plimsa/NavigationButton.h"
 #include "ui_DownLoadItemWidget.h"
 #include "ui_PageEventSearch.h"
 
@@ -96,9 +96,9 @@ private:
         return Page() ? Page()->findChild<MultiComboBox*>(QStringLiteral("lineEditMultiCb_AlarmName"))
                       : nullptr;
     }
-    PanelNavButton* PanelButton(const char* name) const
+    NavigationButton* PanelButton(const char* name) const
     {
-        return m_window->GetControlPanel()->findChild<PanelNavButton*>(QLatin1String(name));
+        return m_window->GetControlPanel()->findChild<NavigationButton*>(QLatin1String(name));
     }
     // The tree row of the device's channel under the default group.
     QModelIndex ChannelRow() const

@@ -11,7 +11,7 @@
 #include "face/realtime/PageFaceSmart.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
-#include "shell/controlpanel/PanelNavButton.h"
+#include "Plimsa/NavigationButton.h"
 #include "ui_FaceSmartSearch.h"
 
 #include "Dovrel/IVMSDataGRP.h"

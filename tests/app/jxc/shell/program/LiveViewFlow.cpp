@@ -20,7 +20,7 @@
 #include "preview/view/SaveViewDlg.h"
 #include "settings/config/SysConfig.h"
 #include "shell/VMSMainWindow.h"
-#include "shell/controlpanel/PanelPreviewButton.h"
+#include "Plimsa/NavigationButton.h"
 #include "ui_CustomizeGrid.h"
 #include "ui_PagePreview.h"
 #include "ui_SysConfig.h"
@@ -436,7 +436,7 @@ void ClickLiveViewButton(VMSMainWindow* window)
     ZODUD::PageTabBar* tabs = window->GetTabBar();
     if (tabs->currentIndex() != 0)
         QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
-    for (PanelPreviewButton* button : window->findChildren<PanelPreviewButton*>()) {
+    for (SubPreviewButton* button : window->findChildren<SubPreviewButton*>()) {
         if (button->isVisible()) {
             ClickCenter(button);
             return;

@@ -24,7 +24,7 @@
 #include "preview/tree/GroupChanWidget.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
-#include "shell/controlpanel/PanelNavButton.h"
+#include "Plimsa/NavigationButton.h"
 #include "smart/preview/SmartPreviewWidget.h"
 
 #include "download/player/PlayerWidget.h"

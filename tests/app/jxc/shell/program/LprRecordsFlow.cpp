@@ -20,7 +20,7 @@
 #include "preview/tree/GroupChanWidget.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
-#include "shell/controlpanel/PanelNavButton.h"
+#include "Plimsa/NavigationButton.h"
 #include "ui_PageLprMonitorTask.h"
 #include "ui_PageLprRecord.h"
 

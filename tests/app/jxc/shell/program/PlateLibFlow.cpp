@@ -12,7 +12,7 @@
 #include "lpr/records/IVMSDataPLIB.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
-#include "shell/controlpanel/PanelNavButton.h"
+#include "Plimsa/NavigationButton.h"
 #include "ui_LprImportPlate.h"
 #include "ui_PageLprLibraryMgr.h"
 

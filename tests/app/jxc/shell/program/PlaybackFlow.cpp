@@ -13,7 +13,7 @@
 #include "playback/timeline/TimeCtrlInner.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
-#include "shell/controlpanel/PanelNavButton.h"
+#include "Plimsa/NavigationButton.h"
 #include "ui_PagePlaybackNew.h"
 
 #include "cell/playback/PlaybackCellPanel.h"
@@ -138,13 +138,13 @@ private:
         return {
             {QStringLiteral("open"),
              [this] {
-                 return m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                 return m_window->GetControlPanel()->findChild<NavigationButton*>(
                      QStringLiteral("pagePlaybackButton"));
              },
              [this] {
                  m_window->resize(1600, 900);
                  m_window->GetTabWidget()->setCurrentIndex(0);
-                 ClickCenter(m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                 ClickCenter(m_window->GetControlPanel()->findChild<NavigationButton*>(
                      QStringLiteral("pagePlaybackButton")));
              }},
             {QStringLiteral("tick-channels"), [this] { return Channel(1) != nullptr; },

@@ -8,7 +8,7 @@
 
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
-#include "shell/controlpanel/PanelNavButton.h"
+#include "Plimsa/NavigationButton.h"
 
 #include <QApplication>
 #include <QLatin1Char>
@@ -108,13 +108,13 @@ protected:
         return {QStringLiteral("open"),
                 [this, button] {
                     return m_window->windowHandle() && m_window->windowHandle()->isExposed() &&
-                           m_window->GetControlPanel()->findChild<PanelNavButton*>(button);
+                           m_window->GetControlPanel()->findChild<NavigationButton*>(button);
                 },
                 [this, button] {
                     m_window->resize(1600, 900);
                     m_window->GetTabWidget()->setCurrentIndex(0);
                     WidgetClicks::ClickCenter(
-                        m_window->GetControlPanel()->findChild<PanelNavButton*>(button));
+                        m_window->GetControlPanel()->findChild<NavigationButton*>(button));
                 }};
     }
 

@@ -15,12 +15,18 @@
 #include "ptz/PTZWidget.h"
 #include "ptz/PtzDelegates.h"
 #include "ptz/PtzModels.h"
+#include "shell/CVMSApplication.h"
 #include "shell/VMSMainWindow.h"
 #include "ui_AddPresetDlg.h"
 #include "ui_PTZWidget.h"
 
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataPRE.h"
+#include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSObjectType.h"
+#include "JXBase/RefPtr.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/RenderViewCtrl.h"
@@ -33,6 +39,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
+#include <QTcpSocket>
 #include <QTest>
 
 namespace {
@@ -42,6 +49,8 @@ constexpr int kHoldMs = 1000;
 constexpr int kSettleMs = 1000;
 constexpr int kTourWatchMs = 3500;
 constexpr int kPresetRows = 40;
+constexpr int kSilentMs = 3000;
+constexpr int kControlWaitMs = 3000;
 
 using Step = FlowSteps::Step;
 using WidgetClicks::ClickCenter;
@@ -172,6 +181,29 @@ private:
         };
     }
     QList<Step> Steps();
+    // Takes the camera off line for a few seconds through the simulator's control page (the stored
+    // device's address and log-in): it then takes requests and answers none.
+    static bool SilenceCamera()
+    {
+        CVMSApplication* app = CVMSApplication::GetApp();
+        RefPtr<IVMSList> devices(IVMSList::CreateObject());
+        if (!app || JXCGetVMSObjectAll(app->GetServer(), VMS_OBJ_DEV, devices.get()) < 1)
+            return false;
+        const auto* device = dynamic_cast<IVMSDataDEV*>(devices->At(0));
+        QTcpSocket socket;
+        socket.connectToHost(device->GetAddress(), device->GetIPPort());
+        if (!socket.waitForConnected(kControlWaitMs))
+            return false;
+        const QByteArray credentials =
+            (device->GetUser() + QLatin1Char(':') + device->GetPwd()).toUtf8().toBase64();
+        socket.write("POST /wmkctl/offline?ms=" + QByteArray::number(kSilentMs) +
+                     " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic " + credentials +
+                     "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        QByteArray answer;
+        while (socket.waitForReadyRead(kControlWaitMs))
+            answer += socket.readAll();
+        return answer.contains("online=0");
+    }
 
     bool m_iot = false;
     FlowSteps* m_steps;
@@ -283,6 +315,23 @@ QList<Step> PtzFlow::Steps()
     steps << Step{QStringLiteral("box-seen"), [this] { return m_held.elapsed() >= kSettleMs; },
                   [this] {
                       Shot(QStringLiteral("ptz-box-located"));
+                      m_log(QStringLiteral("ptzflow silenced=%1").arg(SilenceCamera() ? 1 : 0));
+                  }};
+    // a box drawn while the camera does not answer: the window goes on at once, the camera's answer is
+    // not waited for
+    steps << Step{QStringLiteral("silent-box"), [] { return true; },
+                  [this] {
+                      ZODUD::RenderView* view = Window()->GetRenderView(0);
+                      const QPoint from(view->width() / 2, view->height() / 2);
+                      const QPoint to(view->width() * 5 / 8, view->height() * 5 / 8);
+                      QElapsedTimer drawn;
+                      drawn.start();
+                      QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+                      QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton,
+                                       Qt::LeftButton, Qt::NoModifier);
+                      QApplication::sendEvent(view, &move);
+                      QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+                      m_log(QStringLiteral("ptzflow silent-box ms=%1").arg(drawn.elapsed()));
                       m_log(QStringLiteral("ptzflow done %1 notices=%2").arg(State()).arg(m_notices));
                       m_done();
                   }};

@@ -20,7 +20,7 @@
 #include "shell/VMSFacility.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
-#include "shell/controlpanel/PanelNavButton.h"
+#include "Plimsa/NavigationButton.h"
 #include "ui_SysConfig.h"
 
 #include "Dovrel/IVMSEventDEV.h"
@@ -213,12 +213,12 @@ private:
         return {
             {QStringLiteral("open-configuration"),
              [this] {
-                 return m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                 return m_window->GetControlPanel()->findChild<NavigationButton*>(
                      QStringLiteral("pageConfigurationButton"));
              },
              [this] {
                  m_window->GetTabWidget()->setCurrentIndex(0);
-                 ClickCenter(m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                 ClickCenter(m_window->GetControlPanel()->findChild<NavigationButton*>(
                      QStringLiteral("pageConfigurationButton")));
              }},
             {QStringLiteral("alarm-sounds"), [this] { return Form()->listWidget->isVisible(); },

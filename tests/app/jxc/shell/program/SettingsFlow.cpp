@@ -23,7 +23,7 @@
 #include "settings/popup/PopupConfig.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
-#include "shell/controlpanel/PanelNavButton.h"
+#include "Plimsa/NavigationButton.h"
 
 #include "ui_PageHelpCenter.h"
 #include "ui_PagePreview.h"
@@ -153,7 +153,7 @@ private:
     void OpenConfiguration()
     {
         m_window->GetTabWidget()->setCurrentIndex(0);
-        QTest::mouseClick(m_window->GetControlPanel()->findChild<PanelNavButton*>(
+        QTest::mouseClick(m_window->GetControlPanel()->findChild<NavigationButton*>(
                               QStringLiteral("pageConfigurationButton")),
                           Qt::LeftButton);
         Log(QStringLiteral("configuration open=%1 tab=%2")
@@ -189,7 +189,7 @@ private:
     {
         m_window->GetTabWidget()->setCurrentIndex(0);
         QTest::mouseClick(
-            m_window->GetControlPanel()->findChild<PanelNavButton*>(QStringLiteral("alarmPopupButton")),
+            m_window->GetControlPanel()->findChild<NavigationButton*>(QStringLiteral("alarmPopupButton")),
             Qt::LeftButton);
         AlarmPopup* popup = AlarmPopup::GetInstance();
         if (!popup || !popup->isVisible()) {

@@ -12,7 +12,7 @@
 #include "preview/tree/GroupChanWidget.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
-#include "shell/controlpanel/PanelNavButton.h"
+#include "Plimsa/NavigationButton.h"
 #include "smart/PagePeopleCounting.h"
 #include "smart/SmartDetectTabWidget.h"
 #include "smart/detect/PageSmartDetect.h"
@@ -396,13 +396,13 @@ private:
         return {
             {QStringLiteral("open"),
              [this] {
-                 return m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                 return m_window->GetControlPanel()->findChild<NavigationButton*>(
                      QStringLiteral("pagePeopleCounting"));
              },
              [this] {
                  m_window->resize(1600, 900);
                  m_window->GetTabWidget()->setCurrentIndex(0);
-                 ClickCenter(m_window->GetControlPanel()->findChild<PanelNavButton*>(
+                 ClickCenter(m_window->GetControlPanel()->findChild<NavigationButton*>(
                      QStringLiteral("pagePeopleCounting")));
              }},
             {QStringLiteral("tick"), [this] { return Page() && Channel(1); },
