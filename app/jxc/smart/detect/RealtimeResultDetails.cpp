@@ -677,6 +677,7 @@ void RealtimeResultDetails::OnSnapVideo()
         ZODUD::MessageBox::Warning(this, QString(), Tr("K0805_CaptureFailed"));
         return;
     }
+    // the desktop's picture program, by URL: no shell sees the name
     DesktopOpener::OpenLocal(saved);
 }
 
