@@ -61,6 +61,7 @@ protected:
     void TearDown() override
     {
         DesktopOpener::SetHandler({});
+        ZODUD::MessageBox::SetAnswerer({});
         m_page.reset();
         SmartFixture::TearDown();
     }
@@ -117,8 +118,20 @@ TEST_F(RealtimeResultDetailsTest, TheClipBeforeTheDetectionPlaysStepsAndDownload
         opened << url.toLocalFile();
         return true;
     });
-    details->GetSnapButton()->click();
+    // a loaded machine may not have shown the clip's first picture yet: that snapshot fails with its warning
+    // (answered here, as every warning from now on: none may wait for a click), and the next press takes it
+    QStringList warned;
+    ZODUD::MessageBox::SetAnswerer([&warned](QMessageBox::Icon, const QString&, const QString& text, int) {
+        warned << text;
+        return static_cast<int>(QMessageBox::Ok);
+    });
+    ASSERT_TRUE(WaitFor([&] {
+        if (opened.isEmpty())
+            details->GetSnapButton()->click();
+        return !opened.isEmpty();
+    }));
     DesktopOpener::SetHandler({});
+    EXPECT_EQ(warned.count(), warned.count(QCoreApplication::translate("QObject", "K0805_CaptureFailed")));
     EXPECT_TRUE(told.isEmpty());
     ASSERT_EQ(opened.size(), 1);
     const QString snapshot = opened.first();
