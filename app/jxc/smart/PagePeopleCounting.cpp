@@ -192,7 +192,6 @@ void PagePeopleCounting::LoadGroupTree()
     tree->setExpandsOnDoubleClick(true);
     tree->setDragGroupEnabled(false);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree->expandAll();
 }
 
 void PagePeopleCounting::OnGroupChanged(int operation, IVMSData* group, IVMSData* previous)
@@ -622,32 +621,47 @@ void PagePeopleCounting::OnBtnExportClicked()
     ExportCsv(SuggestedFileName());
 }
 
-int PagePeopleCounting::WriteCsv(const QString& path) const
+QList<QStringList> PagePeopleCounting::CsvRows() const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return -1;
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
+    QList<QStringList> rows;
     QStringList titles;
     for (int column = 0; column < m_model->columnCount(); ++column)
         titles.append(m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
-    out << CsvLine(titles);
+    rows.append(titles);
     for (int row = 0; row < m_model->rowCount(); ++row) {
         QStringList cells;
         for (int column = 0; column < m_model->columnCount(); ++column)
             cells.append(m_model->data(m_model->index(row, column), Qt::DisplayRole).toString());
-        out << CsvLine(cells);
+        rows.append(cells);
     }
+    return rows;
+}
+
+int PagePeopleCounting::WriteCsv(const QString& path) const
+{
+    return WriteCsv(path, CsvRows());
+}
+
+int PagePeopleCounting::WriteCsv(const QString& path, const QList<QStringList>& rows)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return -1;
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    for (const QStringList& cells : rows)
+        out << CsvLine(cells);
     out.flush();
     return file.error() == QFile::NoError ? 0 : -1;
 }
 
 int PagePeopleCounting::ExportCsv(const QString& suggested)
 {
+    // the table as it is now: a query answered while the dialog is open does not change what is written
+    const QList<QStringList> rows = CsvRows();
     const QString path = QFileDialog::getSaveFileName(this, Tr("K3723_Export"), suggested,
                                                       QStringLiteral("CSV Files (*.csv)"));
-    if (path.isEmpty() || WriteCsv(path) != 0)
+    if (path.isEmpty() || WriteCsv(path, rows) != 0)
         return -1;
     ZODUD::NotifierManager::instance().notify(Tr("K4503_Success"), Tr("K0646_SaveSuccess"), kSuccess,
                                               QStringLiteral("#"));

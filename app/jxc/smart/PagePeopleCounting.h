@@ -47,6 +47,9 @@ public:
     const QList<PeopleCountingChannel>& ActiveSelection() const;
     // Writes the table to path (the dialog answered); 0, or -1 when the file cannot be opened.
     int WriteCsv(const QString& path) const;
+    // The column titles, then each row's cell texts, as shown.
+    QList<QStringList> CsvRows() const;
+    static int WriteCsv(const QString& path, const QList<QStringList>& rows);
     // The export's suggested file name.
     QString SuggestedFileName() const;
     int ExportCsv(const QString& suggested);

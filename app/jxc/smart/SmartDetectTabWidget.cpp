@@ -11,7 +11,6 @@ SmartDetectTabWidget::SmartDetectTabWidget(int id, QWidget* parent)
     : ZODUD::PageBase(id, parent), m_ui(new Ui::SmartDetectTabWidgetClass)
 {
     m_ui->setupUi(this);
-    setObjectName(QStringLiteral("SmartDetectTabWidget"));
     SetLabelText(QCoreApplication::translate("QObject", "K3563_IADetect"));
     const QString realtime = QCoreApplication::translate("QObject", "K9225_ANPR_Realtime");
     m_ui->tabWidget->setTabText(0, realtime);

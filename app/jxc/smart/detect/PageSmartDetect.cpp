@@ -27,7 +27,6 @@ QString Tr(const char* key)
 
 PageSmartDetect::PageSmartDetect(int pageId, QWidget* parent) : PageSmartBase(pageId, parent)
 {
-    setObjectName(QStringLiteral("PageSmartDetect"));
     InitPage();
 }
 

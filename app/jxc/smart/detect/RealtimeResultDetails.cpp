@@ -22,6 +22,7 @@
 #include "JXFSBase/CJXFileDescList.h"
 #include "JXFSBase/IJXFSSearchParam.h"
 #include "Plimsa/BusyLoading.h"
+#include "Plimsa/DesktopOpener.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/IVMSScreenManager.h"
 #include "Plimsa/JXCConfiguration.h"
@@ -47,8 +48,10 @@
 #include <QLabel>
 #include <QStandardPaths>
 #include <QTimerEvent>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 constexpr uint32_t kPlayingBit = 0x10;
@@ -116,6 +119,7 @@ struct RealtimeResultDetails::ClipJob
     RefPtr<IVMSDataDEV> device; // a copy of the record, the job's own
     int stream = kMainStream;
     CJXFileDescList files{1};
+    bool searched = false; // set on the GUI thread once the search returned: files are then the GUI's
 };
 
 RealtimeResultDetails::RealtimeResultDetails(QWidget* parent)
@@ -127,8 +131,8 @@ RealtimeResultDetails::RealtimeResultDetails(QWidget* parent)
     SetDefaultButton(NoButton);
     resize(kWidth, kHeight);
     SetTitle(Tr("K9238_ANPR_Details"));
-    m_ui->tabWidget->setTabText(0, Tr("K9239_ANPR_Picture"));
-    m_ui->tabWidget->setTabText(1, Tr("K9240_ANPR_Video"));
+    m_ui->tab1->setWindowIconText(Tr("K9239_ANPR_Picture"));
+    m_ui->tab2->setWindowIconText(Tr("K9240_ANPR_Video"));
     m_ui->infoLbl->setText(Tr("K6003_Information"));
     m_ui->chnLbl->setText(Tr("K9234_ANPR_ChannelName"));
     m_ui->timeLbl->setText(Tr("K9777_ANPR_capturetime"));
@@ -296,6 +300,7 @@ void RealtimeResultDetails::SetResult(int place, ISmartInfo* result)
     if (busy)
         connect(busy, &ZODUD::BusyLoading::returned, this, [this, job](int found) {
             // an answer of an earlier search plays nothing
+            job->searched = true;
             if (job == m_job)
                 PlayClip(found);
         });
@@ -420,7 +425,7 @@ void RealtimeResultDetails::timerEvent(QTimerEvent* event)
         stream = Tr("K0435_MainStream");
     else if (m_job && m_job->stream == kSubStream)
         stream = Tr("K0436_SubStream");
-    m_rateLbl->setText(SmartClipRules::RateText(stream, rate, m_frameWidth.load(), m_frameHeight.load()));
+    m_rateLbl->setText(SmartClipRules::RateText(stream, rate, s_frameWidth.load(), s_frameHeight.load()));
     CJXTime now;
     JXPlayerGetPlaybackTime(m_player, &now);
     const int64_t elapsed = now.IsEmpty() ? -1 : (now.GetTicks() - m_clipStart.GetTicks()) / 1000;
@@ -448,8 +453,8 @@ long RealtimeResultDetails::OnStreamSignal(uint32_t code, intptr_t, IJXRef* data
     const auto* message = dynamic_cast<CJXMsg*>(data);
     const auto* packet = message ? dynamic_cast<CPacket*>(message->GetObject()) : nullptr;
     if (packet && packet->FrameIsVideo() && packet->FrameIsKey() && packet->FrameGetWidth() > 0) {
-        m_frameWidth.store(packet->FrameGetWidth());
-        m_frameHeight.store(packet->FrameGetHeight());
+        s_frameWidth.store(packet->FrameGetWidth());
+        s_frameHeight.store(packet->FrameGetHeight());
     }
     return 0;
 }
@@ -526,8 +531,12 @@ void RealtimeResultDetails::OnMuteVideo()
 void RealtimeResultDetails::OnZoomVideo()
 {
     ZODUD::VideoGrid* grid = m_panel->GetIndexGrid(0);
-    if (grid && grid->GetRenderView())
+    if (!grid)
+        return;
+    // the render view's zoom is the grid's zoom state
+    if (grid->GetRenderView())
         grid->GetRenderView()->SetZoom(m_zoomBtn->isChecked());
+    m_gridData->SetZoomIn(m_zoomBtn->isChecked());
 }
 
 void RealtimeResultDetails::OnFullVideo()
@@ -536,7 +545,13 @@ void RealtimeResultDetails::OnFullVideo()
     if (!screens || m_fullScreenContainer)
         return;
     screens->PrepareFullScreen();
-    m_fullScreenContainer = screens->FullscreenWidget(m_panel, nullptr);
+    // the screen of the main window that holds the dialog; none leaves the choice to the manager
+    const VMSScreen* screen = nullptr;
+    if (ZODUD::PageMainWindow* window = ZODUD::PageMainWindow::GetWidgetAncestor(this)) {
+        if (QWindow* handle = window->windowHandle(); handle && handle->screen())
+            screen = screens->GetScreen(handle->screen()->name());
+    }
+    m_fullScreenContainer = screens->FullscreenWidget(m_panel, screen);
     m_panel->installEventFilter(this);
 }
 
@@ -573,8 +588,9 @@ void RealtimeResultDetails::OnDownVideo()
         ZODUD::MessageBox::Warning(this, QString(), Tr("K0498_UpgDownloding"));
         return;
     }
-    if (!m_job || !m_job->device || m_job->files.GetCount() == 0)
+    if (!m_job || !m_job->device || !m_panel->GetIndexGrid(0))
         return;
+    // asked even when no clip was found: the failure is then said, not swallowed
     const QString folder = ChooseFolder();
     if (folder.isEmpty())
         return;
@@ -587,7 +603,8 @@ void RealtimeResultDetails::OnDownVideo()
     CJXTime end = m_clipStart;
     end += SmartClipRules::kClipSeconds;
     // The clip's files cut to the 20 seconds: a download fetches no more than the clip.
-    clip.AddClipped(m_job->files, m_clipStart, end);
+    if (m_job->searched)
+        clip.AddClipped(m_job->files, m_clipStart, end);
     const QByteArray key = m_job->accessKey.toUtf8();
     if (clip.GetCount() == 0 || JXDownloadOpenFile(&m_download, locator.constData(), &clip) != 0) {
         m_download = nullptr;
@@ -660,8 +677,8 @@ void RealtimeResultDetails::OnSnapVideo()
         ZODUD::MessageBox::Warning(this, QString(), Tr("K0805_CaptureFailed"));
         return;
     }
-    // said, not opened: the operator goes on watching the clip
-    NotifySaved(saved);
+    // the desktop's picture program, by URL: no shell sees the name
+    DesktopOpener::OpenLocal(saved);
 }
 
 void RealtimeResultDetails::OnShowPrev()

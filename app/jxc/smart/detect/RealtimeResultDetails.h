@@ -147,8 +147,9 @@ private:
     int m_place = -1;
     int m_clipTimer = -1;
     int m_stepDirection = 1;
-    std::atomic<unsigned> m_frameWidth{0};
-    std::atomic<unsigned> m_frameHeight{0};
+    // the playing clip's picture size, one for the program: the stream callback writes it, the timer reads it
+    static inline std::atomic<unsigned> s_frameWidth{0};
+    static inline std::atomic<unsigned> s_frameHeight{0};
     FolderChooser m_chooseFolder;
 };
 

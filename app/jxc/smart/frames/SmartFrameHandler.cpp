@@ -89,15 +89,6 @@ int CountOf(IJXSmartFrame* frame, int kind)
         return frame->GetVehicleShapeNum();
     }
 }
-bool HasDetection(IJXSmartFrame* frame, int kind)
-{
-    for (int i = 0; i < CountOf(frame, kind); ++i) {
-        const IJXSmartObject* object = ObjectOf(frame, kind, i);
-        if (object && !object->IsEmpty())
-            return true;
-    }
-    return false;
-}
 } // namespace
 
 SmartFrameHandler::SmartFrameHandler(IShowBlend* blend, IPictureSave* saver,
@@ -130,9 +121,9 @@ QString SmartFrameHandler::PictureFolder() const
 QString SmartFrameHandler::MakeSnapshotFolder(const QString& base, const QString& host, int kind, int channel)
 {
     const QString folder = SnapshotFolder(base, host, kind, QDate::currentDate(), channel);
-    // pictures of people: every folder of the snapshots is the owner's alone
-    if (!JXMakePrivateFolders(base, folder))
-        return QString();
+    // pictures of people: every folder of the snapshots is the owner's alone. A folder that cannot be made
+    // costs the pictures only (the saver skips files it cannot open), never the detections.
+    JXMakePrivateFolders(base, folder);
     return folder;
 }
 
@@ -166,16 +157,13 @@ int SmartFrameHandler::HandleSmartFrame(uint32_t code, IJXSmartFrame* frame, con
         ParsePlates(frame, base, channel);
         return 0;
     }
-    // frames that only track bodies and vehicles (boxes over live video) hold nothing to keep
-    if (kind != SMART_KIND_FACE && !frame->GetPacket() && !HasDetection(frame, kind))
-        return -1;
     const QString folder = MakeSnapshotFolder(base, QString::fromUtf8(url.GetIP()), kind, ChannelOf(address));
-    if (folder.isEmpty())
-        return -1;
     if (kind == SMART_KIND_FACE)
         ParseFaces(frame, smartAddress, folder, channel);
+    else if (kind == SMART_KIND_HUMAN)
+        ParseHumanShapes(frame, folder, channel);
     else
-        ParseShapes(frame, kind, folder, channel);
+        ParseVehicleShapes(frame, folder, channel);
     return 0;
 }
 
@@ -249,14 +237,11 @@ void SmartFrameHandler::ParseShapes(IJXSmartFrame* frame, int kind, const QStrin
             continue;
         CPacket* packet = object->GetPacket();
         const FRAMEHEAD* head = HeadOf(packet);
-        // no picture of its own, no path: the dialogs would offer a file that is never written
-        QString objectPath;
-        if (packet) {
-            objectPath = MakeSnapshotName(folder, object->GetPicInfo(), head,
-                                          QLatin1Char('_') + QString::number(object->GetId()) +
-                                              QStringLiteral(".jpg"));
-            SavePicture(packet, objectPath);
-        }
+        // without a picture of its own the name is kept all the same; the saver writes nothing for it
+        const QString objectPath =
+            MakeSnapshotName(folder, object->GetPicInfo(), head,
+                             QLatin1Char('_') + QString::number(object->GetId()) + QStringLiteral(".jpg"));
+        SavePicture(packet, objectPath);
         ISmartShapeInfo* record = nullptr;
         if (kind == SMART_KIND_HUMAN)
             record =
@@ -275,6 +260,18 @@ void SmartFrameHandler::ParseShapes(IJXSmartFrame* frame, int kind, const QStrin
     }
 }
 
+void SmartFrameHandler::ParseHumanShapes(IJXSmartFrame* frame, const QString& folder,
+                                         const SmartChannelInfo& channel)
+{
+    ParseShapes(frame, SMART_KIND_HUMAN, folder, channel);
+}
+
+void SmartFrameHandler::ParseVehicleShapes(IJXSmartFrame* frame, const QString& folder,
+                                           const SmartChannelInfo& channel)
+{
+    ParseShapes(frame, SMART_KIND_VEHICLE, folder, channel);
+}
+
 void SmartFrameHandler::ParsePlates(IJXSmartFrame* frame, const QString& folder,
                                     const SmartChannelInfo& channel)
 {
@@ -283,12 +280,11 @@ void SmartFrameHandler::ParsePlates(IJXSmartFrame* frame, const QString& folder,
         const IJXSmartLicensePlate* plate = frame->GetLicensePlate(i);
         if (!plate || plate->IsEmpty())
             continue;
-        // the plate's own picture under the plate's name (the scene went as "_YT" already)
-        if (plate->GetPacket())
-            SavePicture(plate->GetPacket(),
-                        MakeSnapshotName(folder, plate->GetPicInfo(), HeadOf(plate->GetPacket()),
-                                         QLatin1Char('_') + QString::number(plate->GetId()) +
-                                             QStringLiteral(".jpg")));
+        // the whole scene under the plate's name, timed by the plate's own picture
+        SavePicture(
+            frame->GetPacket(),
+            MakeSnapshotName(folder, plate->GetPicInfo(), HeadOf(plate->GetPacket()),
+                             QLatin1Char('_') + QString::number(plate->GetId()) + QStringLiteral(".jpg")));
         auto* record = new ILicencePlateInfo(plate->GetPacket(), plate->GetPacketEx(), frame->GetPacket(),
                                              plate->GetLicensePlateObj());
         FillTexts(record, plate->GetPicInfo());

@@ -43,8 +43,8 @@ public:
     // 0 when a parser ran, else -1. message: param0 the stream's address, param1 the kind.
     int HandleSmartFrame(uint32_t code, IJXSmartFrame* frame, const CJXMsg* message);
 
-    // The snapshot folder, made with every missing parent, it and those below base 0700; empty when it
-    // cannot be made.
+    // The snapshot folder, made with every missing parent, it and those below base 0700; the folder also when
+    // it cannot be made (its pictures are then skipped by the saver).
     static QString MakeSnapshotFolder(const QString& base, const QString& host, int kind, int channel);
     static QString MakeSnapshotName(const QString& folder, const tag_JXSMART_FRAME_FACE_PICINFO* info,
                                     const FRAMEHEAD* head, const QString& suffix);
@@ -57,6 +57,9 @@ private:
     void ParseFaces(IJXSmartFrame* frame, const QString& smartAddress, const QString& folder,
                     const SmartChannelInfo& channel);
     void ParsePlates(IJXSmartFrame* frame, const QString& folder, const SmartChannelInfo& channel);
+    void ParseHumanShapes(IJXSmartFrame* frame, const QString& folder, const SmartChannelInfo& channel);
+    void ParseVehicleShapes(IJXSmartFrame* frame, const QString& folder, const SmartChannelInfo& channel);
+    // Bodies and vehicles alike, by kind.
     void ParseShapes(IJXSmartFrame* frame, int kind, const QString& folder, const SmartChannelInfo& channel);
     // The scene picture of the frame under the ids of its objects of that kind; its path, empty without one.
     QString SaveScene(IJXSmartFrame* frame, int kind, const QString& folder);

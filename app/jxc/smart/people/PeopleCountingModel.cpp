@@ -1,5 +1,7 @@
 #include "smart/people/PeopleCountingModel.h"
 
+#include <algorithm>
+
 void PeopleCountingModel::SetTitles(const QStringList& titles)
 {
     beginResetModel();
@@ -35,4 +37,18 @@ QVariant PeopleCountingModel::GetColumnData(IVMSData* record, int column) const
 QVariant PeopleCountingModel::data(const QModelIndex& index, int role) const
 {
     return role == kVMSCheckRole ? QVariant() : VMSTableDataModel::data(index, role);
+}
+
+bool PeopleCountingModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    return VMSTableDataModel::setData(index, value, role);
+}
+
+void PeopleCountingModel::ReplaceRow(IVMSData* record)
+{
+    const int row = record ? FindDataByID(record->GetID()) : -1;
+    if (row < 0)
+        return;
+    OnUpdate(GetRowData(row), record);
+    emit dataChanged(index(row, 0), index(row, std::max(0, columnCount() - 1)));
 }

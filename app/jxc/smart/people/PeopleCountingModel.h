@@ -42,10 +42,15 @@ public:
     QStringList Titles() const { return m_titles; }
 
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    QVariant GetColumnData(IVMSData* record, int column) const override;
     // Rows are not ticked: the first column shows its time, not a check box.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // The titles are kept by column: the base's header list stays empty.
+    QStringList headerLabels() const override { return QStringList(); }
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant GetColumnData(IVMSData* record, int column) const override;
+    // The row whose record has record's ID takes record; the whole row is reported changed.
+    virtual void ReplaceRow(IVMSData* record);
 
 private:
     QStringList m_titles;

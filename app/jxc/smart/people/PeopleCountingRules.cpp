@@ -237,12 +237,22 @@ QString SuggestedName(const QString& direction, int periodType, const QString& d
     return direction + QStringLiteral("%1_%2_%3").arg(date1, date2, third) + QStringLiteral(".csv");
 }
 
+QString CsvCell(const QString& text)
+{
+    // the spreadsheet's own cell (quoted when it must be, a formula behind an apostrophe), the tab in front
+    // of its text: inside the quotes of a quoted cell
+    const QString cell = CsvText::Cell(text);
+    if (cell.startsWith(QLatin1Char('"')))
+        return QStringLiteral("\"\t") + cell.mid(1);
+    return QLatin1Char('\t') + cell;
+}
+
 QString CsvLine(const QStringList& cells)
 {
-    QStringList quoted;
+    QStringList written;
     for (const QString& cell : cells)
-        quoted.append(CsvText::Cell(cell));
-    return quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+        written.append(CsvCell(cell));
+    return written.join(QLatin1Char(',')) + QLatin1Char('\n');
 }
 
 } // namespace PeopleCountingRules

@@ -94,8 +94,11 @@ QString Direction(bool entered, bool exited);
 // One period: direction "_" date1; two: direction date1 "_" date2 "_" third; then ".csv".
 QString SuggestedName(const QString& direction, int periodType, const QString& date1, const QString& date2,
                       const QString& third);
-// One line of RFC 4180 CSV: cells separated by commas, quoted (quotes doubled) when they hold a comma, a
-// quote, a line break or blanks at either end; "\r\n" at its end.
+// One cell of the export: a tab, then the text. A text holding a comma, a quote, a line break or blanks at
+// either end is quoted (quotes doubled, the tab inside), and one that a spreadsheet would run as a formula
+// goes behind an apostrophe.
+QString CsvCell(const QString& text);
+// The cells of one line separated by commas, then a line end.
 QString CsvLine(const QStringList& cells);
 
 } // namespace PeopleCountingRules

@@ -43,6 +43,11 @@ constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kLogWarning = 2;
 constexpr int kToggleWidth = 6;
 constexpr int kToggleHeight = 40;
+// The layout pop-up: the square (p.x - 145, p.y - 350) to (p.x + 155, p.y - 50) of the button's corner p.
+constexpr int kViewSelectLeft = 145;
+constexpr int kViewSelectTop = 350;
+constexpr int kViewSelectRight = 155;
+constexpr int kViewSelectBottom = 50;
 
 QString Tr(const char* key)
 {
@@ -123,6 +128,7 @@ void SmartPreviewWidget::InitWidget()
     m_groupTree->SetOption(true);
     groups->addWidget(m_groupTree);
     groups->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    groups->SetEnableClick(false);
     groups->OnCollapsed(false);
     m_ui->wLeftCtrlBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
@@ -404,6 +410,10 @@ void SmartPreviewWidget::ShowViewSelect()
     const SplitLayout& current = m_cellPanel->GetBaseLayout();
     m_viewSelect->PopUpAbove(m_ui->btnSelectView, m_windowLimit, !current.IsBuiltIn(),
                              static_cast<uint32_t>(current.GetId()));
+    // this page's pop-up keeps its own square above the button, both corners included
+    const QPoint corner = m_ui->btnSelectView->mapToGlobal(QPoint(0, 0));
+    m_viewSelect->setGeometry(QRect(corner + QPoint(-kViewSelectLeft, -kViewSelectTop),
+                                    corner + QPoint(kViewSelectRight, -kViewSelectBottom)));
 }
 
 void SmartPreviewWidget::ApplyLayout(const SplitLayout& layout)
@@ -477,7 +487,7 @@ void SmartPreviewWidget::ToggleLeftPanel()
 bool SmartPreviewWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-        (watched == this || watched == m_ui->wGraphicsViewCtrl || watched == m_cellPanel))
+        (watched == this || watched == m_ui->wGraphicsViewCtrl))
         emit sigExitFullScreen();
     return ZODUD::PageBase::eventFilter(watched, event);
 }

@@ -51,6 +51,11 @@ void VehicleShapeDisplay::SetDetail(const VehicleSnapRecord* record)
         ShowScene(m_ui->labelBigPicture, m_ui->widgetBigPicture, record->scenePicture.get(), record->box);
         m_scenePath = record->scenePath;
     }
+    ShowTexts(record);
+}
+
+void VehicleShapeDisplay::ShowTexts(const VehicleSnapRecord* record)
+{
     m_ui->labelDeviceNoData->setText(record->textA);
     m_ui->labelMonitoInfoData->setText(record->textB);
     m_ui->labelSnapTimeData->setText(record->time);

@@ -22,6 +22,8 @@ public:
 
 private:
     void SetLayoutMode(int mode);
+    // The record's two texts and its snapshot time.
+    void ShowTexts(const VehicleSnapRecord* record);
 
     Ui::VehicleShapeDisplay* m_ui;
 };

@@ -36,6 +36,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -225,4 +226,22 @@ TEST_F(PageSmartDetectTest, FullScreenIsTheScreenManagersContainerAndEscapeLeave
     Page()->LeaveFullScreen();
     EXPECT_EQ(wrapper->window(), Page()->window());
     EXPECT_TRUE(full->isVisible());
+}
+
+TEST_F(PageSmartDetectTest, TheLayoutPopUpOpensAsItsSquareAboveTheButtonAndAClickHidesIt)
+{
+    QToolButton* button = Preview()->GetUi()->btnSelectView;
+    ASSERT_TRUE(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    auto* popUp = Preview()->findChild<QWidget*>(QStringLiteral("smartViewSelect"));
+    ASSERT_NE(popUp, nullptr);
+    ASSERT_TRUE(popUp->isVisible());
+    const QPoint corner = button->mapToGlobal(QPoint(0, 0));
+    // the square of 301 from (p.x - 145, p.y - 350), taller only where its rows of layouts need it
+    EXPECT_EQ(popUp->pos(), corner + QPoint(-145, -350));
+    EXPECT_EQ(popUp->width(), 301);
+    EXPECT_EQ(popUp->height(), std::max(301, popUp->minimumSizeHint().height()));
+    EXPECT_LT(popUp->geometry().bottom(), corner.y());
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    EXPECT_FALSE(popUp->isVisible());
 }

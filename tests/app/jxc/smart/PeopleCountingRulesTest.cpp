@@ -267,12 +267,14 @@ TEST(PeopleCountingRulesTest, ExportNamesAndCsvQuoting)
         EXPECT_EQ(SuggestedName(Direction(c.entered, c.exited), c.periods, QStringLiteral("2024-05-01"),
                                 QStringLiteral("2024-05-08"), QLatin1String(c.third)),
                   QLatin1String(c.name));
-    EXPECT_EQ(CsvLine({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}),
-              QStringLiteral("a,b,c\r\n"));
+    // every cell is a tab and its text; no comma ends a line
+    EXPECT_EQ(CsvLine({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}),
+              QStringLiteral("\tA,\tB,\tC\n"));
+    // a comma, a quote, a line break or a blank at an end would split or bend the cell: it is quoted
     EXPECT_EQ(CsvLine({QStringLiteral("Door, east"), QStringLiteral("say \"hi\""), QStringLiteral(" x")}),
-              QStringLiteral("\"Door, east\",\"say \"\"hi\"\"\",\" x\"\r\n"));
-    EXPECT_EQ(CsvLine({QStringLiteral("two\nlines")}), QStringLiteral("\"two\nlines\"\r\n"));
+              QStringLiteral("\"\tDoor, east\",\"\tsay \"\"hi\"\"\",\"\t x\"\n"));
+    EXPECT_EQ(CsvLine({QStringLiteral("two\nlines")}), QStringLiteral("\"\ttwo\nlines\"\n"));
     // a channel named as a formula is written as text a spreadsheet does not run
     EXPECT_EQ(CsvLine({QStringLiteral("=1+2"), QStringLiteral("@SUM(1,1)")}),
-              QStringLiteral("'=1+2,\"'@SUM(1,1)\"\r\n"));
+              QStringLiteral("\t'=1+2,\"\t'@SUM(1,1)\"\n"));
 }

@@ -263,6 +263,15 @@ TEST_F(PeopleCountingTest, TheExportedCsvReadsBackAsTheTable)
     ASSERT_EQ(m_page->WriteCsv(path), 0);
     QStringList lines;
     ASSERT_TRUE(ReadCsvRows(path, lines));
+    // every cell is written behind a tab
+    for (QString& line : lines) {
+        QStringList cells = line.split(QLatin1Char('|'));
+        for (QString& cell : cells) {
+            EXPECT_TRUE(cell.startsWith(QLatin1Char('\t'))) << line.toStdString();
+            cell.remove(0, 1);
+        }
+        line = cells.join(QLatin1Char('|'));
+    }
     PeopleCountingModel* model = m_page->GetModel();
     ASSERT_EQ(lines.size(), model->rowCount() + 1);
     QStringList titles;

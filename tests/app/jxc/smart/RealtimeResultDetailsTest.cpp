@@ -20,6 +20,7 @@
 #include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/DesktopOpener.h"
+#include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/VideoDisplayPanel.h"
 #include "Plimsa/VideoGrid.h"
@@ -27,9 +28,12 @@
 #include "VAZavu/IJXSmartFrame.h"
 #include "VAZavu/JXPlayerRecord.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -57,6 +61,7 @@ protected:
     void TearDown() override
     {
         DesktopOpener::SetHandler({});
+        ZODUD::MessageBox::SetAnswerer({});
         m_page.reset();
         SmartFixture::TearDown();
     }
@@ -104,20 +109,32 @@ TEST_F(RealtimeResultDetailsTest, TheClipBeforeTheDetectionPlaysStepsAndDownload
     EXPECT_TRUE(details->GetVideoPanel()->GetIndexGrid(0)->IsPlayback());
     EXPECT_FALSE(details->GetVideoPanel()->GetIndexGrid(0)->IsStopped());
 
-    // a snapshot is told by a notice with its path, and nothing is opened on the desktop
+    // a snapshot opens with the desktop's program for pictures
     QStringList told;
     QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, details,
                      [&told](const QString&, const QString& text, int) { told << text; });
-    bool opened = false;
-    DesktopOpener::SetHandler([&opened](const QUrl&) {
-        opened = true;
+    QStringList opened;
+    DesktopOpener::SetHandler([&opened](const QUrl& url) {
+        opened << url.toLocalFile();
         return true;
     });
-    details->GetSnapButton()->click();
+    // a loaded machine may not have shown the clip's first picture yet: that snapshot fails with its warning
+    // (answered here, as every warning from now on: none may wait for a click), and the next press takes it
+    QStringList warned;
+    ZODUD::MessageBox::SetAnswerer([&warned](QMessageBox::Icon, const QString&, const QString& text, int) {
+        warned << text;
+        return static_cast<int>(QMessageBox::Ok);
+    });
+    ASSERT_TRUE(WaitFor([&] {
+        if (opened.isEmpty())
+            details->GetSnapButton()->click();
+        return !opened.isEmpty();
+    }));
     DesktopOpener::SetHandler({});
-    EXPECT_FALSE(opened);
-    ASSERT_EQ(told.size(), 1);
-    const QString snapshot = told.first().section(QStringLiteral(": "), 1);
+    EXPECT_EQ(warned.count(), warned.count(QCoreApplication::translate("QObject", "K0805_CaptureFailed")));
+    EXPECT_TRUE(told.isEmpty());
+    ASSERT_EQ(opened.size(), 1);
+    const QString snapshot = opened.first();
     ASSERT_FALSE(snapshot.isEmpty());
     const QImage picture(snapshot);
     ASSERT_FALSE(picture.isNull());
@@ -148,7 +165,7 @@ TEST_F(RealtimeResultDetailsTest, TheClipBeforeTheDetectionPlaysStepsAndDownload
     // named after the clip's own span, and told
     EXPECT_EQ(clips.first(),
               SmartClipRules::ClipFileName(SmartClipRules::ClipStart(detection)) + QStringLiteral(".mp4"));
-    ASSERT_EQ(told.size(), 2);
+    ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told.last().endsWith(QDir(folder).filePath(clips.first()))) << told.last().toStdString();
     const double seconds = ProbeSeconds(QDir(folder).filePath(clips.first()));
     EXPECT_GT(seconds, 15.0);
@@ -176,4 +193,45 @@ TEST_F(RealtimeResultDetailsTest, TheClipBeforeTheDetectionPlaysStepsAndDownload
     // closing the dialog stops the clip
     details->hide();
     EXPECT_EQ(details->GetPlayer(), nullptr);
+}
+
+TEST_F(RealtimeResultDetailsTest, DownloadWithoutAClipAsksTheFolderAndSaysItFailed)
+{
+    RaiseDetection(1, SMART_KIND_VEHICLE);
+    ASSERT_TRUE(WaitFor([this] { return List()->TileCount() == 1; }));
+    // the device moves out of reach: its clip cannot be found any more
+    RefPtr<IVMSData> stored(JXCGetVMSObject(m_server, VMS_OBJ_DEV, List()->ResultAt(0)->GetDevID()));
+    RefPtr<IVMSDataDEV> moved(dynamic_cast<IVMSDataDEV*>(stored->Clone()));
+    ASSERT_NE(moved.get(), nullptr);
+    moved->SetIPPort(1);
+    moved->UpdateDeviceURL();
+    ASSERT_EQ(JXCUpdateDev(m_server, moved.get()), 0);
+
+    RealtimeResultDetails* details = List()->GetDetails();
+    QSignalSpy searched(details, &RealtimeResultDetails::sigClipSearched);
+    details->show();
+    details->SetResult(0, List()->ResultAt(0));
+    ASSERT_TRUE(WaitFor([&searched] { return searched.count() == 1; }, 60000));
+    ASSERT_NE(searched.first().first().toInt(), 0);
+
+    int asked = 0;
+    details->SetFolderChooser([this, &asked] {
+        ++asked;
+        return m_dir->filePath(QStringLiteral("clips"));
+    });
+    QStringList warned;
+    ZODUD::MessageBox::SetAnswerer([&warned](QMessageBox::Icon, const QString&, const QString& text, int) {
+        warned << text;
+        return static_cast<int>(QMessageBox::Ok);
+    });
+    QTabBar* tabs = details->GetForm()->tabWidget->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    QToolButton* download = details->GetForm()->downBtn2;
+    ASSERT_TRUE(download->isVisible());
+    QTest::mouseClick(download, Qt::LeftButton, Qt::NoModifier, download->rect().center());
+    ZODUD::MessageBox::SetAnswerer({});
+    EXPECT_EQ(asked, 1) << "the folder is asked for";
+    EXPECT_EQ(warned, QStringList{QCoreApplication::translate("QObject", "K3522_MsgDownloadFileErr")});
+    EXPECT_FALSE(details->IsDownloading());
+    details->hide();
 }

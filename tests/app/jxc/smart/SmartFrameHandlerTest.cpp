@@ -211,9 +211,10 @@ TEST_F(SmartFrameHandlerTest, ADetectionBecomesAResultWithItsPicturesWhereTheNam
 
 TEST_F(SmartFrameHandlerTest, FilteredKindsUnknownChannelsAndOtherCodesMakeNothing)
 {
+    // cleared before the streams run: even their tracking frames make no folder
+    m_handler.SetKindBit(SMART_KIND_VEHICLE, false);
     const auto known = Open(2);
     const auto unknown = Open(3);
-    m_handler.SetKindBit(SMART_KIND_VEHICLE, false);
     RaiseDetection(2, SMART_KIND_VEHICLE);
     RaiseDetection(3, SMART_KIND_FACE);
     // a plate: the detection page leaves plates out, and no plate folder is made
@@ -260,4 +261,22 @@ TEST_F(SmartFrameHandlerTest, HostilePictureTextsMakeSafeFileNames)
         EXPECT_FALSE(QFileInfo(file).fileName().startsWith(QLatin1Char('.'))) << file.toStdString();
     }
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/evil")));
+}
+
+TEST_F(SmartFrameHandlerTest, APictureFolderThatCannotBeMadeStillShowsTheDetections)
+{
+    // the picture setting names a file: no snapshot folder can be made under it
+    const QString blocked = m_pictures + QStringLiteral("/not-a-folder");
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    m_handler.SetPictureFolder(blocked);
+    const auto stream = Open(2);
+    RaiseDetection(2, SMART_KIND_FACE);
+    RaiseDetection(2, SMART_KIND_HUMAN);
+    ASSERT_TRUE(WaitFor([this] { return m_panel.Results().size() == 2; }))
+        << "results reach the page although their pictures cannot be kept";
+    EXPECT_EQ(m_panel.Results()[0]->GetKind(), SMART_KIND_FACE);
+    EXPECT_EQ(m_panel.Results()[1]->GetKind(), SMART_KIND_HUMAN);
+    EXPECT_TRUE(QFileInfo(blocked).isFile());
 }

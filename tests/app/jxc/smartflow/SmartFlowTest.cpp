@@ -58,14 +58,19 @@ TEST(SmartFlowTest, DetectionsArriveAsTilesAndADetailsClipPlaysAndDownloadsByMou
     EXPECT_FALSE(FieldBracketed(tiles, QStringLiteral("files")).contains(QStringLiteral(":0")))
         << tiles.toStdString();
     EXPECT_TRUE(tiles.contains(QStringLiteral("_Gate NVR]"))) << tiles.toStdString();
-    // the tile paints its channel and its time whole
-    EXPECT_EQ(FieldBracketed(tiles, QStringLiteral("painted-channel")),
-              FieldBracketed(tiles, QStringLiteral("channel")))
-        << tiles.toStdString();
+    // the tile paints its channel and its time, cut to its cell where it must, the whole text in the tip
     EXPECT_EQ(FieldBracketed(tiles, QStringLiteral("time")).size(), 19) << tiles.toStdString();
-    EXPECT_EQ(FieldBracketed(tiles, QStringLiteral("painted-time")),
-              FieldBracketed(tiles, QStringLiteral("time")))
-        << tiles.toStdString();
+    for (const char* field : {"channel", "time"}) {
+        const QString whole = FieldBracketed(tiles, QLatin1String(field));
+        QString painted = FieldBracketed(tiles, QStringLiteral("painted-") + QLatin1String(field));
+        EXPECT_EQ(FieldBracketed(tiles, QLatin1String(field) + QStringLiteral("-tip")),
+                  painted == whole ? QString() : whole)
+            << tiles.toStdString();
+        if (painted.endsWith(QChar(0x2026)))
+            painted.chop(1);
+        EXPECT_FALSE(painted.isEmpty()) << tiles.toStdString();
+        EXPECT_TRUE(whole.startsWith(painted)) << tiles.toStdString();
+    }
 
     // the clip's window shows the result's device and channel, playing back
     const QString clip = client.Line(QStringLiteral("smartflow clip"));
@@ -85,11 +90,11 @@ TEST(SmartFlowTest, DetectionsArriveAsTilesAndADetailsClipPlaysAndDownloadsByMou
     EXPECT_GE(clock.secsTo(detection), 10) << snapshot.toStdString();
     EXPECT_LE(clock.secsTo(detection), 21) << snapshot.toStdString();
 
-    // a notice said where the snapshot went; no picture viewer was opened on the desktop
-    EXPECT_TRUE(client.Line(QStringLiteral("smartflow notice"))
-                    .contains(FieldBracketed(snapshot, QStringLiteral("path"))))
+    // the snapshot was opened with the desktop's picture program, and no notice was needed
+    EXPECT_EQ(FieldBracketed(client.Line(QStringLiteral("smartflow desktop-open")), QStringLiteral("path")),
+              FieldBracketed(snapshot, QStringLiteral("path")))
         << all;
-    EXPECT_TRUE(client.Line(QStringLiteral("smartflow desktop-open")).isEmpty()) << all;
+    EXPECT_TRUE(snapshot.contains(QStringLiteral("told=0"))) << snapshot.toStdString();
     // the camera's picture is its operator's alone, as the folders the program made for it
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
@@ -166,6 +171,8 @@ TEST(SmartFlowTest, TwoCamerasLastWeekChartTableAndCsvByMouse)
     for (int day = 0; day < 7; ++day) {
         const QStringList cells = rows.at(day + 1).split(QLatin1Char('|'));
         ASSERT_EQ(cells.size(), 5);
+        for (const QString& cell : cells)
+            EXPECT_TRUE(cell.startsWith(QLatin1Char('\t'))) << rows.at(day + 1).toStdString();
         for (int channel = 1; channel <= 2; ++channel) {
             int entered = 0;
             int exited = 0;
@@ -175,8 +182,10 @@ TEST(SmartFlowTest, TwoCamerasLastWeekChartTableAndCsvByMouse)
                 entered += pair.section(QLatin1Char(','), 0, 0).toInt();
                 exited += pair.section(QLatin1Char(','), 1, 1).toInt();
             }
-            EXPECT_EQ(cells.at(2 * channel - 1).toInt(), entered) << "day " << day << " channel " << channel;
-            EXPECT_EQ(cells.at(2 * channel).toInt(), exited) << "day " << day << " channel " << channel;
+            EXPECT_EQ(cells.at(2 * channel - 1).trimmed().toInt(), entered)
+                << "day " << day << " channel " << channel;
+            EXPECT_EQ(cells.at(2 * channel).trimmed().toInt(), exited)
+                << "day " << day << " channel " << channel;
         }
     }
 }

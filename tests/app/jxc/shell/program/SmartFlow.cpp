@@ -78,10 +78,10 @@ public:
         : ProgramFlow(window, QStringLiteral("smartflow"), std::move(log), std::move(done), std::move(shots)),
           m_folder(std::move(folder)), m_dialogs(new FileDialogAnswerer(this))
     {
-        // nothing is launched: the flow notes what the desktop was asked to open (nothing, the page says
-        // where)
+        // nothing is launched: the flow notes what the desktop was asked to open
         DesktopOpener::SetHandler([this](const QUrl& url) {
             m_log(QStringLiteral("smartflow desktop-open path=[%1]").arg(url.toLocalFile()));
+            m_opened << url.toLocalFile();
             return true;
         });
         LogFlowNotices(this, QStringLiteral("smartflow"), m_log);
@@ -174,14 +174,16 @@ private:
                      files << QStringLiteral("%1:%2")
                                   .arg(List()->ResultAt(place)->GetKind())
                                   .arg(QFile::exists(SnapshotOf(List()->ResultAt(place))) ? 1 : 0);
-                 // what the tile paints: its channel and its time whole
+                 // what the tile paints of its channel and its time, and their tool tips
                  const Ui::RealtimeResultClass* tile = List()->TileAt(0)->GetForm();
                  m_log(QStringLiteral("smartflow tiles n=%1 pictures=%2 files=[%3] channel=[%4] "
-                                      "painted-channel=[%5] time=[%6] painted-time=[%7]")
+                                      "painted-channel=[%5] channel-tip=[%6] time=[%7] painted-time=[%8] "
+                                      "time-tip=[%9]")
                            .arg(List()->TileCount())
                            .arg(TilesWithPictures())
                            .arg(files.join(QLatin1Char(' ')), tile->addrLbl->fullText(),
-                                tile->addrLbl->text(), tile->timeLbl->fullText(), tile->timeLbl->text()));
+                                tile->addrLbl->text(), tile->addrLbl->toolTip(), tile->timeLbl->fullText(),
+                                tile->timeLbl->text(), tile->timeLbl->toolTip()));
                  Shot(QStringLiteral("smart-tiles"));
                  // the first tile's details: the dialog runs modally from here on
                  ClickCenter(List()->TileAt(0)->GetForm()->detailBtn);
@@ -228,13 +230,15 @@ private:
             {QStringLiteral("snapshot"), [this] { return Details()->GetOverlay()->isVisible(); },
              [this] {
                  m_saved.clear();
+                 m_opened.clear();
                  ClickCenter(Details()->GetSnapButton());
              }},
-            // the notice says where the snapshot went
-            {QStringLiteral("snapshot-told"), [this] { return !m_saved.isEmpty(); },
+            // the snapshot opens with the desktop's picture program
+            {QStringLiteral("snapshot-opened"), [this] { return !m_opened.isEmpty(); },
              [this] {
-                 m_log(QStringLiteral("smartflow snapshot path=[%1] detection=[%2]")
-                           .arg(m_saved.last(), m_detection.ToString()));
+                 m_log(QStringLiteral("smartflow snapshot path=[%1] detection=[%2] told=%3")
+                           .arg(m_opened.last(), m_detection.ToString())
+                           .arg(m_saved.size()));
                  Shot(QStringLiteral("smart-details"), Details());
                  m_saved.clear();
                  ClickCenter(Details()->GetForm()->downBtn2);
@@ -324,7 +328,8 @@ private:
 
     QString m_folder;
     FileDialogAnswerer* m_dialogs;
-    QStringList m_saved; // paths the notices told
+    QStringList m_saved;  // paths the notices told
+    QStringList m_opened; // paths the desktop was asked to open
     QElapsedTimer m_endSeen;
     CJXTime m_detection;
 };
