@@ -531,6 +531,45 @@ TEST_F(CloudDevicesTest, UnbindingAnOwnDeviceAsksFirstThenFreesItAndRemovesItsCl
     EXPECT_EQ(Notices().size(), notices);
 }
 
+TEST_F(CloudDevicesTest, ARenameTheCloudTookReachesTheClientDeviceAndACancelledOneChangesNothing)
+{
+    StartCloud(kAlice);
+    RefPtr<IVMSDataCloud> alice = Account(kAlice, kAlicePwd);
+    std::unique_ptr<CloudDeviceDetails> details = Details(alice, kAlicePwd);
+    ASSERT_EQ(details->OwnModel()->GetRowCount(), 1);
+    details->OwnModel()->SetRowChecked(0, true);
+    WidgetClicks::ClickCenter(details->findChild<QPushButton*>(QStringLiteral("addMgrBtn")));
+    ASSERT_EQ(StoredDevices().size(), 1u);
+    // the operator named the device in the client
+    RefPtr<IVMSDataDEV> client = StoredDevices().front();
+    client->SetName(QStringLiteral("Gate (local)"));
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, client.get()), 0);
+    QSignalSpy refreshed(details.get(), &CloudDeviceDetails::SigRefresh);
+
+    // The edit opened from the row's icon and cancelled sends nothing and keeps the client's name.
+    WhenShown<AddCloudDevice>([](AddCloudDevice* edit) {
+        WidgetClicks::ClickCenter(edit->findChild<QPushButton*>(QStringLiteral("cancelBtn")));
+    });
+    ClickRowAction(details->OwnTable(), 0, CloudDeviceListModel::kColumnActions, 0);
+    EXPECT_EQ(refreshed.count(), 0);
+    EXPECT_EQ(StoredDevices().front()->GetName(), QStringLiteral("Gate (local)"));
+
+    // A new name typed and confirmed is the cloud's, the row's and the client device's.
+    WhenShown<AddCloudDevice>([](AddCloudDevice* edit) {
+        auto* name = edit->findChild<QLineEdit*>(QStringLiteral("devNameEdt"));
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("Front gate"));
+        WidgetClicks::ClickCenter(edit->findChild<QPushButton*>(QStringLiteral("confirmBtn")));
+    });
+    ClickRowAction(details->OwnTable(), 0, CloudDeviceListModel::kColumnActions, 0);
+    EXPECT_EQ(refreshed.count(), 1);
+    const RefPtr<IVMSDataCloudDev> listed = Listed(kAlice, kAlicePwd, kDeviceId);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->GetName(), QStringLiteral("Front gate"));
+    EXPECT_EQ(details->OwnModel()->Device(0)->GetName(), QStringLiteral("Front gate"));
+    EXPECT_EQ(StoredDevices().front()->GetName(), QStringLiteral("Front gate"));
+}
+
 TEST_F(CloudDevicesTest, LeavingAnAcceptedShareEndsItForBobAndKeepsAlicesDevice)
 {
     StartCloud(kAlice);
