@@ -512,8 +512,10 @@ void CloudAccountManager::StartVerification()
         return;
     }
     // The answer comes back through the event loop, after this.
-    m_verifyJob = job;
-    connect(busy, &ZODUD::BusyLoading::returned, this, &CloudAccountManager::OnVerifyCloudReturn2);
+    connect(busy, &ZODUD::BusyLoading::returned, this, [this, job](int code) {
+        m_verifyJob = job;
+        OnVerifyCloudReturn2(code);
+    });
 }
 
 void CloudAccountManager::OnVerifyCloudReturn2(int code)
@@ -712,8 +714,12 @@ void CloudAccountManager::LoadCloudDevices(QWidget* cover)
         emit SignalBizWorking(false);
         return;
     }
-    m_loadJob = job;
-    connect(busy, &ZODUD::BusyLoading::returned, this, &CloudAccountManager::OnLoadDeviceReturn);
+    // Loads of two covers may run at once (the details' refresh, another account's devices): each answer
+    // goes with its own job.
+    connect(busy, &ZODUD::BusyLoading::returned, this, [this, job](int code) {
+        m_loadJob = job;
+        OnLoadDeviceReturn(code);
+    });
 }
 
 void CloudAccountManager::OnLoadDeviceReturn(int code)

@@ -5,12 +5,17 @@
 #include "cloud/account/AddCloudDlg.h"
 #include "cloud/account/CloudAccoundModel.h"
 #include "cloud/account/CloudAccountManager.h"
+#include "cloud/devices/CloudDeviceDetails.h"
 #include "cloud/rules/CloudAccountRules.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSCloudChange.h"
 #include "Dovrel/IVMSList.h"
+#include "Plimsa/BusyLoading.h"
 #include "Plimsa/DesktopOpener.h"
+#include "Plimsa/VMSDelegate.h"
+
+#include "support/WidgetClicks.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -37,6 +42,21 @@ IVMSDataCloud* Row(CloudAccountManager& manager, const QString& user)
             return account;
     }
     return nullptr;
+}
+
+// Clicks a row's action icon of the account table where the delegate paints it.
+void ClickRowAction(QTableView* table, int row, int column, int action)
+{
+    const QModelIndex index = table->model()->index(row, column);
+    QStyleOptionViewItem option;
+    option.initFrom(table->viewport());
+    option.rect = table->visualRect(index);
+    option.state |= QStyle::State_MouseOver;
+    auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
+    ASSERT_TRUE(delegate);
+    const QList<VMSDelegate::ActionSlot> icons = delegate->ActionRects(option, index);
+    ASSERT_GT(icons.size(), action);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, icons.at(action).rect.center());
 }
 
 int RowState(CloudAccountManager& manager, const QString& user)
@@ -225,4 +245,40 @@ TEST(AddCloudDlgTest, TheBoxesFollowTheSwitchesAndEachOther)
     EXPECT_FALSE(add.IsAutoLoginChecked());
     add.findChild<QCheckBox*>(QStringLiteral("checkBox_AutoLogin"))->setChecked(true);
     EXPECT_TRUE(add.IsSavePasswordChecked());
+}
+
+TEST_F(CloudAccountTest, TwoDeviceListsLoadingAtOnceEachAnswerForItsOwnAccount)
+{
+    StartCloud(kAlice);
+    StoreAccount(kAlice, kAlicePwd, true, true, CloudAccountRules::kStateLoggedIn, 2);
+    StoreAccount(kBob, kBobPwd, true, true, CloudAccountRules::kStateLoggedIn, 2);
+    CloudAccountManager manager(Switches(true), nullptr);
+    manager.SetServer(m_server);
+    manager.resize(800, 480);
+    manager.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&manager));
+    Sync();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.IsReady() && manager.RunningLogins() == 0; }, kWaitMs));
+    const int aliceRow = manager.GetModel()->FindDataByID(Row(manager, kAlice)->GetID());
+    const int bobRow = manager.GetModel()->FindDataByID(Row(manager, kBob)->GetID());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Row(manager, kBob)->IsEnabled(); }, kWaitMs));
+
+    // Alice's devices in the details dialog.
+    CloudDeviceDetails* details = manager.GetDetails();
+    ClickRowAction(manager.GetTable(), aliceRow, CloudAccoundModel::kColumnActions, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return details->isVisible(); }, kWaitMs))
+        << Notices().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ZODUD::BusyLoading::IsBusy(&manager); }, kWaitMs));
+
+    // The details' refresh and bob's devices asked for together: two loads run at once, and each answer
+    // shows its own account's devices; neither is taken for a failure.
+    const int notices = Notices().size();
+    WidgetClicks::ClickCenter(details->findChild<QPushButton*>(QStringLiteral("refreshBtn")));
+    ClickRowAction(manager.GetTable(), bobRow, CloudAccoundModel::kColumnActions, 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !ZODUD::BusyLoading::IsBusy(&manager) && !ZODUD::BusyLoading::IsBusy(details); },
+        kWaitMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Notices().size(), notices) << Notices().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(details->isVisible());
 }
