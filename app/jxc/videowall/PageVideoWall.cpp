@@ -62,17 +62,17 @@ std::vector<ViewOutcome> ApplyOnDecoder(const QByteArray& url, int rows, int col
         outcome.number = view.number;
         outcome.mode = view.previewMode;
         if (!configured) {
-            DecoderCommands::ModifyWallConfig(url, rows, columns);
-            if (DecoderCommands::GetWallConfig(url, &config) != 0) {
+            DecoderView::ModifyWallConfig(url, rows, columns);
+            if (DecoderView::GetWallConfig(url, &config) != 0) {
                 outcomes.push_back(outcome);
                 continue;
             }
             configured = true;
-            DecoderCommands::UnbindWallWindows(url, config);
+            DecoderView::UnbindWallWindows(url, config);
         }
         outcome.configured = true;
         outcome.wallWindowId = DecoderRules::WallWindowIdAt(config, view.number);
-        DecoderCommands::BindOutputToWall(url, view.outputId, outcome.wallWindowId);
+        DecoderView::BindOutputToWall(url, view.outputId, outcome.wallWindowId);
         outcome.split = DecoderCommands::SetPreviewMode(url, outcome.wallWindowId, view.previewMode) == 0;
         outcomes.push_back(outcome);
     }
