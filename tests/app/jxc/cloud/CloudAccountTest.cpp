@@ -73,11 +73,18 @@ protected:
     void AddByForm(CloudAccountManager& manager, const QString& user, const QString& password)
     {
         WhenShown<AddCloudDlg>([user, password](AddCloudDlg* form) {
-            form->findChild<QLineEdit*>(QStringLiteral("edtusr"))->setText(user);
-            form->findChild<QLineEdit*>(QStringLiteral("edtpwd"))->setText(password);
-            form->OnConfirm();
+            QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("edtusr")), user);
+            QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("edtpwd")), password);
+            WidgetClicks::ClickCenter(form->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
         });
-        manager.OnAddAccount();
+        WidgetClicks::ClickCenter(manager.findChild<QPushButton*>(QStringLiteral("btnadd")));
+    }
+
+    static void Show(CloudAccountManager& manager)
+    {
+        manager.resize(800, 480);
+        manager.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&manager));
     }
 };
 
@@ -86,6 +93,7 @@ TEST_F(CloudAccountTest, ANewAccountIsVerifiedGoodWrongAndLocked)
     StartCloud();
     CloudAccountManager manager(Switches(), nullptr);
     manager.SetServer(m_server);
+    Show(manager);
     Sync();
     ASSERT_TRUE(QTest::qWaitFor([&] { return manager.IsReady(); }, kWaitMs));
 
@@ -122,10 +130,13 @@ TEST_F(CloudAccountTest, ANewAccountIsVerifiedGoodWrongAndLocked)
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int before = Notices().size();
         WhenShown<AddCloudDlg>([](AddCloudDlg* form) {
-            form->findChild<QLineEdit*>(QStringLiteral("edtpwd"))->setText(QStringLiteral("still wrong"));
-            form->OnConfirm();
+            auto* password = form->findChild<QLineEdit*>(QStringLiteral("edtpwd"));
+            password->clear();
+            QTest::keyClicks(password, QStringLiteral("still wrong"));
+            WidgetClicks::ClickCenter(form->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
         });
-        manager.OnEnableAccount(daveRow);
+        // the row's enable switch, where it is painted
+        ClickRowAction(manager.GetTable(), daveRow, CloudAccoundModel::kColumnEnable, 0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Notices().size() > before; }, kWaitMs));
     }
     ASSERT_TRUE(
