@@ -203,10 +203,10 @@ TEST_F(CloudAccountTest, RegisterOpensOnlyAWebPageThroughTheOpener)
     manager.findChild<QPushButton*>(QStringLiteral("btnregister"))->click();
     switches.webAddress = QStringLiteral("file:///etc/passwd");
     CloudAccountManager local(switches, nullptr);
-    local.OnRegister();
+    local.findChild<QPushButton*>(QStringLiteral("btnregister"))->click();
     switches.webAddress.clear();
     CloudAccountManager none(switches, nullptr);
-    none.OnRegister();
+    none.findChild<QPushButton*>(QStringLiteral("btnregister"))->click();
     DesktopOpener::SetHandler(nullptr);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first(), QUrl(QStringLiteral("https://cloud.example/register")));
