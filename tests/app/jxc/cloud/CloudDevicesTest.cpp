@@ -433,11 +433,11 @@ TEST_F(CloudDevicesTest, TwoChannelsSharedWithBobForPlaybackOnWeekdaysReachHimEx
     EXPECT_TRUE(failing.isVisible());
     failing.reject();
 
-    auto* table = records.GetTable();
-    auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
-    ASSERT_TRUE(delegate);
-    emit delegate->SignalActionTriggered(
-        table, records.GetModel()->index(0, ShareRecordListModel::kColumnActions), 1);
+    // the row's stop icon, where the delegate paints it
+    records.exec(ZODUD::ShowModeless);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&records));
+    AnswerNextQuestion(QMessageBox::Yes);
+    ClickRowAction(records.GetTable(), 0, ShareRecordListModel::kColumnActions, 1);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !records.IsLoading() && records.GetModel()->GetRowCount() == 0; }, kWaitMs));
     EXPECT_FALSE(Listed(kBob, kBobPwd, kDeviceId));
