@@ -63,6 +63,14 @@ public:
     int GetGroupOrder() const { return m_groupOrder; }
     // A group node holding a record of the same id and object type.
     bool ContainsGroup(IVMSData* group) const;
+    // The node operations under the names the video wall page calls them by.
+    int AddGroupNode(IVMSData* group) { return AddGroup(group); }
+    int RemoveGroupNode(IVMSData* group) { return RemoveGroup(group); }
+    int ReplaceGroupNode(IVMSData* oldGroup, IVMSData* group, int flag)
+    {
+        return UpdateGroup(oldGroup, group, flag != 0);
+    }
+    bool HasGroup(IVMSData* group) const { return ContainsGroup(group); }
     // Orders the group nodes by name (UTF-8 bytes): 0 ascending, 1 descending.
     void SortGroups(int descending);
     // Hands the editor's text to the model and closes it.

@@ -48,13 +48,6 @@ JXCServer* Server()
     return WallServices::Server();
 }
 
-WindowList QueryWindows(const QByteArray& url)
-{
-    WindowList answer;
-    answer.first = DecoderCommands::QueryWallWindows(url, &answer.second);
-    return answer;
-}
-
 QString TrMenu(const char* text)
 {
     return QObject::tr(text);
@@ -403,7 +396,7 @@ bool DecoderView::RefreshStatus()
         return false;
     const WallWindow* window = m_window;
     DecoderQueue::Instance()->Submit<WindowList>(
-        m_window->deviceId, this, [url] { return QueryWindows(url); },
+        m_window->deviceId, this, [url] { return GetWallCfgTask(url); },
         [this, window](const WindowList& answer) {
             if (answer.first == 0 && WindowStillShown(window))
                 ApplyRefresh(answer.second);
@@ -473,7 +466,7 @@ void DecoderView::StartWallCfgQuery()
     const WallWindow* window = m_window;
     m_queryPending = true;
     DecoderQueue::Instance()->Submit<WindowList>(
-        m_window->deviceId, this, [url] { return QueryWindows(url); },
+        m_window->deviceId, this, [url] { return GetWallCfgTask(url); },
         [this, window](const WindowList& answer) {
             m_queryPending = false;
             if (answer.first != 0 || !WindowStillShown(window))
@@ -481,6 +474,38 @@ void DecoderView::StartWallCfgQuery()
             m_states = answer.second;
             emit onGetWallCfg();
         });
+}
+
+int DecoderView::ModifyWallConfig(const QByteArray& url, int rows, int columns)
+{
+    return DecoderCommands::ModifyWallConfig(url, rows, columns);
+}
+
+int DecoderView::GetWallConfig(const QByteArray& url, WallConfig* config)
+{
+    return DecoderCommands::GetWallConfig(url, config);
+}
+
+int DecoderView::UnbindWallWindows(const QByteArray& url, const WallConfig& config)
+{
+    return DecoderCommands::UnbindWallWindows(url, config);
+}
+
+int DecoderView::BindOutputToWall(const QByteArray& url, int outputId, int wallWindowId)
+{
+    return DecoderCommands::BindOutputToWall(url, outputId, wallWindowId);
+}
+
+int DecoderView::QueryWallWindows(const QByteArray& url, std::vector<WallWindowState>* windows)
+{
+    return DecoderCommands::QueryWallWindows(url, windows);
+}
+
+std::pair<int, std::vector<WallWindowState>> DecoderView::GetWallCfgTask(const QByteArray& url)
+{
+    WindowList answer;
+    answer.first = QueryWallWindows(url, &answer.second);
+    return answer;
 }
 
 bool DecoderView::SwitchSelectedDecoding(DecoderView* view, bool on)

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class IVMSData;
@@ -89,6 +90,16 @@ public:
     bool IsOutputTaken(uint32_t deviceId, int channelIndex) const;
     void StartWallCfgQuery();
     static bool SwitchSelectedDecoding(DecoderView* view, bool on);
+
+    // The decoder's side of the wall commands, by its CGI address; they block, so they run on the decoder's
+    // queue (any thread but the GUI thread).
+    static int ModifyWallConfig(const QByteArray& url, int rows, int columns);
+    static int GetWallConfig(const QByteArray& url, WallConfig* config);
+    static int UnbindWallWindows(const QByteArray& url, const WallConfig& config);
+    static int BindOutputToWall(const QByteArray& url, int outputId, int wallWindowId);
+    static int QueryWallWindows(const QByteArray& url, std::vector<WallWindowState>* windows);
+    // A status query's work: the decoder's wall windows and the call's result.
+    static std::pair<int, std::vector<WallWindowState>> GetWallCfgTask(const QByteArray& url);
     static QByteArray GetDecoderCgiUrl(uint32_t deviceId);
     // Binds what a tree row holds: a device's first video channel, a channel, a group item's channel, or
     // each channel of a group in turn.

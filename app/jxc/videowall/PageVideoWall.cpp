@@ -62,17 +62,17 @@ std::vector<ViewOutcome> ApplyOnDecoder(const QByteArray& url, int rows, int col
         outcome.number = view.number;
         outcome.mode = view.previewMode;
         if (!configured) {
-            DecoderCommands::ModifyWallConfig(url, rows, columns);
-            if (DecoderCommands::GetWallConfig(url, &config) != 0) {
+            DecoderView::ModifyWallConfig(url, rows, columns);
+            if (DecoderView::GetWallConfig(url, &config) != 0) {
                 outcomes.push_back(outcome);
                 continue;
             }
             configured = true;
-            DecoderCommands::UnbindWallWindows(url, config);
+            DecoderView::UnbindWallWindows(url, config);
         }
         outcome.configured = true;
         outcome.wallWindowId = DecoderRules::WallWindowIdAt(config, view.number);
-        DecoderCommands::BindOutputToWall(url, view.outputId, outcome.wallWindowId);
+        DecoderView::BindOutputToWall(url, view.outputId, outcome.wallWindowId);
         outcome.split = DecoderCommands::SetPreviewMode(url, outcome.wallWindowId, view.previewMode) == 0;
         outcomes.push_back(outcome);
     }
@@ -345,9 +345,14 @@ void PageVideoWall::OnWallUpdate(int wid)
     if (index < 0)
         return;
     VideoWall* wall = m_walls[static_cast<size_t>(index)].get();
-    // Confirm replaces the wall's windows, which the applied wall's views point at
-    if (wid == m_currentWallId)
-        ReleaseWallView();
+    // Confirm replaces the wall's windows, which the applied wall's views point at: while the editor is
+    // open they point at none (answers on their way find nothing to change); a cancel points them back,
+    // sending the decoders nothing.
+    const bool applied = wid == m_currentWallId;
+    if (applied) {
+        StopPolling();
+        ShowWallWindows(nullptr);
+    }
     // The editor shows the wall's own name (the name edit renames the wall as it is typed) and the wall
     // reaches its file and tile on Confirm; Cancel keeps the name it had.
     const QString name = wall->name;
@@ -364,8 +369,30 @@ void PageVideoWall::OnWallUpdate(int wid)
         tile->Refresh();
     if (confirmed)
         WriteWallFile();
+    if (applied && !confirmed) {
+        ShowWallWindows(wall);
+        StartPolling();
+        return;
+    }
+    if (applied)
+        ReleaseWallView();
     UpdateWallArea();
     OnWallApply(wid);
+}
+
+void PageVideoWall::ShowWallWindows(const VideoWall* wall)
+{
+    if (!m_wallView)
+        return;
+    const std::map<int, WallWindow*> cells =
+        wall ? VideoWallRules::CellWindows(*wall) : std::map<int, WallWindow*>();
+    for (DecoderView* view : m_wallView->CollectChildren()) {
+        const auto found = cells.find(view->GetIndex());
+        WallWindow* window = found != cells.end() ? found->second : nullptr;
+        view->SetWindow(window);
+        for (DecoderView* pane : view->CollectChildren())
+            pane->SetWindow(window);
+    }
 }
 
 void PageVideoWall::OnWallRename(int wid)

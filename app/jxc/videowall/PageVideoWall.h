@@ -91,6 +91,8 @@ private:
     void StopPolling();
     // Lets the applied wall's views go (before its windows are freed).
     void ReleaseWallView();
+    // Points the applied wall's views at the wall's windows, or at none.
+    void ShowWallWindows(const VideoWall* wall);
     void ApplyToDecoders(const VideoWall& wall);
 
     // Group tree (PageVideoWallGroups.cpp).

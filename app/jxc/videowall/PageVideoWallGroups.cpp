@@ -128,19 +128,19 @@ int PageVideoWall::OnGroupChanged(VMSAppEvent* event)
         StripDecoderChannels(group.get());
         if (!IsDefaultGroup(group.get()) && group->GetVideoItemCount() == 0)
             return -1;
-        tree->AddGroup(group.get());
+        tree->AddGroupNode(group.get());
         RefreshChannelStates(group.get());
         return 0;
     case kDeleted:
-        if (tree->ContainsGroup(group.get()))
-            tree->RemoveGroup(group.get());
+        if (tree->HasGroup(group.get()))
+            tree->RemoveGroupNode(group.get());
         return 0;
     case kModified: {
         StripDecoderChannels(group.get());
         auto* previous = dynamic_cast<IVMSData*>(event->GetObject());
         if (!previous)
             return -1;
-        tree->UpdateGroup(previous, group.get(), true);
+        tree->ReplaceGroupNode(previous, group.get(), 1);
         RefreshChannelStates(group.get());
         return 0;
     }

@@ -488,32 +488,37 @@ void CloudAccountManager::StartVerification()
     const int aws = m_switches.aws;
     emit SignalBizWorking(true);
     ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
-        this, this,
-        [job, server, aws]() {
-            IVMSDataCloud* account = job->account.get();
-            int type = account->GetType();
-            const int result = CloudAccountRules::VerifyAnyType(&type, [&](int asType) {
-                account->SetType(asType);
-                return CloudLogin::TryLogin(account, server, aws, &job->outcome);
-            });
-            job->type = type;
-            const bool known = result == CloudAccountRules::kLoginOk ||
-                               result == CloudAccountRules::kLoginWrongPassword ||
-                               result == CloudAccountRules::kLoginLocked;
-            VMSCloudAccount* connection = account->GetAccount();
-            if (!known || !connection)
-                return -1;
-            connection->Logout();
-            return result == CloudAccountRules::kLoginOk ? 0 : result;
-        },
-        "OnVerifyCloud");
+        this, this, [job, server, aws]() { return OnVerifyCloud(job.get(), server, aws); }, "OnVerifyCloud");
     if (!busy) {
         emit SignalBizWorking(false);
         return;
     }
     // The answer comes back through the event loop, after this.
-    m_verifyJob = job;
-    connect(busy, &ZODUD::BusyLoading::returned, this, &CloudAccountManager::OnVerifyCloudReturn2);
+    connect(busy, &ZODUD::BusyLoading::returned, this, [this, job](int code) {
+        m_verifyJob = job;
+        OnVerifyCloudReturn2(code);
+    });
+}
+
+int CloudAccountManager::OnVerifyCloud(Job* job, JXCServer* server, int aws)
+{
+    IVMSDataCloud* account = job->account.get();
+    if (!account)
+        return 0;
+    int type = account->GetType();
+    const int result = CloudAccountRules::VerifyAnyType(&type, [&](int asType) {
+        account->SetType(asType);
+        return CloudLogin::TryLogin(account, server, aws, &job->outcome);
+    });
+    job->type = type;
+    const bool known = result == CloudAccountRules::kLoginOk ||
+                       result == CloudAccountRules::kLoginWrongPassword ||
+                       result == CloudAccountRules::kLoginLocked;
+    VMSCloudAccount* connection = account->GetAccount();
+    if (!known || !connection)
+        return -1;
+    connection->Logout();
+    return result == CloudAccountRules::kLoginOk ? 0 : result;
 }
 
 void CloudAccountManager::OnVerifyCloudReturn2(int code)
@@ -693,27 +698,33 @@ void CloudAccountManager::LoadCloudDevices(QWidget* cover)
     JXCServer* server = GetServer();
     const int aws = m_switches.aws;
     ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
-        cover, this,
-        [job, server, aws]() {
-            IVMSDataCloud* account = job->account.get();
-            if (!account || !account->IsEnabled())
-                return -1;
-            VMSCloudAccount* connection = account->GetAccount();
-            if (!connection)
-                return 0;
-            // The log-in sets the platform up for the load; its own answer is not what counts.
-            CloudLogin::TryLogin(account, server, aws);
-            const int loaded = connection->LoadDevices(job->devices.get(), true);
-            connection->Logout();
-            return loaded == 0 ? 0 : -2;
-        },
+        cover, this, [job, server, aws]() { return LoadCloudDevices(job.get(), server, aws); },
         "LoadCloudDevices");
     if (!busy) {
         emit SignalBizWorking(false);
         return;
     }
-    m_loadJob = job;
-    connect(busy, &ZODUD::BusyLoading::returned, this, &CloudAccountManager::OnLoadDeviceReturn);
+    // Loads of two covers may run at once (the details' refresh, another account's devices): each answer
+    // goes with its own job.
+    connect(busy, &ZODUD::BusyLoading::returned, this, [this, job](int code) {
+        m_loadJob = job;
+        OnLoadDeviceReturn(code);
+    });
+}
+
+int CloudAccountManager::LoadCloudDevices(Job* job, JXCServer* server, int aws)
+{
+    IVMSDataCloud* account = job->account.get();
+    if (!account || !account->IsEnabled())
+        return -1;
+    VMSCloudAccount* connection = account->GetAccount();
+    if (!connection)
+        return 0;
+    // The log-in sets the platform up for the load; its own answer is not what counts.
+    CloudLogin::TryLogin(account, server, aws);
+    const int loaded = connection->LoadDevices(job->devices.get(), true);
+    connection->Logout();
+    return loaded == 0 ? 0 : -2;
 }
 
 void CloudAccountManager::OnLoadDeviceReturn(int code)

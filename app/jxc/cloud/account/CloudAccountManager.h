@@ -109,6 +109,9 @@ private:
     void OnAccountCreated(IVMSCloudChange* change);
     void StartVerification();
     void LoadCloudDevices(QWidget* cover);
+    // The busy tasks, on the runner's worker, each on its job's copy of the account.
+    static int OnVerifyCloud(Job* job, JXCServer* server, int aws);
+    static int LoadCloudDevices(Job* job, JXCServer* server, int aws);
     IVMSCloudChange* FindCloudChange(uint32_t accountId) const;
     void ApplyCloudChange(IVMSCloudChange* change);
     void UpdateHeaderCheck();

@@ -429,6 +429,7 @@ void AddCloudDevice::OnConfirmClick()
     device->SetAccountPwd(m_account->GetPwd());
     const RefPtr<VMSCloudConfig> config = GetConfigForCloudId(IsUm(m_ui->cloudIdEdt->text(), false));
     const bool shared = m_device->IsFromShare();
+    const QString name = m_ui->devNameEdt->text();
     m_waiting = true;
     const bool started = CloudTask::Run(
         this,
@@ -436,13 +437,19 @@ void AddCloudDevice::OnConfirmClick()
             return shared ? VMSCloudAccountWMK::EditDeviceMemo(device.get(), config.get())
                           : VMSCloudAccountWMK::EditDeviceName(device.get(), config.get());
         },
-        [this](int result) {
+        [this, shared, name](int result) {
             m_waiting = false;
             m_result = result;
-            if (result != 0)
+            if (result != 0) {
                 ShowAddError(result);
+                return;
+            }
+            // The edited device shows what the cloud now holds, so that its client devices can follow.
+            if (shared)
+                m_device->SetMemoName(name);
             else
-                accept();
+                m_device->SetName(name);
+            accept();
         });
     if (!started)
         m_waiting = false;

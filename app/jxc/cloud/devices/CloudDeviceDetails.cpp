@@ -267,9 +267,8 @@ void CloudDeviceDetails::ApplyStatusFilter(ZODUD::TableView* table, CloudDeviceM
         const IVMSDataCloudDev* device = model->Device(row);
         if (!device)
             continue;
-        const QStringList fields = shared ? SharedDeviceFields(device) : OwnDeviceFields(device);
         const bool shown = CloudDeviceRules::MatchesStatus(index, device->IsOnline()) &&
-                           CloudDeviceRules::MatchesText(fields, text);
+                           (shared ? MatchSharedDevice(device, text) : MatchCloudDevice(device, text));
         table->setRowHidden(row, !shown);
     }
     UpdateButtons();
@@ -582,8 +581,11 @@ void CloudDeviceDetails::EditCloudDevice(CloudDeviceModelBase* model, int row)
     AddCloudDevice dialog(this, GetServer());
     dialog.SetData(m_account.get(), device.get());
     dialog.exec(ZODUD::ShowModalWindow);
-    if (dialog.GetResult() == 0)
-        emit SigRefresh();
+    // Only a name the cloud took goes to the client devices: a cancelled or refused edit leaves the
+    // names the operator gave them in the client.
+    if (dialog.GetResult() != 0)
+        return;
+    emit SigRefresh();
     JXCServer* server = GetServer();
     if (!server || !m_account)
         return;

@@ -148,3 +148,13 @@ QStringList SharedDeviceFields(const IVMSDataCloudDev* device)
 {
     return OwnDeviceFields(device) << device->GetMemoName();
 }
+
+bool MatchCloudDevice(const IVMSDataCloudDev* device, const QString& text)
+{
+    return CloudDeviceRules::MatchesText(OwnDeviceFields(device), text);
+}
+
+bool MatchSharedDevice(const IVMSDataCloudDev* device, const QString& text)
+{
+    return CloudDeviceRules::MatchesText(SharedDeviceFields(device), text);
+}

@@ -59,3 +59,6 @@ public:
 // Device fields the text filters search, in their order.
 QStringList OwnDeviceFields(const IVMSDataCloudDev* device);
 QStringList SharedDeviceFields(const IVMSDataCloudDev* device);
+// Whether one of those fields holds the trimmed text (case-sensitive; an empty text matches).
+bool MatchCloudDevice(const IVMSDataCloudDev* device, const QString& text);
+bool MatchSharedDevice(const IVMSDataCloudDev* device, const QString& text);

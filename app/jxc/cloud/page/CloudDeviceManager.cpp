@@ -363,19 +363,33 @@ int CloudDeviceManager::OnDataChangeEvent(VMSAppEvent* event)
 void CloudDeviceManager::OnDataDevChanged(int operation, IVMSData* record, IVMSData* previous)
 {
     auto* device = dynamic_cast<IVMSDataDEV*>(record);
-    if (operation == 0) {
-        if (IsCloudClient(device) && !m_model->GetRowDataByID(device->GetID()))
-            m_model->OnInsert(device);
-    } else if (operation == 1) {
-        if (IsCloudClient(device))
-            m_model->OnDelete(device);
-    } else if (operation == 2) {
-        if (previous && IsCloudClient(device))
-            m_model->OnUpdate(previous, device, true);
-        if (device)
-            emit AppRequests::Instance().sigDevicePreviewChanged(this, device, false);
-    }
+    if (operation == 0)
+        OnDeviceAdded(device);
+    else if (operation == 1)
+        OnDeviceRemoved(device);
+    else if (operation == 2)
+        OnDeviceModified(previous, device);
     UpdateChecks();
+}
+
+void CloudDeviceManager::OnDeviceAdded(IVMSDataDEV* device)
+{
+    if (IsCloudClient(device) && !m_model->GetRowDataByID(device->GetID()))
+        m_model->OnInsert(device);
+}
+
+void CloudDeviceManager::OnDeviceRemoved(IVMSDataDEV* device)
+{
+    if (IsCloudClient(device))
+        m_model->OnDelete(device);
+}
+
+void CloudDeviceManager::OnDeviceModified(IVMSData* previous, IVMSDataDEV* device)
+{
+    if (previous && IsCloudClient(device))
+        m_model->OnUpdate(previous, device, true);
+    if (device)
+        emit AppRequests::Instance().sigDevicePreviewChanged(this, device, false);
 }
 
 // ---- Filters
@@ -536,53 +550,72 @@ void CloudDeviceManager::OnActionTriggered(QAbstractItemView*, const QModelIndex
     if (!CanRunAction(row, action))
         return;
     IVMSDataDEV* device = RowDevice(row);
-    const bool disconnected = device->GetManaulDisc();
-    const int online = device->IsOnline();
-    const int type = device->GetType();
     switch (action) {
     case kPreview:
-        if (disconnected)
-            return ShowErrorCode(kErrDisconnected);
-        if (online == kStateOffline)
-            return ShowErrorCode(kErrOffline);
-        if (type == kTypeRecordServer || type == kTypeEventServer || type == kTypeDecoder)
-            return ShowErrorCode(kErrNotSupported);
-        emit AppRequests::Instance().sigOpenDevicePreview(this, device);
-        return;
+        return PreviewDevice(device);
     case kConfigure:
-        if (disconnected)
-            return ShowErrorCode(kErrDisconnected);
-        if (online == kStateOffline || online == kStateThird)
-            return ShowErrorCode(kErrOffline);
-        if (type >= 0 && type <= kTypeLastConfigurable) {
-            emit AppRequests::Instance().sigOpenRemoteConfiguration(this, static_cast<int>(device->GetID()));
-        } else if (type == kTypeDecoder || type == kTypeRecordServer || type == kTypeEventServer) {
-            ShowErrorCode(kErrNotSupported);
-        }
-        return;
+        return ConfigureDevice(device);
     case kWebPage:
-        if (Tools().openWebPage)
-            Tools().openWebPage(device);
-        return;
+        return OpenWebPage(device);
     case kDetail:
-        if (disconnected)
-            return ShowErrorCode(kErrDisconnected);
-        if (online == kStateOffline)
-            return ShowErrorCode(kErrOffline);
-        if (device->IsFromShare())
-            return ShowErrorCode(kErrShared);
-        if (Tools().showDetail)
-            Tools().showDetail(this, device);
-        return;
+        return ShowDeviceDetail(device);
     case kDelete:
-        if (ZODUD::MessageBox::Warning(
-                this, QCoreApplication::translate("CloudDeviceManager", "K0008_Delete"),
-                QCoreApplication::translate("CloudDeviceManager", "K0086_ConfirmDelDevice"),
-                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes &&
-            Server())
-            JXCDeleteDev(Server(), device->GetID());
-        return;
+        return DeleteDevice(device);
     default:
         return;
     }
+}
+
+void CloudDeviceManager::PreviewDevice(IVMSDataDEV* device)
+{
+    const int type = device->GetType();
+    if (device->GetManaulDisc())
+        return ShowErrorCode(kErrDisconnected);
+    if (device->IsOnline() == kStateOffline)
+        return ShowErrorCode(kErrOffline);
+    if (type == kTypeRecordServer || type == kTypeEventServer || type == kTypeDecoder)
+        return ShowErrorCode(kErrNotSupported);
+    emit AppRequests::Instance().sigOpenDevicePreview(this, device);
+}
+
+void CloudDeviceManager::ConfigureDevice(IVMSDataDEV* device)
+{
+    const int online = device->IsOnline();
+    const int type = device->GetType();
+    if (device->GetManaulDisc())
+        return ShowErrorCode(kErrDisconnected);
+    if (online == kStateOffline || online == kStateThird)
+        return ShowErrorCode(kErrOffline);
+    if (type >= 0 && type <= kTypeLastConfigurable)
+        emit AppRequests::Instance().sigOpenRemoteConfiguration(this, static_cast<int>(device->GetID()));
+    else if (type == kTypeDecoder || type == kTypeRecordServer || type == kTypeEventServer)
+        ShowErrorCode(kErrNotSupported);
+}
+
+void CloudDeviceManager::OpenWebPage(IVMSDataDEV* device)
+{
+    if (Tools().openWebPage)
+        Tools().openWebPage(device);
+}
+
+void CloudDeviceManager::ShowDeviceDetail(IVMSDataDEV* device)
+{
+    if (device->GetManaulDisc())
+        return ShowErrorCode(kErrDisconnected);
+    if (device->IsOnline() == kStateOffline)
+        return ShowErrorCode(kErrOffline);
+    if (device->IsFromShare())
+        return ShowErrorCode(kErrShared);
+    if (Tools().showDetail)
+        Tools().showDetail(this, device);
+}
+
+void CloudDeviceManager::DeleteDevice(IVMSDataDEV* device)
+{
+    if (ZODUD::MessageBox::Warning(
+            this, QCoreApplication::translate("CloudDeviceManager", "K0008_Delete"),
+            QCoreApplication::translate("CloudDeviceManager", "K0086_ConfirmDelDevice"),
+            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes &&
+        Server())
+        JXCDeleteDev(Server(), device->GetID());
 }

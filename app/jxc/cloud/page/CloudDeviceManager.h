@@ -103,6 +103,16 @@ private:
     void UpdateChecks();
     void ShowErrorCode(uint32_t code);
     bool CanRunAction(int modelRow, int action);
+    // The change notices of one cloud client device.
+    void OnDeviceAdded(IVMSDataDEV* device);
+    void OnDeviceRemoved(IVMSDataDEV* device);
+    void OnDeviceModified(IVMSData* previous, IVMSDataDEV* device);
+    // The row actions, once the right was checked.
+    void PreviewDevice(IVMSDataDEV* device);
+    void ConfigureDevice(IVMSDataDEV* device);
+    void OpenWebPage(IVMSDataDEV* device);
+    void ShowDeviceDetail(IVMSDataDEV* device);
+    void DeleteDevice(IVMSDataDEV* device);
     void SetManualDisconnect(bool disconnect);
 
     std::unique_ptr<Ui::CloudDeviceManagerClass> m_ui;

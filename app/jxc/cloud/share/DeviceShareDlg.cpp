@@ -431,12 +431,22 @@ void DeviceShareDlg::FillPeriods(tag_WMKCLOUD_SHARE_DEVICE* request) const
     WMKText::Write(request->periods, PeriodsText(false));
 }
 
+void DeviceShareDlg::FillAllPeriods(tag_WMKCLOUD_SHARE_DEVICE* request) const
+{
+    WMKText::Write(request->periods, PeriodsText(true));
+}
+
 void DeviceShareDlg::OnApllyAll()
 {
+    // the dialog's rule with all three periods, checked or not
+    tag_WMKCLOUD_SHARE_DEVICE built{};
+    FillPowers(&built);
+    FillAllPeriods(&built);
+    FillWeekdays(&built);
     RefPtr<IVMSCloudShareSubDevice> rule(IVMSCloudShareSubDevice::CreateObject());
-    rule->SetPowers(PowersText());
-    rule->SetPeriods(PeriodsText(true));
-    rule->SetWeekdays(WeekdaysText());
+    rule->SetPowers(WMKText::Read(built.powers));
+    rule->SetPeriods(WMKText::Read(built.periods));
+    rule->SetWeekdays(WMKText::Read(built.weekdays));
     const bool checked = m_ui->allChnsChk->checkState() != Qt::Unchecked;
     for (ShareChannelItem* item : m_items) {
         item->SetChecked(checked);

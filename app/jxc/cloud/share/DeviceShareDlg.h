@@ -57,6 +57,7 @@ public:
     void FillPowers(tag_WMKCLOUD_SHARE_DEVICE* request) const;
     void FillWeekdays(tag_WMKCLOUD_SHARE_DEVICE* request) const;
     void FillPeriods(tag_WMKCLOUD_SHARE_DEVICE* request) const;
+    void FillAllPeriods(tag_WMKCLOUD_SHARE_DEVICE* request) const;
     QString PowersText() const;
     QString WeekdaysText() const;
     QString PeriodsText(bool all) const;

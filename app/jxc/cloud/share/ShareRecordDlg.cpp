@@ -112,9 +112,7 @@ void ShareRecordDlg::LoadRecords()
     const bool started = CloudTask::Run(
         this,
         [haveAccount, user, password, config, shares]() {
-            if (!haveAccount)
-                return -1;
-            return VMSCloudAccountWMK::GetAllDevicesShareTo(user, password, config.get(), shares.get());
+            return OnLoadRecord(haveAccount, user, password, config.get(), shares.get());
         },
         [this, shares](int result) {
             if (result == 0) {
@@ -127,6 +125,14 @@ void ShareRecordDlg::LoadRecords()
         });
     if (!started)
         m_loading = false;
+}
+
+int ShareRecordDlg::OnLoadRecord(bool haveAccount, const QString& user, const QString& password,
+                                 VMSCloudConfig* config, IVMSArray* shares)
+{
+    if (!haveAccount)
+        return -1;
+    return VMSCloudAccountWMK::GetAllDevicesShareTo(user, password, config, shares);
 }
 
 void ShareRecordDlg::FitColumns()

@@ -13,6 +13,8 @@ class CloudDeviceDetails;
 class QAbstractItemView;
 class QStyleOptionViewItem;
 class ShareRecordListModel;
+class VMSCloudConfig;
+class IVMSArray;
 struct ActionInfo;
 struct JXCServer;
 
@@ -46,6 +48,9 @@ protected:
 private:
     void InitTable();
     void LoadRecords();
+    // The fetch, on the busy runner's worker: the account's shares into the array; -1 without an account.
+    static int OnLoadRecord(bool haveAccount, const QString& user, const QString& password,
+                            VMSCloudConfig* config, IVMSArray* shares);
     void FitColumns();
     const QList<ActionInfo>* GetRowActions(QAbstractItemView* view, const QStyleOptionViewItem& option,
                                            const QModelIndex& index) const;

@@ -5,12 +5,17 @@
 #include "cloud/account/AddCloudDlg.h"
 #include "cloud/account/CloudAccoundModel.h"
 #include "cloud/account/CloudAccountManager.h"
+#include "cloud/devices/CloudDeviceDetails.h"
 #include "cloud/rules/CloudAccountRules.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSCloudChange.h"
 #include "Dovrel/IVMSList.h"
+#include "Plimsa/BusyLoading.h"
 #include "Plimsa/DesktopOpener.h"
+#include "Plimsa/VMSDelegate.h"
+
+#include "support/WidgetClicks.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -39,6 +44,21 @@ IVMSDataCloud* Row(CloudAccountManager& manager, const QString& user)
     return nullptr;
 }
 
+// Clicks a row's action icon of the account table where the delegate paints it.
+void ClickRowAction(QTableView* table, int row, int column, int action)
+{
+    const QModelIndex index = table->model()->index(row, column);
+    QStyleOptionViewItem option;
+    option.initFrom(table->viewport());
+    option.rect = table->visualRect(index);
+    option.state |= QStyle::State_MouseOver;
+    auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
+    ASSERT_TRUE(delegate);
+    const QList<VMSDelegate::ActionSlot> icons = delegate->ActionRects(option, index);
+    ASSERT_GT(icons.size(), action);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, icons.at(action).rect.center());
+}
+
 int RowState(CloudAccountManager& manager, const QString& user)
 {
     IVMSDataCloud* account = Row(manager, user);
@@ -53,11 +73,18 @@ protected:
     void AddByForm(CloudAccountManager& manager, const QString& user, const QString& password)
     {
         WhenShown<AddCloudDlg>([user, password](AddCloudDlg* form) {
-            form->findChild<QLineEdit*>(QStringLiteral("edtusr"))->setText(user);
-            form->findChild<QLineEdit*>(QStringLiteral("edtpwd"))->setText(password);
-            form->OnConfirm();
+            QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("edtusr")), user);
+            QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("edtpwd")), password);
+            WidgetClicks::ClickCenter(form->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
         });
-        manager.OnAddAccount();
+        WidgetClicks::ClickCenter(manager.findChild<QPushButton*>(QStringLiteral("btnadd")));
+    }
+
+    static void Show(CloudAccountManager& manager)
+    {
+        manager.resize(800, 480);
+        manager.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&manager));
     }
 };
 
@@ -66,6 +93,7 @@ TEST_F(CloudAccountTest, ANewAccountIsVerifiedGoodWrongAndLocked)
     StartCloud();
     CloudAccountManager manager(Switches(), nullptr);
     manager.SetServer(m_server);
+    Show(manager);
     Sync();
     ASSERT_TRUE(QTest::qWaitFor([&] { return manager.IsReady(); }, kWaitMs));
 
@@ -102,10 +130,13 @@ TEST_F(CloudAccountTest, ANewAccountIsVerifiedGoodWrongAndLocked)
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int before = Notices().size();
         WhenShown<AddCloudDlg>([](AddCloudDlg* form) {
-            form->findChild<QLineEdit*>(QStringLiteral("edtpwd"))->setText(QStringLiteral("still wrong"));
-            form->OnConfirm();
+            auto* password = form->findChild<QLineEdit*>(QStringLiteral("edtpwd"));
+            password->clear();
+            QTest::keyClicks(password, QStringLiteral("still wrong"));
+            WidgetClicks::ClickCenter(form->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
         });
-        manager.OnEnableAccount(daveRow);
+        // the row's enable switch, where it is painted
+        ClickRowAction(manager.GetTable(), daveRow, CloudAccoundModel::kColumnEnable, 0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Notices().size() > before; }, kWaitMs));
     }
     ASSERT_TRUE(
@@ -172,10 +203,10 @@ TEST_F(CloudAccountTest, RegisterOpensOnlyAWebPageThroughTheOpener)
     manager.findChild<QPushButton*>(QStringLiteral("btnregister"))->click();
     switches.webAddress = QStringLiteral("file:///etc/passwd");
     CloudAccountManager local(switches, nullptr);
-    local.OnRegister();
+    local.findChild<QPushButton*>(QStringLiteral("btnregister"))->click();
     switches.webAddress.clear();
     CloudAccountManager none(switches, nullptr);
-    none.OnRegister();
+    none.findChild<QPushButton*>(QStringLiteral("btnregister"))->click();
     DesktopOpener::SetHandler(nullptr);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first(), QUrl(QStringLiteral("https://cloud.example/register")));
@@ -225,4 +256,40 @@ TEST(AddCloudDlgTest, TheBoxesFollowTheSwitchesAndEachOther)
     EXPECT_FALSE(add.IsAutoLoginChecked());
     add.findChild<QCheckBox*>(QStringLiteral("checkBox_AutoLogin"))->setChecked(true);
     EXPECT_TRUE(add.IsSavePasswordChecked());
+}
+
+TEST_F(CloudAccountTest, TwoDeviceListsLoadingAtOnceEachAnswerForItsOwnAccount)
+{
+    StartCloud(kAlice);
+    StoreAccount(kAlice, kAlicePwd, true, true, CloudAccountRules::kStateLoggedIn, 2);
+    StoreAccount(kBob, kBobPwd, true, true, CloudAccountRules::kStateLoggedIn, 2);
+    CloudAccountManager manager(Switches(true), nullptr);
+    manager.SetServer(m_server);
+    manager.resize(800, 480);
+    manager.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&manager));
+    Sync();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.IsReady() && manager.RunningLogins() == 0; }, kWaitMs));
+    const int aliceRow = manager.GetModel()->FindDataByID(Row(manager, kAlice)->GetID());
+    const int bobRow = manager.GetModel()->FindDataByID(Row(manager, kBob)->GetID());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Row(manager, kBob)->IsEnabled(); }, kWaitMs));
+
+    // Alice's devices in the details dialog.
+    CloudDeviceDetails* details = manager.GetDetails();
+    ClickRowAction(manager.GetTable(), aliceRow, CloudAccoundModel::kColumnActions, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return details->isVisible(); }, kWaitMs))
+        << Notices().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ZODUD::BusyLoading::IsBusy(&manager); }, kWaitMs));
+
+    // The details' refresh and bob's devices asked for together: two loads run at once, and each answer
+    // shows its own account's devices; neither is taken for a failure.
+    const int notices = Notices().size();
+    WidgetClicks::ClickCenter(details->findChild<QPushButton*>(QStringLiteral("refreshBtn")));
+    ClickRowAction(manager.GetTable(), bobRow, CloudAccoundModel::kColumnActions, 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !ZODUD::BusyLoading::IsBusy(&manager) && !ZODUD::BusyLoading::IsBusy(details); },
+        kWaitMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Notices().size(), notices) << Notices().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(details->isVisible());
 }

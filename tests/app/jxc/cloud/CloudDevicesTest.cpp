@@ -250,6 +250,8 @@ TEST_F(CloudDevicesTest, TheDetailsListFilterAndChooseTheAccountsDevices)
     devices->Add(CloudDevice(QStringLiteral("JX2"), QStringLiteral("Hall"), false, false).get());
     devices->Add(CloudDevice(QStringLiteral("JX3"), QStringLiteral("Shop"), true, true, 0, kBob).get());
     details.SetCloudData(alice.get(), devices.get());
+    details.exec(ZODUD::ShowModeless);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&details));
     EXPECT_EQ(details.OwnModel()->GetRowCount(), 2);
     EXPECT_EQ(details.SharedModel()->GetRowCount(), 1);
     EXPECT_EQ(details.findChild<QLabel*>(QStringLiteral("devLbl"))->text(),
@@ -280,27 +282,28 @@ TEST_F(CloudDevicesTest, TheDetailsListFilterAndChooseTheAccountsDevices)
     // Choosing rows enables the buttons; a waiting share is not added to the client.
     auto* addToClient = details.findChild<QPushButton*>(QStringLiteral("addMgrBtn2"));
     EXPECT_FALSE(addToClient->isEnabled());
-    details.SharedModel()->SetRowChecked(0, true);
-    emit details.SharedModel()->SignalItemCheckStateChange(details.SharedModel()->index(0, 0));
+    WidgetClicks::ClickCheck(details.SharedTable(), details.SharedModel()->index(0, 0));
     EXPECT_TRUE(addToClient->isEnabled());
     const int before = Notices().size();
-    details.OnAddManager2();
+    WidgetClicks::ClickCenter(addToClient);
     EXPECT_EQ(Notices().size(), before);
     EXPECT_TRUE(StoredDevices().empty());
 
     // Own devices go to the client through the account; the same cloud ID again is a duplicate.
-    details.OwnModel()->SetRowChecked(0, true);
-    details.OnAddManager();
+    auto* addOwn = details.findChild<QPushButton*>(QStringLiteral("addMgrBtn"));
+    WidgetClicks::ClickCheck(details.OwnTable(), details.OwnModel()->index(0, 0));
+    ASSERT_TRUE(addOwn->isEnabled());
+    WidgetClicks::ClickCenter(addOwn);
     ASSERT_EQ(StoredDevices().size(), 1u);
     EXPECT_EQ(StoredDevices().front()->GetCloudID(), QStringLiteral("JX1"));
     EXPECT_EQ(details.OwnModel()->GetColumnData(details.OwnModel()->GetRowData(0), 1).toString(),
               QStringLiteral("Added"));
-    details.OnAddManager();
+    WidgetClicks::ClickCenter(addOwn);
     EXPECT_TRUE(
         Notices().contains(QStringLiteral("Failed: The cloud device is already in the device list.")));
 
     // Hiding the shared table keeps its buttons.
-    details.OnDrawer(false);
+    WidgetClicks::ClickCenter(details.findChild<QPushButton*>(QStringLiteral("drawerBtn")));
     EXPECT_TRUE(details.SharedTable()->isHidden());
     EXPECT_FALSE(addToClient->isHidden());
 }
@@ -430,11 +433,11 @@ TEST_F(CloudDevicesTest, TwoChannelsSharedWithBobForPlaybackOnWeekdaysReachHimEx
     EXPECT_TRUE(failing.isVisible());
     failing.reject();
 
-    auto* table = records.GetTable();
-    auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
-    ASSERT_TRUE(delegate);
-    emit delegate->SignalActionTriggered(
-        table, records.GetModel()->index(0, ShareRecordListModel::kColumnActions), 1);
+    // the row's stop icon, where the delegate paints it
+    records.exec(ZODUD::ShowModeless);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&records));
+    AnswerNextQuestion(QMessageBox::Yes);
+    ClickRowAction(records.GetTable(), 0, ShareRecordListModel::kColumnActions, 1);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !records.IsLoading() && records.GetModel()->GetRowCount() == 0; }, kWaitMs));
     EXPECT_FALSE(Listed(kBob, kBobPwd, kDeviceId));
@@ -452,8 +455,11 @@ TEST_F(CloudDevicesTest, TheCloudDevicePageAndTheListDialogShowTheClientsCloudDe
     list.SetData(alice.get(), devices.get());
     DeviceListModel* model = list.GetWidget()->GetModel();
     EXPECT_EQ(model->GetColumnData(model->GetRowData(0), 4).toString(), QStringLiteral("Not added"));
+    list.exec(ZODUD::ShowModeless);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QPushButton* add = list.GetButton(ZODUD::FrameLessDialog::ConfirmButton);
     model->SetRowChecked(0, true);
-    list.OnConfirm();
+    WidgetClicks::ClickCenter(add);
     EXPECT_EQ(list.GetResult(), 0);
     EXPECT_EQ(model->GetColumnData(model->GetRowData(0), 4).toString(), QStringLiteral("Added"));
 
@@ -465,7 +471,8 @@ TEST_F(CloudDevicesTest, TheCloudDevicePageAndTheListDialogShowTheClientsCloudDe
     ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, local.get()), 0);
     model->SetRowChecked(0, false);
     model->SetRowChecked(1, true);
-    list.OnConfirm();
+    list.exec(ZODUD::ShowModeless);
+    WidgetClicks::ClickCenter(add);
     ASSERT_EQ(StoredDevices().size(), 3u);
 
     CloudDeviceManager page(nullptr, m_server, true);
@@ -529,6 +536,45 @@ TEST_F(CloudDevicesTest, UnbindingAnOwnDeviceAsksFirstThenFreesItAndRemovesItsCl
     ASSERT_TRUE(Settled(details.get()));
     EXPECT_EQ(refreshed.count(), 1);
     EXPECT_EQ(Notices().size(), notices);
+}
+
+TEST_F(CloudDevicesTest, ARenameTheCloudTookReachesTheClientDeviceAndACancelledOneChangesNothing)
+{
+    StartCloud(kAlice);
+    RefPtr<IVMSDataCloud> alice = Account(kAlice, kAlicePwd);
+    std::unique_ptr<CloudDeviceDetails> details = Details(alice, kAlicePwd);
+    ASSERT_EQ(details->OwnModel()->GetRowCount(), 1);
+    details->OwnModel()->SetRowChecked(0, true);
+    WidgetClicks::ClickCenter(details->findChild<QPushButton*>(QStringLiteral("addMgrBtn")));
+    ASSERT_EQ(StoredDevices().size(), 1u);
+    // the operator named the device in the client
+    RefPtr<IVMSDataDEV> client = StoredDevices().front();
+    client->SetName(QStringLiteral("Gate (local)"));
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, client.get()), 0);
+    QSignalSpy refreshed(details.get(), &CloudDeviceDetails::SigRefresh);
+
+    // The edit opened from the row's icon and cancelled sends nothing and keeps the client's name.
+    WhenShown<AddCloudDevice>([](AddCloudDevice* edit) {
+        WidgetClicks::ClickCenter(edit->findChild<QPushButton*>(QStringLiteral("cancelBtn")));
+    });
+    ClickRowAction(details->OwnTable(), 0, CloudDeviceListModel::kColumnActions, 0);
+    EXPECT_EQ(refreshed.count(), 0);
+    EXPECT_EQ(StoredDevices().front()->GetName(), QStringLiteral("Gate (local)"));
+
+    // A new name typed and confirmed is the cloud's, the row's and the client device's.
+    WhenShown<AddCloudDevice>([](AddCloudDevice* edit) {
+        auto* name = edit->findChild<QLineEdit*>(QStringLiteral("devNameEdt"));
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("Front gate"));
+        WidgetClicks::ClickCenter(edit->findChild<QPushButton*>(QStringLiteral("confirmBtn")));
+    });
+    ClickRowAction(details->OwnTable(), 0, CloudDeviceListModel::kColumnActions, 0);
+    EXPECT_EQ(refreshed.count(), 1);
+    const RefPtr<IVMSDataCloudDev> listed = Listed(kAlice, kAlicePwd, kDeviceId);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->GetName(), QStringLiteral("Front gate"));
+    EXPECT_EQ(details->OwnModel()->Device(0)->GetName(), QStringLiteral("Front gate"));
+    EXPECT_EQ(StoredDevices().front()->GetName(), QStringLiteral("Front gate"));
 }
 
 TEST_F(CloudDevicesTest, LeavingAnAcceptedShareEndsItForBobAndKeepsAlicesDevice)

@@ -11,6 +11,7 @@
 #include "videowall/DecoderRules.h"
 #include "videowall/DecoderView.h"
 #include "videowall/PageVideoWall.h"
+#include "videowall/PageAddVideoWall.h"
 #include "videowall/WallFile.h"
 #include "videowall/WallListItem.h"
 #include "videowall/WallListView.h"
@@ -19,6 +20,9 @@
 #include "Dovrel/IVMSDataGRP.h"
 #include "Plimsa/VMSTreeModel.h"
 
+#include <QPushButton>
+#include <QApplication>
+#include <QTimer>
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
@@ -289,6 +293,43 @@ TEST_F(VideoWallPageTest, TheGroupTreeLeavesDecoderOutputsOutAndFilters)
     EXPECT_EQ(hiddenRows(), 0);
     QTest::keyClicks(m_page->GetForm()->grpEdt, QStringLiteral(" 9"));
     EXPECT_TRUE(tree->isRowHidden(group.row(), QModelIndex()));
+}
+
+TEST_F(VideoWallPageTest, ACancelledEditOfTheAppliedWallLeavesItsPanesAsTheyWere)
+{
+    WriteWall(1, 1);
+    OpenPage();
+    ASSERT_TRUE(WaitFor([this] { return Applied(1); }, kDecodeWaitMs));
+    Pane(1)->DropRecord(CameraRow(1));
+    ASSERT_TRUE(WaitFor([&] { return PaneShows(1, {"connected", "decoding"}); }, kDecodeWaitMs));
+    DecoderView* pane = Pane(1);
+
+    // The tile's edit button opens the editor over the applied wall; its Cancel is pressed.
+    QTimer cancel;
+    cancel.setInterval(20);
+    QObject::connect(&cancel, &QTimer::timeout, [&cancel] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* editor = qobject_cast<PageAddVideoWall*>(widget);
+            if (editor && editor->isVisible()) {
+                cancel.stop();
+                QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("cancelBtn")),
+                                  Qt::LeftButton);
+                return;
+            }
+        }
+    });
+    cancel.start();
+    QTest::mouseClick(m_page->GetForm()->selectWallBtn, Qt::LeftButton);
+    QTest::mouseClick(m_page->GetWallListView()->ItemAt(0)->GetForm()->edtBtn, Qt::LeftButton);
+    ASSERT_FALSE(cancel.isActive());
+    Settle();
+    QCoreApplication::processEvents();
+
+    // Nothing was applied again: the same pane still says what the decoder shows, and polling goes on.
+    EXPECT_EQ(Pane(1), pane);
+    EXPECT_TRUE(PaneShows(1, {"connected", "decoding"})) << Pane(1)->GetLines().join('|').toStdString();
+    EXPECT_EQ(m_page->GetCurrentWallId(), 1);
+    EXPECT_TRUE(m_page->IsPolling());
 }
 
 TEST_F(VideoWallPageTest, TheWallListAppliesAndDeletesWallsAndTheFileFollows)
