@@ -200,7 +200,7 @@ void PagePlayback::OnSearchSmartEnd()
 void PagePlayback::on_m_btnSmartSetting_clicked()
 {
     smartplaybacksetting dialog(this);
-    dialog.setWindowTitle(Tr("K4760_Set"));
+    dialog.SetTitle(Tr("K4760_Set"));
     dialog.SetValues(m_skipNonFocus, m_nonFocusSpeed, m_focusSpeed, m_preAdvanceSec, m_preDelaySec);
     if (dialog.exec(ZODUD::ShowModalApp) != 1)
         return;
