@@ -150,6 +150,7 @@ bool TimeShaft::SetDaySegments(const AxisTime& day, int blockCount, const AxisRe
             segment.kind = block.records[i].kind;
             segment.start = block.records[i].start;
             segment.end = block.records[i].end;
+            // clipped ends take the day's date as well: a pick snapped to them seeks the day shown
             if (CompareDate(segment.start, day) < 0) {
                 segment.start = day;
                 segment.start.hour = segment.start.minute = segment.start.second = 0;
