@@ -456,10 +456,9 @@ int CDisplayManager::CloseWindow(int window)
 
 void CDisplayManager::DeletePlayer(JXPLAYER player)
 {
-    // no separate close: a closed player stays in the synchronous task, without files, until it is deleted,
-    // and synchronous play then put the other windows back to the start of their files
     JXPlayerListen(player, 0);
     JXPlayerStop(player);
+    JXPlayerClose(player);
     JXPlayerDelete(player);
 }
 
