@@ -3,12 +3,12 @@
 #include "playback/classic/axis/TimeShaftRules.h"
 
 #include "JXBase/JXPrintf.h"
+#include "Plimsa/DAVIrovude.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QTime>
 #include <QWheelEvent>
@@ -18,16 +18,16 @@ const QColor kBackground("#1c1c1c");
 const QColor kBarArea("#3c3c3c");
 const QColor kLines("#232323");
 constexpr int kPointSize = 10;
+const QString kBarFont = QStringLiteral("Arial");
+// Microsoft YaHei
+const QString kScaleFont = QStringLiteral("\u5FAE\u8F6F\u96C5\u9ED1");
 constexpr int kWheelStepDivisor = 12;
 constexpr int kWheelForwardSecs = 600;
 constexpr int kWheelBackSecs = 30 * 60;
 
-// A colour of custom.ini only when it is "#RRGGBB"; anything else keeps the default.
 QColor ReadColor(const QSettings& settings, const char* key, const char* fallback)
 {
-    const QString text = settings.value(QLatin1String(key), QLatin1String(fallback)).toString().trimmed();
-    static const QRegularExpression kHex(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
-    return QColor(kHex.match(text).hasMatch() ? text : QLatin1String(fallback));
+    return QColor(settings.value(QLatin1String(key), QLatin1String(fallback)).toString());
 }
 
 AxisTime FromQTime(const AxisTime& date, const QTime& time)
@@ -42,6 +42,8 @@ AxisTime FromQTime(const AxisTime& date, const QTime& time)
 
 TimeShaft::TimeShaft(QWidget* parent) : QWidget(parent)
 {
+    setObjectName(QStringLiteral("timeshaft"));
+    DAVIrovude::setAppStyle(this);
     setStyleSheet(QStringLiteral("QWidget{background-color:red;}"));
     LoadColors();
     setAutoFillBackground(true);
@@ -148,6 +150,7 @@ bool TimeShaft::SetDaySegments(const AxisTime& day, int blockCount, const AxisRe
             segment.kind = block.records[i].kind;
             segment.start = block.records[i].start;
             segment.end = block.records[i].end;
+            // clipped ends take the day's date as well: a pick snapped to them seeks the day shown
             if (CompareDate(segment.start, day) < 0) {
                 segment.start = day;
                 segment.start.hour = segment.start.minute = segment.start.second = 0;
@@ -468,7 +471,7 @@ void TimeShaft::paintEvent(QPaintEvent*)
     const QRect& r = m_axisRect;
     painter.setBrush(kBarArea);
     painter.setPen(kBarArea);
-    QFont font(QStringLiteral("sans-serif"), kPointSize, QFont::Bold, true);
+    QFont font(kBarFont, kPointSize, QFont::Bold, true);
     painter.setFont(font);
     painter.drawRect(r);
     if (m_selectedWindow >= 0) {
@@ -515,7 +518,7 @@ void TimeShaft::paintEvent(QPaintEvent*)
     }
     painter.save();
     painter.setPen(m_colorTopNum);
-    painter.setFont(QFont(QStringLiteral("sans-serif"), kPointSize));
+    painter.setFont(QFont(kScaleFont, kPointSize));
     for (int i = 0; i <= m_intervalCount && i < m_scaleLabels.size(); ++i) {
         const int top = r.top() - kLabelHeight;
         if (i == 0) {

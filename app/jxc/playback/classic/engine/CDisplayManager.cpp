@@ -5,9 +5,11 @@
 #include "playback/classic/engine/CSmartSeekTimeThread.h"
 #include "playback/classic/engine/PlayerEngineRules.h"
 #include "playback/classic/engine/VMSDataPBGrid.h"
+#include "playback/classic/search/RecordSearchManager.h"
 #include "playback/classic/search/SearchManager.h"
 
 #include "base/DevicesStatusServices.h"
+#include "settings/config/SysConfigPage.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -17,7 +19,6 @@
 #include "JXFSBase/CJXFileDescList.h"
 #include "JXBase/IJXSignal.h"
 #include "Plimsa/DAVIrovude.h"
-#include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VideoDisplayPanel.h"
 #include "Plimsa/VideoGrid.h"
@@ -28,6 +29,8 @@
 namespace {
 constexpr uint32_t kFileSwitchMessage = JXPLAYER_MSG_FILE;
 constexpr int kVideoSettingsKind = 3;
+constexpr int kInstanceWindows = 9;
+CDisplayManager* s_instance = nullptr;
 
 // The text after "filename=" up to the next "/" or "&" part, as the device named the file.
 QString FileNameOf(const QString& url)
@@ -54,7 +57,7 @@ CDisplayManager::CDisplayManager(int windowCount, QObject* parent)
         m_windows[i] = nullptr;
     JXPlayerTaskCreate(&m_task, m_windowCount);
     m_configCallback = IJXCallback::Create(this, &CDisplayManager::OnConfigSignal);
-    ConfigChangedSignal().Attach(m_configCallback);
+    SysConfigPage::Attach(m_configCallback);
     m_seekThread = new CSeekTimeThread(this);
     m_timeThread = new CPlaybackTime(this);
     m_smartSeekThread = new CSmartSeekTimeThread(this);
@@ -75,7 +78,7 @@ CDisplayManager::~CDisplayManager()
     m_seekThread = nullptr;
     m_timeThread = nullptr;
     m_smartSeekThread = nullptr;
-    ConfigChangedSignal().Detach(m_configCallback);
+    SysConfigPage::Detach(m_configCallback);
     m_configCallback->Release();
     // players still open are ours: close them so that no decode thread outlives its window
     for (int i = 0; i < m_windowCount; ++i)
@@ -88,6 +91,19 @@ CDisplayManager::~CDisplayManager()
             entry.second->Release();
         entry.second = nullptr;
     }
+}
+
+CDisplayManager* CDisplayManager::GetInstance()
+{
+    if (!s_instance)
+        s_instance = new CDisplayManager(kInstanceWindows);
+    return s_instance;
+}
+
+void CDisplayManager::ReleaseInstance()
+{
+    delete s_instance;
+    s_instance = nullptr;
 }
 
 void CDisplayManager::SetDisplayPanel(ZODUD::VideoDisplayPanel* panel)
@@ -225,6 +241,19 @@ VMSDataPBGrid* CDisplayManager::FindWindowByChannel(uint32_t channelId) const
             return entry.second;
     }
     return nullptr;
+}
+
+bool CDisplayManager::GetStartTime(const CJXFileDescList* files, const CJXTime* time, CJXTime& out)
+{
+    return PlayerEngineRules::StartTimeInFiles(files, time, out);
+}
+
+void CDisplayManager::RaiseFirstStart(CJXFileDescList* files, int window)
+{
+    if (!files || !m_searchManager || !InRange(window))
+        return;
+    if (RecordSearchManager* manager = m_searchManager->GetWindowManager(window))
+        PlayerEngineRules::RaiseFirstStart(*files, manager->GetBeginTime());
 }
 
 void CDisplayManager::SwapWindows(int first, int second)
@@ -429,6 +458,7 @@ void CDisplayManager::DeletePlayer(JXPLAYER player)
 {
     JXPlayerListen(player, 0);
     JXPlayerStop(player);
+    JXPlayerClose(player);
     JXPlayerDelete(player);
 }
 

@@ -42,6 +42,10 @@ public:
     explicit CDisplayManager(int windowCount, QObject* parent = nullptr);
     ~CDisplayManager() override;
 
+    // A process-wide engine of 9 windows, made on the first request; the release deletes it.
+    static CDisplayManager* GetInstance();
+    static void ReleaseInstance();
+
     // Construction and wiring.
     void SetDisplayPanel(ZODUD::VideoDisplayPanel* panel);
     ZODUD::VideoDisplayPanel* GetDisplayPanel() const { return m_panel; }
@@ -68,6 +72,10 @@ public:
     uint32_t GetCurrentChanID() const;
     int FindWindowByPlayer(JXPLAYER player) const;
     VMSDataPBGrid* FindWindowByChannel(uint32_t channelId) const;
+    // Where the list plays from for the time (PlayerEngineRules::StartTimeInFiles).
+    static bool GetStartTime(const CJXFileDescList* files, const CJXTime* time, CJXTime& out);
+    // The list's first file starts no earlier than the window's search start.
+    void RaiseFirstStart(CJXFileDescList* files, int window);
     void SwapWindows(int first, int second);
     // Every window's clip start mark cleared (a tab change starts without one).
     void ClearWindowMarks();
@@ -173,7 +181,6 @@ private:
     SearchManager* m_searchManager = nullptr;
     bool m_syncPlay = false;
     int m_listenWindow = -1;
-    IJXCallback* m_streamCallback = nullptr;
     PageCallback m_pageCallback = nullptr;
     void* m_pageCallbackContext = nullptr;
     CSmartSeekTimeThread* m_smartSeekThread = nullptr;

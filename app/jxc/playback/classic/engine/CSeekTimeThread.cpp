@@ -39,6 +39,22 @@ void CSeekTimeThread::Clear()
     ++m_generation;
 }
 
+bool CSeekTimeThread::Pop(SeekRequest& out)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_queueLock);
+        if (m_queue.empty()) {
+            JXSleepMS(kIdleSleepMs);
+            return false;
+        }
+        out = m_queue.front();
+        m_queue.pop_front();
+    }
+    JXSleepMS(m_debounceMs);
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    return m_queue.empty();
+}
+
 int CSeekTimeThread::OnThreadRun()
 {
     while (IsRunning()) {

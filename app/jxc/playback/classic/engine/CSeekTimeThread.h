@@ -32,6 +32,9 @@ public:
     // player that is going away.
     void Clear();
     bool IsSeekPending(const CJXTime& playTime, int direction);
+    // Blocking pop: false after the idle sleep when nothing is queued; otherwise the oldest request, and
+    // after the debounce whether no newer one came meanwhile.
+    bool Pop(SeekRequest& out);
     bool IsBusy() const { return m_busy.load(); }
 
 protected:

@@ -53,4 +53,28 @@ int FindStartFile(const CJXFileDescList& files, const CJXTime& time, int directi
     return -1;
 }
 
+bool StartTimeInFiles(const CJXFileDescList* files, const CJXTime* time, CJXTime& out)
+{
+    if (!files || !time || files->GetCount() == 0)
+        return false;
+    for (int i = 0; i < files->GetCount(); ++i) {
+        const CJXFileDesc* file = files->GetAt(i);
+        if (file->GetTimeS().Compare(*time) <= 0 && time->Compare(file->GetTimeE()) <= 0) {
+            out = *time;
+            return true;
+        }
+    }
+    out = files->GetAt(0)->GetTimeS();
+    return true;
+}
+
+void RaiseFirstStart(CJXFileDescList& files, const CJXTime& searchStart)
+{
+    CJXFileDesc* first = files.GetCount() > 0 ? files.GetAt(0) : nullptr;
+    if (!first || searchStart.IsEmpty())
+        return;
+    if (first->GetTimeS().IsEmpty() || first->GetTimeS().Compare(searchStart) < 0)
+        first->SetTimeS(searchStart);
+}
+
 } // namespace PlayerEngineRules

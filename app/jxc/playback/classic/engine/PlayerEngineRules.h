@@ -27,4 +27,11 @@ QString RewriteCloudAuthen(const QString& uri, const QString& user, const QStrin
 // playing backwards; -1 when none does.
 int FindStartFile(const CJXFileDescList& files, const CJXTime& time, int direction);
 
+// Where a list plays from for a time: the time itself when a file covers it (start <= time <= end), else the
+// start of the list's first file. False, and out untouched, without a list, a file or a time.
+bool StartTimeInFiles(const CJXFileDescList* files, const CJXTime* time, CJXTime& out);
+
+// The list's first file starts no earlier than the search's start (an empty start changes nothing).
+void RaiseFirstStart(CJXFileDescList& files, const CJXTime& searchStart);
+
 } // namespace PlayerEngineRules

@@ -205,7 +205,7 @@ void PagePlayback::StopSmartBusy()
 void PagePlayback::on_m_btnSmartSetting_clicked()
 {
     smartplaybacksetting dialog(this);
-    dialog.setWindowTitle(Tr("K4760_Set"));
+    dialog.SetTitle(Tr("K4760_Set"));
     dialog.SetValues(m_skipNonFocus, m_nonFocusSpeed, m_focusSpeed, m_preAdvanceSec, m_preDelaySec);
     if (dialog.exec(ZODUD::ShowModalApp) != 1)
         return;

@@ -11,10 +11,13 @@
 #include "playback/classic/picture/VMSMediaSearch.h"
 
 #include "JXFSBase/CJXFileDesc.h"
+#include "Plimsa/IVMSScreenManager.h"
 #include "Plimsa/NotifierManager.h"
 #include "VAZavu/CPacket.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QTimer>
 
 using PictureText::Tr;
@@ -195,7 +198,15 @@ void PageImageViewer::OnChnChanged(int, int)
 
 void PageImageViewer::OnCtrlFullscreen()
 {
-    m_layout->GetViewerPanel()->FullScreen();
+    // on the monitor the page is bound to; the window system's choice when it has none
+    QScreen* target = nullptr;
+    if (const VMSScreen* screen = GetScreen()) {
+        for (QScreen* candidate : QGuiApplication::screens()) {
+            if (candidate->name() == screen->name)
+                target = candidate;
+        }
+    }
+    m_layout->GetViewerPanel()->FullScreen(target);
 }
 
 void PageImageViewer::RequestPicture(int i, const PictureDownloadItem& item)

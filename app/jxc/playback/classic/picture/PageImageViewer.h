@@ -4,6 +4,8 @@
 
 #include "base/JXCDispatcher.h"
 
+#include "JXBase/IJXRef.h"
+
 #include "Plimsa/PageBase.h"
 
 #include <QElapsedTimer>
@@ -17,7 +19,7 @@ class UxPagePlayback;
 
 // The picture playback tab of the classic frame: pictures stored on devices are searched, listed, shown
 // page by page as a slide show in the grid of picture panels (one picture per panel) or downloaded.
-class PageImageViewer : public ZODUD::PageBase, public JXCDispatcher
+class PageImageViewer : public ZODUD::PageBase, public JXCDispatcher, public CJXObject
 {
     Q_OBJECT
 

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
 using PictureText::Tr;
 
@@ -51,12 +52,11 @@ void PicturePanelGrid::DecodePacket()
             return image.isNull() ? image : image.scaled(box, Qt::KeepAspectRatio, Qt::FastTransformation);
         },
         [this](const QImage& image) {
-            // a packet that is no picture keeps what was shown
-            if (!image.isNull()) {
-                m_picture = QPixmap::fromImage(image);
+            // a packet that is no picture leaves no picture: the window waits again
+            m_picture = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+            if (!image.isNull())
                 ++m_decoded;
-                UpdateLoading();
-            }
+            UpdateLoading();
             emit pictureDecoded();
         });
 }
@@ -208,7 +208,7 @@ void PictureViewerPanel::ClosePanel()
         CloseGrid(i, true);
 }
 
-void PictureViewerPanel::FullScreen()
+void PictureViewerPanel::FullScreen(QScreen* screen)
 {
     if (m_fullScreen)
         return;
@@ -216,6 +216,8 @@ void PictureViewerPanel::FullScreen()
     m_fullScreen = true;
     setParent(nullptr);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    if (screen)
+        setGeometry(screen->geometry());
     showFullScreen();
     setFocus();
 }

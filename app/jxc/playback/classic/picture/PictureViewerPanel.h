@@ -11,6 +11,7 @@
 class CPacket;
 class PictureLoader;
 class QPainter;
+class QScreen;
 
 // One window of the picture viewer: it holds one decoded picture from a fetched packet, or shows that it
 // waits, or that the last fetch failed over an earlier picture.
@@ -104,8 +105,9 @@ public:
     // The selected window (a mouse press selects one); framed while the layout has several.
     void SelectGrid(int index);
     int GetSelectedIndex() const { return m_selected; }
-    // Full screen on its own; Escape or a double click comes back.
-    void FullScreen();
+    // Full screen on its own, on that screen (null: where the window system puts it); Escape or a double
+    // click comes back.
+    void FullScreen(QScreen* screen = nullptr);
     bool IsFullScreen() const { return m_fullScreen; }
     void ExitFullScreen();
 

@@ -7,7 +7,6 @@
 
 #include "base/DevicesStatusServices.h"
 #include "preview/layout/CustomizeGrid.h"
-#include "preview/layout/PreviewLayoutRules.h"
 #include "preview/layout/ViewSelectWnd.h"
 
 #include "ui_PagePlayback2.h"
@@ -48,8 +47,9 @@ UxPagePlayback::UxPagePlayback(QWidget* parent)
     connect(m_picker, &ViewSelectWnd::editCustomizeGrid, this, &UxPagePlayback::_on_edit_grid);
     m_editor->SetServer(DevicesStatusServices::Server());
     m_editor->hide();
-    qRegisterMetaType<SplitLayout>("SplitLayout");
-    if (const SplitLayout* one = GetSplitLayout(1))
+    qRegisterMetaType<ZODUD::VideoPanelLayout>("ZODUD::VideoPanelLayout");
+    qRegisterMetaType<ZODUD::VideoPanelLayout>("ZODUD::VideoPanelLayout&");
+    if (const ZODUD::VideoPanelLayout* one = ZODUD::VideoPanelLayout::GetPredefinedLayout(1))
         m_layout = *one;
 }
 
@@ -87,9 +87,10 @@ void UxPagePlayback::InitUi()
 
 void UxPagePlayback::SetPanelBases(int width, int height)
 {
-    m_layout.SetGrid(width, height, true);
-    m_layout.SetBuiltIn(true);
-    m_layout.SetId(width * height);
+    m_layout.SetBases(width, height, true);
+    // a grid of bases is the standard layout of that many windows, as the layout picker checks it
+    m_layout.SetSysLayout(true);
+    m_layout.SetLayoutId(static_cast<uint32_t>(width * height));
     ApplyLayout();
 }
 
@@ -257,7 +258,7 @@ void UxPagePlayback::OnPanelExitFullscreen()
 
 void UxPagePlayback::_on_grid_selected(uint g)
 {
-    const SplitLayout* layout = GetSplitLayout(static_cast<int>(g));
+    const ZODUD::VideoPanelLayout* layout = ZODUD::VideoPanelLayout::GetPredefinedLayout(g);
     if (!layout)
         return;
     m_layout = *layout;
@@ -273,8 +274,9 @@ void UxPagePlayback::_on_customized_grid(uint g)
     const auto* record = dynamic_cast<const IVMSDataPanelLayout*>(layouts->At(static_cast<int>(g) - 1));
     if (!record)
         return;
-    const SplitLayout layout = PreviewLayoutRules::FromRecord(record);
-    if (!layout.IsValid())
+    ZODUD::VideoPanelLayout layout;
+    layout.CopyFrom(record);
+    if (!layout.IsValidLayout())
         return;
     m_layout = layout;
     ApplyLayout();
@@ -308,7 +310,7 @@ void UxPagePlayback::OnSelectPanelLayout(QPoint pt, int max, bool editable)
     RefPtr<IVMSList> layouts(IVMSList::CreateObject());
     JXCGetVMSObjectAll(DevicesStatusServices::Server(), VMS_OBJ_PANEL_LAYOUT, layouts.get());
     m_picker->ShowCustomizedButtons(layouts->GetCount());
-    m_picker->SetCheckedLayout(!m_layout.IsBuiltIn(), static_cast<uint32_t>(m_layout.GetId()));
+    m_picker->SetCheckedLayout(!m_layout.IsSysLayout(), m_layout.GetLayoutID());
     m_picker->RefreshCustomizedLayouts();
     m_picker->show();
     m_picker->setFocus();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cell/layout/SplitLayout.h"
+#include "Plimsa/VideoPanelLayout.h"
 
 #include <QIcon>
 #include <QPoint>
@@ -46,7 +46,7 @@ public:
     void ShowResult();
     void SetSearchVisible(bool visible);
     void SetResultVisible(bool visible);
-    const SplitLayout& CurrentLayout() const { return m_layout; }
+    const ZODUD::VideoPanelLayout& CurrentLayout() const { return m_layout; }
     Ui::PagePlayback2* Form() const { return m_ui; }
     ViewSelectWnd* Picker() const { return m_picker; }
     ZODUD::HelperContainer* ResultContainer() const { return m_container; }
@@ -55,7 +55,7 @@ public:
     bool IsResultPopped() const;
 
 signals:
-    void SigPanelLayoutChanged(SplitLayout lay);
+    void SigPanelLayoutChanged(ZODUD::VideoPanelLayout lay);
     void SigResultPop();
     void SigResultCollaped();
 
@@ -93,7 +93,7 @@ private:
     CustomizeGrid* m_editor;
     QPointer<QWidget> m_result;
     int m_resultWidth = 0;
-    SplitLayout m_layout;
+    ZODUD::VideoPanelLayout m_layout;
     PictureViewerPanel* m_panel = nullptr;
     ZODUD::HelperContainer* m_container = nullptr;
     ZODUD::FrameLessDialog* m_pop = nullptr;

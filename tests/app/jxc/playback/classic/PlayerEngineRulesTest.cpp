@@ -66,3 +66,44 @@ TEST(PlayerEngineRulesTest, StartFileBoundaryFollowsTheDirection)
         EXPECT_EQ(FindStartFile(files, c.time, c.direction), c.index)
             << c.time.ToString().toStdString() << c.direction;
 }
+
+TEST(PlayerEngineRulesTest, StartTimeOfAListAndItsFirstStartRaisedToTheSearch)
+{
+    CJXFileDescList files;
+    for (int hour : {8, 10}) {
+        CJXFileDesc file;
+        file.SetTimeS(CJXTime(2024, 5, 1, hour, 0, 0));
+        file.SetTimeE(CJXTime(2024, 5, 1, hour + 1, 0, 0));
+        files.AddCopy(file);
+    }
+    const struct
+    {
+        CJXTime time;
+        CJXTime start;
+    } cases[] = {
+        {CJXTime(2024, 5, 1, 8, 0, 0), CJXTime(2024, 5, 1, 8, 0, 0)},
+        {CJXTime(2024, 5, 1, 9, 0, 0), CJXTime(2024, 5, 1, 9, 0, 0)},
+        {CJXTime(2024, 5, 1, 10, 30, 0), CJXTime(2024, 5, 1, 10, 30, 0)},
+        // in no file: the list's first start
+        {CJXTime(2024, 5, 1, 9, 30, 0), CJXTime(2024, 5, 1, 8, 0, 0)},
+        {CJXTime(2024, 5, 1, 12, 0, 0), CJXTime(2024, 5, 1, 8, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        CJXTime out;
+        EXPECT_TRUE(StartTimeInFiles(&files, &c.time, out));
+        EXPECT_EQ(out, c.start) << c.time.ToString().toStdString();
+    }
+    CJXTime untouched(2000, 1, 1, 0, 0, 0);
+    const CJXTime noon(2024, 5, 1, 12, 0, 0);
+    EXPECT_FALSE(StartTimeInFiles(nullptr, &noon, untouched));
+    EXPECT_FALSE(StartTimeInFiles(&files, nullptr, untouched));
+    EXPECT_EQ(untouched, CJXTime(2000, 1, 1, 0, 0, 0));
+
+    RaiseFirstStart(files, CJXTime());
+    EXPECT_EQ(files.GetAt(0)->GetTimeS(), CJXTime(2024, 5, 1, 8, 0, 0));
+    RaiseFirstStart(files, CJXTime(2024, 5, 1, 7, 0, 0));
+    EXPECT_EQ(files.GetAt(0)->GetTimeS(), CJXTime(2024, 5, 1, 8, 0, 0));
+    RaiseFirstStart(files, CJXTime(2024, 5, 1, 8, 20, 0));
+    EXPECT_EQ(files.GetAt(0)->GetTimeS(), CJXTime(2024, 5, 1, 8, 20, 0));
+    EXPECT_EQ(files.GetAt(1)->GetTimeS(), CJXTime(2024, 5, 1, 10, 0, 0));
+}

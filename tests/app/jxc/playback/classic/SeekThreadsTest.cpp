@@ -209,3 +209,20 @@ TEST(SeekThreadsTest, TheTimeThreadPollsOnlyWithAWindow)
     thread.SetWindow(-1);
     EXPECT_EQ(thread.GetTime(time), -1);
 }
+
+TEST(SeekThreadsTest, TheBlockingPopTakesTheOldestAndSaysWhetherNoneFollows)
+{
+    RecordingTarget target;
+    CSeekTimeThread thread(&target, 50);
+    SeekRequest request;
+    EXPECT_FALSE(thread.Pop(request));
+    thread.Push(1, At(10, 0), false);
+    thread.Push(2, At(10, 1), true);
+    EXPECT_FALSE(thread.Pop(request));
+    EXPECT_EQ(request.window, 1);
+    EXPECT_EQ(request.target, At(10, 0));
+    EXPECT_TRUE(thread.Pop(request));
+    EXPECT_EQ(request.window, 2);
+    EXPECT_TRUE(request.all);
+    EXPECT_TRUE(target.Calls().empty());
+}

@@ -19,6 +19,7 @@
 #include "playback/classic/panel/VideoPanelPlayback.h"
 #include "playback/classic/search/RecordSearchManager.h"
 #include "playback/classic/search/SearchManager.h"
+#include "playback/classic/smart/smartplaybacksetting.h"
 
 #include "base/JXCDispatcher.h"
 #include "base/VMSAppEvent.h"
@@ -47,6 +48,7 @@
 #include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Plimsa/CombineToolBox.h"
 #include "Plimsa/FrameLessDialog.h"
+#include "Plimsa/FrameLessTitleBar.h"
 #include "Plimsa/GroupTreeView.h"
 #include "Plimsa/HelperContainer.h"
 #include "Plimsa/ToolBox.h"
@@ -65,6 +67,7 @@
 #include <QDateEdit>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QToolButton>
 #include <QStandardItemModel>
@@ -240,6 +243,56 @@ TEST_F(PagePlaybackFrameTest, TabsSwitchTheModeAndThePictureTabClosesTheWindows)
     EXPECT_EQ(Page()->Layout().GetCellCount(), 1);
     ClickTab(PagePlaybackFrame::kRecordTab);
     EXPECT_EQ(Page()->Layout().GetCellCount(), 4);
+}
+
+namespace {
+// Hands every smart settings dialog that shows to a step of the test, which answers it as the operator would.
+class SmartSettingsAnswerer : public QObject
+{
+public:
+    explicit SmartSettingsAnswerer(std::function<void(smartplaybacksetting*)> answer)
+        : m_answer(std::move(answer))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~SmartSettingsAnswerer() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto* dialog = qobject_cast<smartplaybacksetting*>(watched))
+                QTimer::singleShot(0, dialog, [this, dialog] { m_answer(dialog); });
+        }
+        return false;
+    }
+
+private:
+    std::function<void(smartplaybacksetting*)> m_answer;
+};
+} // namespace
+
+TEST_F(PagePlaybackFrameTest, TheSmartSettingsDialogShowsItsTitleAndItsValuesComeBack)
+{
+    ClickTab(PagePlaybackFrame::kSmartTab);
+    QWidget* button = Page()->Form()->m_btnSmartSetting;
+    ASSERT_TRUE(WaitFor([button] { return button->isVisible(); }));
+    QStringList titles;
+    QStringList advances;
+    SmartSettingsAnswerer answerer([&](smartplaybacksetting* dialog) {
+        titles << dialog->GetTitleBar()->Title();
+        auto* advance = dialog->GetMainWidget()->findChild<QLineEdit*>(QStringLiteral("lineEditPre"));
+        advances << advance->text();
+        advance->selectAll();
+        QTest::keyClicks(advance, QStringLiteral("12"));
+        WidgetClicks::ClickCenter(dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(titles.size(), 2);
+    EXPECT_EQ(titles.first(), ClassicPageText::Tr("K4760_Set"));
+    // the page starts with 5 seconds and keeps what the operator confirmed
+    EXPECT_EQ(advances, QStringList({QStringLiteral("5"), QStringLiteral("12")}));
 }
 
 TEST_F(PagePlaybackFrameTest, ADeviceGoingOfflineClosesEveryWindowOfIt)

@@ -9,6 +9,10 @@
 
 #include "ui_picviewerctrl.h"
 
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataPanelLayout.h"
+#include "Dovrel/VMSObjectType.h"
+#include "JXBase/RefPtr.h"
 #include "Plimsa/FrameLessDialog.h"
 #include "Plimsa/HelperContainer.h"
 #include "Plimsa/TableView.h"
@@ -16,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 class PageLayoutTest : public PictureFixture
 {
@@ -63,15 +68,27 @@ TEST_F(PageLayoutTest, LayoutPickerOpensAndClosesAndSetsThePanels)
     QTest::mouseClick(grid, Qt::LeftButton);
     ASSERT_TRUE(layout->Picker()->isVisible());
     // pressed again: closed without placing it again
-    layout->OnSelectPanelLayout(grid->mapToGlobal(QPoint(0, 0)), PictureViewerCtrl::kMaxLayoutWindows, true);
+    QTest::mouseClick(grid, Qt::LeftButton);
     EXPECT_FALSE(layout->Picker()->isVisible());
     QTest::mouseClick(grid, Qt::LeftButton);
     ASSERT_TRUE(layout->Picker()->isVisible());
     QTest::mouseClick(layout->Picker()->findChild<QToolButton*>(QStringLiteral("btnViews9")), Qt::LeftButton);
     EXPECT_EQ(layout->GetViewerPanel()->GetGridCount(), 9);
     ASSERT_EQ(changed.count(), 1);
-    // a saved layout past the end of the list changes nothing
-    QMetaObject::invokeMethod(layout, "_on_customized_grid", Q_ARG(uint, 5));
-    EXPECT_EQ(layout->GetViewerPanel()->GetGridCount(), 9);
-    EXPECT_EQ(changed.count(), 1);
+    // a saved layout: the picker offers one button for it, and that button sets it
+    RefPtr<IVMSDataPanelLayout> saved(IVMSDataPanelLayout::CreateObject());
+    saved->SetName(QStringLiteral("Pair"));
+    saved->SetWidth(2);
+    saved->SetHeight(1);
+    saved->SetLayout({{0, 0, 1, 1}, {1, 0, 1, 1}});
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_VIEW, saved.get()), 0);
+    QTest::mouseClick(grid, Qt::LeftButton);
+    ASSERT_TRUE(layout->Picker()->isVisible());
+    auto* first = layout->Picker()->findChild<QToolButton*>(QStringLiteral("btnCustomized1"));
+    ASSERT_TRUE(first && first->isVisible());
+    EXPECT_FALSE(layout->Picker()->findChild<QToolButton*>(QStringLiteral("btnCustomized2"))->isVisible());
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_EQ(layout->GetViewerPanel()->GetGridCount(), 2);
+    EXPECT_FALSE(layout->CurrentLayout().IsSysLayout());
+    EXPECT_EQ(changed.count(), 2);
 }

@@ -124,6 +124,13 @@ TEST_F(PictureViewerPanelTest, EachStateOfAFetchPaintsWhatTheOperatorShouldSee)
     Deliver(third, junk.get(), 0);
     EXPECT_TRUE(third->IsLoading());
     EXPECT_TRUE(third->Picture().isNull());
+    // and over an earlier picture it takes that picture away
+    Deliver(third, red.get(), 0);
+    ASSERT_TRUE(ShowsRed(third));
+    Deliver(third, junk.get(), 0);
+    EXPECT_TRUE(third->IsLoading());
+    EXPECT_TRUE(third->Picture().isNull());
+    EXPECT_FALSE(ShowsRed(third));
 
     // closing empties the window
     grid->SetShownFile(QStringLiteral("loc"), QStringLiteral("/tmp/a.jpg"));
