@@ -1,7 +1,8 @@
 // The operator adds two devices by address in the real client, from a first start: an ONVIF camera and a
 // recorder of the private protocol, each with the add dialog's group box as it opens. Both come on line
 // with their channels, the device table shows the recorder's MAC address whole, and the live view's tree
-// lists the recorder's channels under the default group (a camera added alone joins no group).
+// lists the recorder's channels under the default group (a camera added alone joins no group). The operator
+// then makes a group of the camera ("Groups from devices"), which the record page's tree lists.
 #include "support/DevsimLauncher.h"
 #include "support/HookClient.h"
 #include "support/RtspServer.h"
@@ -93,6 +94,11 @@ TEST(DeviceAddFlowTest, AnOnvifCameraAndARecorderAddedByAddressComeOnlineAndTheR
     shown.sort();
     EXPECT_EQ(shown, QStringList({QStringLiteral("Channel 01"), QStringLiteral("Channel 02")}))
         << tree.toStdString();
+    // The operator makes a group of the camera under Device groups; the record page's tree lists it.
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("addflow camera-group=[Gate]")).isEmpty())
+        << all.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("addflow record-group=[Device 1|Gate]")).isEmpty())
+        << all.toStdString();
     EXPECT_FALSE(all.contains(camera.password()));
     EXPECT_FALSE(all.contains(recorder.password()));
 }

@@ -11,13 +11,22 @@
 #include "device/adding/AddDeviceWidgetBase.h"
 #include "device/page/DevManagerForm.h"
 #include "device/page/DeviceDataModel.h"
+#include "group/CreateGroupByDeviceDlg.h"
+#include "group/DevDlgDataModel.h"
+#include "group/PageGroupManager.h"
+#include "record/RecordManager.h"
+#include "settings/PageCommonSettings.h"
 #include "shell/VMSMainWindow.h"
+#include "ui_RecordManager.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSList.h"
 #include "Plimsa/Applicatioin.h"
+#include "Plimsa/GroupTreeView.h"
+#include "Plimsa/PageMainWindow.h"
+#include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 
 #include <QAbstractButton>
@@ -27,6 +36,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 
@@ -48,6 +58,7 @@ struct Entry
 };
 
 using StagedFlow::StoredChannels;
+using StagedFlow::TopRow;
 
 // Picks a combo box's entry as an operator does: a click opens its list, a click on the entry takes it.
 void Choose(QComboBox* combo, int index)
@@ -168,10 +179,108 @@ private:
                  m_log(QStringLiteral("addflow default-group=[%1]")
                            .arg(LiveTreeGroup(IVMSDataGRP::kDefaultGroupId).join(QLatin1Char('|'))));
                  SettledShot(QStringLiteral("add-live-tree"), m_window);
+                 m_treeLogged = true;
+             }},
+        };
+        steps += CameraGroupSteps();
+        return steps;
+    }
+
+    // A camera added alone joins no group: the operator makes one of it under Device groups ("Groups from
+    // devices"), which the record page's tree then lists.
+    QList<Step> CameraGroupSteps()
+    {
+        const QString camera = QStringLiteral("Device 1");
+        return {
+            // the live tree's wait above runs events: this step waits until it is read
+            {QStringLiteral("device-page-again"), [this] { return m_treeLogged; },
+             [this] {
+                 ZODUD::PageTabBar* tabs = m_window->GetTabBar();
+                 QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+                 ClickCenter(m_window->findChild<QAbstractButton*>(QStringLiteral("pageDevicemanageButton")));
+             }},
+            {QStringLiteral("group-entry"), [] { return Visible<PageCommonSettings>() != nullptr; },
+             [] {
+                 const QString title = QCoreApplication::translate("QObject", "K0453_DevGroup");
+                 for (QAbstractButton* entry : Visible<PageCommonSettings>()->findChildren<QAbstractButton*>(
+                          QStringLiteral("ToolBoxItem"))) {
+                     if (entry->isVisible() && entry->text() == title)
+                         ClickCenter(entry);
+                 }
+             }},
+            {QStringLiteral("groups-from-devices"),
+             [] { return Visible<PageGroupManager>() && Visible<PageGroupManager>()->IsReady(); },
+             [] {
+                 ClickCenter(Visible<PageGroupManager>()->findChild<QAbstractButton*>(
+                     QStringLiteral("btnCreateGroupByDev")));
+             }},
+            {QStringLiteral("tick-camera"),
+             [this] {
+                 CreateGroupByDeviceDlg* dialog = Visible<CreateGroupByDeviceDlg>();
+                 return dialog && dialog->GetModel()->GetRowCount() == m_entries.size();
+             },
+             [this, camera] {
+                 CreateGroupByDeviceDlg* dialog = Visible<CreateGroupByDeviceDlg>();
+                 auto* table = dialog->findChild<QTableView*>(QStringLiteral("tableWidgetDevice"));
+                 for (int row = 0; row < table->model()->rowCount(); ++row) {
+                     const QModelIndex name = table->model()->index(row, 1);
+                     if (name.data().toString() == camera)
+                         QTest::mouseClick(
+                             table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                             VMSDelegate::CheckRect(table->visualRect(name.siblingAtColumn(0))).center());
+                 }
+                 SettledShot(QStringLiteral("add-groups-from-devices"), dialog);
+                 ClickCenter(dialog->findChild<QAbstractButton*>(QStringLiteral("btnConfirm")));
+             }},
+            {QStringLiteral("camera-group"),
+             [camera] {
+                 PageGroupManager* page = Visible<PageGroupManager>();
+                 return !Visible<CreateGroupByDeviceDlg>() && page &&
+                        !page->GetGroupTree()->getModel()->findItems(camera).isEmpty();
+             },
+             [this, camera] {
+                 m_log(QStringLiteral("addflow camera-group=[%1]")
+                           .arg(StoredGroupItems(camera).join(QLatin1Char('|'))));
+                 SettledShot(QStringLiteral("add-camera-group"), m_window);
+                 ZODUD::PageTabBar* tabs = m_window->GetTabBar();
+                 QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+                 ClickCenter(
+                     m_window->findChild<QAbstractButton*>(QStringLiteral("pageRecordbackupconfigButton")));
+             }},
+            {QStringLiteral("record-tree"),
+             [camera] {
+                 RecordManager* page = Visible<RecordManager>();
+                 QStandardItem* group = page && page->IsReady()
+                                            ? TopRow(page->Form()->m_GroupTreeView->getModel(), camera)
+                                            : nullptr;
+                 return group && group->rowCount() > 0;
+             },
+             [this, camera] {
+                 QStandardItem* group =
+                     TopRow(Visible<RecordManager>()->Form()->m_GroupTreeView->getModel(), camera);
+                 QStringList shown{group->text()};
+                 for (int row = 0; row < group->rowCount(); ++row)
+                     shown << group->child(row)->text();
+                 m_log(QStringLiteral("addflow record-group=[%1]").arg(shown.join(QLatin1Char('|'))));
+                 SettledShot(QStringLiteral("add-record-tree"), m_window);
                  m_done();
              }},
         };
-        return steps;
+    }
+
+    static QStringList StoredGroupItems(const QString& name)
+    {
+        QStringList items;
+        RefPtr<IVMSList> groups(IVMSList::CreateObject());
+        JXCGetGroupList(StagedFlow::Server(), groups.get(), 0);
+        for (int i = 0; i < groups->GetCount(); ++i) {
+            auto* group = static_cast<IVMSDataGRP*>(groups->At(i));
+            if (group->GetName() != name)
+                continue;
+            for (int item = 0; item < group->GetVideoItemCount(); ++item)
+                items << group->GetVideoItemByIndex(item)->GetName();
+        }
+        return items;
     }
 
     int ExpectedChannels() const
@@ -216,6 +325,7 @@ private:
     QList<Entry> m_entries;
     FlowSteps* m_steps;
     bool m_rowsLogged = false;
+    bool m_treeLogged = false;
 };
 } // namespace
 
