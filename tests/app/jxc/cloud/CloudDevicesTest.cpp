@@ -25,6 +25,7 @@
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/RenderView.h"
+#include "Plimsa/TableHeaderView.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 #include "Plimsa/TableView.h"
 #include "Plimsa/VMSDelegate.h"
@@ -487,10 +488,22 @@ TEST_F(CloudDevicesTest, TheCloudDevicePageAndTheListDialogShowTheClientsCloudDe
     EXPECT_EQ(page.GetFilterModel()->rowCount(), 2);
     page.findChild<QLineEdit*>(QStringLiteral("filterEdt"))->clear();
 
-    // Checking every row checks the header and enables delete; delete removes them from the client.
-    page.OnCheckStausChange(true);
-    EXPECT_TRUE(page.findChild<QPushButton*>(QStringLiteral("delBtn"))->isEnabled());
-    page.OnDelete();
+    // The header's box checks every row and enables delete; delete, confirmed, removes them from the client.
+    page.resize(1050, 750);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    auto* header = qobject_cast<ZODUD::TableHeaderView*>(page.GetTable()->horizontalHeader());
+    ASSERT_NE(header, nullptr);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, header->CheckBoxRect().center());
+    EXPECT_EQ(header->checkedState(), 2);
+    for (int row = 0; row < page.GetModel()->GetRowCount(); ++row)
+        EXPECT_TRUE(page.GetModel()->IsRowChecked(row)) << row;
+    auto* remove = page.findChild<QPushButton*>(QStringLiteral("delBtn"));
+    ASSERT_TRUE(remove->isEnabled());
+    QString asked;
+    AnswerNextQuestion(QMessageBox::Yes, &asked);
+    WidgetClicks::ClickCenter(remove);
+    EXPECT_FALSE(asked.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return page.GetModel()->GetRowCount() == 0; }, kWaitMs));
     EXPECT_EQ(StoredDevices().size(), 1u);
 }

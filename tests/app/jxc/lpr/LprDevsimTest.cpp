@@ -340,15 +340,15 @@ TEST_F(LprDevsimTest, TheMoreButtonsLeadToTheRecordTabs)
                   PageAnpr::kPassTab},
                  {Realtime()->GetComparePanel()->findChild<QPushButton*>(QStringLiteral("btnMore")),
                   PageAnpr::kAlarmTab}};
+    // back to the real-time tab by its tab each time, where the buttons are shown
+    QTabBar* bar = tabs->tabBar();
     for (const auto& more : mores) {
         ASSERT_NE(more.button, nullptr);
-        tabs->setCurrentIndex(PageAnpr::kRealtimeTab);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(PageAnpr::kRealtimeTab).center());
+        ASSERT_EQ(tabs->currentIndex(), PageAnpr::kRealtimeTab);
+        ASSERT_TRUE(more.button->isVisible());
         QTest::mouseClick(more.button, Qt::LeftButton);
         EXPECT_EQ(tabs->currentIndex(), more.tab);
-    }
-    for (int kind : {0, 3, -1}) {
-        m_page->OnMoreClicked(kind);
-        EXPECT_EQ(tabs->currentIndex(), PageAnpr::kAlarmTab) << kind;
     }
 }
 

@@ -117,9 +117,17 @@ TEST(DecoderViewTest, CommandsWithoutAWindowOrDecoderAreRefusedBeforeAnyCall)
     // "Start Decoding" sends nothing on a pane that was never bound
     EXPECT_FALSE(pane.SetChannelDecoding(true));
     EXPECT_EQ(pane.GetBindRecord(), nullptr);
+    // a pane showing a binding shows its tool bar (as a status refresh leaves it); its unbind button,
+    // pressed, sends nothing for a decoder without an address and the pane keeps its lines
     pane.SetLines({QStringLiteral("kept")});
-    pane.OnUnBindClick();
+    pane.ShowToolbar(true);
+    pane.resize(300, 300);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    ASSERT_TRUE(pane.UnbindButton()->isVisible());
+    QTest::mouseClick(pane.UnbindButton(), Qt::LeftButton);
     EXPECT_EQ(pane.GetLines(), QStringList{QStringLiteral("kept")});
+    EXPECT_TRUE(pane.IsToolbarShown());
     // a drop of something that is no tree row does nothing
     pane.DropRecord(nullptr);
 }

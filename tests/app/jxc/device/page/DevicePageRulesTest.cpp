@@ -107,6 +107,16 @@ TEST(DevicePageRules, AnUpgradeInProgressRefusesAnotherLast)
     const RefPtr<IVMSDataDEV> shared = Device([](IVMSDataDEV* d) { d->SetFromShare(true); });
     EXPECT_EQ(RefuseUpgrade(shared.get(), true), uint32_t(kErrShared));
     EXPECT_EQ(RefuseBatchUpgrade(shared.get(), true), uint32_t(kErrShared));
+    // Sending a file and a cloud upgrade being prepared hold the row; every other state frees it.
+    const struct
+    {
+        int state;
+        bool running;
+    } states[] = {{VMS_UPG_UPGRADING, true}, {VMS_UPG_CLOUD_REQUESTED, true},
+                  {VMS_UPG_SUCCESS, false},  {VMS_UPG_FAILED, false},
+                  {VMS_UPG_IDLE, false},     {VMS_UPG_CLOUD_DOWNLOADED, false}};
+    for (const auto& c : states)
+        EXPECT_EQ(IsUpgradeRunning(c.state), c.running) << c.state;
 }
 
 TEST(DevicePageRules, RowIconsNeedTheirRight)
@@ -138,12 +148,12 @@ TEST(DevicePageRules, EachStatusRecordChangesItsRowOneWay)
     };
     const Case cases[] = {
         {"online", VMS_EVT_ONLINE, 0, false, true, 1, VMS_UPG_IDLE, true, kStateOnline, 0, false, false},
-        {"offline, shown", VMS_EVT_OFFLINE, -29, false, true, 1, VMS_UPG_IDLE, true, kStateOffline, -29, false,
-         true},
-        {"offline from the first query", VMS_EVT_OFFLINE, -29, true, true, 1, VMS_UPG_IDLE, true, kStateOffline,
-         -29, false, false},
-        {"offline, page hidden", VMS_EVT_OFFLINE, -32, false, false, 1, VMS_UPG_IDLE, true, kStateOffline, -32,
-         false, false},
+        {"offline, shown", VMS_EVT_OFFLINE, -29, false, true, 1, VMS_UPG_IDLE, true, kStateOffline, -29,
+         false, true},
+        {"offline from the first query", VMS_EVT_OFFLINE, -29, true, true, 1, VMS_UPG_IDLE, true,
+         kStateOffline, -29, false, false},
+        {"offline, page hidden", VMS_EVT_OFFLINE, -32, false, false, 1, VMS_UPG_IDLE, true, kStateOffline,
+         -32, false, false},
         {"offline cloud device", VMS_EVT_OFFLINE, -30, false, true, 5, VMS_UPG_IDLE, true, kStateOffline, -30,
          false, false},
         {"upgrade state", VMS_EVT_UPGRADE, VMS_UPG_SUCCESS, false, true, 1, VMS_UPG_IDLE, false, 0, 0, true,

@@ -7,7 +7,12 @@
 #include "base/DevicesStatusServices.h"
 #include "base/VMSTableDevDelegate.h"
 #include "base/VMSTableSrhDelegate.h"
+#include "device/adding/DeviceLanSearch.h"
+#include "device/adding/DeviceSearchProbe.h"
 #include "device/maintenance/CDlgActive.h"
+#include "device/maintenance/ModifyIPForm.h"
+#include "device/maintenance/NetModifyPacket.h"
+#include "device/maintenance/UpgradeDialog.h"
 #include "device/page/CDeviceManager.h"
 #include "device/page/DeviceDataModel.h"
 #include "device/page/DeviceFilterDialog.h"
@@ -39,6 +44,7 @@
 #include "JXBase/RefPtr.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/FrameLessTitleBar.h"
+#include "Plimsa/IPEditWidget.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/RenderView.h"
@@ -85,6 +91,8 @@ constexpr int kWaitMs = 15000;
 // The activation command ends on its time-out when the device stays silent.
 constexpr int kActivationWaitMs = 20000;
 constexpr int kWatchPeriodMs = 300;
+// how long a LAN search asks
+constexpr int kProbeMs = 1500;
 // new pictures a playing preview shows within the wait
 constexpr int kMovingPictures = 5;
 constexpr int kPictureWaitMs = 30000;
@@ -670,19 +678,46 @@ TEST_F(DevicePageTest, RowAndSearchActionsOpenTheirDialogsAndPlainWebAddresses)
     PageServer& server = loaded.server;
     DevManagerForm& page = loaded.page;
     QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
+    UrlCatcher browser;
+
+    // The LAN search (the probe asks the simulator on loopback) finds a device not in the list: its web
+    // action opens its HTTP port.
+    JXProbeOptions probe;
+    probe.bindAddress = QHostAddress(QHostAddress::LocalHost);
+    probe.interfaceBroadcasts = false;
+    probe.toviTargets = {QHostAddress(QHostAddress::LocalHost)};
+    probe.toviPort = static_cast<uint16_t>(sim.udpPort());
+    probe.onvifTargets.clear();
+    probe.durationMs = kProbeMs;
+    ASSERT_EQ(DeviceSearchProbe::Install(server.get(), probe), 0);
+    page.resize(1400, 800);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    auto* search = page.findChild<QPushButton*>(QStringLiteral("m_BtnSearch"));
+    ASSERT_NE(search, nullptr);
+    QSignalSpy searched(page.GetLanSearch(), &DeviceLanSearch::SigSearchFinished);
+    QTest::mouseClick(search, Qt::LeftButton);
+    ASSERT_TRUE(searched.wait(kWaitMs));
+    ASSERT_EQ(page.GetSearchModel()->GetRowCount(), 1);
+    auto* found = dynamic_cast<IVMSDataDEVSrh*>(page.GetSearchModel()->GetRowData(0));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->GetDeviceID(), 0u);
+    ASSERT_TRUE(ClickRowIcon(page, page.GetSearchTable(), VMSTableSrhDelegate::kColAction, 0,
+                             DevicePageRules::kSearchWeb));
+    ASSERT_EQ(browser.urls.size(), 1);
+    EXPECT_EQ(browser.urls.at(0), QUrl(QStringLiteral("http://127.0.0.1:%1").arg(sim.httpPort())));
+
+    // Stored, the row's web page opens on the device's address and port, never with its credentials.
     RefPtr<IVMSDataDEV> device = SimDevice(sim, QStringLiteral("Door"));
     const uint32_t id = Store(server.get(), device.get());
     QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) && Row(page, id)->IsOnline() == 1, kWaitMs);
     GrantDevices({id});
-    UrlCatcher browser;
     QMenu* menu = OpenRowMenu(page, 0);
     ASSERT_NE(menu, nullptr);
-
-    // The web page opens on the device's address and port, never with its credentials.
     PickMenuEntry(menu, 1);
-    ASSERT_EQ(browser.urls.size(), 1);
-    EXPECT_EQ(browser.urls.at(0), QUrl(QStringLiteral("http://127.0.0.1:%1").arg(sim.httpPort())));
-    EXPECT_FALSE(browser.urls.at(0).toString().contains(sim.password()));
+    ASSERT_EQ(browser.urls.size(), 2);
+    EXPECT_EQ(browser.urls.at(1), browser.urls.at(0));
+    EXPECT_FALSE(browser.urls.at(1).toString().contains(sim.password()));
 
     // Details and status dialogs open on the device.
     bool seen = false;
@@ -705,22 +740,46 @@ TEST_F(DevicePageTest, RowAndSearchActionsOpenTheirDialogsAndPlainWebAddresses)
     EXPECT_TRUE(seen);
     EXPECT_EQ(statusRows, 1);
 
-    // A found device not in the list: its web action opens its HTTP port; an address change replaces it.
-    RefPtr<IVMSDataDEVSrh> found(IVMSDataDEVSrh::CreateObject());
-    found->SetProtocol(QStringLiteral("tovi"));
-    found->SetIP(QStringLiteral("127.0.0.1"), 0, 0);
-    found->SetHttpPort(static_cast<uint16_t>(sim.httpPort()));
-    page.GetSearchModel()->OnInsert(found.get());
-    ASSERT_EQ(page.GetSearchModel()->GetRowCount(), 1);
+    // A new address set through the search row's modify icon replaces the row's.
+    NetModifyPacket::Endpoints endpoints;
+    endpoints.destination = QHostAddress(QHostAddress::LocalHost);
+    endpoints.destinationPort = static_cast<quint16>(sim.udpPort());
+    endpoints.sendPort = 0;
+    endpoints.replyPort = 0;
+    ModifyIPForm::SetEndpoints(endpoints);
+    bool modified = false;
+    AnswerDialog<ModifyIPForm>(
+        &page,
+        [&sim](ModifyIPForm* form) {
+            auto* mac = form->findChild<QLineEdit*>(QStringLiteral("edtMacAddr"));
+            ASSERT_TRUE(QTest::qWaitFor([mac] { return !mac->text().isEmpty(); }, kWaitMs));
+            QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("edtAdminPwd")), sim.password());
+            form->findChild<ZODUD::IPEditWidget*>(QStringLiteral("edtIPAddr"))
+                ->setText(QStringLiteral("127.0.0.9"));
+            form->findChild<ZODUD::IPEditWidget*>(QStringLiteral("edtSubnetMask"))
+                ->setText(QStringLiteral("255.0.0.0"));
+            form->findChild<ZODUD::IPEditWidget*>(QStringLiteral("edtGateway"))
+                ->setText(QStringLiteral("127.0.0.1"));
+            // the form's own confirm button: the frame's hidden one carries the same name
+            QPushButton* confirm = nullptr;
+            for (QPushButton* button : form->findChildren<QPushButton*>(QStringLiteral("btnConfirm")))
+                if (button->isVisible())
+                    confirm = button;
+            if (!confirm) {
+                ADD_FAILURE() << "the form shows no confirm button";
+                form->close();
+                return;
+            }
+            QTest::mouseClick(confirm, Qt::LeftButton);
+        },
+        &modified);
     ASSERT_TRUE(ClickRowIcon(page, page.GetSearchTable(), VMSTableSrhDelegate::kColAction, 0,
-                             DevicePageRules::kSearchWeb));
-    ASSERT_EQ(browser.urls.size(), 2);
-    EXPECT_EQ(browser.urls.at(1), browser.urls.at(0));
-    RefPtr<IVMSDataDEVSrh> moved(IVMSDataDEVSrh::CreateObject());
-    moved->SetProtocol(QStringLiteral("tovi"));
-    moved->SetIP(QStringLiteral("127.0.0.9"), 0, 0);
-    page.OnUpdateSrhModel(found.get(), moved.get());
-    EXPECT_EQ(page.GetSearchModel()->index(0, 1).data().toString(), QStringLiteral("127.0.0.9"));
+                             DevicePageRules::kSearchModifyIP));
+    ModifyIPForm::ResetEndpoints();
+    EXPECT_TRUE(modified);
+    QTRY_COMPARE_WITH_TIMEOUT(page.GetSearchModel()->index(0, 1).data().toString(),
+                              QStringLiteral("127.0.0.9"), kWaitMs);
+    EXPECT_EQ(page.GetSearchModel()->GetRowCount(), 1);
 
     // Without the right nothing opens: the right is gone while the menu is open.
     menu = OpenRowMenu(page, 0);
@@ -830,19 +889,26 @@ TEST_F(DevicePageTest, ArmingWorksOnTheRowsReadWhenItStarted)
     EXPECT_EQ(notices.size(), 1);
 }
 
-// While a row's firmware is sent or prepared, its upgrade and more icons hide and refresh and delete wait.
+// While a row's firmware is sent or prepared, its upgrade and more icons hide and refresh and delete wait;
+// the upgrade is started from the row's icon and the dialog's button, as the operator does.
 TEST_F(DevicePageTest, UpgradingRowsHideTheirUpgradeIconsAndHoldRefreshAndDelete)
 {
+    // a device that takes its time to install: the row stays upgrading long enough to be looked at
+    DevsimLauncher sim({QStringLiteral("--install-ms"), QStringLiteral("3000")});
+    ASSERT_TRUE(Start(sim)) << sim.Error().toStdString();
+    TempDataDir files;
+    const QString good = files.filePath(QStringLiteral("good.bin"));
+    const QString corrupt = files.filePath(QStringLiteral("corrupt.bin"));
+    ASSERT_TRUE(DevsimLauncher::MakeFirmware(good, QStringLiteral("V2.0.0 Build 260601")));
+    ASSERT_TRUE(DevsimLauncher::MakeFirmware(corrupt, QStringLiteral("V2.0.0 Build 260601"), true));
     LoadedPage loaded;
     ASSERT_TRUE(loaded.Ready());
     DevManagerForm& page = loaded.page;
     PageServer& server = loaded.server;
-    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    device->SetName(QStringLiteral("Yard"));
-    device->SetAddress(QStringLiteral("127.0.0.9"));
+    RefPtr<IVMSDataDEV> device = SimDevice(sim, QStringLiteral("Yard"));
     const uint32_t id = Store(server.get(), device.get());
-    QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) != nullptr, kWaitMs);
-    CheckAllRows(page);
+    QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) && Row(page, id)->IsOnline() == 1, kWaitMs);
+    GrantDevices({id});
     QTableView* table = page.GetDeviceTable();
     auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
     ASSERT_NE(delegate, nullptr);
@@ -858,26 +924,49 @@ TEST_F(DevicePageTest, UpgradingRowsHideTheirUpgradeIconsAndHoldRefreshAndDelete
             listed << slot.listIndex;
         return listed;
     };
-    const struct
-    {
-        int state;
-        QList<int> icons;
-        bool held;
-    } cases[] = {{-6, {0, 1, 2, 4}, true},
-                 {0, {0, 1, 2, 3, 4, 5}, false},
-                 {-4, {0, 1, 2, 4}, true},
-                 {-5, {0, 1, 2, 3, 4, 5}, false}};
-    for (const auto& c : cases) {
-        Row(page, id)->SetUpgState(c.state);
-        page.OnDeviceUpgrading2();
-        EXPECT_EQ(icons(), c.icons) << c.state;
-        EXPECT_EQ(refresh->isEnabled(), !c.held) << c.state;
-        EXPECT_EQ(remove->isEnabled(), !c.held) << c.state;
+    const QList<int> held{0, 1, 2, 4};
+    const QList<int> free{0, 1, 2, 3, 4, 5};
+    const auto look = [&](const QList<int>& shown, bool holding, const char* when) {
+        // the page hears of each step by the updater's queued signal
+        EXPECT_TRUE(QTest::qWaitFor([&] { return refresh->isEnabled() == !holding; }, kWaitMs)) << when;
+        EXPECT_EQ(icons(), shown) << when;
+        EXPECT_EQ(refresh->isEnabled(), !holding) << when;
+        EXPECT_EQ(remove->isEnabled(), !holding) << when;
         // Checking the rows again (the header's box off and on) does not free delete while a row upgrades.
         ClickHeaderBox(page);
         CheckAllRows(page);
-        EXPECT_EQ(remove->isEnabled(), !c.held) << c.state;
-    }
+        EXPECT_EQ(remove->isEnabled(), !holding) << when;
+    };
+    // the row's upgrade icon opens the dialog; the file is named and its upgrade button pressed
+    const auto upgrade = [&](const QString& firmware) {
+        bool seen = false;
+        AnswerDialog<UpgradeDialog>(
+            &page,
+            [firmware](UpgradeDialog* dialog) {
+                auto* rom = dialog->findChild<QLineEdit*>(QStringLiteral("edtUPgradeRom"));
+                rom->clear();
+                QTest::keyClicks(rom, firmware);
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnUpgrade")),
+                                  Qt::LeftButton);
+            },
+            &seen);
+        EXPECT_TRUE(
+            ClickRowIcon(page, table, VMSTableDevDelegate::kColAction, 0, DevicePageRules::kRowUpgrade));
+        return seen;
+    };
+    CheckAllRows(page);
+    look(free, false, "before");
+
+    // a file the device refuses: the row fails and nothing stays held
+    ASSERT_TRUE(upgrade(corrupt));
+    QTRY_COMPARE_WITH_TIMEOUT(Row(page, id)->GetUpgState(), static_cast<int>(VMS_UPG_FAILED), kWaitMs * 2);
+    look(free, false, "failed");
+
+    ASSERT_TRUE(upgrade(good));
+    QTRY_COMPARE_WITH_TIMEOUT(Row(page, id)->GetUpgState(), static_cast<int>(VMS_UPG_UPGRADING), kWaitMs);
+    look(held, true, "sending");
+    QTRY_COMPARE_WITH_TIMEOUT(Row(page, id)->GetUpgState(), static_cast<int>(VMS_UPG_SUCCESS), kWaitMs * 2);
+    look(free, false, "done");
 }
 
 // A device changed while its preview shows: new access data reach the preview, and a disabled device's

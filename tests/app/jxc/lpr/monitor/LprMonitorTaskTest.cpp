@@ -1,17 +1,23 @@
 // The monitor task tab against a simulated plate camera: a lane's libraries listed with their enabled state
 // and switched on the device by the enable icon; the task view reached from the view bar, a task's linked
 // libraries written through the linkage editor and read back from the device; a recorder refused.
+#include "group/JXCGroupTreeView.h"
 #include "lpr/models/LprTableModels.h"
 #include "lpr/monitor/LprMonitorRules.h"
 #include "lpr/monitor/LprUptMonitorTask.h"
 #include "lpr/monitor/PageLprMonitorTask.h"
 #include "lpr/records/PlateRecords.h"
+#include "preview/tree/GroupChanWidget.h"
 #include "support/MonitorTasks.h"
 #include "support/PlateCamera.h"
+#include "support/ServerEventFeed.h"
 #include "support/WidgetClicks.h"
 #include "ui_PageLprMonitorTask.h"
 
 #include "Plimsa/BusyLoading.h"
+#include "Plimsa/VMSTreeModel.h"
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPItem.h"
 #include "ZOZizIRI/JXCGIFields.h"
 #include "ZOZizIRI/JXCGIPlate.h"
 
@@ -31,8 +37,6 @@
 using namespace platecamera;
 
 namespace {
-constexpr int kItemId = 7; // any tree item id above 0
-
 class LprMonitorTaskTest : public ::testing::Test
 {
 protected:
@@ -54,10 +58,21 @@ protected:
         m_page = std::make_unique<PageLprMonitorTask>(-1);
         m_page->resize(1200, 800);
         m_page->show();
+        // the group tree reads the store's groups (the lanes sit in the default group) from its notices
+        m_page->GetTree()->SetServer(m_store->Server()); // the application's server in the program
+        m_feed = std::make_unique<ServerEventFeed>();
+        ASSERT_EQ(m_feed->Attach(m_store->Server()), 0);
+        JXCSyncronizeData(m_store->Server(), -1, true);
+        ASSERT_TRUE(WaitFor([&] { return m_page->GetTree()->IsReady() && LaneRow(kChannels).isValid(); }))
+            << "ready " << m_page->GetTree()->IsReady() << " groups " << Tree()->GetModel()->rowCount()
+            << " group row " << GroupRow().isValid() << " lanes "
+            << (GroupRow().isValid() ? Tree()->GetModel()->rowCount(GroupRow()) : -1);
+        ASSERT_TRUE(Tree()->isVisible());
     }
     void TearDown() override
     {
         m_page.reset();
+        m_feed.reset();
         m_store.reset();
     }
 
@@ -85,6 +100,31 @@ protected:
                               QPoint(x, rect.center().y()));
         }
     }
+    JXCGroupTreeView* Tree() const { return m_page->GetTree()->GetTree(); }
+    QModelIndex GroupRow() const { return Tree()->IndexOfGroup(IVMSDataGRP::kDefaultGroupId); }
+    // The lane's row under the default group (channels count from 1).
+    QModelIndex LaneRow(int channel) const
+    {
+        const QModelIndex group = GroupRow();
+        for (int row = 0; group.isValid() && row < Tree()->GetModel()->rowCount(group); ++row) {
+            const QModelIndex index = Tree()->GetModel()->index(row, 0, group);
+            const auto* item = dynamic_cast<const IVMSDataGRPItem*>(Tree()->GetRecord(index));
+            if (item && item->GetDevId() == m_store->device->GetID() && item->GetChnIndex() == channel)
+                return index;
+        }
+        return {};
+    }
+    // Presses a tree row where the tree draws it, as the operator picks a channel.
+    void PressRow(const QModelIndex& index)
+    {
+        ASSERT_TRUE(index.isValid());
+        Tree()->scrollTo(index);
+        const QRect rect = Tree()->visualRect(index);
+        ASSERT_TRUE(Tree()->viewport()->rect().intersects(rect));
+        QTest::mousePress(Tree()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        QTest::mouseRelease(Tree()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    }
+    void PressLane(int channel) { PressRow(LaneRow(channel)); }
     int DeviceId() const { return static_cast<int>(m_store->device->GetID()); }
     IVMSDataMTK* Row(int sourceRow) const
     {
@@ -104,6 +144,7 @@ protected:
 
     static DevsimLauncher* s_devsim;
     std::unique_ptr<Store> m_store;
+    std::unique_ptr<ServerEventFeed> m_feed;
     std::unique_ptr<PageLprMonitorTask> m_page;
 };
 
@@ -164,8 +205,10 @@ TEST(LprUptMonitorTaskTest, OrderedByIdOtherTasksLibrariesLockedOwnChecked)
 
 TEST_F(LprMonitorTaskTest, ALanesLibrariesAreListedAndSwitchedOnTheDevice)
 {
-    ASSERT_EQ(Await([&] { m_page->OnDevChnSelected(DeviceId(), 1, kItemId); }), 0);
+    ASSERT_EQ(Await([&] { PressLane(1); }), 0);
     EXPECT_EQ(m_page->GetUi()->stackedWidget->currentIndex(), PageLprMonitorTask::kLibraryView);
+    EXPECT_EQ(m_page->GetSelection().deviceId, DeviceId());
+    EXPECT_EQ(m_page->GetSelection().channel, 1);
     ASSERT_EQ(m_page->GetModel()->GetRowCount(), 2);
     EXPECT_EQ(Row(1)->GetLibraries(), QStringList{QStringLiteral("Blocklist")});
     EXPECT_TRUE(Row(1)->IsEnabled());
@@ -192,7 +235,8 @@ TEST_F(LprMonitorTaskTest, ALanesLibrariesAreListedAndSwitchedOnTheDevice)
 
 TEST_F(LprMonitorTaskTest, ATasksLinkedLibrariesAreWrittenThroughTheEditorAndReadBack)
 {
-    ASSERT_EQ(Await([&] { m_page->OnDevChnSelected(DeviceId(), 2, kItemId); }), 0);
+    ASSERT_EQ(Await([&] { PressLane(2); }), 0);
+    EXPECT_EQ(m_page->GetSelection().channel, 2);
     ASSERT_EQ(Await([&] { QTest::mouseClick(m_page->GetUi()->btnTaskView, Qt::LeftButton); }), 0);
     EXPECT_EQ(m_page->GetUi()->stackedWidget->currentIndex(), PageLprMonitorTask::kTaskView);
     ASSERT_EQ(m_page->GetModel()->GetRowCount(), 1);
@@ -241,16 +285,19 @@ TEST_F(LprMonitorTaskTest, ATasksLinkedLibrariesAreWrittenThroughTheEditorAndRea
 
 TEST_F(LprMonitorTaskTest, ARecorderIsRefusedAndALowSelectionChangesNothing)
 {
-    ASSERT_EQ(Await([&] { m_page->OnDevChnSelected(DeviceId(), 1, kItemId); }), 0);
+    ASSERT_EQ(Await([&] { PressLane(1); }), 0);
     const int rows = m_page->GetModel()->GetRowCount();
-    m_page->OnDevChnSelected(DeviceId(), 0, kItemId);
-    m_page->OnDevChnSelected(DeviceId(), 1, 0);
+    ASSERT_GT(rows, 0);
+    // the group's own row names no channel: the lane stays chosen and listed
+    PressRow(GroupRow());
+    EXPECT_FALSE(ZODUD::BusyLoading::IsBusy(m_page.get()));
     EXPECT_EQ(m_page->GetModel()->GetRowCount(), rows);
     EXPECT_EQ(m_page->GetSelection().channel, 1);
 
     m_store->device->SetType(VMS_DEV_NVR);
     ASSERT_EQ(JXCUpdateData(m_store->Server(), VMS_CAT_DEVICE, m_store->device.get()), 0);
-    m_page->OnDevChnSelected(DeviceId(), 1, kItemId);
+    ASSERT_TRUE(WaitFor([&] { return LaneRow(1).isValid(); })) << "a recorder's lanes stay in the tree";
+    PressLane(1);
     EXPECT_FALSE(ZODUD::BusyLoading::IsBusy(m_page.get())) << "nothing is asked of a recorder";
     EXPECT_EQ(m_page->GetModel()->GetRowCount(), 0);
     EXPECT_EQ(m_page->GetUi()->stackedWidget->currentIndex(), PageLprMonitorTask::kLibraryView);
