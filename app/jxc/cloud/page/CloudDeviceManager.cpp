@@ -209,11 +209,12 @@ void CloudDeviceManager::SetDeviceTools(const DeviceTools& tools)
     Tools() = tools;
 }
 
-CloudDeviceManager::CloudDeviceManager(QWidget* parent, JXCServer* server, bool manualDisconnect)
+CloudDeviceManager::CloudDeviceManager(QWidget* parent, JXCServer* server, int manualDisconnect)
     : ZODUD::VMSPermWidget(parent),
       JXCDispatcher(QStringLiteral("CloudDeviceManager"), {int(VMS_CAT_DEVICE)}, Main),
       m_ui(std::make_unique<Ui::CloudDeviceManagerClass>()), m_server(server),
-      m_manualDisconnect(manualDisconnect)
+      m_manualDisconnect(manualDisconnect < 0 ? ZODUD::Customization().GetUseManaulDisc() != 0
+                                              : manualDisconnect != 0)
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("CloudDeviceManager"));
@@ -369,6 +370,8 @@ void CloudDeviceManager::OnDataDevChanged(int operation, IVMSData* record, IVMSD
         OnDeviceRemoved(device);
     else if (operation == 2)
         OnDeviceModified(previous, device);
+    // a row that came or changed meets the chosen status, and the count follows
+    UpdateFilterCount();
     UpdateChecks();
 }
 

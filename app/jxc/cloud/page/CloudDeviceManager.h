@@ -67,8 +67,9 @@ public:
     };
     static void SetDeviceTools(const DeviceTools& tools);
 
+    // manualDisconnect: -1 as the customisation says (GetUseManaulDisc), 0 off, 1 on.
     explicit CloudDeviceManager(QWidget* parent = nullptr, JXCServer* server = nullptr,
-                                bool manualDisconnect = false);
+                                int manualDisconnect = -1);
     ~CloudDeviceManager() override;
 
     int OnDataSyncEvent(VMSAppEvent* event) override;

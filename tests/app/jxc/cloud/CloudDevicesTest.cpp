@@ -506,6 +506,8 @@ TEST_F(CloudDevicesTest, TheCloudDevicePageAndTheListDialogShowTheClientsCloudDe
     EXPECT_FALSE(asked.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return page.GetModel()->GetRowCount() == 0; }, kWaitMs));
     EXPECT_EQ(StoredDevices().size(), 1u);
+    // the count follows the server's notices, not only a load
+    EXPECT_EQ(page.CountText(), QCoreApplication::translate("QObject", "K0446_TotalSelection").arg(0).arg(0));
 }
 
 TEST_F(CloudDevicesTest, UnbindingAnOwnDeviceAsksFirstThenFreesItAndRemovesItsClientDevice)

@@ -32,7 +32,8 @@ constexpr int kVideoSettingsKind = 3;
 constexpr int kInstanceWindows = 9;
 CDisplayManager* s_instance = nullptr;
 
-// The text after "filename=" up to the next "/" or "&" part, as the device named the file.
+// The text after "filename=" up to an "/authen=" or "/cloudid=" part, which the cloud address rewrite
+// appends: the device named the file without them.
 QString FileNameOf(const QString& url)
 {
     static const QString kKey = QStringLiteral("filename=");
