@@ -36,6 +36,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
@@ -531,12 +533,23 @@ int PreviewForm::StartView(int stream)
     check->stream = stream;
     ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
         GetMainWidget(), this, [check]() { return check->Run(); }, "OnDeviceOpen");
-    if (!busy)
+    if (!busy) {
+        // The check of a view closed or replaced meanwhile still holds the window: this view starts after it.
+        m_startAfterCheck = ZODUD::BusyLoading::IsBusy(GetMainWidget());
         return -1;
+    }
     m_check = check;
     connect(busy, &ZODUD::BusyLoading::returned, this, [this, check](int code) {
-        ApplyCheck(check);
-        OnDeviceOpenReturn(code);
+        // The answer of a view closed or replaced meanwhile is not this view's.
+        if (check == m_check) {
+            ApplyCheck(check);
+            OnDeviceOpenReturn(code);
+        }
+        if (std::exchange(m_startAfterCheck, false))
+            QTimer::singleShot(0, this, [this]() {
+                if (isVisible())
+                    StartView(CurrentStream());
+            });
     });
     return 0;
 }
@@ -805,6 +818,8 @@ void PreviewForm::OnDelayLoading()
 
 void PreviewForm::OnClose()
 {
+    m_check.reset();
+    m_startAfterCheck = false;
     StopView(true);
     StopSpinner();
     if (m_waitTimer != 0) {
