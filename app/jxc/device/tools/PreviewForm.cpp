@@ -645,6 +645,7 @@ void PreviewForm::OnShowDevChannels(int err)
     m_device->SetPwd(StreamPassword());
     m_filling = true;
     const bool blocked = m_comboBoxChannel->blockSignals(true);
+    m_comboBoxChannel->hide();
     m_comboBoxChannel->clear();
     for (int i = 1; i <= qMax(1, m_device->GetChanNumber()); ++i)
         m_comboBoxChannel->addItem(QStringLiteral("%1-%2").arg(m_device->GetName()).arg(i), 0);
