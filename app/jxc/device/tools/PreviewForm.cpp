@@ -41,6 +41,8 @@
 namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
+constexpr int kFormWidth = 982;
+constexpr int kFormHeight = 696;
 constexpr int kFormSpacing = 10;
 constexpr int kTipsMinWidth = 400;
 constexpr int kToastPointSize = 12;
@@ -121,6 +123,7 @@ void PreviewForm::BuildForm()
 {
     QWidget* form = GetMainWidget();
     form->setWindowTitle(QCoreApplication::translate("dlgpreview", "Dialog"));
+    form->resize(kFormWidth, kFormHeight);
     auto* layout = new QVBoxLayout(form);
     layout->setSpacing(kFormSpacing);
     auto* loginRow = new QHBoxLayout();
