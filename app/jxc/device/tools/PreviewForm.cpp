@@ -36,9 +36,13 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
+constexpr int kFormWidth = 982;
+constexpr int kFormHeight = 696;
 constexpr int kFormSpacing = 10;
 constexpr int kTipsMinWidth = 400;
 constexpr int kToastPointSize = 12;
@@ -119,6 +123,7 @@ void PreviewForm::BuildForm()
 {
     QWidget* form = GetMainWidget();
     form->setWindowTitle(QCoreApplication::translate("dlgpreview", "Dialog"));
+    form->resize(kFormWidth, kFormHeight);
     auto* layout = new QVBoxLayout(form);
     layout->setSpacing(kFormSpacing);
     auto* loginRow = new QHBoxLayout();
@@ -531,12 +536,23 @@ int PreviewForm::StartView(int stream)
     check->stream = stream;
     ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
         GetMainWidget(), this, [check]() { return check->Run(); }, "OnDeviceOpen");
-    if (!busy)
+    if (!busy) {
+        // The check of a view closed or replaced meanwhile still holds the window: this view starts after it.
+        m_startAfterCheck = ZODUD::BusyLoading::IsBusy(GetMainWidget());
         return -1;
+    }
     m_check = check;
     connect(busy, &ZODUD::BusyLoading::returned, this, [this, check](int code) {
-        ApplyCheck(check);
-        OnDeviceOpenReturn(code);
+        // The answer of a view closed or replaced meanwhile is not this view's.
+        if (check == m_check) {
+            ApplyCheck(check);
+            OnDeviceOpenReturn(code);
+        }
+        if (std::exchange(m_startAfterCheck, false))
+            QTimer::singleShot(0, this, [this]() {
+                if (isVisible())
+                    StartView(CurrentStream());
+            });
     });
     return 0;
 }
@@ -632,6 +648,7 @@ void PreviewForm::OnShowDevChannels(int err)
     m_device->SetPwd(StreamPassword());
     m_filling = true;
     const bool blocked = m_comboBoxChannel->blockSignals(true);
+    m_comboBoxChannel->hide();
     m_comboBoxChannel->clear();
     for (int i = 1; i <= qMax(1, m_device->GetChanNumber()); ++i)
         m_comboBoxChannel->addItem(QStringLiteral("%1-%2").arg(m_device->GetName()).arg(i), 0);
@@ -805,6 +822,8 @@ void PreviewForm::OnDelayLoading()
 
 void PreviewForm::OnClose()
 {
+    m_check.reset();
+    m_startAfterCheck = false;
     StopView(true);
     StopSpinner();
     if (m_waitTimer != 0) {

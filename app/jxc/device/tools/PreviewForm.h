@@ -142,7 +142,8 @@ private:
     std::unique_ptr<CJXChannelsName> m_channelNames;
     bool m_keepTitle = false;
     bool m_closed = false;
-    bool m_loaded = false; // the first opening's delayed loading ran
+    bool m_loaded = false;          // the first opening's delayed loading ran
+    bool m_startAfterCheck = false; // a view asked for while an earlier check held the window
 
     ZODUD::VideoDisplayPanel* m_panel = nullptr;
     QLabel* m_labelUserName = nullptr;

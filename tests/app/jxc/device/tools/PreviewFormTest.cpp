@@ -12,10 +12,13 @@
 #include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/IVMSList.h"
 
+#include "Plimsa/BusyLoading.h"
+#include "Plimsa/FrameLessTitleBar.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VideoGrid.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -194,6 +197,30 @@ TEST_F(PreviewFormTest, FormClosedWhileTheDeviceIsSilent)
     ASSERT_TRUE(opened.wait(kOpenMs));
     EXPECT_EQ(opened.first(), 0);
     again.OnClose();
+}
+
+// Closed from its title bar while the device check still waits on a silent device, then opened again at
+// once: the view asked for meanwhile starts when that check ends, and plays once the device answers.
+TEST_F(PreviewFormTest, ReopenedWhileTheLastCheckWaitsPlays)
+{
+    RefPtr<IVMSDataDEV> device = AddDevsimDevice(0);
+    ASSERT_TRUE(s_devsim->SetOffline(true, 0, 0));
+    PreviewForm form;
+    ASSERT_EQ(form.SetPreviewData(device.get()), 0);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return ZODUD::BusyLoading::IsBusy(form.GetMainWidget()); }, kOpenMs));
+    QPushButton* close = form.GetTitleBar()->GetCloseButton();
+    QTest::mouseClick(close, Qt::LeftButton, Qt::NoModifier, close->rect().center());
+    ASSERT_TRUE(form.isHidden());
+    ASSERT_TRUE(s_devsim->SetOffline(false, 0, 0));
+
+    form.show();
+    ZODUD::VideoGrid* window = form.VideoWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(WaitForPicture(window, QSize(1280, 720)))
+        << "error " << window->GetErr() << " playing " << window->IsPlaying();
+    EXPECT_TRUE(form.StreamAddress().contains(QLatin1String("idc=1&ids=1")));
+    form.OnClose();
 }
 
 // An ONVIF camera whose media service is not at the usual path and whose clock is ten minutes ahead is
