@@ -628,6 +628,8 @@ void PageEventRealtime::OnEventClear()
     ClosePreview();
     m_ui->m_BtnHandle->setEnabled(false);
     m_ui->btnemail->setEnabled(false);
+    // the checks went with the rows: the header box and the batch button follow
+    OnTableItemCheckStateChange(m_ui->m_EventTable, QModelIndex());
     RefreshNavigator();
 }
 
