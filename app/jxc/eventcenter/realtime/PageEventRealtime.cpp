@@ -250,12 +250,8 @@ void PageEventRealtime::SetupHandleTable()
     table->setModel(m_handleModel);
     m_handleDelegate = new EventHandleDelegate(table, this);
     table->setItemDelegate(m_handleDelegate);
-    table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    table->setShowGrid(false);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // the same list look as the event table
+    TableLook::ApplyList(table, kRowHeight);
     table->setAlternatingRowColors(true);
     table->setColumnWidth(NOTE_COL_CHECK, 40);
     table->setColumnWidth(NOTE_COL_USER, 80);
