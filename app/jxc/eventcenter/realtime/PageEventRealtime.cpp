@@ -389,8 +389,12 @@ void PageEventRealtime::OnEventList(IVMSList* list)
             AlarmPopup::GetInstance()->Process(event.get());
     }
     // New rows push the older ones to later pages: the pages are ranked again once per list.
-    if (inserted)
+    if (inserted) {
         m_pagedModel->invalidate();
+        // a new row is unchecked and a row that left may have been checked: the header box and the
+        // batch button count again
+        OnTableItemCheckStateChange(m_ui->m_EventTable, QModelIndex());
+    }
     RefreshNavigator();
 }
 
