@@ -250,12 +250,8 @@ void PageEventRealtime::SetupHandleTable()
     table->setModel(m_handleModel);
     m_handleDelegate = new EventHandleDelegate(table, this);
     table->setItemDelegate(m_handleDelegate);
-    table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    table->setShowGrid(false);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // the same list look as the event table
+    TableLook::ApplyList(table, kRowHeight);
     table->setAlternatingRowColors(true);
     table->setColumnWidth(NOTE_COL_CHECK, 40);
     table->setColumnWidth(NOTE_COL_USER, 80);
@@ -393,8 +389,12 @@ void PageEventRealtime::OnEventList(IVMSList* list)
             AlarmPopup::GetInstance()->Process(event.get());
     }
     // New rows push the older ones to later pages: the pages are ranked again once per list.
-    if (inserted)
+    if (inserted) {
         m_pagedModel->invalidate();
+        // a new row is unchecked and a row that left may have been checked: the header box and the
+        // batch button count again
+        OnTableItemCheckStateChange(m_ui->m_EventTable, QModelIndex());
+    }
     RefreshNavigator();
 }
 
@@ -628,6 +628,8 @@ void PageEventRealtime::OnEventClear()
     ClosePreview();
     m_ui->m_BtnHandle->setEnabled(false);
     m_ui->btnemail->setEnabled(false);
+    // the checks went with the rows: the header box and the batch button follow
+    OnTableItemCheckStateChange(m_ui->m_EventTable, QModelIndex());
     RefreshNavigator();
 }
 

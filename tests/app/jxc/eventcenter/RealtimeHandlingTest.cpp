@@ -30,6 +30,7 @@
 #include "JXBase/RefPtr.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/NotifierManager.h"
+#include "Plimsa/TableHeaderView.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 #include "Plimsa/VMSPermWidget.h"
 
@@ -145,6 +146,26 @@ TEST_F(RealtimeHandlingTest, CheckedRowsAreHandledWithOneNoteAndShowHandled)
     EXPECT_EQ(static_cast<const IVMSEventNote*>(m_page->GetHandleModel()->GetRowData(0))->GetNote(),
               QStringLiteral("it's handled"));
     EXPECT_TRUE(m_page->GetForm()->m_BtnHandle->isEnabled());
+}
+
+// Clear empties the list and its checks: the header box and the batch button follow, so no batch of rows
+// that are gone can start.
+TEST_F(RealtimeHandlingTest, ClearLeavesNoCheckedRowsBehind)
+{
+    m_page = std::make_unique<PageEventRealtime>(nullptr, m_server);
+    m_page->resize(1400, 900);
+    m_page->show();
+    ASSERT_TRUE(ListRows(2));
+    QTableView* table = m_page->GetForm()->m_EventTable;
+    auto* header = static_cast<ZODUD::TableHeaderView*>(table->horizontalHeader());
+    CheckRow(0);
+    ASSERT_TRUE(m_page->GetForm()->m_BtnBatchHandle->isEnabled());
+    ASSERT_EQ(header->checkedState(), 1);
+
+    QTest::mouseClick(m_page->GetForm()->m_BtnClear, Qt::LeftButton);
+    EXPECT_EQ(m_page->GetEventModel()->GetRowCount(), 0);
+    EXPECT_FALSE(m_page->GetForm()->m_BtnBatchHandle->isEnabled());
+    EXPECT_EQ(header->checkedState(), 0);
 }
 
 // With the alarm preview switched on, an alarm whose rule names preview channels opens the preview window in

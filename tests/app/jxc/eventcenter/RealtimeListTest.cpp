@@ -9,6 +9,7 @@
 #include "Dovrel/IVMSEvent.h"
 #include "Dovrel/IVMSList.h"
 #include "JXBase/RefPtr.h"
+#include "Plimsa/TableHeaderView.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
 
 namespace {
 RefPtr<IVMSEvent> Event(uint32_t id, uint8_t deviceType = 0, uint8_t priority = 2, uint16_t notes = 0)
@@ -124,6 +127,30 @@ TEST(RealtimePage, ListsNewestFirstUpToTheLimitAndReplacesKnownEvents)
     EXPECT_EQ(static_cast<IVMSEvent*>(page.GetEventModel()->GetRowData(row))->GetNoteNum(), 2);
     // Twenty rows a page.
     EXPECT_EQ(page.GetPagedModel()->rowCount(), 20);
+}
+
+// Every row checked from the header; then the list moves on (one new unchecked row, the oldest checked one
+// leaves): the header box no longer says "all".
+TEST(RealtimePage, TheHeaderBoxFollowsRowsThatComeAndGo)
+{
+    PageEventRealtime page;
+    page.resize(1400, 900);
+    page.show();
+    std::vector<RefPtr<IVMSEvent>> first;
+    for (uint32_t id = 1; id <= 512; ++id)
+        first.push_back(Event(id));
+    page.OnEventList(ListOf(first).get());
+    QTableView* table = page.GetForm()->m_EventTable;
+    auto* header = static_cast<ZODUD::TableHeaderView*>(table->horizontalHeader());
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(EVT_COL_CHECK) + 10, header->height() / 2));
+    ASSERT_EQ(page.GetEventModel()->GetDetailCheckedCount(), 512);
+    ASSERT_EQ(header->checkedState(), 2);
+
+    page.OnEventList(ListOf({Event(513)}).get());
+    EXPECT_EQ(page.GetEventModel()->GetDetailCheckedCount(), 511);
+    EXPECT_EQ(header->checkedState(), 1);
+    EXPECT_TRUE(page.GetForm()->m_BtnBatchHandle->isEnabled());
 }
 
 TEST(RealtimePage, ArrivalFilterStopAndClear)
