@@ -59,6 +59,7 @@ FaceMonitoringTask::FaceMonitoringTask(QWidget* parent)
       JXCDispatcher(QStringLiteral("FaceMonitoringTask"), {kCategoryGroups}, Secondary)
 {
     setObjectName(QStringLiteral("FaceMonitoringTaskClass"));
+    setWindowTitle(QStringLiteral("FaceMonitoringTask"));
     auto* page = new QHBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     auto* wallpaper = new QWidget(this);
