@@ -195,6 +195,22 @@ TEST_F(RealtimeResultDetailsTest, TheClipBeforeTheDetectionPlaysStepsAndDownload
     name.remove(QLatin1Char(':'));
     EXPECT_TRUE(QFile::exists(m_dir->filePath(name + QStringLiteral(".png"))));
 
+    // the picture on the whole screen, hidden again by Escape
+    QTabBar* pictureTab = details->GetForm()->tabWidget->tabBar();
+    QTest::mouseClick(pictureTab, Qt::LeftButton, Qt::NoModifier, pictureTab->tabRect(0).center());
+    QTest::mouseClick(details->GetForm()->fullBtn1, Qt::LeftButton, Qt::NoModifier,
+                      details->GetForm()->fullBtn1->rect().center());
+    auto* viewer = details->findChild<PictureViewer*>(QStringLiteral("pictureViewer"));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_TRUE(viewer->isFullScreen());
+    const auto* shown = viewer->findChild<QLabel*>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->pixmap(Qt::ReturnByValue).size(),
+              details->GetForm()->imgLbl->pixmap(Qt::ReturnByValue).size());
+    QTest::keyClick(viewer, Qt::Key_Escape);
+    EXPECT_FALSE(viewer->isVisible());
+
     // previous from place 0 and next from the last place show nothing else
     QSignalSpy asked(details, &RealtimeResultDetails::signalShowDetails);
     details->GetForm()->prevBtn->click();
