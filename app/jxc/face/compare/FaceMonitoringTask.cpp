@@ -59,6 +59,7 @@ FaceMonitoringTask::FaceMonitoringTask(QWidget* parent)
       JXCDispatcher(QStringLiteral("FaceMonitoringTask"), {kCategoryGroups}, Secondary)
 {
     setObjectName(QStringLiteral("FaceMonitoringTaskClass"));
+    setWindowTitle(QStringLiteral("FaceMonitoringTask"));
     auto* page = new QHBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     auto* wallpaper = new QWidget(this);
@@ -211,7 +212,7 @@ void FaceMonitoringTask::on_treeViewDoubleClicked(const QModelIndex& index)
 {
     m_model->Clear();
     m_lists.clear();
-    LoadTasks(index, true);
+    LoadTasks(index);
 }
 
 void FaceMonitoringTask::OnChannelClicked(const QModelIndex& index)
@@ -241,7 +242,7 @@ void FaceMonitoringTask::Forget()
     UpdateButtons();
 }
 
-void FaceMonitoringTask::LoadTasks(const QModelIndex& index, bool)
+int FaceMonitoringTask::LoadTasks(const QModelIndex& index)
 {
     auto load = std::make_shared<Load>();
     load->serial = ++m_loadSerial;
@@ -253,7 +254,7 @@ void FaceMonitoringTask::LoadTasks(const QModelIndex& index, bool)
         !device || !FaceRights::MayManage(device->GetID())) {
         Forget();
         emit sigLoaded();
-        return;
+        return -1;
     }
     load->channel = static_cast<IVMSDataCHN*>(record)->GetChnIndex();
     load->device = RefPtr<IVMSDataDEV>::Share(device);
@@ -276,17 +277,24 @@ void FaceMonitoringTask::LoadTasks(const QModelIndex& index, bool)
         [this, load](int result) {
             --m_pending;
             if (load->serial == m_loadSerial) {
-                if (result == 0)
-                    LoadTasksReturn(load);
-                else
-                    Forget();
+                m_pendingLoad = load;
+                LoadTasksReturn(result);
             }
             emit sigLoaded();
         });
+    return 0;
 }
 
-void FaceMonitoringTask::LoadTasksReturn(const std::shared_ptr<Load>& load)
+void FaceMonitoringTask::LoadTasksReturn(int result)
 {
+    const std::shared_ptr<Load> load = std::move(m_pendingLoad);
+    m_pendingLoad.reset();
+    if (!load)
+        return;
+    if (result != 0) {
+        Forget();
+        return;
+    }
     m_channel = load->channel;
     m_device = load->device;
     m_cgiUrl = load->url;
@@ -332,7 +340,7 @@ void FaceMonitoringTask::on_btnAdd_clicked()
                     m_model->OnInsert(row.get());
                     const QModelIndex current = m_deviceTree->CurrentIndex();
                     if (current.isValid())
-                        LoadTasks(current, false);
+                        LoadTasks(current);
                 });
 }
 

@@ -67,8 +67,11 @@ signals:
 private:
     struct Load;
 
-    void LoadTasks(const QModelIndex& index, bool clearFirst);
-    void LoadTasksReturn(const std::shared_ptr<Load>& load);
+    // Starts reading the channel's tasks on the busy runner: 0, or -1 when the index is not an online
+    // video channel of a device the operator may manage.
+    int LoadTasks(const QModelIndex& index);
+    // The runner's answer: shows the load that was read (the pending one), or forgets the channel.
+    void LoadTasksReturn(int result);
     void Forget();
     void ModifyTask(int row);
     void DeleteTask(int row);
@@ -93,6 +96,7 @@ private:
     QString m_cgiUrl;
     QString m_deviceName;
     QMap<int32_t, QString> m_lists;
+    std::shared_ptr<Load> m_pendingLoad;
     int m_pending = 0;
     int m_loadSerial = 0;
 };

@@ -97,6 +97,7 @@ FaceListWidget::FaceListWidget(QWidget* parent)
       JXCDispatcher(QStringLiteral("FaceListWidget"), {kCategoryDevices}, Secondary)
 {
     setObjectName(QStringLiteral("FaceListWidget"));
+    setWindowTitle(QCoreApplication::translate("FaceListWidgetClass", "FaceListWidget"));
     BuildForm();
     SetButtonsEnabled(false);
     m_treeModel = new FaceListTreeModel(this);
@@ -647,23 +648,28 @@ void FaceListWidget::StartSearchPics(const Conditions& conditions)
     FacePicPageRequest request;
     request.first = (m_pageNumber - 1) * FacePictureRules::kPageSize;
     request.count = FacePictureRules::kPageSize;
-    RunOnDevice(
-        [result, cond, request](JXCGIHANDLE handle) mutable {
-            result->queryCode = JXCGIGetHandleForPictureQuery(handle, cond);
-            if (result->queryCode != 0)
-                return 0;
-            request.queryHandle = cond.queryHandle;
-            result->pageCode = JXCGIQueryPictureByHandle(handle, request, result->page);
-            if (result->pageCode == 0)
-                result->listsFresh = JXCGIGetFaceList(handle, result->lists) == 0;
-            return 0;
-        },
-        [this, result](int code) {
-            m_answer = result;
-            OnSearchPicsEnd(code);
-            m_answer.reset();
-            emit sigLoaded();
-        });
+    RunOnDevice([result, cond,
+                 request](JXCGIHANDLE handle) mutable { return SearchPics(handle, cond, request, *result); },
+                [this, result](int code) {
+                    m_answer = result;
+                    OnSearchPicsEnd(code);
+                    m_answer.reset();
+                    emit sigLoaded();
+                });
+}
+
+int FaceListWidget::SearchPics(JXCGIHANDLE handle, FacePicQueryCond& cond, FacePicPageRequest& request,
+                               SearchResult& result)
+{
+    result.queryCode = JXCGIGetHandleForPictureQuery(handle, cond);
+    if (result.queryCode != 0)
+        return 0;
+    request.queryHandle = cond.queryHandle;
+    result.pageCode = JXCGIQueryPictureByHandle(handle, request, result.page);
+    // fresh picture counts for the tree
+    if (result.pageCode == 0)
+        result.listsFresh = JXCGIGetFaceList(handle, result.lists) == 0;
+    return 0;
 }
 
 int FaceListWidget::OnSearchPicsEnd(int result)

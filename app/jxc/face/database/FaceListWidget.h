@@ -112,6 +112,10 @@ private:
     void LoadDeviceList();
     void ShowDeviceList(const QMap<uint32_t, QString>& devices);
     void StartSearchPics(const Conditions& conditions);
+    // The query of one page, on the worker: opens the query, reads the page and, when it came, the face
+    // databases again; the outcome of each call is in result. Returns 0.
+    static int SearchPics(JXCGIHANDLE handle, FacePicQueryCond& cond, FacePicPageRequest& request,
+                          SearchResult& result);
     // Fills the views and the paging labels with a page of pictures; -1 for an empty page.
     int ShowPictures(const SearchResult& result);
     void CreateFaceList();

@@ -184,6 +184,12 @@ RealtimeResultDetails::~RealtimeResultDetails()
     delete m_ui;
 }
 
+const IVMSDataPanelGrid* RealtimeResultDetails::GetGridData() const
+{
+    const ZODUD::VideoGrid* grid = m_panel->GetIndexGrid(0);
+    return grid ? grid->GetGridData() : nullptr;
+}
+
 void RealtimeResultDetails::BuildOverlay()
 {
     m_overlay = new QWidget(m_ui->widget3);
@@ -295,6 +301,7 @@ void RealtimeResultDetails::SetResult(int place, ISmartInfo* result)
     m_gridData->SetIndex(grid->Index());
     m_gridData->SetDevID(static_cast<uint32_t>(result->GetDevID()));
     m_gridData->SetChanIndex(result->GetChnIndex());
+    grid->SetGridData(m_gridData.get());
     ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
         this, this, [job] { return SearchClip(job.get()); }, "SearchClip");
     if (busy)
@@ -533,10 +540,9 @@ void RealtimeResultDetails::OnZoomVideo()
     ZODUD::VideoGrid* grid = m_panel->GetIndexGrid(0);
     if (!grid)
         return;
-    // the render view's zoom is the grid's zoom state
-    if (grid->GetRenderView())
-        grid->GetRenderView()->SetZoom(m_zoomBtn->isChecked());
+    grid->SetZoomState(m_zoomBtn->isChecked());
     m_gridData->SetZoomIn(m_zoomBtn->isChecked());
+    grid->SetGridData(m_gridData.get());
 }
 
 void RealtimeResultDetails::OnFullVideo()

@@ -68,8 +68,8 @@ public:
     QLabel* GetRateLabel() const { return m_rateLbl; }
     InstantPlaybackBar* GetClipBar() const { return m_clipBar; }
     JXPLAYER GetPlayer() const { return m_player; }
-    // What the clip's window shows: the result's device and channel.
-    const IVMSDataPanelGrid* GetGridData() const { return m_gridData.get(); }
+    // What the clip's window shows: the result's device and channel (the video grid's own grid data).
+    const IVMSDataPanelGrid* GetGridData() const;
     bool IsDownloading() const { return m_download != nullptr; }
     // Where the last download went (empty before the first), for the operator's flows.
     QString LastDownloadFolder() const { return m_downloadFolder; }

@@ -319,6 +319,19 @@ TEST_F(LprDevsimTest, TheDetailDialogPlaysThePassAndSavesItsPicture)
     ASSERT_EQ(told.count(), 1);
     EXPECT_EQ(told.first().at(1).toString(), QCoreApplication::translate("QObject", "K3585_NoRecord"));
     EXPECT_EQ(control->GetPlayState(), LprPlayControl::kStopped);
+
+    // a double click puts the picture on the whole screen and hides the dialog; Escape brings both back
+    clickTab(0);
+    PictureWidget* picture = control->GetPictureView();
+    QTest::mouseDClick(picture->GetLabel(), Qt::LeftButton, Qt::NoModifier,
+                       picture->GetLabel()->rect().center());
+    EXPECT_TRUE(picture->isWindow());
+    EXPECT_TRUE(picture->isFullScreen());
+    EXPECT_FALSE(dialog.isVisible());
+    QTest::keyClick(picture, Qt::Key_Escape);
+    EXPECT_FALSE(picture->isWindow());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(picture->isVisible());
 }
 
 TEST_F(LprDevsimTest, TheMoreButtonsLeadToTheRecordTabs)

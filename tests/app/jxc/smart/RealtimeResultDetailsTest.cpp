@@ -102,12 +102,27 @@ TEST_F(RealtimeResultDetailsTest, TheClipBeforeTheDetectionPlaysStepsAndDownload
     const int64_t lead = CJXTime::GetTimeSpan(detection, played) / 1000;
     EXPECT_GE(lead, 15) << "playing " << played.ToString().toStdString();
     EXPECT_LE(lead, 21);
-    // the window shows the result's device and channel, playing back
-    ASSERT_NE(details->GetGridData(), nullptr);
-    EXPECT_EQ(details->GetGridData()->GetDevID(), static_cast<uint32_t>(result->GetDevID()));
-    EXPECT_EQ(details->GetGridData()->GetChanIndex(), result->GetChnIndex());
+    // the window shows the result's device and channel (in the grid's own grid data), playing back
+    const ZODUD::VideoGrid* grid = details->GetVideoPanel()->GetIndexGrid(0);
+    ASSERT_NE(grid->GetGridData(), nullptr);
+    EXPECT_EQ(grid->GetGridData()->GetDevID(), static_cast<uint32_t>(result->GetDevID()));
+    EXPECT_EQ(grid->GetGridData()->GetChanIndex(), result->GetChnIndex());
     EXPECT_TRUE(details->GetVideoPanel()->GetIndexGrid(0)->IsPlayback());
     EXPECT_FALSE(details->GetVideoPanel()->GetIndexGrid(0)->IsStopped());
+    // the pointer over the video brings the overlay; its zoom button zooms the grid and marks its grid data
+    QTabBar* tabs = details->GetForm()->tabWidget->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(details->GetVideoPanel(), &enter);
+    ASSERT_TRUE(details->GetOverlay()->isVisible());
+    QTest::mouseClick(details->GetZoomButton(), Qt::LeftButton, Qt::NoModifier,
+                      details->GetZoomButton()->rect().center());
+    EXPECT_TRUE(details->GetVideoPanel()->GetIndexGrid(0)->GetZoomState());
+    EXPECT_TRUE(grid->GetGridData()->IsZoomIn());
+    QTest::mouseClick(details->GetZoomButton(), Qt::LeftButton, Qt::NoModifier,
+                      details->GetZoomButton()->rect().center());
+    EXPECT_FALSE(details->GetVideoPanel()->GetIndexGrid(0)->GetZoomState());
+    EXPECT_FALSE(grid->GetGridData()->IsZoomIn());
 
     // a snapshot opens with the desktop's program for pictures
     QStringList told;
@@ -179,6 +194,22 @@ TEST_F(RealtimeResultDetailsTest, TheClipBeforeTheDetectionPlaysStepsAndDownload
     name.remove(QLatin1Char('-'));
     name.remove(QLatin1Char(':'));
     EXPECT_TRUE(QFile::exists(m_dir->filePath(name + QStringLiteral(".png"))));
+
+    // the picture on the whole screen, hidden again by Escape
+    QTabBar* pictureTab = details->GetForm()->tabWidget->tabBar();
+    QTest::mouseClick(pictureTab, Qt::LeftButton, Qt::NoModifier, pictureTab->tabRect(0).center());
+    QTest::mouseClick(details->GetForm()->fullBtn1, Qt::LeftButton, Qt::NoModifier,
+                      details->GetForm()->fullBtn1->rect().center());
+    auto* viewer = details->findChild<PictureViewer*>(QStringLiteral("pictureViewer"));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_TRUE(viewer->isFullScreen());
+    const auto* shown = viewer->findChild<QLabel*>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->pixmap(Qt::ReturnByValue).size(),
+              details->GetForm()->imgLbl->pixmap(Qt::ReturnByValue).size());
+    QTest::keyClick(viewer, Qt::Key_Escape);
+    EXPECT_FALSE(viewer->isVisible());
 
     // previous from place 0 and next from the last place show nothing else
     QSignalSpy asked(details, &RealtimeResultDetails::signalShowDetails);

@@ -16,6 +16,7 @@
 
 #include "Plimsa/DeviceTreeView.h"
 #include "Plimsa/MessageBox.h"
+#include "Plimsa/TableHeaderView.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -217,6 +218,18 @@ TEST_F(FaceCompareTest, ThePageLoadsAChannelAddsModifiesAndCopiesItsTasks)
     const FaceTaskListInfo copied = Tasks(0, 1);
     ASSERT_EQ(copied.tasks.size(), 1u);
     EXPECT_EQ(copied.tasks.front().memo, "night");
+
+    // the header's box ticks every row and Delete and Copy follow it, as they follow a row's box
+    auto* header = qobject_cast<ZODUD::TableHeaderView*>(table->horizontalHeader());
+    ASSERT_TRUE(header);
+    auto* remove = page.findChild<QPushButton*>(QStringLiteral("btnDelete"));
+    for (const bool ticked : {false, true}) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          header->CheckBoxRect().center());
+        EXPECT_EQ(page.Model()->GetDetailCheckedCount(), ticked ? page.Model()->GetRowCount() : 0);
+        EXPECT_EQ(remove->isEnabled(), ticked);
+        EXPECT_EQ(page.findChild<QPushButton*>(QStringLiteral("btnCopyTo"))->isEnabled(), ticked);
+    }
 }
 
 TEST_F(FaceCompareTest, AFailedSwitchShowsTheDevicesStateAndAFailedLoadLeavesNothingToActOn)

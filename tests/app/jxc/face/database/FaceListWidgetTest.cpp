@@ -272,6 +272,26 @@ TEST_F(FaceListWidgetTest, PagingKeepsTheFilterAndADeviceSwitchLeavesNothingToAc
     for (int row = 0; row < 4; ++row)
         EXPECT_TRUE(page->TableModel()->index(row, FaceListModel::kName).data().toString().startsWith("Ann"));
 
+    // a typed page: 0 goes to the first, a number past the last to the last
+    auto* typed = page->findChild<QLineEdit*>(QStringLiteral("lineEdit_PageNum"));
+    auto* current = page->findChild<QLabel*>(QStringLiteral("label_currentPage"));
+    const struct
+    {
+        const char* text;
+        int page;
+        int rows;
+    } pages[] = {{"0", 1, 20}, {"99", 2, 4}};
+    for (const auto& go : pages) {
+        typed->clear();
+        QTest::keyClicks(typed, QString::fromLatin1(go.text));
+        QTest::keyClick(typed, Qt::Key_Return);
+        ASSERT_TRUE(WaitFor([&] { return !page->IsLoading(); }));
+        EXPECT_EQ(page->PageNumber(), go.page) << go.text;
+        EXPECT_EQ(typed->text(), QString::number(go.page));
+        EXPECT_EQ(current->text(), QString::number(go.page));
+        EXPECT_EQ(page->TableModel()->GetRowCount(), go.rows) << go.text;
+    }
+
     // tick everything, then switch: the other device's ids must not travel there
     ClickHeaderBox(*page);
     EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("btnDelete"))->isEnabled());
