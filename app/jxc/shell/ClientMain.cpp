@@ -149,8 +149,9 @@ int VMSClientMain(int argc, char** argv, const ClientHooks& hooks)
     qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "1");
 
     CVMSApplication app(argc, argv);
-    // Installed for the whole run, never removed.
-    app.installNativeEventFilter(new MyNativeFilter());
+    // Installed for the whole run; it takes itself out as the run ends, before the application goes.
+    MyNativeFilter nativeFilter;
+    app.installNativeEventFilter(&nativeFilter);
     // a repaint that waits behind the decoders for a core shows as a stall
     JXRunPromptlyAfterWakeup();
     if (hooks.onApplication)

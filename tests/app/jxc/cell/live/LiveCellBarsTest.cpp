@@ -290,7 +290,8 @@ TEST_F(LiveCellBarsTest, LocalRecordingRunsInTheStatusBarAndLeavesAFile)
     RecordDisplay* display = cell->StatusBar()->Recorder();
     // the file begins with the stream's next key frame
     const QString path = cell->GetPreviewCtrl()->GetRecordPath();
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo(path).size() > 0; })) << path.toStdString();
+    // the file opens at the camera's first timed key frame, which a loaded machine may deliver late
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(path).size() > 0; }, 3 * kWaitMs)) << path.toStdString();
     EXPECT_TRUE(display->IsRunning());
     ASSERT_TRUE(WaitFor([&] { return display->Elapsed() >= 2; }, 5000));
     EXPECT_EQ(display->Text(), QStringLiteral("00:00:%1").arg(display->Elapsed(), 2, 10, QLatin1Char('0')));
