@@ -70,6 +70,7 @@ struct VideoRead
     double firstPicture = std::nan("");
     double seconds = 0;
     bool clean = false;
+    QString errors; // what the decoder said when it was not clean
 };
 VideoRead ReadVideo(const QString& path)
 {
@@ -83,7 +84,8 @@ VideoRead ReadVideo(const QString& path)
     VideoRead read;
     if (!probe.waitForFinished(kWaitMs) || probe.exitCode() != 0)
         return read;
-    read.clean = probe.readAllStandardError().trimmed().isEmpty();
+    read.errors = QString::fromUtf8(probe.readAllStandardError().trimmed());
+    read.clean = read.errors.isEmpty();
     for (const QByteArray& line : probe.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> fields = line.split(',');
         bool number = false;
@@ -208,7 +210,7 @@ TEST(RecorderRtspTest, FilesBeginWithATimedKeyFrameAndSplitAtTheSetLength)
             SCOPED_TRACE(files[i].toStdString());
             const VideoRead read = ReadVideo(file);
             EXPECT_NEAR(read.firstPicture - read.firstPacket, 0.0, kFrameSeconds / 2);
-            EXPECT_TRUE(read.clean);
+            EXPECT_TRUE(read.clean) << read.errors.left(2000).toStdString();
             // a file ends at the first key frame past its length; the last one where the recording stopped
             if (i + 1 < files.size())
                 EXPECT_LT(read.seconds, kPackSeconds + kKeyFrameSeconds);

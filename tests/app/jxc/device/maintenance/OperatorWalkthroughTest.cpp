@@ -106,8 +106,10 @@ TEST_F(OperatorWalkthroughTest, UpgradeReaddressActivateAndConfigure)
     EXPECT_EQ(first->GetUpgPecent(), 100);
     EXPECT_GT(shownMidway, 50);
     SaveScreenshot(&table, QStringLiteral("maint-2-upgrade-done"));
-    ASSERT_TRUE(slow.WaitOnline(kTimeoutMs));
-    EXPECT_TRUE(slow.Status().contains(kNewVersion));
+    // the device may still answer from before its restart: wait until it runs the new firmware
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return slow.WaitOnline(kTimeoutMs) && slow.Status().contains(kNewVersion); }, kTimeoutMs))
+        << slow.Status().toStdString();
 
     // 2. A new address for the second device, found by the LAN search, on loopback.
     NetModifyPacket::Endpoints endpoints;
