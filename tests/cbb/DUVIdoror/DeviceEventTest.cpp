@@ -153,7 +153,13 @@ TEST_F(DeviceEventTest, ABurstArrivesCompleteAndEventsOfAnOutageComeAfterIt)
     for (const auto& event : burst)
         ids.insert(event->GetID());
     EXPECT_EQ(ids.size(), 5000u);
-    EXPECT_EQ(StoredCount(), before + 5000);
+    // the store writes behind the hand-over, in its own batches
+    int stored = StoredCount();
+    for (QDeadlineTimer deadline(kEventWaitMs); stored < before + 5000 && !deadline.hasExpired();) {
+        QThread::msleep(20);
+        stored = StoredCount();
+    }
+    EXPECT_EQ(stored, before + 5000);
 
     // Raised while the channel is cut: handed over once the device answers again.
     ASSERT_TRUE(m_sim.SetOffline(true));
