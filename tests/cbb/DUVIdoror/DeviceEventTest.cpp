@@ -237,11 +237,12 @@ TEST_F(DeviceEventTest, EventsOfADeviceAssignedToAnEventServerComeThroughTheServ
     EXPECT_EQ(first->GetEvent(), kMotion);
     // The end is raised once the start has come through: raised together, the forwarder may fetch the
     // event already closed, as one. Motion events raised while waiting for the first may still arrive.
+    // each passes two polls (the server's of the device, ours of the server): a loaded machine may take long
     ASSERT_FALSE(m_sim.RaiseEvent(1, kAlarmIn).isEmpty());
-    const auto started = WaitEvents(1, kEventWaitMs, kAlarmIn);
+    const auto started = WaitEvents(1, 3 * kEventWaitMs, kAlarmIn);
     ASSERT_EQ(started.size(), 1u);
     ASSERT_FALSE(m_sim.RaiseEvent(1, kAlarmIn, 0).isEmpty());
-    const auto ended = WaitEvents(1, kEventWaitMs, kAlarmIn);
+    const auto ended = WaitEvents(1, 3 * kEventWaitMs, kAlarmIn);
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_EQ(ended[0]->GetID(), started[0]->GetID());
     EXPECT_EQ(ended[0]->GetCode(), VMS_EVENT_END);
