@@ -4,9 +4,13 @@
 
 #include "TestPaths.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 namespace {
 const char kPython[] = "/usr/bin/python3"; // Debian's, with the GStreamer bindings
 constexpr int kStopWaitMs = 5000;
+constexpr int kRetryMs = 200;
 } // namespace
 
 RtspServer::RtspServer(bool alaw) : m_alaw(alaw) {}
@@ -27,13 +31,18 @@ bool RtspServer::Start(int timeoutMs)
     QStringList arguments{script, QStringLiteral("--port"), QString::number(m_port)};
     if (m_alaw)
         arguments << QStringLiteral("--alaw");
-    m_process.start(QString::fromLatin1(kPython), arguments);
-    if (!m_process.waitForStarted(timeoutMs))
-        return false;
-    QByteArray output;
-    if (WaitForReadyLine(m_process, timeoutMs, output))
-        return true;
-    Stop();
+    // a restart on the same port may find it still held for a moment after the last server ended
+    QDeadlineTimer deadline(timeoutMs);
+    do {
+        m_process.start(QString::fromLatin1(kPython), arguments);
+        if (!m_process.waitForStarted(int(deadline.remainingTime())))
+            return false;
+        QByteArray output;
+        if (WaitForReadyLine(m_process, int(deadline.remainingTime()), output))
+            return true;
+        Stop();
+        QThread::msleep(kRetryMs);
+    } while (!deadline.hasExpired());
     return false;
 }
 
