@@ -9,6 +9,7 @@
 #include "cell/live/PreviewParam.h"
 #include "cell/live/SmartActionCtrl.h"
 #include "base/DevicesStatusServices.h"
+#include "base/GroupRights.h"
 #include "device/tools/DeviceChanWidget.h"
 #include "preview/layout/CustomizeGrid.h"
 #include "preview/layout/ViewSelectWnd.h"
@@ -316,8 +317,8 @@ void SmartPreviewWidget::OpenDeviceChannel(IVMSDataCHN* channel, int index)
         Stored<IVMSDataDEV>(DevicesStatusServices::Server(), VMS_OBJ_DEV, channel->GetDeviceId());
     if (!device)
         return;
-    // the device tree asks the same right per channel as the group tree
-    if (!MayWatch(channel->GetID(), 0)) {
+    // rights are granted per group item: a device-tree channel may be watched where one of its items may
+    if (!GroupRights::HoldsOnChannel(kRightPreview, channel->GetID(), DevicesStatusServices::Server())) {
         ZODUD::NotifierManager::instance().notify(Tr("K2356_Fail"), Tr("K4755_ErrNoPri"), 1,
                                                   QStringLiteral("#"));
         return;
