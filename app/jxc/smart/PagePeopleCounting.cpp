@@ -204,11 +204,25 @@ void PagePeopleCounting::OnGroupChanged(int operation, IVMSData* group, IVMSData
     GroupTreeView* tree = m_ui->treeViewGroup;
     if (tree->ApplyGroupAddOrDelete(operation, group, copy.get()) || operation != 2)
         return;
-    // the copy comes with the group's new channels: the row is made again
-    if (tree->getItem(previous ? previous : group)) {
-        tree->deleteItem(previous ? previous : group);
-        tree->addItem(copy.get());
+    IVMSData* bound = previous ? previous : group;
+    QStandardItem* row = tree->getItem(bound);
+    if (!row)
+        return;
+    // the copy comes with the group's new channels: the row is made again, in its place
+    const int position = row->row();
+    tree->deleteItem(bound);
+    QStandardItemModel* model = tree->getModel();
+    if (QStandardItem* made = tree->addItem(copy.get()))
+        model->insertRow(position, model->takeRow(made->row()));
+    // channels the group no longer holds leave the selections; the kept ones are ticked again
+    QList<uint32_t> held;
+    for (int i = 0; i < copy->GetVideoItemCount(); ++i) {
+        if (const IVMSDataGRPVideoItem* item = copy->GetVideoItemByIndex(i))
+            held.append(item->GetID());
     }
+    for (int mode : {ByCamera, ByDevice})
+        Selection(mode) = KeptAfterGroupChange(Selection(mode), copy->GetID(), held);
+    SyncTreeCheckStates(m_ui->cbdisplaymode->currentIndex(), false);
 }
 
 void PagePeopleCounting::on_edtSearch_textChanged(const QString& text)
