@@ -171,6 +171,47 @@ TEST_F(FaceSmartSearchTest, PagesAndSelectionSurvivePagingAndViews)
     EXPECT_NE(Form()->label_AgeRange->text(), QStringLiteral("Unknown"));
 }
 
+// A search refused for its conditions leaves the results shown as they were: they are still read as the
+// search that found them (by attributes), whatever kind the refused one asked for.
+TEST_F(FaceSmartSearchTest, ARefusedSearchLeavesTheShownResultsReadAsTheirOwnSearch)
+{
+    Tick(2);
+    Range(QTime(0, 0, 0), QTime(23, 59, 59));
+    Kind(kSearchKindAttr);
+    ASSERT_TRUE(Search());
+    QTest::mouseClick(Form()->btnList, Qt::LeftButton);
+    ASSERT_GT(Form()->listResult->rowCount(), 1);
+    const auto row = [this](int r) {
+        QStringList cells;
+        for (int column = 1; column < Form()->listResult->columnCount(); ++column)
+            cells << Form()->listResult->item(r, column)->text();
+        return cells;
+    };
+    const QStringList first = row(1);
+    EXPECT_EQ(first.value(1), QStringLiteral("Channel2"));
+    ClickRow(Form()->listResult, Form()->listResult->model()->index(1, 3));
+    const QString gender = Form()->label_Gender->text();
+    const QString age = Form()->label_AgeRange->text();
+
+    // by sample now, with no channel ticked: refused
+    ASSERT_TRUE(WidgetClicks::ClickComboEntry(
+        Form()->comboBoxFilter,
+        Form()->comboBoxFilter->itemText(Form()->comboBoxFilter->findData(kSearchKindSample))));
+    WidgetClicks::ClickCheck(Form()->m_DeviceTree, Group()->child(1)->index());
+    ASSERT_EQ(Group()->child(1)->checkState(), Qt::Unchecked);
+    m_notices.clear();
+    QTest::mouseClick(Form()->btnSearch, Qt::LeftButton);
+    EXPECT_EQ(m_notices, QStringList{QCoreApplication::translate("QObject", "K0649_PleaseSelectChannels")});
+
+    // the shown results are drawn again and read as before
+    QTest::mouseClick(Form()->btnNextPage, Qt::LeftButton);
+    QTest::mouseClick(Form()->btnFirstPage, Qt::LeftButton);
+    EXPECT_EQ(row(1), first);
+    ClickRow(Form()->listResult, Form()->listResult->model()->index(1, 3));
+    EXPECT_EQ(Form()->label_Gender->text(), gender);
+    EXPECT_EQ(Form()->label_AgeRange->text(), age);
+}
+
 TEST_F(FaceSmartSearchTest, RefusedConditionsSayWhy)
 {
     Tick(1);
