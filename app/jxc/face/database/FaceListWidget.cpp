@@ -154,6 +154,8 @@ FaceListWidget::FaceListWidget(QWidget* parent)
     m_thumbs->setSpacing(6);
     m_manager = new FacePictureListManager(m_thumbs, m_tableModel, m_treeModel, this);
     connect(m_manager, &FacePictureListManager::updateFaceList, this, &FaceListWidget::RefreshPics);
+    connect(m_manager, &FacePictureListManager::thumbCheckChanged, this,
+            &FaceListWidget::SetSelectionButtons);
     // built after the devices were loaded (the face module page opens later): no initial-data hook comes
     if (JXCGlobalLoadedCategories().count(kCategoryDevices))
         QTimer::singleShot(0, this, [this] { LoadDeviceList(); });
@@ -587,8 +589,14 @@ void FaceListWidget::EditFaceList(int32_t id)
     dialog.GetFaceListInfo(*info);
     RunOnDevice([info](JXCGIHANDLE handle) { return JXCGIModifyFaceList(handle, *info); },
                 [this, info, id](int result) {
-                    if (result == 0)
+                    if (result == 0) {
                         m_treeModel->UpdateFaceList(id, *info);
+                        // the copy dialog lists the databases by their names
+                        for (FaceListInfo& list : m_lists) {
+                            if (list.id == id)
+                                list = *info;
+                        }
+                    }
                     emit sigLoaded();
                 });
 }
@@ -600,8 +608,14 @@ void FaceListWidget::SwitchAutoImport(int32_t id, bool on)
     info->autoImport = on;
     RunOnDevice([info](JXCGIHANDLE handle) { return JXCGIModifyFaceList(handle, *info); },
                 [this, info, id](int result) {
-                    if (result == 0)
+                    if (result == 0) {
                         m_treeModel->UpdateFaceList(id, *info);
+                        // the copy dialog lists the databases by their names
+                        for (FaceListInfo& list : m_lists) {
+                            if (list.id == id)
+                                list = *info;
+                        }
+                    }
                     emit sigLoaded();
                 });
 }
@@ -963,9 +977,12 @@ void FaceListWidget::on_btnImport_clicked()
         ZODUD::MessageBox::Warning(this, FaceTr("K4705_Message"), FaceTr("Please select a face list"));
         return;
     }
-    ImportFaceWidget dialog(m_cgiUrl, m_treeModel->GetCurrentFaceList(), this);
-    dialog.exec();
-    dialog.WaitForImport();
+    auto* dialog = new ImportFaceWidget(m_cgiUrl, m_treeModel->GetCurrentFaceList(), this);
+    dialog->exec();
+    // closed while it imports: the row on its way still lands, and the page asks again when it has
+    if (dialog->IsImporting())
+        connect(dialog, &ImportFaceWidget::sigImportFinished, this, &FaceListWidget::RefreshPics);
+    dialog->DeleteWhenImportEnds();
     RefreshPics();
 }
 

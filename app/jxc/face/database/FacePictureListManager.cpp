@@ -9,6 +9,7 @@
 
 #include "Plimsa/MessageBox.h"
 
+#include <QCheckBox>
 #include <QListWidget>
 #include <QMessageBox>
 
@@ -32,6 +33,8 @@ void FacePictureListManager::AddPicture(const FacePictureInfo& info)
     m_list->setItemWidget(item, widget);
     connect(widget, &FacePictureWidget::DeletePicture, this, &FacePictureListManager::OnDelPic);
     connect(widget, &FacePictureWidget::EditPicture, this, &FacePictureListManager::OnEditPic);
+    if (auto* box = widget->findChild<QCheckBox*>(QStringLiteral("checkBox")))
+        connect(box, &QCheckBox::toggled, this, &FacePictureListManager::thumbCheckChanged);
 }
 
 void FacePictureListManager::Clear()
