@@ -118,10 +118,14 @@ void SmartPreviewWidget::InitWidget()
     m_layoutEditor = new CustomizeGrid(this, QStringLiteral("gp_layout_editor"));
     m_layoutEditor->hide();
 
-    m_toolBox = new ZODUD::ToolBox(m_ui->wLeftCtrlBox);
-    m_toolBox->setObjectName(QStringLiteral("smartToolBox"));
+    // the tool box's own layout is the form's "verticalLayout_2"
+    m_toolBox = m_ui->wLeftCtrlBox;
+    if (QLayout* tabs = m_toolBox->layout()) {
+        tabs->setObjectName(QStringLiteral("verticalLayout_2"));
+        tabs->setSpacing(0);
+        tabs->setContentsMargins(1, 0, 1, 0);
+    }
     m_toolBox->SetHeaderAlign(Qt::AlignLeft);
-    m_ui->verticalLayout_2->addWidget(m_toolBox);
     ZODUD::ToolBoxWidget* groups = m_toolBox->AddTab(kGroupTab, Tr("K0453_DevGroup"));
     m_groupTree = new GroupChanWidget(groups, this);
     m_groupTree->SetExpandsOnDoubleClick(false);
@@ -134,6 +138,10 @@ void SmartPreviewWidget::InitWidget()
     m_ui->wLeftCtrlBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
     m_ui->btnShowOrHide->setFixedSize(kToggleWidth, kToggleHeight);
+    m_ui->btnShowOrHide->setStyleSheet(
+        QStringLiteral("background-image:url(:res/default/image/preview/btn_gud_retract.png);"));
+    m_retractIcon = QIcon(QStringLiteral(":res/default/image/btn_gud_retract.bmp"));
+    m_expandIcon = QIcon(QStringLiteral(":res/default/image/btn_gud_expand.bmp"));
     m_windowLimit =
         DAVIrovude::GetAppSetting(QStringLiteral("PagePreview/SupportWinNum"), kDefaultWindowLimit).toInt();
 
@@ -153,7 +161,7 @@ void SmartPreviewWidget::InitWidget()
     UpdatePageLabel();
     SetSnapButtonsMode(0);
     // the tree starts shown: only the toggle's icon follows the flag
-    m_ui->btnShowOrHide->setIcon(Icon(m_leftShown ? "image/svg/pre.svg" : "image/svg/next.svg"));
+    m_ui->btnShowOrHide->setIcon(m_leftShown ? m_retractIcon : m_expandIcon);
     const struct
     {
         QToolButton* button;
@@ -482,7 +490,7 @@ void SmartPreviewWidget::ToggleLeftPanel()
     // the flag, not the visibility: a page not yet shown has no visible children
     m_leftShown = !(m_leftShown && panel->isVisibleTo(this));
     panel->setVisible(m_leftShown);
-    m_ui->btnShowOrHide->setIcon(Icon(m_leftShown ? "image/svg/pre.svg" : "image/svg/next.svg"));
+    m_ui->btnShowOrHide->setIcon(m_leftShown ? m_retractIcon : m_expandIcon);
 }
 
 bool SmartPreviewWidget::eventFilter(QObject* watched, QEvent* event)

@@ -18,6 +18,7 @@
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/SmartActionCtrl.h"
+#include "preview/tree/GroupChanWidget.h"
 #include "base/FileChoosers.h"
 #include "settings/config/SysConfig.h"
 
@@ -28,6 +29,8 @@
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/PreviewDragDropMSg.h"
+#include "Plimsa/ToolBox.h"
+#include "Plimsa/ToolBoxWidget.h"
 #include "Plimsa/UserRights.h"
 #include "Plimsa/VMSPermWidget.h"
 
@@ -230,6 +233,27 @@ TEST_F(PageSmartDetectTest, FilterBoxesAndTheRefreshToggleSetTheKindsTaken)
     QThread::msleep(500);
     QCoreApplication::processEvents();
     EXPECT_EQ(List()->Taken(), 1);
+}
+
+// The left panel is the tool box with the group tree's tab; its toggle hides and shows it, the arrow
+// following.
+TEST_F(PageSmartDetectTest, TheToggleHidesAndShowsTheToolBoxOfTheGroupTree)
+{
+    Ui::SmartPreviewWidget* form = Preview()->GetUi();
+    ZODUD::ToolBox* box = form->wLeftCtrlBox;
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(box->TabCount(), 1);
+    EXPECT_EQ(box->layout()->objectName(), QStringLiteral("verticalLayout_2"));
+    EXPECT_EQ(box->GetTab(0)->findChild<GroupChanWidget*>(), Preview()->GetGroupChanWidget());
+    const qint64 shownIcon = form->btnShowOrHide->icon().cacheKey();
+    QTest::mouseClick(form->btnShowOrHide, Qt::LeftButton);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_FALSE(Preview()->IsLeftPanelShown());
+    EXPECT_NE(form->btnShowOrHide->icon().cacheKey(), shownIcon);
+    QTest::mouseClick(form->btnShowOrHide, Qt::LeftButton);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(Preview()->IsLeftPanelShown());
+    EXPECT_EQ(form->btnShowOrHide->icon().cacheKey(), shownIcon) << "the same icon, loaded once";
 }
 
 TEST_F(PageSmartDetectTest, FullScreenIsTheScreenManagersContainerAndEscapeLeavesIt)
