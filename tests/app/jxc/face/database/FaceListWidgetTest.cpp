@@ -295,6 +295,16 @@ TEST_F(FaceListWidgetTest, PagingKeepsTheFilterAndADeviceSwitchLeavesNothingToAc
         EXPECT_EQ(page->TableModel()->GetRowCount(), go.rows) << go.text;
     }
 
+    // a new search from page 2 shows its own first page
+    auto* name = page->findChild<QLineEdit*>(QStringLiteral("lineEdit_name"));
+    name->clear();
+    QTest::keyClicks(name, QStringLiteral("Bob"));
+    Click(*page, "btnSearch");
+    ASSERT_TRUE(WaitFor([&] { return !page->IsLoading(); }));
+    EXPECT_EQ(page->PageNumber(), 1);
+    EXPECT_EQ(page->Total(), 6);
+    EXPECT_EQ(page->TableModel()->GetRowCount(), 6);
+
     // tick everything, then switch: the other device's ids must not travel there
     ClickHeaderBox(*page);
     EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("btnDelete"))->isEnabled());
