@@ -44,7 +44,7 @@ using namespace FaceSearchRules;
 namespace {
 constexpr int kCategoryGroups = 3;
 constexpr int kTreeFilter = 1; // devices that search faces (capability 20)
-constexpr int kItemType = 16;
+constexpr int kItemType = 48;
 constexpr int kUserRole = 256;
 constexpr int kRightSearch = 2;
 constexpr int kSampleTile = 58;

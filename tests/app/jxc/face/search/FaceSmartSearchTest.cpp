@@ -21,6 +21,9 @@
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/NotifierManager.h"
+#include "Plimsa/RenderView.h"
+#include "Plimsa/VideoDisplayPanel.h"
+#include "Plimsa/VideoGrid.h"
 #include "Plimsa/VMSPermWidget.h"
 #include "Plimsa/pictureWidget.h"
 #include "Plimsa/progressWidget.h"
@@ -341,9 +344,18 @@ TEST_F(FaceSmartSearchTest, DoubleClickPlaysTheRecordingAroundTheFace)
     EXPECT_EQ(slider->minimum(), captured - 10);
     EXPECT_EQ(slider->maximum(), captured + 10);
     EXPECT_TRUE(WaitFor([slider] { return slider->value() > slider->minimum() + 2; }));
+    // the page's player paints window 0; stopped, the window shows no picture
+    auto* panel = m_page->findChild<ZODUD::VideoDisplayPanel*>();
+    ASSERT_TRUE(panel);
+    ZODUD::VideoGrid* window = panel->GetIndexGrid(0);
+    EXPECT_NE(window->GetDelegatePlayer(), nullptr);
+    EXPECT_TRUE(WaitFor([window] { return window->GetRenderView()->HasPicture(); }));
     QTest::mouseClick(Form()->btnStop, Qt::LeftButton);
     EXPECT_FALSE(m_page->IsPlaying());
     EXPECT_EQ(slider->value(), slider->minimum());
+    EXPECT_EQ(window->GetDelegatePlayer(), nullptr);
+    EXPECT_FALSE(window->GetRenderView()->HasPicture());
+    EXPECT_TRUE(window->IsStopped());
 }
 
 TEST_F(FaceSmartSearchTest, SampleDialogPicksAtMostFiveAcrossPages)
