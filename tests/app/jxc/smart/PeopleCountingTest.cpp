@@ -201,7 +201,8 @@ TEST_F(PeopleCountingTest, ByDeviceTheChannelsAreSummedAndTwoPeriodsCompare)
     job.statistics = PeopleCountingRules::ByDevice;
     job.periodType = PeopleCountingRules::TwoPeriods;
     job.reportType = PeopleCountingRules::Daily;
-    job.periods[0].date = QDate(2024, 3, 1);
+    PeopleCountingRules::FillRequest(&job.requests[0], PeopleCountingRules::Daily, QDate(2024, 3, 1), QDate(),
+                                     QDate());
     job.channels = m_page->ActiveSelection();
     job.devices.insert(m_device->GetID(), {true, s_devsim->CgiUrl()});
     QStringList told;
