@@ -174,8 +174,9 @@ TEST_F(FaceListWidgetTest, DatabasesAreMadeFromTheTreeAndPicturesAddedByTheEdito
     EXPECT_EQ(page->findChild<QComboBox*>(QStringLiteral("comboBox_dev"))->currentText(),
               QStringLiteral("Lobby"));
     AnswerDialog([](QWidget* dialog) {
-        dialog->findChild<QLineEdit*>(QStringLiteral("lineEditName"))->setText(QStringLiteral("Staff"));
-        static_cast<ZODUD::FrameLessDialog*>(dialog)->OnConfirm();
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("lineEditName")),
+                         QStringLiteral("Staff"));
+        WidgetClicks::ClickCenter(dialog->findChild<QPushButton*>(QStringLiteral("btnConfirm")));
     });
     ASSERT_TRUE(ClickRowIcon(page->findChild<QTreeView*>(QStringLiteral("treeView")),
                              page->TreeModel()->index(0, 0), 0));
@@ -193,13 +194,13 @@ TEST_F(FaceListWidgetTest, DatabasesAreMadeFromTheTreeAndPicturesAddedByTheEdito
         [jpeg](FileChoosers::Ask, const QString&, const QString&, const QString&) { return jpeg; });
     AnswerDialog([](QWidget* dialog) {
         auto* editor = static_cast<AddFaceWidget*>(dialog);
-        editor->OnbtnSelectImgClicked();
+        WidgetClicks::ClickCenter(editor->findChild<QPushButton*>(QStringLiteral("btnSelectImg")));
         // the picture is read and decoded off the GUI thread: the editor shows it once it is in
         const QLabel* picture = editor->findChild<QLabel*>(QStringLiteral("label_Picture"));
         ASSERT_TRUE(WaitFor([picture] { return !picture->pixmap(Qt::ReturnByValue).isNull(); }));
         editor->findChild<QLineEdit*>(QStringLiteral("lineEdit_name"))->setText(QStringLiteral("Ann"));
         editor->findChild<QLineEdit*>(QStringLiteral("lineEdit_city"))->setText(QStringLiteral("Harbour"));
-        editor->OnbtnOkClick();
+        WidgetClicks::ClickCenter(editor->findChild<QPushButton*>(QStringLiteral("btnOk")));
     });
     Click(*page, "btnAdd");
     ASSERT_TRUE(WaitFor([&] { return page->TableModel()->GetRowCount() == 1 && !page->IsLoading(); }));
@@ -217,6 +218,32 @@ TEST_F(FaceListWidgetTest, DatabasesAreMadeFromTheTreeAndPicturesAddedByTheEdito
               QStringLiteral("Modeling success"));
 }
 
+// The database dialog from the device's add icon: while the device holds a dynamic database a second one
+// cannot be made dynamic; cancelled, it makes nothing.
+TEST_F(FaceListWidgetTest, ADeviceWithADynamicDatabaseOffersNoSecondOne)
+{
+    AddCamera(0, QStringLiteral("Lobby"));
+    FaceListInfo dynamic;
+    dynamic.name = "Passers";
+    dynamic.dynamic = true;
+    ASSERT_EQ(OnDevice(0, [&](JXCGIHANDLE handle) { return JXCGIAddFaceList(handle, dynamic); }), 0);
+    auto page = OpenPage();
+    bool boxEnabled = true;
+    bool boxShown = false;
+    AnswerDialog([&](QWidget* dialog) {
+        auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("cbxIsDynamic"));
+        boxShown = box->isVisible();
+        boxEnabled = box->isEnabled();
+        WidgetClicks::ClickCenter(dialog->findChild<QPushButton*>(QStringLiteral("btnCancel")));
+    });
+    ASSERT_TRUE(ClickRowIcon(page->findChild<QTreeView*>(QStringLiteral("treeView")),
+                             page->TreeModel()->index(0, 0), 0));
+    EXPECT_TRUE(boxShown);
+    EXPECT_FALSE(boxEnabled);
+    ASSERT_TRUE(WaitFor([&] { return !page->IsLoading(); }));
+    EXPECT_EQ(page->TreeModel()->rowCount(page->TreeModel()->index(0, 0)), 1);
+}
+
 TEST_F(FaceListWidgetTest, AnEditKeepsTheFieldsTheOperatorDidNotTouch)
 {
     AddCamera(0, QStringLiteral("Lobby"));
@@ -232,8 +259,10 @@ TEST_F(FaceListWidgetTest, AnEditKeepsTheFieldsTheOperatorDidNotTouch)
     ASSERT_TRUE(Open(*page, "Staff"));
     ASSERT_EQ(page->TableModel()->GetRowCount(), 1);
     AnswerDialog([](QWidget* dialog) {
-        dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_city"))->setText(QStringLiteral("Uptown"));
-        static_cast<AddFaceWidget*>(dialog)->OnbtnOkClick();
+        auto* city = dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_city"));
+        city->clear();
+        QTest::keyClicks(city, QStringLiteral("Uptown"));
+        WidgetClicks::ClickCenter(dialog->findChild<QPushButton*>(QStringLiteral("btnOk")));
     });
     ASSERT_TRUE(ClickCellAction(page->findChild<QTableView*>(QStringLiteral("tableView")), 0,
                                 FaceListModel::kActions, 0));

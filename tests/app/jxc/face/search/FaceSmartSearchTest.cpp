@@ -38,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace FaceSearchRules;
 using WidgetClicks::ClickRow;
@@ -168,10 +169,13 @@ TEST_F(FaceSmartSearchTest, PagesAndSelectionSurvivePagingAndViews)
     EXPECT_EQ(Form()->listResult->item(0, 0)->checkState(), Qt::Unchecked);
     EXPECT_EQ(m_page->GetSelection().size(), 51);
 
-    // details of a clicked result: its attributes
+    // details of a clicked result (the 52nd face): its person's attributes, odd persons male
     ClickRow(Form()->listResult, Form()->listResult->model()->index(1, 3));
-    EXPECT_NE(Form()->label_Gender->text(), QString());
-    EXPECT_NE(Form()->label_AgeRange->text(), QStringLiteral("Unknown"));
+    const int person = KeptFaces(2, QDate::currentDate().addDays(-1)).value(51).second;
+    ASSERT_GT(person, 0);
+    EXPECT_EQ(Form()->label_Gender->text(),
+              QCoreApplication::translate("QObject", person % 2 ? "K6833_Male" : "K6834_Female"));
+    EXPECT_NE(Form()->label_AgeRange->text(), QCoreApplication::translate("QObject", "K3564_Unknown"));
 }
 
 // A search refused for its conditions leaves the results shown as they were: they are still read as the
@@ -250,7 +254,14 @@ TEST_F(FaceSmartSearchTest, RefusedConditionsSayWhy)
     EXPECT_EQ(m_page->GetCurrentPage(), 0);
 
     // without the big one the exact limit passes: the search runs (no face carries those pictures)
-    m_page->DeletePic(1);
+    // the big sample's tile, its delete button clicked
+    for (pictureWidget* tile : m_page->findChildren<pictureWidget*>()) {
+        auto* remove = tile->findChild<QToolButton*>(QStringLiteral("deleteButton"));
+        if (tile->getPicId() == 1 && remove && remove->isVisible()) {
+            WidgetClicks::ClickCenter(remove);
+            break;
+        }
+    }
     ASSERT_EQ(m_page->GetSamples().size(), 4);
     QSignalSpy ended(m_page->GetSession()->GetNotifier(), &SignalObj::SearchEnd);
     QTest::mouseClick(Form()->btnSearch, Qt::LeftButton);
