@@ -83,6 +83,17 @@ std::vector<FacePictureInfo> Stored(int device, int32_t list)
     return pictures;
 }
 
+// What a Python script prints for one argument; its errors go to the failure message.
+QString Python(const QString& script, const QString& argument)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, argument});
+    EXPECT_TRUE(python.waitForFinished(20000));
+    const QByteArray errors = python.readAllStandardError();
+    EXPECT_TRUE(errors.isEmpty()) << errors.constData();
+    return QString::fromUtf8(python.readAllStandardOutput());
+}
+
 int32_t MakeList(int device, const std::string& name)
 {
     FaceListInfo info;
@@ -520,17 +531,14 @@ TEST_F(FaceListWidgetTest, TheTemplateIsSavedWhereTheOperatorSays)
         [&target](FileChoosers::Ask, const QString&, const QString&, const QString&) { return target; });
     Click(*page, "btnDownTemplate");
     EXPECT_EQ(m_answers, QStringList{FaceTr("K2355_SaveSuccessfully")});
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import zipfile,sys\n"
-                                 "z=zipfile.ZipFile(sys.argv[1])\n"
-                                 "print('|'.join(sorted(n.rstrip('/') for n in z.namelist())))\n"
-                                 "print(z.read('FacePicutre.csv').decode('utf-8').splitlines()[0])"),
-                  target});
-    ASSERT_TRUE(python.waitForFinished(20000));
-    const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'));
-    ASSERT_GE(lines.size(), 2) << qPrintable(python.readAllStandardError());
+    const QStringList lines =
+        Python(QStringLiteral("import zipfile,sys\n"
+                              "z=zipfile.ZipFile(sys.argv[1])\n"
+                              "print('|'.join(sorted(n.rstrip('/') for n in z.namelist())))\n"
+                              "print(z.read('FacePicutre.csv').decode('utf-8').splitlines()[0])"),
+               target)
+            .split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines.at(0), QStringLiteral("FacePicutre.csv|Image"));
     EXPECT_EQ(lines.at(1), FacePictureRules::ExportTitles().join(QLatin1Char(',')));
 }
@@ -560,16 +568,13 @@ TEST_F(FaceListWidgetTest, ExportReadsBackAsTheDatabase)
     Click(*page, "btnExport");
     EXPECT_EQ(m_answers, QStringList{FaceTr("K4715_ExportComplete")});
 
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import csv,json,sys\n"
-                                 "rows=list(csv.reader(open(sys.argv[1],newline='',encoding='utf-8')))\n"
-                                 "print(json.dumps(rows))"),
-                  QDir(out.path()).filePath(QStringLiteral("FacePicutre.csv"))});
-    ASSERT_TRUE(python.waitForFinished(20000));
-    const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
-    ASSERT_EQ(rows.size(), 5) << qPrintable(python.readAllStandardError());
+    const QString printed =
+        Python(QStringLiteral("import csv,json,sys\n"
+                              "rows=list(csv.reader(open(sys.argv[1],newline='',encoding='utf-8')))\n"
+                              "print(json.dumps(rows))"),
+               QDir(out.path()).filePath(QStringLiteral("FacePicutre.csv")));
+    const QJsonArray rows = QJsonDocument::fromJson(printed.toUtf8()).array();
+    ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows.at(0).toArray().at(0).toString(), QStringLiteral("Name"));
     const std::vector<FacePictureInfo> stored = Stored(0, list);
     QSet<QString> paths;
