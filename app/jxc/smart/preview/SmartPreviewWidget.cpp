@@ -135,13 +135,20 @@ void SmartPreviewWidget::InitWidget()
     groups->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     groups->SetEnableClick(false);
     groups->OnCollapsed(false);
+    // the form's tool box holds its tab alone: the spacer the box keeps below its tabs goes, so that the
+    // group tree takes the box's whole height
+    if (QLayout* tabs = m_toolBox->layout();
+        tabs && tabs->count() > 0 && tabs->itemAt(tabs->count() - 1)->spacerItem())
+        delete tabs->takeAt(tabs->count() - 1);
     m_ui->wLeftCtrlBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
     m_ui->btnShowOrHide->setFixedSize(kToggleWidth, kToggleHeight);
+    // once, in the middle: tiled down the 40 pixels the arrow shows a second time, cut
     m_ui->btnShowOrHide->setStyleSheet(
-        QStringLiteral("background-image:url(:res/default/image/preview/btn_gud_retract.png);"));
-    m_retractIcon = QIcon(QStringLiteral(":res/default/image/btn_gud_retract.bmp"));
-    m_expandIcon = QIcon(QStringLiteral(":res/default/image/btn_gud_expand.bmp"));
+        QStringLiteral("background-image:url(:res/default/image/preview/btn_gud_retract.png);"
+                       "background-repeat:no-repeat;background-position:center;"));
+    m_retractIcon = Icon("image/svg/pre.svg");
+    m_expandIcon = Icon("image/svg/next.svg");
     m_windowLimit =
         DAVIrovude::GetAppSetting(QStringLiteral("PagePreview/SupportWinNum"), kDefaultWindowLimit).toInt();
 
