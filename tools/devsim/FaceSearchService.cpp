@@ -1,6 +1,7 @@
 #include "FaceSearchService.h"
 
 #include "CgiReplies.h"
+#include "FaceSearchLibrary.h"
 #include "FacePersonMark.h"
 #include "LyingJpeg.h"
 
@@ -25,6 +26,8 @@ constexpr char kCommandScene[] = "facesearch.scene";
 constexpr char kCommandDatabases[] = "facesearch.databases";
 constexpr char kCommandDatabasePictures[] = "facesearch.databasepictures";
 constexpr char kCommandDatabasePicture[] = "facesearch.databasepicture";
+constexpr char kCommandDatabaseAdd[] = "facesearch.databaseadd";
+constexpr char kCommandPictureAdd[] = "facesearch.pictureadd";
 constexpr int kKnownSimilarityBase = 9000;
 constexpr int kKnownSimilaritySpread = 990;
 constexpr int kOtherSimilarityBase = 1000;
@@ -59,7 +62,8 @@ std::vector<int> MaskChannels(quint64 mask, int channels)
 FaceSearchService::FaceSearchService(const RecordSchedule& schedule, std::function<qint64()> nowMs,
                                      int everySec, int recordDays, int claimTotal, bool lyingPictures)
     : m_schedule(schedule), m_nowMs(std::move(nowMs)), m_everySec(everySec), m_recordDays(recordDays),
-      m_claimTotal(claimTotal), m_lyingPictures(lyingPictures)
+      m_claimTotal(claimTotal), m_lyingPictures(lyingPictures),
+      m_library(std::make_unique<FaceSearchLibrary>())
 {
 }
 
@@ -166,6 +170,10 @@ CgiAnswer FaceSearchService::HandleCgi(const CgiRequest& request)
         return DatabasePictures(request.content);
     if (command == kCommandDatabasePicture)
         return DatabasePicture(request.content);
+    if (command == kCommandDatabaseAdd)
+        return m_library->DatabaseAdd(request.content);
+    if (command == kCommandPictureAdd)
+        return m_library->PictureAdd(request.content);
     return CgiRefused(QStringLiteral("unknown face search command"), ZOZ_ERR_UNSUPPORTED);
 }
 
@@ -294,9 +302,12 @@ CgiAnswer FaceSearchService::Scene(const CgiNode& content)
 CgiAnswer FaceSearchService::Databases() const
 {
     CgiAnswer answer;
-    CgiNode& database = answer.content.Add(QStringLiteral("database"));
-    database.Add(QStringLiteral("id"), kLibraryId);
-    database.Add(QStringLiteral("name"), QStringLiteral("Staff"));
+    const QMap<int32_t, QString> databases = m_library->Databases();
+    for (auto it = databases.constBegin(); it != databases.constEnd(); ++it) {
+        CgiNode& database = answer.content.Add(QStringLiteral("database"));
+        database.Add(QStringLiteral("id"), it.key());
+        database.Add(QStringLiteral("name"), it.value());
+    }
     return answer;
 }
 
@@ -308,7 +319,16 @@ CgiAnswer FaceSearchService::DatabasePictures(const CgiNode& content) const
         return CgiRefused(QStringLiteral("bad database mask"));
     const QString name = content.Text(QStringLiteral("name"));
     CgiAnswer answer;
-    if (!(mask & (1U << kLibraryId)))
+    for (const FaceSearchLibrary::Picture& stored : m_library->Pictures()) {
+        const QString text = stored.person.value(QStringLiteral("name"));
+        if (!(mask & (1U << stored.database)) ||
+            (!name.isEmpty() && !text.contains(name, Qt::CaseInsensitive)))
+            continue;
+        CgiNode& picture = answer.content.Add(QStringLiteral("picture"));
+        picture.Add(QStringLiteral("id"), stored.id);
+        picture.Add(QStringLiteral("name"), text);
+    }
+    if (!(mask & (1U << kLibraryId)) || !m_library->HasDatabase(kLibraryId))
         return answer;
     for (int id = 1; id <= kLibraryPersons * kPicturesPerPerson; ++id) {
         const int person = (id - 1) / kPicturesPerPerson + 1;
@@ -326,7 +346,12 @@ CgiAnswer FaceSearchService::DatabasePictures(const CgiNode& content) const
 CgiAnswer FaceSearchService::DatabasePicture(const CgiNode& content)
 {
     const int id = static_cast<int>(content.Number(QStringLiteral("id"), 0));
-    if (id < 1 || id > kLibraryPersons * kPicturesPerPerson)
+    if (const FaceSearchLibrary::Picture* stored = m_library->Find(id)) {
+        CgiAnswer answer;
+        answer.content.Add(QStringLiteral("picture"), QString::fromLatin1(stored->jpeg.toBase64()));
+        return answer;
+    }
+    if (id < 1 || id > kLibraryPersons * kPicturesPerPerson || !m_library->HasDatabase(kLibraryId))
         return CgiRefused(QStringLiteral("no such picture"));
     CgiAnswer answer;
     answer.content.Add(
@@ -356,8 +381,10 @@ QByteArray FaceSearchService::FacePicture(int person, int variant)
     return jpeg;
 }
 
-QByteArray FaceSearchService::Control(const QUrlQuery& query, int* status) const
+QByteArray FaceSearchService::Control(const QUrlQuery& query, int* status)
 {
+    if (query.hasQueryItem(QStringLiteral("databases")))
+        return m_library->Control(query, status);
     bool ok = false;
     const int channel = query.queryItemValue(QStringLiteral("idc")).toInt(&ok);
     bool fromOk = false;

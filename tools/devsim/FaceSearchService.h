@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class FaceSearchLibrary;
 class QUrlQuery;
 class RecordSchedule;
 class SmartPicture;
@@ -67,7 +68,8 @@ public:
     CgiAnswer HandleCgi(const CgiRequest& request);
     // "faces?idc=C&from=yyyy-MM-ddTHH:mm:ss&to=...[&person=P]": one line per kept face of channel C in the
     // range, "yyyy-MM-dd HH:mm:ss P", in time order; 400 for a channel the device lacks or bad times.
-    QByteArray Control(const QUrlQuery& query, int* status) const;
+    // "faces?databases=...": the face databases (FaceSearchLibrary::Control).
+    QByteArray Control(const QUrlQuery& query, int* status);
 
     static Attributes PersonAttributes(int person);
     static QString PersonName(int person);
@@ -106,4 +108,5 @@ private:
     QMap<int, Search> m_searches;
     QHash<int, QByteArray> m_pictures; // person * 16 + variant
     std::unique_ptr<SmartPicture> m_picture;
+    std::unique_ptr<FaceSearchLibrary> m_library;
 };

@@ -16,11 +16,23 @@ void SetChooser(Chooser chooser)
     Current() = std::move(chooser);
 }
 
-QString ChooseFolder(QWidget* parent, const QString& caption, const QString& start)
+namespace {
+QString Folder(QWidget* parent, const QString& caption, const QString& start, QFileDialog::Options options)
 {
     if (Current())
         return Current()(Ask::Folder, caption, start, QString());
-    return QFileDialog::getExistingDirectory(parent, caption, start, QFileDialog::ShowDirsOnly);
+    return QFileDialog::getExistingDirectory(parent, caption, start, options);
+}
+} // namespace
+
+QString ChooseFolder(QWidget* parent, const QString& caption, const QString& start)
+{
+    return Folder(parent, caption, start, QFileDialog::ShowDirsOnly);
+}
+
+QString ChooseFolderKeepingLinks(QWidget* parent, const QString& caption, const QString& start)
+{
+    return Folder(parent, caption, start, QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
 }
 
 QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& start, const QString& filter)

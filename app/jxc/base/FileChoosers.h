@@ -19,6 +19,8 @@ void SetChooser(Chooser chooser);
 
 // Each answers the chosen path, empty when the operator cancelled.
 QString ChooseFolder(QWidget* parent, const QString& caption, const QString& start);
+// The same, showing a symbolic link as the link it is rather than the folder it points to.
+QString ChooseFolderKeepingLinks(QWidget* parent, const QString& caption, const QString& start);
 QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& start, const QString& filter);
 QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& start, const QString& filter);
 // Several existing files; a test's chooser answers them one a line (Ask::OpenFile).

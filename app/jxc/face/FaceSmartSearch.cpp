@@ -44,7 +44,7 @@ using namespace FaceSearchRules;
 namespace {
 constexpr int kCategoryGroups = 3;
 constexpr int kTreeFilter = 1; // devices that search faces (capability 20)
-constexpr int kItemType = 16;
+constexpr int kItemType = 48;
 constexpr int kUserRole = 256;
 constexpr int kRightSearch = 2;
 constexpr int kSampleTile = 58;
@@ -496,10 +496,11 @@ bool FaceSmartSearch::BuildCondition()
         return false;
     }
     FaceSearchCondition& condition = m_session->GetCondition();
-    m_searchKind = m_ui->comboBoxFilter->currentData().toInt();
-    condition.kind = m_searchKind;
+    // the kind of the results shown changes only when the search starts
+    const int kind = m_ui->comboBoxFilter->currentData().toInt();
+    condition.kind = kind;
     const int max = m_ui->editMaxCount->text().toInt();
-    if (m_searchKind == kSearchKindAttr) {
+    if (kind == kSearchKindAttr) {
         std::memset(&condition.attr, 0, sizeof(condition.attr));
         condition.attr.begin = ToSearchTime(begin);
         condition.attr.end = ToSearchTime(end);
@@ -515,7 +516,7 @@ bool FaceSmartSearch::BuildCondition()
     condition.picture.begin = ToSearchTime(begin);
     condition.picture.end = ToSearchTime(end);
     condition.picture.maxCount = condition.picture.maxCount2 = max;
-    if (m_searchKind != kSearchKindSample)
+    if (kind != kSearchKindSample)
         return true;
     condition.picture.bySample = 1;
     condition.picture.similarity = m_ui->editSimilar->text().toFloat();
@@ -628,6 +629,7 @@ void FaceSmartSearch::OnFaceSearch()
     if (!BuildCondition() || !CollectChannels())
         return;
     ClearResults();
+    m_searchKind = m_session->GetCondition().kind;
     m_busy = ZODUD::BusyLoading::animate(this);
     if (m_session->StartSearch() != 1) {
         if (m_busy)

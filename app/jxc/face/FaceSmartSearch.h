@@ -122,7 +122,10 @@ private:
     void UpdateAllSelectBox();
     void OnTableRowSelection(int state);
     void OnTableItemClicked(QTableWidgetItem* item);
+    // The details of a clicked result by the kind of the search that found it.
     void ShowDetails(FaceSearchResult* record);
+    void ShowAttributes(FaceSearchResult* record);
+    void ShowComparison(FaceSearchResult* record);
     // A result's picture as the search decoded it for the result tiles.
     QPixmap Decode(const FaceSearchResult& record) const;
     FaceSearchResult* RowRecord(int row) const;

@@ -145,6 +145,7 @@ void FaceSmartSearch::OnMediaSearchEnd()
     }
     JXPlayerListen(m_player, 1);
     grid->SetStop(false);
+    grid->DelegatePainting(m_player);
     m_paused = false;
     m_ui->btnPlay->hide();
     m_ui->btnPause->show();
@@ -229,6 +230,10 @@ void FaceSmartSearch::OnStop()
     m_ui->btnPlay->setEnabled(true);
     m_ui->btnStop->setEnabled(false);
     m_playTimer->stop();
+    if (ZODUD::VideoGrid* grid = m_videoPanel->GetIndexGrid(0)) {
+        grid->DelegatePainting(nullptr);
+        grid->OnStopPlay(m_player);
+    }
     StopPlayer();
     m_paused = false;
     m_ui->sliderPlay->setValue(0);

@@ -264,35 +264,40 @@ void FaceSmartSearch::ShowDetails(FaceSearchResult* record)
 {
     if (!record)
         return;
-    if (m_searchKind == kSearchKindAttr) {
-        const FaceAttrResult& attr = record->attr;
-        const char* gender = "K3564_Unknown";
-        QString age = Tr("K3564_Unknown");
-        const char* glasses = "K3564_Unknown";
-        if (attr.valid) {
-            gender = attr.gender == 1 ? "K6833_Male" : attr.gender == 2 ? "K6834_Female" : "K3564_Unknown";
-            const int range = AgeRangeIndex(attr.age);
-            age = Tr(AgeRangeKey(range)) + (range == 8 ? QStringLiteral("(56-65)") : QString());
-            glasses = attr.glasses == 1 ? "K6432_Yes" : attr.glasses == 2 ? "K8318_No" : "K3564_Unknown";
-        }
-        m_ui->label_Gender->setText(Tr(gender));
-        m_ui->label_AgeRange->setText(age);
-        m_ui->label_WearGlasses->setText(Tr(glasses));
-    } else if (m_searchKind == kSearchKindSample) {
-        const QPixmap face = Decode(*record);
-        m_ui->widgetSelectFace->setPixmap(
-            face.width() > kCompareWidth || face.height() > kCompareHeight
-                ? face.scaled(kCompareWidth, kCompareHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                : face);
-        m_ui->similarValue->setText(SimilarityText(record->picture.similarity));
-        const int sample = record->picture.sampleIndex;
-        if (sample < m_samples.size()) {
-            const QPixmap thumb = m_samples[sample]->thumbnail;
-            m_ui->widgetSimilarSample->setPixmap(
-                thumb.width() > kCompareWidth || thumb.height() > kCompareHeight
-                    ? thumb.scaled(kCompareWidth, kCompareHeight, Qt::KeepAspectRatio,
-                                   Qt::SmoothTransformation)
-                    : thumb);
-        }
+    if (m_searchKind == kSearchKindAttr)
+        ShowAttributes(record);
+    else if (m_searchKind == kSearchKindSample)
+        ShowComparison(record);
+}
+
+void FaceSmartSearch::ShowAttributes(FaceSearchResult* record)
+{
+    const FaceAttrResult& attr = record->attr;
+    const char* gender = "K3564_Unknown";
+    QString age = Tr("K3564_Unknown");
+    const char* glasses = "K3564_Unknown";
+    if (attr.valid) {
+        gender = attr.gender == 1 ? "K6833_Male" : attr.gender == 2 ? "K6834_Female" : "K3564_Unknown";
+        const int range = AgeRangeIndex(attr.age);
+        age = Tr(AgeRangeKey(range)) + (range == 8 ? QStringLiteral("(56-65)") : QString());
+        glasses = attr.glasses == 1 ? "K6432_Yes" : attr.glasses == 2 ? "K8318_No" : "K3564_Unknown";
     }
+    m_ui->label_Gender->setText(Tr(gender));
+    m_ui->label_AgeRange->setText(age);
+    m_ui->label_WearGlasses->setText(Tr(glasses));
+}
+
+void FaceSmartSearch::ShowComparison(FaceSearchResult* record)
+{
+    // fitted to 110 x 130 with its aspect kept, a smaller picture enlarged
+    const auto fitted = [](const QPixmap& picture) {
+        return picture.isNull() ? picture
+                                : picture.scaled(kCompareWidth, kCompareHeight, Qt::KeepAspectRatio,
+                                                 Qt::SmoothTransformation);
+    };
+    m_ui->widgetSelectFace->setPixmap(fitted(Decode(*record)));
+    m_ui->similarValue->setText(SimilarityText(record->picture.similarity));
+    const int sample = record->picture.sampleIndex;
+    if (sample < m_samples.size())
+        m_ui->widgetSimilarSample->setPixmap(fitted(m_samples[sample]->thumbnail));
 }

@@ -22,7 +22,6 @@ FaceTabWidget::FaceTabWidget(int id, QWidget* parent)
       m_ui(new Ui::FaceTabWidgetClass)
 {
     m_ui->setupUi(this);
-    setObjectName(QStringLiteral("FaceTabWidget"));
     SetLabelText(Tr("K8033_FaceSmart"));
     const QIcon icon = PageFaceSmart::TabIcon();
     SetIcon(BtnNormal, icon);

@@ -204,11 +204,25 @@ void PagePeopleCounting::OnGroupChanged(int operation, IVMSData* group, IVMSData
     GroupTreeView* tree = m_ui->treeViewGroup;
     if (tree->ApplyGroupAddOrDelete(operation, group, copy.get()) || operation != 2)
         return;
-    // the copy comes with the group's new channels: the row is made again
-    if (tree->getItem(previous ? previous : group)) {
-        tree->deleteItem(previous ? previous : group);
-        tree->addItem(copy.get());
+    IVMSData* bound = previous ? previous : group;
+    QStandardItem* row = tree->getItem(bound);
+    if (!row)
+        return;
+    // the copy comes with the group's new channels: the row is made again, in its place
+    const int position = row->row();
+    tree->deleteItem(bound);
+    QStandardItemModel* model = tree->getModel();
+    if (QStandardItem* made = tree->addItem(copy.get()))
+        model->insertRow(position, model->takeRow(made->row()));
+    // channels the group no longer holds leave the selections; the kept ones are ticked again
+    QList<uint32_t> held;
+    for (int i = 0; i < copy->GetVideoItemCount(); ++i) {
+        if (const IVMSDataGRPVideoItem* item = copy->GetVideoItemByIndex(i))
+            held.append(item->GetID());
     }
+    for (int mode : {ByCamera, ByDevice})
+        Selection(mode) = KeptAfterGroupChange(Selection(mode), copy->GetID(), held);
+    SyncTreeCheckStates(m_ui->cbdisplaymode->currentIndex(), false);
 }
 
 void PagePeopleCounting::on_edtSearch_textChanged(const QString& text)
@@ -457,11 +471,8 @@ void PagePeopleCounting::FillJob(PeopleCountingJob* job) const
     job->statistics = m_ui->cbdisplaymode->currentIndex();
     job->periodType = m_ui->cbperiodtype->currentIndex();
     job->reportType = m_ui->cbreporttype->currentIndex();
-    const ZODUD::DateEdit2* edits[] = {m_ui->dateEdit1, m_ui->dateEdit2};
-    for (int period = 0; period < 2; ++period) {
-        job->periods[period].date = edits[period]->GetDate();
-        ZODUD::DateEdit2::GetDate(edits[period], job->periods[period].start, job->periods[period].end);
-    }
+    for (int period = 0; period < 2; ++period)
+        FillRequest(&job->requests[period], period);
     job->channels = m_searchChannels;
     JXCHandle server = DevicesStatusServices::Server();
     for (const PeopleCountingChannel& channel : m_searchChannels) {
@@ -476,6 +487,21 @@ void PagePeopleCounting::FillJob(PeopleCountingJob* job) const
         }
         job->devices.insert(channel.devId, info);
     }
+}
+
+void PagePeopleCounting::FillRequest(PeopleFlowCountingRequest* request, int period) const
+{
+    const ZODUD::DateEdit2* edit = period == 0 ? m_ui->dateEdit1 : m_ui->dateEdit2;
+    QDate start;
+    QDate end;
+    ZODUD::DateEdit2::GetDate(edit, start, end);
+    PeopleCountingRules::FillRequest(request, m_ui->cbreporttype->currentIndex(), edit->GetDate(), start,
+                                     end);
+}
+
+int PagePeopleCounting::QueryPeopleCounting(PeopleCountingJob* job, const PeopleCountingNotify& notify)
+{
+    return RunPeopleCountingQuery(job, notify);
 }
 
 void PagePeopleCounting::OnSearchReport()
@@ -508,8 +534,7 @@ void PagePeopleCounting::OnSearchReport()
             Qt::QueuedConnection);
     };
     ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
-        this, this, [job, notify] { return RunPeopleCountingQuery(job.get(), notify); },
-        "QueryPeopleCounting");
+        this, this, [job, notify] { return QueryPeopleCounting(job.get(), notify); }, "QueryPeopleCounting");
     if (busy)
         connect(busy, &ZODUD::BusyLoading::returned, this, [this, job](int code) {
             if (job == m_job)
@@ -569,13 +594,13 @@ void PagePeopleCounting::UpdateChartSeries()
 
 void PagePeopleCounting::RefreshTable()
 {
-    const Table table =
-        BuildTable(m_ui->cbreporttype->currentIndex(), m_ui->chart->GetTickLablels(),
-                   m_ui->chart->IsEmptyChart() ? QList<ZODUD::GroupItem>() : m_ui->chart->GetGroupItems(),
-                   m_ui->chart->GetGroupMask(), Tr("K4759_Time"));
+    // the chart keeps its last series in its empty state: the table shows them until new ones come
+    const QList<ZODUD::GroupItem> series = m_ui->chart->GetGroupItems();
+    const Table table = BuildTable(m_ui->cbreporttype->currentIndex(), m_ui->chart->GetTickLablels(), series,
+                                   m_ui->chart->GetGroupMask(), Tr("K4759_Time"));
     m_rows->RemoveAll();
     m_model->SetupModelData(nullptr);
-    if (table.labels.isEmpty()) {
+    if (series.isEmpty()) {
         m_model->SetTitles(
             {Tr("K4759_Time"), Tr("K9570_PeopleCounting_Data"), Tr("K9570_PeopleCounting_Data")});
         return;

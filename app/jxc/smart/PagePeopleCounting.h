@@ -84,6 +84,10 @@ private:
     void UpdateChartSeries();
     void RefreshTable();
     void FillJob(PeopleCountingJob* job) const;
+    // The request of a period (0 or 1) from the report type and that period's date edit.
+    void FillRequest(PeopleFlowCountingRequest* request, int period) const;
+    // The busy runner's task: the job's queries (RunPeopleCountingQuery), off the GUI thread.
+    static int QueryPeopleCounting(PeopleCountingJob* job, const PeopleCountingNotify& notify);
     QString ChannelText(const PeopleCountingChannel& channel) const;
     void Fail(const char* key, const QString& argument = QString()) const;
 

@@ -58,6 +58,11 @@ template <size_t N> void CopyText(char (&field)[N], const QString& text)
     std::memcpy(field, bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
+QString FieldText(const char* field, size_t size)
+{
+    return QString::fromUtf8(field, static_cast<int>(strnlen(field, size)));
+}
+
 int FromCgi(int code)
 {
     return code == 0 ? JXNETSDK_OK : JXNETSDK_ERR_REFUSED;
@@ -343,4 +348,40 @@ int JXFaceSearchDatabaseGetPicture(JXFACESEARCH handle, int32_t pictureId, uint8
     std::memcpy(*bytes, picture.constData(), static_cast<size_t>(picture.size()));
     *size = static_cast<uint32_t>(picture.size());
     return JXNETSDK_OK;
+}
+
+int JXFaceSearchDatabaseAdd(JXFACESEARCH handle, const char* name, int32_t)
+{
+    if (!handle || !name || !*name)
+        return JXNETSDK_ERR_PARAM;
+    CgiNode content(QStringLiteral("content"));
+    content.Add(QStringLiteral("name"), QString::fromUtf8(name));
+    CgiAnswer answer;
+    return FromCgi(handle->client.Call(QStringLiteral("facesearch.databaseadd"), &content, answer));
+}
+
+int JXFaceSearchFacePictureAdd(JXFACESEARCH handle, const FaceSearchPicture* picture, int32_t database,
+                               const FaceSearchPersonRecord* person, int32_t)
+{
+    if (!handle || !picture || !picture->bytes || picture->length == 0 || !person)
+        return JXNETSDK_ERR_PARAM;
+    CgiNode content(QStringLiteral("content"));
+    content.Add(QStringLiteral("database"), database);
+    content.Add(QStringLiteral("picture"),
+                QString::fromLatin1(QByteArray::fromRawData(reinterpret_cast<const char*>(picture->bytes),
+                                                            static_cast<int>(picture->length))
+                                        .toBase64()));
+    content.Add(QStringLiteral("name"), FieldText(person->name, sizeof(person->name)));
+    content.Add(QStringLiteral("gender"), qint64(person->gender));
+    content.Add(QStringLiteral("idtype"), qint64(person->idType));
+    content.Add(QStringLiteral("contact"), FieldText(person->contact, sizeof(person->contact)));
+    content.Add(QStringLiteral("province"), FieldText(person->province, sizeof(person->province)));
+    content.Add(QStringLiteral("city"), FieldText(person->city, sizeof(person->city)));
+    content.Add(QStringLiteral("idnumber"), FieldText(person->idNumber, sizeof(person->idNumber)));
+    content.Add(QStringLiteral("birthday"), QStringLiteral("%1-%2-%3")
+                                                .arg(person->birthYear, 4, 10, QLatin1Char('0'))
+                                                .arg(person->birthMonth, 2, 10, QLatin1Char('0'))
+                                                .arg(person->birthDay, 2, 10, QLatin1Char('0')));
+    CgiAnswer answer;
+    return FromCgi(handle->client.Call(QStringLiteral("facesearch.pictureadd"), &content, answer));
 }

@@ -1,5 +1,8 @@
 #include "cell/live/WindowRights.h"
 
+#include "base/DevicesStatusServices.h"
+#include "base/GroupRights.h"
+
 #include "Plimsa/VMSPermWidget.h"
 
 namespace WindowRights {
@@ -32,6 +35,11 @@ Verdict Decide(WindowAction action, const ChannelRef& window, const Holds& holds
 Verdict Decide(WindowAction action, const ChannelRef& window)
 {
     return Decide(action, window, [](int right, const __AolAct& act) {
+        // a window opened from a device tree names no group: the watch right is granted per group item, so
+        // it is held on the channel when one of its items in the groups holds it
+        if (right == kRightWatch && act.flag && act.groupId == 0)
+            return GroupRights::HoldsOnChannel(right, static_cast<uint32_t>(act.id),
+                                               DevicesStatusServices::Server());
         return ZODUD::VMSPermWidget::VerifyUserPermission(right, act);
     });
 }

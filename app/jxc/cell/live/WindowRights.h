@@ -52,7 +52,7 @@ struct Verdict
 using Holds = std::function<bool(int right, const __AolAct& act)>;
 
 // Remote configuration needs its right on the window's device; every other action the watch right on the
-// window's channel in its group.
+// window's channel in its group (a window of a device tree, group 0: on any group item of its channel).
 Need NeedOf(WindowAction action, const ChannelRef& window);
 Verdict Decide(WindowAction action, const ChannelRef& window, const Holds& holds);
 // The logged-in user's answer.

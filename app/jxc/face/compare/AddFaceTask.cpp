@@ -26,6 +26,7 @@ AddFaceTask::AddFaceTask(int mode, QWidget* parent) : ZODUD::FrameLessDialog(par
     setObjectName(QStringLiteral("AddFaceTask"));
     auto* main = new QWidget(GetMainWidget());
     main->setObjectName(QStringLiteral("AddFaceTaskClass"));
+    main->setWindowTitle(QStringLiteral("AddFaceTask"));
     auto* frame = new QVBoxLayout(GetMainWidget());
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(main);
@@ -89,6 +90,7 @@ AddFaceTask::AddFaceTask(int mode, QWidget* parent) : ZODUD::FrameLessDialog(par
         SetTitle(FaceTr("K9593_ANPR_TaskConfig"));
     else if (mode == kModify)
         SetTitle(FaceTr("K5302_ModifyMonitorMission"));
+    m_mode = mode;
 }
 
 void AddFaceTask::FillFromTask(const FaceTaskInfo& task)

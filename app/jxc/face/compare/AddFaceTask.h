@@ -24,6 +24,7 @@ public:
 
     explicit AddFaceTask(int mode, QWidget* parent = nullptr);
 
+    int GetMode() const { return m_mode; }
     void FillFromTask(const FaceTaskInfo& task);
     void FillFaceLists(const QString& deviceName, const QMap<int32_t, QString>& lists, uint32_t mask);
     // Writes the form into task; mask bits of databases the dialog did not show keep their value.
@@ -39,6 +40,7 @@ private slots:
 private:
     int TickedCount() const;
 
+    int m_mode = kAdd;
     uint32_t m_shownMask = 0;
     QCheckBox* m_enable;
     QLineEdit* m_name;

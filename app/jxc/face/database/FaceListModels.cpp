@@ -222,13 +222,7 @@ bool TreeItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
             return true;
         }
     }
-    const bool acted = VMSDelegate::editorEvent(event, model, option, index);
-    if (!acted && event->type() == QEvent::MouseButtonRelease) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && option.rect.contains(mouse->pos()))
-            emit itemClicked(index);
-    }
-    return acted;
+    return VMSDelegate::editorEvent(event, model, option, index);
 }
 
 void TreeItemDelegate::drawFocus(QPainter* painter, const QStyleOptionViewItem&, const QRect& rect) const

@@ -127,6 +127,5 @@ public:
     void drawFocus(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect) const override;
 
 signals:
-    void itemClicked(const QModelIndex& index);
     void itemDoubleClicked(const QModelIndex& index);
 };

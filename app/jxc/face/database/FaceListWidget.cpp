@@ -113,7 +113,6 @@ FaceListWidget::FaceListWidget(QWidget* parent)
     connect(m_treeDelegate, &VMSDelegate::SignalActionTriggered, this, &FaceListWidget::OnTreeAction);
     connect(m_treeDelegate, &TreeItemDelegate::itemDoubleClicked, this,
             &FaceListWidget::OnTreeItemDoubleClicked);
-    connect(m_treeDelegate, &TreeItemDelegate::itemClicked, this, &FaceListWidget::OnTreeItemClicked);
 
     m_tableModel = new FaceListModel(this);
     m_table->setModel(m_tableModel);
@@ -154,6 +153,8 @@ FaceListWidget::FaceListWidget(QWidget* parent)
     m_thumbs->setSpacing(6);
     m_manager = new FacePictureListManager(m_thumbs, m_tableModel, m_treeModel, this);
     connect(m_manager, &FacePictureListManager::updateFaceList, this, &FaceListWidget::RefreshPics);
+    connect(m_manager, &FacePictureListManager::thumbCheckChanged, this,
+            &FaceListWidget::SetSelectionButtons);
     // built after the devices were loaded (the face module page opens later): no initial-data hook comes
     if (JXCGlobalLoadedCategories().count(kCategoryDevices))
         QTimer::singleShot(0, this, [this] { LoadDeviceList(); });
@@ -390,16 +391,14 @@ void FaceListWidget::LoadDeviceList()
 
 void FaceListWidget::ShowDeviceList(const QMap<uint32_t, QString>& devices)
 {
-    const uint32_t shown = m_devices->currentData().toUInt();
+    // the box is filled anew: its first device becomes the shown one and loads
     QSignalBlocker block(m_devices);
     m_devices->clear();
     for (auto it = devices.constBegin(); it != devices.constEnd(); ++it)
         m_devices->addItem(it.value(), it.key());
-    const int keep = m_devices->findData(shown);
-    m_devices->setCurrentIndex(keep >= 0 ? keep : (m_devices->count() > 0 ? 0 : -1));
+    m_devices->setCurrentIndex(m_devices->count() > 0 ? 0 : -1);
     block.unblock();
-    if (keep < 0 || m_devices->currentData().toUInt() != m_deviceId)
-        on_comboBox_dev_currentIndexChanged(m_devices->currentIndex());
+    on_comboBox_dev_currentIndexChanged(m_devices->currentIndex());
 }
 
 void FaceListWidget::RunOnDevice(std::function<int(JXCGIHANDLE)> calls, std::function<void(int)> answer,
@@ -455,9 +454,10 @@ int FaceListWidget::GetCurrentDevFaceList(int deviceId)
     m_fetchedLists = lists;
     const int serial = m_loadSerial;
     RunOnDevice([lists](JXCGIHANDLE handle) { return JXCGIGetFaceList(handle, *lists); },
-                [this, serial](int result) {
+                [this, serial](int) {
+                    // an unreachable device still shows its item, with no database under it
                     if (serial == m_loadSerial)
-                        UpdateDevFaceList(result);
+                        UpdateDevFaceList(0);
                     emit sigLoaded();
                 },
                 m_tree);
@@ -500,16 +500,6 @@ void FaceListWidget::OnTreeItemDoubleClicked(const QModelIndex& index)
     m_treeModel->SetCurrentDevice(m_devices->currentData().toUInt());
     m_treeModel->SetCurrentFaceList(index.data(FaceListTreeModel::kIdRole).toInt());
     RefreshPics();
-}
-
-void FaceListWidget::OnTreeItemClicked(const QModelIndex& index)
-{
-    // one click opens a database; on the open one it keeps the page and the filter
-    if (!index.isValid() || !index.parent().isValid() ||
-        (index.data(FaceListTreeModel::kIdRole).toInt() == m_treeModel->GetCurrentFaceList() &&
-         m_treeModel->GetCurrentDevice() == m_devices->currentData().toUInt()))
-        return;
-    OnTreeItemDoubleClicked(index);
 }
 
 void FaceListWidget::OnTreeAction(QAbstractItemView*, const QModelIndex& index, int action)
@@ -587,8 +577,14 @@ void FaceListWidget::EditFaceList(int32_t id)
     dialog.GetFaceListInfo(*info);
     RunOnDevice([info](JXCGIHANDLE handle) { return JXCGIModifyFaceList(handle, *info); },
                 [this, info, id](int result) {
-                    if (result == 0)
+                    if (result == 0) {
                         m_treeModel->UpdateFaceList(id, *info);
+                        // the copy dialog lists the databases by their names
+                        for (FaceListInfo& list : m_lists) {
+                            if (list.id == id)
+                                list = *info;
+                        }
+                    }
                     emit sigLoaded();
                 });
 }
@@ -600,8 +596,14 @@ void FaceListWidget::SwitchAutoImport(int32_t id, bool on)
     info->autoImport = on;
     RunOnDevice([info](JXCGIHANDLE handle) { return JXCGIModifyFaceList(handle, *info); },
                 [this, info, id](int result) {
-                    if (result == 0)
+                    if (result == 0) {
                         m_treeModel->UpdateFaceList(id, *info);
+                        // the copy dialog lists the databases by their names
+                        for (FaceListInfo& list : m_lists) {
+                            if (list.id == id)
+                                list = *info;
+                        }
+                    }
                     emit sigLoaded();
                 });
 }
@@ -618,6 +620,8 @@ void FaceListWidget::on_btnSearch_clicked()
     conditions.idNumber = m_idNumber->text();
     conditions.state = m_state->currentData().toInt();
     m_conditions = conditions;
+    // a new search shows its own first page: page 3 of a search that finds one page would show nothing
+    m_pageNumber = 1;
     StartSearchPics(conditions);
 }
 
@@ -963,9 +967,12 @@ void FaceListWidget::on_btnImport_clicked()
         ZODUD::MessageBox::Warning(this, FaceTr("K4705_Message"), FaceTr("Please select a face list"));
         return;
     }
-    ImportFaceWidget dialog(m_cgiUrl, m_treeModel->GetCurrentFaceList(), this);
-    dialog.exec();
-    dialog.WaitForImport();
+    auto* dialog = new ImportFaceWidget(m_cgiUrl, m_treeModel->GetCurrentFaceList(), this);
+    dialog->exec();
+    // closed while it imports: the row on its way still lands, and the page asks again when it has
+    if (dialog->IsImporting())
+        connect(dialog, &ImportFaceWidget::sigImportFinished, this, &FaceListWidget::RefreshPics);
+    dialog->DeleteWhenImportEnds();
     RefreshPics();
 }
 
@@ -978,7 +985,7 @@ void FaceListWidget::on_btnExport_clicked()
 {
     std::vector<const FacePictureInfo*> pictures;
     GetSelectedPics(pictures);
-    const QString folder = FileChoosers::ChooseFolder(
+    const QString folder = FileChoosers::ChooseFolderKeepingLinks(
         this, QCoreApplication::translate("FaceListWidget", "K8302_ExportSelect"), QDir::currentPath());
     if (folder.isEmpty())
         return;

@@ -97,7 +97,6 @@ public slots:
     void OnHeaderCheckChange(bool checked);
     void OnsigItemCheckStateChange(QAbstractItemView* view, const QModelIndex& index);
     // One click on a face database opens it, as a double click does.
-    void OnTreeItemClicked(const QModelIndex& index);
 
 signals:
     // A picture query or a device load has been answered (tests and the flow wait for it).

@@ -9,6 +9,7 @@
 
 #include "Plimsa/MessageBox.h"
 
+#include <QCheckBox>
 #include <QListWidget>
 #include <QMessageBox>
 
@@ -32,6 +33,8 @@ void FacePictureListManager::AddPicture(const FacePictureInfo& info)
     m_list->setItemWidget(item, widget);
     connect(widget, &FacePictureWidget::DeletePicture, this, &FacePictureListManager::OnDelPic);
     connect(widget, &FacePictureWidget::EditPicture, this, &FacePictureListManager::OnEditPic);
+    if (auto* box = widget->findChild<QCheckBox*>(QStringLiteral("checkBox")))
+        connect(box, &QCheckBox::toggled, this, &FacePictureListManager::thumbCheckChanged);
 }
 
 void FacePictureListManager::Clear()
@@ -59,7 +62,7 @@ void FacePictureListManager::OnEditPic(int pictureId)
         FacePictureWidget* thumb = Thumb(row);
         if (!thumb || thumb->GetPicId() != pictureId)
             continue;
-        AddFaceWidget editor(m_page, AddFaceWidget::kEdit);
+        AddFaceWidget editor(nullptr, AddFaceWidget::kEdit);
         editor.FillFromPicture(*thumb->GetInfo());
         editor.SetDeviceId(static_cast<uint32_t>(m_tree->GetCurrentDevice()));
         editor.SetFaceListId(m_tree->GetCurrentFaceList());
@@ -71,7 +74,7 @@ void FacePictureListManager::OnEditPic(int pictureId)
 
 void FacePictureListManager::OnDelPic(int pictureId)
 {
-    if (ZODUD::MessageBox::Question(m_page, FaceTr("K4705_Message"), FaceTr("K10191_DeletePicNote")) !=
+    if (ZODUD::MessageBox::Question(nullptr, FaceTr("K4705_Message"), FaceTr("K10191_DeletePicNote")) !=
         QMessageBox::Ok)
         return;
     const QString url = m_cgiUrl;
@@ -83,7 +86,7 @@ void FacePictureListManager::OnDelPic(int pictureId)
         },
         [this, pictureId](int result) {
             if (result != 0) {
-                ZODUD::MessageBox::Warning(m_page, FaceTr("K4705_Message"), FaceTr("K0515_DeleteFail"));
+                ZODUD::MessageBox::Warning(nullptr, FaceTr("K4705_Message"), FaceTr("K0515_DeleteFail"));
                 return;
             }
             RemovePicture(pictureId);

@@ -30,6 +30,8 @@ public:
 
 signals:
     void updateFaceList();
+    // A thumbnail's check box changed: the page's buttons follow the ticked thumbnails.
+    void thumbCheckChanged();
 
 public slots:
     void OnEditPic(int pictureId);

@@ -102,6 +102,11 @@ ImportFaceWidget::ImportFaceWidget(const QString& cgiUrl, int32_t faceListId, QW
     connect(m_import, &QPushButton::clicked, this, &ImportFaceWidget::on_btnImport_clicked);
     connect(exportButton, &QPushButton::clicked, this, &ImportFaceWidget::on_btnExport_clicked);
     connect(cancel, &QPushButton::clicked, this, &ImportFaceWidget::on_btnCancel_clicked);
+    connect(&m_watcher, &QFutureWatcher<void>::finished, this, [this] {
+        emit sigImportFinished();
+        if (m_deleteWhenDone)
+            deleteLater();
+    });
 }
 
 ImportFaceWidget::~ImportFaceWidget()
@@ -111,9 +116,19 @@ ImportFaceWidget::~ImportFaceWidget()
     m_future.waitForFinished();
 }
 
-void ImportFaceWidget::WaitForImport()
+void ImportFaceWidget::DeleteWhenImportEnds()
 {
-    m_future.waitForFinished();
+    m_stop = true;
+    if (m_future.isRunning())
+        m_deleteWhenDone = true;
+    else
+        deleteLater();
+}
+
+void ImportFaceWidget::done(int result)
+{
+    m_stop = true;
+    ZODUD::FrameLessDialog::done(result);
 }
 
 QList<FaceImportRules::Row> ImportFaceWidget::FailureRecords() const
@@ -167,6 +182,7 @@ void ImportFaceWidget::on_csvFileToTableData(const QStringList& csvFiles)
     m_stop = false;
     m_import->setEnabled(false);
     m_future = QtConcurrent::run([this, csvFiles] { FaceImportWorker(csvFiles); });
+    m_watcher.setFuture(m_future);
 }
 
 void ImportFaceWidget::WarnLater(const QString& key)
@@ -303,8 +319,7 @@ void ImportFaceWidget::on_btnExport_clicked()
 
 void ImportFaceWidget::on_btnCancel_clicked()
 {
-    // rows not yet sent stay unsent; the page waits for the row on its way
-    m_stop = true;
+    // rows not yet sent stay unsent (done stops the worker)
     OnClose();
 }
 

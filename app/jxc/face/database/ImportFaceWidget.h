@@ -5,6 +5,7 @@
 #include "Plimsa/FrameLessDialog.h"
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QList>
 #include <QMutex>
 #include <QStringList>
@@ -27,9 +28,12 @@ public:
     ImportFaceWidget(const QString& cgiUrl, int32_t faceListId, QWidget* parent = nullptr);
     ~ImportFaceWidget() override;
 
-    // Blocks until a running import has ended.
-    void WaitForImport();
     bool IsImporting() const { return m_future.isRunning(); }
+    // The dialog goes once its import has ended (at once when none runs): the worker reports to it until
+    // then, and nobody waits for the row on its way.
+    void DeleteWhenImportEnds();
+    // Closing the dialog, however it is closed, sends no further row.
+    void done(int result) override;
     QTableWidget* FailureTable() const { return m_table; }
     QList<FaceImportRules::Row> FailureRecords() const;
     QString ChosenPath() const { return m_path; }
@@ -45,6 +49,8 @@ public slots:
 signals:
     // The summary of an import arrived (successes, failures, total rows).
     void sigImportEnded(int successes, int failures, int total);
+    // The import's worker has ended, with or without a summary.
+    void sigImportFinished();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -62,6 +68,8 @@ private:
     int32_t m_faceListId;
     QString m_path;
     QFuture<void> m_future;
+    QFutureWatcher<void> m_watcher;
+    bool m_deleteWhenDone = false;
     std::atomic<bool> m_stop{false};
     mutable QMutex m_lock;
     QList<FaceImportRules::Row> m_failures;

@@ -3,9 +3,9 @@
 #include "face/realtime/FaceCompareView.h"
 #include "face/realtime/FacePanelRules.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QDesktopWidget>
 #include <QPainter>
-#include <QScreen>
 #include <QStyleOption>
 
 FaceComparePanel::FaceComparePanel(QWidget* parent) : QWidget(parent)
@@ -24,19 +24,14 @@ int FaceComparePanel::SetPanelWidth(int width)
 
 int FaceComparePanel::EnsureViews(unsigned desktopHeight)
 {
-    if (desktopHeight == 0) {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        if (!screen)
-            return 0;
-        desktopHeight = static_cast<unsigned>(screen->geometry().height());
-    }
+    if (desktopHeight == 0)
+        desktopHeight = static_cast<unsigned>(QApplication::desktop()->height());
     m_itemHeight = FacePanelRules::CompareItemHeight(m_panelWidth);
     const int capacity = FacePanelRules::CompareCapacity(m_panelWidth, desktopHeight);
     if (m_tiles.size() < capacity) {
-        std::lock_guard<std::mutex> lock(m_lock);
+        CJXGuard lock(m_lock);
         while (m_tiles.size() < capacity) {
             auto* tile = new FaceCompareView(this, m_panelWidth / 2, static_cast<int>(m_panelWidth));
-            tile->setObjectName(QStringLiteral("widgetFaceCompareView%1").arg(m_tiles.size()));
             tile->resize(static_cast<int>(m_panelWidth), static_cast<int>(m_itemHeight));
             m_tiles.append(tile);
         }
@@ -65,13 +60,13 @@ void FaceComparePanel::Relayout()
 
 int FaceComparePanel::GetViewCount()
 {
-    std::lock_guard<std::mutex> lock(m_lock);
+    CJXGuard lock(m_lock);
     return m_tiles.size();
 }
 
 IFaceCompareView* FaceComparePanel::GetView(unsigned index)
 {
-    std::lock_guard<std::mutex> lock(m_lock);
+    CJXGuard lock(m_lock);
     return index < static_cast<unsigned>(m_tiles.size()) ? m_tiles[static_cast<int>(index)] : nullptr;
 }
 

@@ -2,10 +2,10 @@
 
 #include "smart/workers/IFaceCompare.h"
 
+#include "JXBase/CJXMutex.h"
+
 #include <QVector>
 #include <QWidget>
-
-#include <mutex>
 
 class FaceCompareView;
 
@@ -37,5 +37,5 @@ private:
     QVector<FaceCompareView*> m_tiles;
     unsigned m_panelWidth = 0;
     unsigned m_itemHeight = 1;
-    std::mutex m_lock; // the tile list: made on the GUI thread, read by the comparison thread
+    CJXMutex m_lock; // the tile list: made on the GUI thread, read by the comparison thread
 };

@@ -76,7 +76,6 @@ void PageFaceSmart::InitPage()
     if (panelView->count() > 0)
         panelView->setStretch(0, 1);
     m_snapPanel = new FaceSnapPanel(Child(this, "wgtwrapper"));
-    m_snapPanel->setObjectName(QStringLiteral("faceSnapPanel"));
     m_snapArea->layout()->addWidget(m_snapPanel);
 
     const SmartPreviewWidget* preview = GetPreview();

@@ -5,8 +5,8 @@
 #include "smart/records/ISmartInfo.h"
 
 #include <QApplication>
+#include <QDesktopWidget>
 #include <QPainter>
-#include <QScreen>
 #include <QStyleOption>
 
 #include <algorithm>
@@ -14,8 +14,7 @@
 namespace {
 QSize DesktopSize()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize();
+    return QApplication::desktop()->size();
 }
 } // namespace
 

@@ -33,6 +33,7 @@ PageLprRealtime::~PageLprRealtime()
 
 void PageLprRealtime::InitPage()
 {
+    SetKindWord(QStringLiteral("licensePlate"));
     if (auto* snapAll = GetPreview()->findChild<QToolButton*>(QStringLiteral("btnSnapshotAll")))
         snapAll->setVisible(true);
     if (GroupChanWidget* tree = GetPreview()->GetGroupChanWidget()) {

@@ -384,11 +384,14 @@ void RealtimeResultDetails::PlayClip(int result)
     }
     if (m_clipStart.IsEmpty())
         return;
-    if (JXPlayerSeekTime(m_player, m_clipStart) == 0 && JXPlayerSetPlayBackMode(m_player, 1) == 0) {
-        m_stepDirection = 1;
-        m_clipTimer = startTimer(kTimerMs, Qt::CoarseTimer);
-        InitClipBar();
+    // a player that cannot go to the clip's start plays no clip
+    if (JXPlayerSeekTime(m_player, m_clipStart) != 0 || JXPlayerSetPlayBackMode(m_player, 1) != 0) {
+        OnStopVideo();
+        return;
     }
+    m_stepDirection = 1;
+    m_clipTimer = startTimer(kTimerMs, Qt::CoarseTimer);
+    InitClipBar();
 }
 
 void RealtimeResultDetails::InitClipBar()

@@ -167,6 +167,36 @@ int SmartFrameHandler::HandleSmartFrame(uint32_t code, IJXSmartFrame* frame, con
     return 0;
 }
 
+void SmartFrameHandler::ParseFaces(IJXSmartFrame* frame, const QString& smartAddress, const QString& folder)
+{
+    SmartChannelInfo channel;
+    if (frame && m_channels && m_channels->Find(smartAddress, &channel))
+        ParseFaces(frame, smartAddress, folder, channel);
+}
+
+void SmartFrameHandler::ParsePlates(IJXSmartFrame* frame, const QString& smartAddress, const QString& folder)
+{
+    SmartChannelInfo channel;
+    if (frame && m_channels && m_channels->Find(smartAddress, &channel))
+        ParsePlates(frame, folder, channel);
+}
+
+void SmartFrameHandler::ParseHumanShapes(IJXSmartFrame* frame, const QString& smartAddress,
+                                         const QString& folder)
+{
+    SmartChannelInfo channel;
+    if (frame && m_channels && m_channels->Find(smartAddress, &channel))
+        ParseHumanShapes(frame, folder, channel);
+}
+
+void SmartFrameHandler::ParseVehicleShapes(IJXSmartFrame* frame, const QString& smartAddress,
+                                           const QString& folder)
+{
+    SmartChannelInfo channel;
+    if (frame && m_channels && m_channels->Find(smartAddress, &channel))
+        ParseVehicleShapes(frame, folder, channel);
+}
+
 QString SmartFrameHandler::SaveScene(IJXSmartFrame* frame, int kind, const QString& folder)
 {
     CPacket* scene = frame->GetPacket();

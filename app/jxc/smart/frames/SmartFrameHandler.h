@@ -49,6 +49,11 @@ public:
     static QString MakeSnapshotName(const QString& folder, const tag_JXSMART_FRAME_FACE_PICINFO* info,
                                     const FRAMEHEAD* head, const QString& suffix);
     void SavePicture(CPacket* packet, const QString& path);
+    // The parsers for a channel of the table by its smart address (nothing for an unknown channel).
+    void ParseFaces(IJXSmartFrame* frame, const QString& smartAddress, const QString& folder);
+    void ParsePlates(IJXSmartFrame* frame, const QString& smartAddress, const QString& folder);
+    void ParseHumanShapes(IJXSmartFrame* frame, const QString& smartAddress, const QString& folder);
+    void ParseVehicleShapes(IJXSmartFrame* frame, const QString& smartAddress, const QString& folder);
 
     // Results offered so far.
     qint64 Results() const { return m_results.load(); }

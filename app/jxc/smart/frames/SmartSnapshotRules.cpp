@@ -67,6 +67,11 @@ QString SafeSegment(const QString& text)
     return safe.isEmpty() ? QStringLiteral("_") : safe;
 }
 
+QString NameText(const QString& text)
+{
+    return text.isEmpty() ? QString() : SafeSegment(text);
+}
+
 QString FieldText(const char* field, int size)
 {
     const void* zero = std::memchr(field, 0, static_cast<size_t>(size));
@@ -94,9 +99,9 @@ QString SnapshotName(const QString& folder, const tag_JXSMART_FRAME_FACE_PICINFO
 {
     if (!info)
         return QString();
-    const QString name = folder + SafeSegment(FieldText(info->text0, sizeof(info->text0))) +
-                         QLatin1Char('_') + SafeSegment(FieldText(info->text32, sizeof(info->text32))) +
-                         QLatin1Char('_') + TimeStamp(HeadTime(head)) + suffix;
+    const QString name = folder + NameText(FieldText(info->text0, sizeof(info->text0))) + QLatin1Char('_') +
+                         NameText(FieldText(info->text32, sizeof(info->text32))) + QLatin1Char('_') +
+                         TimeStamp(HeadTime(head)) + suffix;
     return StaysInside(folder, name) ? name : QString();
 }
 

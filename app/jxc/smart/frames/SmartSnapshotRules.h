@@ -28,6 +28,8 @@ QString KindWord(int kind);
 // One file-name segment of a text: "/", "\", ":", control characters and NUL become "_", leading dots go,
 // at most kMaxSegmentBytes (cut at a character), "_" when nothing is left.
 QString SafeSegment(const QString& text);
+// A device text inside a snapshot's file name: as a segment, but an empty text stays empty.
+QString NameText(const QString& text);
 // A zero-terminated UTF-8 field read no further than its size.
 QString FieldText(const char* field, int size);
 

@@ -33,6 +33,7 @@
 namespace {
 constexpr int kSnapStripPosition = 2;
 constexpr int kRecorderType = 1;
+constexpr uint32_t kFileSaveSettings = 1; // the settings-changed code of the file-save page
 const std::set<int> kPageCategories{10, 1, 3, 5};
 const std::set<int> kTreeCategories{3, 5};
 } // namespace
@@ -51,6 +52,7 @@ PageSmartBase::PageSmartBase(int pageId, QWidget* parent)
 
 PageSmartBase::~PageSmartBase()
 {
+    ConfigChangedSignal().Detach(m_settingsCallback.get());
     // no frame is handled from here on; the streams stop (their readers end), the panels are let go and
     // the threads end before the callback the streams called goes
     m_handler->Close();
@@ -76,6 +78,8 @@ void PageSmartBase::InitSmart()
     m_handler->SetFaceFrameHook(
         [this](IJXSmartFrame* frame, const QString& smartAddress) { OnSmartFrame(frame, smartAddress); });
     m_callback = RefPtr<IJXCallback>(IJXCallback::Create(this, &PageSmartBase::OnFrameSignal));
+    m_settingsCallback = RefPtr<IJXCallback>(IJXCallback::Create(this, &PageSmartBase::OnSettingsChanged));
+    ConfigChangedSignal().Attach(m_settingsCallback.get());
     m_preview->SetSmartCallback(m_callback.get());
     m_blend->ThreadStart();
     m_saver->ThreadStart();
@@ -124,9 +128,54 @@ long PageSmartBase::OnFrameSignal(uint32_t code, intptr_t, IJXRef* data, IJXRef*
     return 0;
 }
 
+long PageSmartBase::OnSettingsChanged(uint32_t code, intptr_t, IJXRef*, IJXRef*)
+{
+    // the media thread reads the handler's copy, never the settings the GUI thread writes
+    if (code == kFileSaveSettings)
+        m_handler->SetPictureFolder(PictureFolder());
+    return 0;
+}
+
 int PageSmartBase::HandleSmartFrame(uint32_t code, IJXSmartFrame* frame, const CJXMsg* message)
 {
     return m_handler->HandleSmartFrame(code, frame, message);
+}
+
+void PageSmartBase::ParseFaces(IJXSmartFrame* frame, const QString& smartAddress, const QString& folder)
+{
+    m_handler->ParseFaces(frame, smartAddress, folder);
+}
+
+void PageSmartBase::ParsePlates(IJXSmartFrame* frame, const QString& smartAddress, const QString& folder)
+{
+    m_handler->ParsePlates(frame, smartAddress, folder);
+}
+
+void PageSmartBase::ParseHumanShapes(IJXSmartFrame* frame, const QString& smartAddress, const QString& folder)
+{
+    m_handler->ParseHumanShapes(frame, smartAddress, folder);
+}
+
+void PageSmartBase::ParseVehicleShapes(IJXSmartFrame* frame, const QString& smartAddress,
+                                       const QString& folder)
+{
+    m_handler->ParseVehicleShapes(frame, smartAddress, folder);
+}
+
+QString PageSmartBase::MakeSnapshotFolder(const QString& base, const QString& host, int kind, int channel)
+{
+    return SmartFrameHandler::MakeSnapshotFolder(base, host, kind, channel);
+}
+
+QString PageSmartBase::MakeSnapshotName(const QString& folder, const tag_JXSMART_FRAME_FACE_PICINFO* info,
+                                        const FRAMEHEAD* head, const QString& suffix)
+{
+    return SmartFrameHandler::MakeSnapshotName(folder, info, head, suffix);
+}
+
+void PageSmartBase::SavePicture(CPacket* packet, const QString& path)
+{
+    m_handler->SavePicture(packet, path);
 }
 
 void PageSmartBase::OnCellPlayInfo(int devId, int chnId, int chnIdx)

@@ -13,6 +13,7 @@
 
 class CJXMsg;
 class CJXUrl;
+class CPacket;
 class IJXCallback;
 class IJXRef;
 class IJXSmartFrame;
@@ -22,6 +23,8 @@ class QVBoxLayout;
 class SmartChannelTable;
 class SmartFrameHandler;
 class SmartPreviewWidget;
+struct FRAMEHEAD;
+struct tag_JXSMART_FRAME_FACE_PICINFO;
 namespace Ui {
 class PageSmartBase;
 }
@@ -64,6 +67,15 @@ public:
 
     // On the media thread: 0 when a parser ran, else -1.
     int HandleSmartFrame(uint32_t code, IJXSmartFrame* frame, const CJXMsg* message);
+    // The frame handler's steps (SmartFrameHandler), for a channel of the table by its smart address.
+    void ParseFaces(IJXSmartFrame* frame, const QString& smartAddress, const QString& folder);
+    void ParsePlates(IJXSmartFrame* frame, const QString& smartAddress, const QString& folder);
+    void ParseHumanShapes(IJXSmartFrame* frame, const QString& smartAddress, const QString& folder);
+    void ParseVehicleShapes(IJXSmartFrame* frame, const QString& smartAddress, const QString& folder);
+    static QString MakeSnapshotFolder(const QString& base, const QString& host, int kind, int channel);
+    static QString MakeSnapshotName(const QString& folder, const tag_JXSMART_FRAME_FACE_PICINFO* info,
+                                    const FRAMEHEAD* head, const QString& suffix);
+    void SavePicture(CPacket* packet, const QString& path);
     // Once per accepted face frame, after its records, on the media thread.
     virtual void OnSmartFrame(IJXSmartFrame* frame, const QString& smartAddress) {}
 
@@ -80,6 +92,8 @@ protected:
 private:
     void InitSmart();
     long OnFrameSignal(uint32_t code, intptr_t param, IJXRef* data, IJXRef* object);
+    // A settings page saved: the file-save block's picture folder is taken at once.
+    long OnSettingsChanged(uint32_t code, intptr_t param, IJXRef* data, IJXRef* object);
     // The configured picture folder, else the user's pictures.
     static QString PictureFolder();
 
@@ -90,6 +104,7 @@ private:
     std::unique_ptr<SmartChannelTable> m_channels;
     std::unique_ptr<SmartFrameHandler> m_handler;
     RefPtr<IJXCallback> m_callback;
+    RefPtr<IJXCallback> m_settingsCallback;
     bool m_leftShown = true;
     QString m_kindWord;
     QPointer<QWidget> m_fullScreenContainer;

@@ -29,16 +29,14 @@ private:
 int Query(JXCGIHANDLE handle, const PeopleCountingJob& job, int period, const PeopleCountingChannel& channel,
           PeopleFlowCountingResult* result)
 {
-    PeopleFlowCountingRequest request;
-    const PeopleCountingJob::Period& dates = job.periods[period];
-    PeopleCountingRules::FillRequest(&request, job.reportType, dates.date, dates.start, dates.end);
+    PeopleFlowCountingRequest request = job.requests[period];
     request.channel = static_cast<int32_t>(channel.chnIndex);
     // a handle that could not be made answers like a device that cannot be reached
     return handle ? JXCGIGetPeopleFlowCounting(handle, &request, result) : ZOZ_ERR_ARGUMENT;
 }
 } // namespace
 
-int RunPeopleCountingQuery(PeopleCountingJob* job, const std::function<void(const QString&)>& notify)
+int RunPeopleCountingQuery(PeopleCountingJob* job, const PeopleCountingNotify& notify)
 {
     int code = 0;
     const auto name = [job](const PeopleCountingChannel& channel) {

@@ -20,17 +20,11 @@ struct PeopleCountingJob
         bool online = false;
         QString cgiUrl;
     };
-    struct Period
-    {
-        QDate date;  // the edit's date (the start of its period)
-        QDate start; // a custom range
-        QDate end;
-    };
-
     int statistics = 0;
     int periodType = 0;
     int reportType = 0;
-    Period periods[2];
+    // The request of each period, its channel set per query (PagePeopleCounting::FillRequest).
+    PeopleFlowCountingRequest requests[2]{};
     QList<PeopleCountingChannel> channels;
     QMap<uint32_t, Device> devices;
     QMap<uint32_t, QString> channelNames; // by group item id
@@ -44,4 +38,5 @@ struct PeopleCountingJob
 // result per channel and period; by device one handle and the periods summed over the channels that
 // answered every period. Offline devices and failed queries are told through notify (a text) and skipped.
 // Answers the code of the last query made (0 when none was made).
-int RunPeopleCountingQuery(PeopleCountingJob* job, const std::function<void(const QString&)>& notify);
+using PeopleCountingNotify = std::function<void(const QString&)>;
+int RunPeopleCountingQuery(PeopleCountingJob* job, const PeopleCountingNotify& notify);

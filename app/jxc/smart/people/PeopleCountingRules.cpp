@@ -79,6 +79,17 @@ TickVerdict CheckTick(int statistics, int periodType, const QList<PeopleCounting
     return verdict;
 }
 
+QList<PeopleCountingChannel> KeptAfterGroupChange(const QList<PeopleCountingChannel>& selection,
+                                                  uint32_t groupId, const QList<uint32_t>& heldItems)
+{
+    QList<PeopleCountingChannel> kept;
+    for (const PeopleCountingChannel& channel : selection) {
+        if (channel.groupId != groupId || heldItems.contains(channel.itemId))
+            kept.append(channel);
+    }
+    return kept;
+}
+
 Ticks ChartTicks(int reportType, const QDate& date, const QDate& start, const QDate& end,
                  const QStringList& weekdays)
 {

@@ -46,6 +46,11 @@ struct TickVerdict
 TickVerdict CheckTick(int statistics, int periodType, const QList<PeopleCountingChannel>& selection,
                       const QList<PeopleCountingChannel>& collected);
 
+// A group changed elsewhere: its channels that it no longer holds (heldItems: the item ids it now shows)
+// leave the selection; every other channel stays.
+QList<PeopleCountingChannel> KeptAfterGroupChange(const QList<PeopleCountingChannel>& selection,
+                                                  uint32_t groupId, const QList<uint32_t>& heldItems);
+
 struct Ticks
 {
     QVector<double> positions;

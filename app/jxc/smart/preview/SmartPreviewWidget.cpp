@@ -9,6 +9,7 @@
 #include "cell/live/PreviewParam.h"
 #include "cell/live/SmartActionCtrl.h"
 #include "base/DevicesStatusServices.h"
+#include "base/GroupRights.h"
 #include "device/tools/DeviceChanWidget.h"
 #include "preview/layout/CustomizeGrid.h"
 #include "preview/layout/ViewSelectWnd.h"
@@ -117,10 +118,14 @@ void SmartPreviewWidget::InitWidget()
     m_layoutEditor = new CustomizeGrid(this, QStringLiteral("gp_layout_editor"));
     m_layoutEditor->hide();
 
-    m_toolBox = new ZODUD::ToolBox(m_ui->wLeftCtrlBox);
-    m_toolBox->setObjectName(QStringLiteral("smartToolBox"));
+    // the tool box's own layout is the form's "verticalLayout_2"
+    m_toolBox = m_ui->wLeftCtrlBox;
+    if (QLayout* tabs = m_toolBox->layout()) {
+        tabs->setObjectName(QStringLiteral("verticalLayout_2"));
+        tabs->setSpacing(0);
+        tabs->setContentsMargins(1, 0, 1, 0);
+    }
     m_toolBox->SetHeaderAlign(Qt::AlignLeft);
-    m_ui->verticalLayout_2->addWidget(m_toolBox);
     ZODUD::ToolBoxWidget* groups = m_toolBox->AddTab(kGroupTab, Tr("K0453_DevGroup"));
     m_groupTree = new GroupChanWidget(groups, this);
     m_groupTree->SetExpandsOnDoubleClick(false);
@@ -130,9 +135,20 @@ void SmartPreviewWidget::InitWidget()
     groups->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     groups->SetEnableClick(false);
     groups->OnCollapsed(false);
+    // the form's tool box holds its tab alone: the spacer the box keeps below its tabs goes, so that the
+    // group tree takes the box's whole height
+    if (QLayout* tabs = m_toolBox->layout();
+        tabs && tabs->count() > 0 && tabs->itemAt(tabs->count() - 1)->spacerItem())
+        delete tabs->takeAt(tabs->count() - 1);
     m_ui->wLeftCtrlBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
     m_ui->btnShowOrHide->setFixedSize(kToggleWidth, kToggleHeight);
+    // once, in the middle: tiled down the 40 pixels the arrow shows a second time, cut
+    m_ui->btnShowOrHide->setStyleSheet(
+        QStringLiteral("background-image:url(:res/default/image/preview/btn_gud_retract.png);"
+                       "background-repeat:no-repeat;background-position:center;"));
+    m_retractIcon = Icon("image/svg/pre.svg");
+    m_expandIcon = Icon("image/svg/next.svg");
     m_windowLimit =
         DAVIrovude::GetAppSetting(QStringLiteral("PagePreview/SupportWinNum"), kDefaultWindowLimit).toInt();
 
@@ -152,7 +168,7 @@ void SmartPreviewWidget::InitWidget()
     UpdatePageLabel();
     SetSnapButtonsMode(0);
     // the tree starts shown: only the toggle's icon follows the flag
-    m_ui->btnShowOrHide->setIcon(Icon(m_leftShown ? "image/svg/pre.svg" : "image/svg/next.svg"));
+    m_ui->btnShowOrHide->setIcon(m_leftShown ? m_retractIcon : m_expandIcon);
     const struct
     {
         QToolButton* button;
@@ -316,8 +332,8 @@ void SmartPreviewWidget::OpenDeviceChannel(IVMSDataCHN* channel, int index)
         Stored<IVMSDataDEV>(DevicesStatusServices::Server(), VMS_OBJ_DEV, channel->GetDeviceId());
     if (!device)
         return;
-    // the device tree asks the same right per channel as the group tree
-    if (!MayWatch(channel->GetID(), 0)) {
+    // rights are granted per group item: a device-tree channel may be watched where one of its items may
+    if (!GroupRights::HoldsOnChannel(kRightPreview, channel->GetID(), DevicesStatusServices::Server())) {
         ZODUD::NotifierManager::instance().notify(Tr("K2356_Fail"), Tr("K4755_ErrNoPri"), 1,
                                                   QStringLiteral("#"));
         return;
@@ -481,7 +497,7 @@ void SmartPreviewWidget::ToggleLeftPanel()
     // the flag, not the visibility: a page not yet shown has no visible children
     m_leftShown = !(m_leftShown && panel->isVisibleTo(this));
     panel->setVisible(m_leftShown);
-    m_ui->btnShowOrHide->setIcon(Icon(m_leftShown ? "image/svg/pre.svg" : "image/svg/next.svg"));
+    m_ui->btnShowOrHide->setIcon(m_leftShown ? m_retractIcon : m_expandIcon);
 }
 
 bool SmartPreviewWidget::eventFilter(QObject* watched, QEvent* event)

@@ -4,6 +4,7 @@
 
 #include "Plimsa/PageBase.h"
 
+#include <QIcon>
 #include <QList>
 #include <QString>
 #include <QVector>
@@ -16,7 +17,6 @@ class GroupChanWidget;
 class IJXCallback;
 class IVMSDataCHN;
 class PreviewCellPanel;
-class QIcon;
 class QVBoxLayout;
 class SplitLayout;
 class ViewSelectWnd;
@@ -107,4 +107,7 @@ private:
     CustomizeGrid* m_layoutEditor = nullptr;
     int m_windowLimit = kDefaultWindowLimit;
     bool m_leftShown = true;
+    // the left-panel toggle's icons, loaded once
+    QIcon m_retractIcon;
+    QIcon m_expandIcon;
 };

@@ -10,6 +10,7 @@
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
+#include "Plimsa/BusyLoading.h"
 #include "Plimsa/MessageBox.h"
 
 #include <QCoreApplication>
@@ -38,11 +39,17 @@ void Warn(QWidget* parent, const char* key)
 {
     ZODUD::MessageBox::Warning(parent, Tr("K4602_LbTitle"), Tr(key));
 }
+
+struct FoundDatabases
+{
+    int result = -1;
+    FaceDatabaseList list{};
+};
 } // namespace
 
 FacePictureDisplay::FacePictureDisplay(QWidget* parent)
     : SnapDetailDialog(parent), m_ui(new Ui::FacePictureDisplay),
-      m_access(FaceDatabaseAccess::CreateUnavailable())
+      m_session(std::make_shared<FaceDatabaseAccess>())
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("FacePictureDisplay"));
@@ -53,11 +60,6 @@ FacePictureDisplay::~FacePictureDisplay()
 {
     CloseSearchSession();
     delete m_ui;
-}
-
-void FacePictureDisplay::SetDatabaseAccess(FaceDatabaseAccess* access)
-{
-    m_access.reset(access ? access : FaceDatabaseAccess::CreateUnavailable());
 }
 
 void FacePictureDisplay::InitDialog()
@@ -150,11 +152,12 @@ void FacePictureDisplay::SetDetail(const FaceSnapRecord* record)
         m_scenePath = record->scenePath;
     }
     if (database) {
-        LoadFaceDatabases();
-        if (m_ui->comboBoxFaceDatabase->count() == 0) {
-            ShowAddRow(true);
-            m_ui->btnOk->setEnabled(false);
-        }
+        LoadFaceDatabases([this](int) {
+            if (m_ui->comboBoxFaceDatabase->count() == 0) {
+                ShowAddRow(true);
+                m_ui->btnOk->setEnabled(false);
+            }
+        });
     }
 }
 
@@ -202,45 +205,67 @@ void FacePictureDisplay::ShowTexts(const FaceSnapRecord* record)
     m_ui->labelGlassessData->setText(Tr(SnapDisplayRules::GlassesKey(record->glasses)));
 }
 
-void FacePictureDisplay::OpenSearchSession()
+void FacePictureDisplay::OpenSearchSession(FaceDatabaseAccess* session, const QString& address)
 {
-    if (!m_access->IsOpen() && !m_deviceAddress.isEmpty())
-        m_access->Open(m_deviceAddress);
+    if (!session->IsOpen() && !address.isEmpty())
+        session->Open(address);
 }
 
 void FacePictureDisplay::CloseSearchSession()
 {
-    if (m_access)
-        m_access->Close();
+    m_session = std::make_shared<FaceDatabaseAccess>();
 }
 
-int FacePictureDisplay::LoadFaceDatabases()
+void FacePictureDisplay::LoadFaceDatabases(std::function<void(int)> then)
 {
     m_ui->comboBoxFaceDatabase->clear();
-    OpenSearchSession();
-    FaceDatabaseList list;
-    const int rc = m_access->DatabaseSearch(&list);
-    if (rc != 0)
-        return rc;
-    // never more than the buffer holds; the id travels as the item's data, whatever its position
-    const int count = std::min<int>(static_cast<int>(list.count), FaceDatabaseList::kEntries);
-    for (int i = 0; i < count; ++i) {
-        const FaceDatabaseList::Entry& entry = list.entries[i];
-        const QString name =
-            QString::fromUtf8(entry.name, static_cast<int>(qstrnlen(entry.name, sizeof(entry.name))));
-        m_ui->comboBoxFaceDatabase->addItem(name, entry.id);
-    }
-    return 0;
+    const std::shared_ptr<FaceDatabaseAccess> session = m_session;
+    const QString address = m_deviceAddress;
+    ZODUD::BusyLoading::Run(
+        this,
+        [session, address] {
+            FoundDatabases found;
+            OpenSearchSession(session.get(), address);
+            found.result = session->DatabaseSearch(&found.list);
+            return found;
+        },
+        [this, then](const FoundDatabases& found) {
+            // never more than the buffer holds; the id travels as the item's data, whatever its position
+            const int count =
+                found.result == 0 ? std::min<int>(int(found.list.count), kFaceDatabaseListEntries) : 0;
+            for (int i = 0; i < count; ++i) {
+                const auto& entry = found.list.entries[i];
+                m_ui->comboBoxFaceDatabase->addItem(
+                    QString::fromUtf8(entry.name, static_cast<int>(qstrnlen(entry.name, sizeof(entry.name)))),
+                    entry.id);
+            }
+            if (then)
+                then(found.result);
+        });
 }
 
-int FacePictureDisplay::AddFaceDatabase()
+void FacePictureDisplay::AddFaceDatabase(std::function<void(int)> then)
 {
-    OpenSearchSession();
     const QString name = m_ui->lineEditFaceDatabase->text();
-    if (name.isEmpty())
-        return -1;
-    const int rc = m_access->DatabaseAdd(name.toUtf8());
-    return rc != 0 ? rc : LoadFaceDatabases();
+    if (name.isEmpty()) {
+        then(-1);
+        return;
+    }
+    const std::shared_ptr<FaceDatabaseAccess> session = m_session;
+    const QString address = m_deviceAddress;
+    const QByteArray utf8 = name.toUtf8();
+    ZODUD::BusyLoading::Run(
+        this,
+        [session, address, utf8] {
+            OpenSearchSession(session.get(), address);
+            return session->DatabaseAdd(utf8);
+        },
+        [this, then](int result) {
+            if (result != 0)
+                then(result);
+            else
+                LoadFaceDatabases(then);
+        });
 }
 
 void FacePictureDisplay::FillPerson(FacePersonRecord* person, const QString& name, int gender, int idType,
@@ -260,32 +285,45 @@ void FacePictureDisplay::FillPerson(FacePersonRecord* person, const QString& nam
     person->birthDay = birthday.day();
 }
 
-int FacePictureDisplay::AddFacePicture()
+void FacePictureDisplay::AddFacePicture(std::function<void(int)> then)
 {
     const int index = m_ui->comboBoxFaceDatabase->currentIndex();
-    if (index < 0)
-        return -1;
+    if (index < 0) {
+        then(-1);
+        return;
+    }
     FacePersonRecord person;
     FillPerson(&person, m_ui->lineEditName->text(), m_ui->comboBoxGender->currentIndex(),
                m_ui->comboBoxCertificateType->currentIndex(), m_ui->lineEditContact->text(),
                m_ui->lineEditProvince->text(), m_ui->lineEditCity->text(),
                m_ui->lineEditCertificateNo->text(), m_ui->dateEditBirth->date());
-    OpenSearchSession();
-    const int rc =
-        m_access->FacePictureAdd(m_facePicture, m_ui->comboBoxFaceDatabase->itemData(index).toInt(), person);
-    CloseSearchSession();
-    return rc;
+    const std::shared_ptr<FaceDatabaseAccess> session = m_session;
+    const QString address = m_deviceAddress;
+    const QByteArray picture = m_facePicture;
+    const int database = m_ui->comboBoxFaceDatabase->itemData(index).toInt();
+    ZODUD::BusyLoading::Run(
+        this,
+        [session, address, picture, database, person] {
+            OpenSearchSession(session.get(), address);
+            return session->FacePictureAdd(picture, database, person);
+        },
+        [this, then](int result) {
+            CloseSearchSession();
+            then(result);
+        });
 }
 
 void FacePictureDisplay::on_btnAddFaceDatabase_clicked()
 {
-    if (AddFaceDatabase() == 0) {
+    AddFaceDatabase([this](int result) {
+        if (result != 0) {
+            Warn(this, "K6404_OperationFail");
+            return;
+        }
         Warn(this, "K6403_OperationSuccess");
         ShowAddRow(false);
         m_ui->btnOk->setEnabled(true);
-        return;
-    }
-    Warn(this, "K6404_OperationFail");
+    });
 }
 
 void FacePictureDisplay::on_btnOk_clicked()
@@ -294,11 +332,12 @@ void FacePictureDisplay::on_btnOk_clicked()
         Warn(this, "K6855_NameNotEmpty");
         return;
     }
-    Warn(this, AddFacePicture() == 0 ? "K6403_OperationSuccess" : "K6404_OperationFail");
-    CloseSearchSession();
-    accept();
+    AddFacePicture([this](int result) {
+        Warn(this, result == 0 ? "K6403_OperationSuccess" : "K6404_OperationFail");
+        CloseSearchSession();
+        accept();
+    });
 }
-
 void FacePictureDisplay::on_btnCancel_clicked()
 {
     CloseSearchSession();

@@ -2,20 +2,22 @@
 
 #include "smart/snap/SnapDetailDialog.h"
 
+#include "smart/snap/FaceDatabaseAccess.h"
+#include "smart/snap/SnapRecords.h"
+
 #include <QByteArray>
 
+#include <functional>
 #include <memory>
 
-class FaceDatabaseAccess;
-struct FacePersonRecord;
-#include "smart/snap/SnapRecords.h"
 namespace Ui {
 class FacePictureDisplay;
 }
 
 // The detail dialog of a face snapshot: the scene with the face's box, the face, its texts and time, the
 // attributes the device reports (gender, age range, glasses) and, on devices with face databases, a form
-// that stores the face with a person's data into one of them (or creates a database first).
+// that stores the face with a person's data into one of them (or creates a database first). The face search
+// session's calls run on the busy runner, each answering its code to what follows it on the GUI thread.
 class FacePictureDisplay : public SnapDetailDialog
 {
     Q_OBJECT
@@ -28,8 +30,6 @@ public:
     explicit FacePictureDisplay(QWidget* parent = nullptr);
     ~FacePictureDisplay() override;
 
-    // The session with the device's face databases; the dialog owns it (by default one that has none).
-    void SetDatabaseAccess(FaceDatabaseAccess* access);
     // A null record changes nothing.
     void SetDetail(const FaceSnapRecord* record);
     int GetLayoutMode() const { return m_mode; }
@@ -54,15 +54,18 @@ private:
     void SetLayoutMode(int mode);
     void ShowFace(const QByteArray& bytes);
     void ShowTexts(const FaceSnapRecord* record);
-    void OpenSearchSession();
+    // On the busy runner's thread: the session opens on the address unless it is open.
+    static void OpenSearchSession(FaceDatabaseAccess* session, const QString& address);
+    // The dialog lets go of its session, which closes once no call of it runs.
     void CloseSearchSession();
-    int LoadFaceDatabases();
-    int AddFaceDatabase();
-    int AddFacePicture();
+    // Each hands its code to then on the GUI thread.
+    void LoadFaceDatabases(std::function<void(int)> then);
+    void AddFaceDatabase(std::function<void(int)> then);
+    void AddFacePicture(std::function<void(int)> then);
     void ShowAddRow(bool shown);
 
     Ui::FacePictureDisplay* m_ui;
-    std::unique_ptr<FaceDatabaseAccess> m_access;
+    std::shared_ptr<FaceDatabaseAccess> m_session;
     int m_mode = 0;
     QByteArray m_facePicture;
     QString m_deviceAddress;

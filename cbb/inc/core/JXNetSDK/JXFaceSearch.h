@@ -143,6 +143,33 @@ struct FaceSearchDatabaseCondition
 };
 static_assert(sizeof(FaceSearchDatabaseCondition) == 260, "face database condition layout");
 
+// A picture to store: its encoded bytes (JPEG) and their length.
+struct FaceSearchPicture
+{
+    const uint8_t* bytes;
+    uint32_t length;
+};
+
+// The person stored with a face picture (256 bytes, zeroed before it is filled; texts UTF-8,
+// zero-terminated).
+struct FaceSearchPersonRecord
+{
+    uint8_t reserved[8];
+    uint8_t gender; // 0 unknown, 1 male, 2 female
+    uint8_t idType; // 0 unknown, 1 officer's card, 2 ID card, 3 passport, 4 other
+    uint8_t reserved2;
+    char name[64];
+    char contact[32];
+    char province[32];
+    char city[32];
+    char idNumber[33];
+    int32_t birthYear;
+    int32_t birthMonth;
+    int32_t birthDay;
+    uint8_t reserved3[40];
+};
+static_assert(sizeof(FaceSearchPersonRecord) == 256, "face person record layout");
+
 // url: the device's CGI address ("http(s)://user:password@host:port/wmkcgi/"). Nothing is sent yet.
 int JXFaceSearchCreate(JXFACESEARCH* handle, const char* url);
 int JXFaceSearchAttach(JXFACESEARCH handle, void* user, JXFaceSearchCallback callback);
@@ -162,3 +189,8 @@ int JXFaceSearchDatabasePictureListSearch(JXFACESEARCH handle, uint32_t mask,
                                           FaceSearchDatabasePicture** list, int* count);
 // The whole stored picture; *bytes is allocated with malloc (the caller frees it).
 int JXFaceSearchDatabaseGetPicture(JXFACESEARCH handle, int32_t pictureId, uint8_t** bytes, uint32_t* size);
+// Blocking writes: a new face database of that UTF-8 name, and a face picture with its person into the
+// database of that id. reserved is 0.
+int JXFaceSearchDatabaseAdd(JXFACESEARCH handle, const char* name, int32_t reserved);
+int JXFaceSearchFacePictureAdd(JXFACESEARCH handle, const FaceSearchPicture* picture, int32_t database,
+                               const FaceSearchPersonRecord* person, int32_t reserved);

@@ -61,6 +61,12 @@ public:
     bool GetZoomState() const;
     void SetZoomPlayer(JXPLAYER player) { m_zoomPlayer = player; }
     JXPLAYER GetZoomPlayer() const { return m_zoomPlayer; }
+    // A player the window's owner runs paints the window (a playback of the owner's): the window takes its
+    // pictures from now on. Null: none does.
+    void DelegatePainting(JXPLAYER player);
+    JXPLAYER GetDelegatePlayer() const { return m_delegate; }
+    // The owner's player stops: it is stopped, and the window stands stopped with no picture.
+    void OnStopPlay(JXPLAYER player);
 
 private slots:
     void OnPlayerStatus(int message, int value);
@@ -73,6 +79,7 @@ private:
     RenderView* m_view;
     JXPLAYER m_player = nullptr;
     JXPLAYER m_zoomPlayer = nullptr;
+    JXPLAYER m_delegate = nullptr;
     IJXCallback* m_observer = nullptr;
     JXStreamFunc m_function = nullptr;
     QString m_url;

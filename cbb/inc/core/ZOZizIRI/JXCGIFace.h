@@ -68,6 +68,7 @@ struct FacePicQueryCond
     int32_t modelState = -1; // -1 any
     std::string idNumber;    // empty: any
     std::string queryHandle;
+    uint8_t reserved[8] = {};
 };
 
 // One page of an opened query.

@@ -86,6 +86,23 @@ void VideoGrid::StopPlay(bool clearError)
     }
 }
 
+void VideoGrid::DelegatePainting(JXPLAYER player)
+{
+    m_delegate = player;
+    if (player)
+        m_view->SetStop(false);
+}
+
+void VideoGrid::OnStopPlay(JXPLAYER player)
+{
+    if (player)
+        JXPlayerStop(player);
+    if (player == m_delegate)
+        m_delegate = nullptr;
+    m_stopped = true;
+    m_view->SetStop(true);
+}
+
 int VideoGrid::GetStream() const
 {
     const QRegularExpressionMatch match = kStreamItem.match(m_url);

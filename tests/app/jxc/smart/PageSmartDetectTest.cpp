@@ -18,19 +18,29 @@
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/SmartActionCtrl.h"
+#include "preview/tree/GroupChanWidget.h"
+#include "base/FileChoosers.h"
+#include "settings/config/SysConfig.h"
 
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/VMSObjectType.h"
+#include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/PreviewDragDropMSg.h"
+#include "Plimsa/ToolBox.h"
+#include "Plimsa/ToolBoxWidget.h"
 #include "Plimsa/UserRights.h"
 #include "Plimsa/VMSPermWidget.h"
 
 #include "support/DragMessages.h"
+#include "support/WidgetClicks.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QApplication>
 #include <QTest>
@@ -152,6 +162,46 @@ TEST_F(PageSmartDetectTest, DetectionsArriveAsTilesAndTheTwentyFirstReplacesPlac
     EXPECT_EQ(List()->ResultAt(0), nullptr);
 }
 
+// The operator picks another picture folder on the file-save settings page while a channel plays: the next
+// snapshots go to the new folder, where the page's snapshot folder now points too.
+TEST_F(PageSmartDetectTest, SnapshotsFollowThePictureFolderTheSettingsPageSaves)
+{
+    Preview()->OnAddChannelIndex(0,
+                                 GroupMessage(PreviewDragDropMSg::VideoItems, kDefaultGroup, {m_items[0]}));
+    ASSERT_TRUE(WaitFor([] { return Readers(1) == 1; }));
+    RaiseDetection(1, SMART_KIND_HUMAN);
+    ASSERT_TRUE(WaitFor([this] { return List()->ResultAt(0) != nullptr; }));
+    const auto* before = dynamic_cast<ISmartShapeInfo*>(List()->ResultAt(0));
+    ASSERT_NE(before, nullptr);
+    EXPECT_TRUE(before->GetObjectPicturePath().startsWith(m_pictures + QStringLiteral("/smartSnapshot/")));
+
+    const QString moved = m_dir->filePath(QStringLiteral("moved"));
+    ASSERT_TRUE(QDir().mkpath(moved));
+    FileChoosers::SetChooser(
+        [moved](FileChoosers::Ask, const QString&, const QString&, const QString&) { return moved; });
+    SysConfig settings;
+    settings.resize(900, 600);
+    settings.show();
+    auto* rows = settings.findChild<QListWidget*>(QStringLiteral("listWidget"));
+    ASSERT_NE(rows, nullptr);
+    WidgetClicks::ClickRow(rows, rows->model()->index(SysConfig::RowFileSave, 0));
+    auto* choose = settings.findChild<QPushButton*>(QStringLiteral("imgpathPb"));
+    ASSERT_NE(choose, nullptr);
+    WidgetClicks::ClickCenter(choose);
+    EXPECT_EQ(settings.findChild<QLineEdit*>(QStringLiteral("imgpath"))->text(), moved);
+    WidgetClicks::ClickCenter(settings.findChild<QPushButton*>(QStringLiteral("btnSave")));
+    FileChoosers::SetChooser(nullptr);
+    ASSERT_EQ(JXCConfiguration::GetJXCConfig()->GetFileOption().pictureFolder, moved);
+
+    RaiseDetection(1, SMART_KIND_HUMAN);
+    ASSERT_TRUE(WaitFor([this] { return List()->ResultAt(1) != nullptr; }));
+    const auto* after = dynamic_cast<ISmartShapeInfo*>(List()->ResultAt(1));
+    ASSERT_NE(after, nullptr);
+    EXPECT_TRUE(after->GetObjectPicturePath().startsWith(moved + QStringLiteral("/smartSnapshot/")))
+        << after->GetObjectPicturePath().toStdString();
+    EXPECT_TRUE(WaitFor([after] { return QFile::exists(after->GetObjectPicturePath()); }));
+}
+
 TEST_F(PageSmartDetectTest, FilterBoxesAndTheRefreshToggleSetTheKindsTaken)
 {
     const QList<QCheckBox*>& boxes = Page()->GetFilterBoxes();
@@ -183,6 +233,27 @@ TEST_F(PageSmartDetectTest, FilterBoxesAndTheRefreshToggleSetTheKindsTaken)
     QThread::msleep(500);
     QCoreApplication::processEvents();
     EXPECT_EQ(List()->Taken(), 1);
+}
+
+// The left panel is the tool box with the group tree's tab; its toggle hides and shows it, the arrow
+// following.
+TEST_F(PageSmartDetectTest, TheToggleHidesAndShowsTheToolBoxOfTheGroupTree)
+{
+    Ui::SmartPreviewWidget* form = Preview()->GetUi();
+    ZODUD::ToolBox* box = form->wLeftCtrlBox;
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(box->TabCount(), 1);
+    EXPECT_EQ(box->layout()->objectName(), QStringLiteral("verticalLayout_2"));
+    EXPECT_EQ(box->GetTab(0)->findChild<GroupChanWidget*>(), Preview()->GetGroupChanWidget());
+    const qint64 shownIcon = form->btnShowOrHide->icon().cacheKey();
+    QTest::mouseClick(form->btnShowOrHide, Qt::LeftButton);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_FALSE(Preview()->IsLeftPanelShown());
+    EXPECT_NE(form->btnShowOrHide->icon().cacheKey(), shownIcon);
+    QTest::mouseClick(form->btnShowOrHide, Qt::LeftButton);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(Preview()->IsLeftPanelShown());
+    EXPECT_EQ(form->btnShowOrHide->icon().cacheKey(), shownIcon) << "the same icon, loaded once";
 }
 
 TEST_F(PageSmartDetectTest, FullScreenIsTheScreenManagersContainerAndEscapeLeavesIt)

@@ -16,6 +16,8 @@
 #include "support/DataLoadedPage.h"
 #include "support/ItemRights.h"
 #include "support/RecordRows.h"
+#include "support/ServerEventFeed.h"
+#include "support/WidgetClicks.h"
 
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
@@ -199,7 +201,8 @@ TEST_F(PeopleCountingTest, ByDeviceTheChannelsAreSummedAndTwoPeriodsCompare)
     job.statistics = PeopleCountingRules::ByDevice;
     job.periodType = PeopleCountingRules::TwoPeriods;
     job.reportType = PeopleCountingRules::Daily;
-    job.periods[0].date = QDate(2024, 3, 1);
+    PeopleCountingRules::FillRequest(&job.requests[0], PeopleCountingRules::Daily, QDate(2024, 3, 1), QDate(),
+                                     QDate());
     job.channels = m_page->ActiveSelection();
     job.devices.insert(m_device->GetID(), {true, s_devsim->CgiUrl()});
     QStringList told;
@@ -251,6 +254,52 @@ TEST_F(PeopleCountingTest, TicksKeepToTheLimitsAndThePeopleCountingRight)
     notices.clear();
     Form()->btnCount->click();
     EXPECT_EQ(notices, QStringList{QCoreApplication::translate("QObject", "K0649_PleaseSelectChannels")});
+}
+
+// A group changed elsewhere (renamed, a channel taken out) keeps its place in the tree and the ticks of the
+// channels it still holds; the channel it lost leaves the selection, so a search counts what is ticked.
+TEST_F(PeopleCountingTest, AGroupChangedElsewhereKeepsItsPlaceAndTheTicksOfItsChannels)
+{
+    ServerEventFeed feed;
+    ASSERT_EQ(feed.Attach(m_server), 0);
+    JXCSyncronizeData(m_server, -1, true);
+    ASSERT_TRUE(WaitFor([&feed] { return feed.Router().IsCategoryInitialised(VMS_CAT_GROUP); }));
+    GroupTreeView* tree = Form()->treeViewGroup;
+    RefPtr<IVMSData> record(JXCGetVMSObject(m_server, VMS_OBJ_GRP, kDefaultGroup));
+    auto* group = dynamic_cast<IVMSDataGRP*>(record.get());
+    ASSERT_NE(group, nullptr);
+    // a second group after it in the tree
+    RefPtr<IVMSDataGRP> lobby(IVMSDataGRP::CreateObject());
+    lobby->SetName(QStringLiteral("Lobby"));
+    RefPtr<IVMSDataGRPVideoItem> item(IVMSDataGRPVideoItem::CreateObject());
+    item->SetID(group->GetVideoItemByIndex(3)->GetID());
+    item->SetDevId(m_device->GetID());
+    item->SetChnIndex(4);
+    lobby->AddItem(item.get());
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_GROUP, lobby.get()), 0);
+    ASSERT_TRUE(WaitFor([tree] { return tree->getModel()->rowCount() == 2; }));
+    const int place = Group()->row();
+
+    for (int channel = 1; channel <= 3; ++channel)
+        WidgetClicks::ClickCheck(tree, Group()->child(channel - 1)->index());
+    ASSERT_EQ(m_page->ActiveSelection().size(), 3);
+
+    group->DeleteItem(VMS_OBJ_GRP_VIDEO_ITEM, group->GetVideoItemByIndex(2)->GetID());
+    group->SetName(QStringLiteral("Entrances"));
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_GROUP, group), 0);
+    ASSERT_TRUE(WaitFor([this] { return Group() && Group()->rowCount() == kChannels - 1; }));
+    EXPECT_EQ(Group()->row(), place);
+    EXPECT_EQ(Group()->child(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(Group()->child(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(Group()->child(2)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(Group()->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(m_page->ActiveSelection().size(), 2);
+
+    // unticking channel 2 leaves channel 1 alone to count
+    WidgetClicks::ClickCheck(tree, Group()->child(1)->index());
+    EXPECT_EQ(m_page->ActiveSelection().size(), 1);
+    Form()->dateEdit1->SetDate(QDate(2024, 4, 2));
+    EXPECT_EQ(Search(), 1);
 }
 
 TEST_F(PeopleCountingTest, TheExportedCsvReadsBackAsTheTable)

@@ -82,6 +82,10 @@ TEST(SmartSnapshotRulesTest, FoldersAndNamesFollowTheKindHostDayChannelAndPictur
     EXPECT_EQ(SnapshotName(QStringLiteral("/p/"), &info, &head, QStringLiteral("_7_gj.jpg")),
               QStringLiteral("/p/DS-SIM_CH03_20240105T123456007_7_gj.jpg"));
     EXPECT_TRUE(SnapshotName(QStringLiteral("/p/"), nullptr, &head, QStringLiteral(".jpg")).isEmpty());
+    // texts the device left empty stay empty between their separators
+    const tag_JXSMART_FRAME_FACE_PICINFO blank = Info("", "");
+    EXPECT_EQ(SnapshotName(QStringLiteral("/p/"), &blank, &head, QStringLiteral("_YT.jpg")),
+              QStringLiteral("/p/__20240105T123456007_YT.jpg"));
 }
 
 TEST(SmartSnapshotRulesTest, DeviceTextsBecomeOneSegmentInsideTheFolder)

@@ -12,18 +12,29 @@
 #include "ui_HumanBodyDisplay.h"
 #include "ui_VehicleShapeDisplay.h"
 
+#include "support/WidgetClicks.h"
+
+#include "JXNetSDK/JXFaceSearch.h"
 #include "Plimsa/DesktopOpener.h"
 #include "Plimsa/MessageBox.h"
-#include "ZOZizIRI/ZOZizIRIError.h"
 
+#include <QComboBox>
+#include <QApplication>
+#include <QDateEdit>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTest>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 class SnapDialogsTest : public SmartFixture
 {
+public:
+    // the recorder keeps face databases for its face search library
+    static void SetUpTestSuite() { StartDevsim({QStringLiteral("--face-search"), QStringLiteral("60")}); }
+
 protected:
     void TearDown() override
     {
@@ -33,36 +44,6 @@ protected:
     }
 };
 
-// A face database session that answers as told and remembers what it was sent.
-class ScriptedDatabases : public FaceDatabaseAccess
-{
-public:
-    int Open(const QString& address) override
-    {
-        opened = address;
-        return 0;
-    }
-    void Close() override {}
-    bool IsOpen() const override { return !opened.isEmpty(); }
-    int DatabaseSearch(FaceDatabaseList* list) override
-    {
-        *list = databases;
-        return 0;
-    }
-    int DatabaseAdd(const QByteArray&) override { return ZOZ_ERR_UNSUPPORTED; }
-    int FacePictureAdd(const QByteArray& picture, int databaseId, const FacePersonRecord& person) override
-    {
-        sentPicture = picture;
-        sentDatabase = databaseId;
-        sentPerson = person;
-        return 0;
-    }
-    QString opened;
-    FaceDatabaseList databases;
-    QByteArray sentPicture;
-    int sentDatabase = -1;
-    FacePersonRecord sentPerson;
-};
 } // namespace
 
 TEST_F(SnapDialogsTest, VehicleAndBodyDialogsTakeTheSizeOfTheirModeAndScaleTheScene)
@@ -149,7 +130,9 @@ TEST_F(SnapDialogsTest, BodyAttributesShowTheirRowsOnlyWhenTheDeviceGaveThem)
     }
 }
 
-TEST_F(SnapDialogsTest, TheFaceDialogStoresIntoTheChosenDatabaseByItsId)
+// The face dialog on a recorder's face databases through the face search library: with none, the add row
+// makes one; with "Staff" (id 1, shown first), the face and its person go into the database by its id.
+TEST_F(SnapDialogsTest, TheFaceDialogMakesADatabaseAndStoresTheFaceIntoTheChosenOneByItsId)
 {
     RefPtr<IVMSDataDEV> device = AddDevsimNvr();
     // the device has face databases and attributes
@@ -158,61 +141,79 @@ TEST_F(SnapDialogsTest, TheFaceDialogStoresIntoTheChosenDatabaseByItsId)
     FaceSnapRecord face;
     face.facePicture.reset(MakeJpeg(80, 100));
     face.scenePicture.reset(MakeJpeg(1280, 720));
-    face.deviceAddress = QStringLiteral("http://127.0.0.1/");
+    face.deviceAddress = s_devsim->CgiUrl();
     face.deviceId = device->GetID();
     face.age = 30;
     face.gender = 1;
     face.glasses = 0;
-
-    // without a face database session: the add row shows and the confirm button waits
-    {
-        FacePictureDisplay dialog;
-        dialog.SetDetail(&face);
-        EXPECT_EQ(dialog.GetLayoutMode(), 4);
-        EXPECT_EQ(dialog.size(), QSize(1000, 660));
-        EXPECT_TRUE(dialog.GetForm()->btnAddFaceDatabase->isVisibleTo(&dialog));
-        EXPECT_FALSE(dialog.GetForm()->btnOk->isEnabled());
-        QStringList told;
-        ZODUD::MessageBox::SetAnswerer([&told](QMessageBox::Icon, const QString&, const QString& text, int) {
-            told << text;
-            return QMessageBox::Ok;
-        });
-        dialog.GetForm()->lineEditFaceDatabase->setText(QStringLiteral("Staff"));
-        dialog.GetForm()->btnAddFaceDatabase->click();
-        EXPECT_EQ(told, QStringList{QCoreApplication::translate("QObject", "K6404_OperationFail")});
-        EXPECT_TRUE(dialog.GetForm()->btnAddFaceDatabase->isVisibleTo(&dialog));
-    }
-
-    // databases with ids 3 and 9: the chosen one's id is sent, whatever its position
-    auto* databases = new ScriptedDatabases;
-    databases->databases.count = 2;
-    databases->databases.entries[0].id = 3;
-    std::strcpy(databases->databases.entries[0].name, "Visitors");
-    databases->databases.entries[1].id = 9;
-    std::strcpy(databases->databases.entries[1].name, "Staff");
-    FacePictureDisplay dialog;
-    dialog.SetDatabaseAccess(databases);
-    dialog.SetDetail(&face);
-    ASSERT_EQ(dialog.GetForm()->comboBoxFaceDatabase->count(), 2);
-    EXPECT_EQ(dialog.GetForm()->labelSexData->text(), QCoreApplication::translate("QObject", "K6834_Female"));
-    EXPECT_EQ(dialog.GetForm()->labelAgeData->text(), QCoreApplication::translate("QObject", "K6838_Youth"));
     QStringList told;
     ZODUD::MessageBox::SetAnswerer([&told](QMessageBox::Icon, const QString&, const QString& text, int) {
         told << text;
         return QMessageBox::Ok;
     });
-    dialog.GetForm()->btnOk->click();
-    EXPECT_EQ(told, QStringList{QCoreApplication::translate("QObject", "K6855_NameNotEmpty")})
-        << "no name, nothing sent";
-    EXPECT_EQ(databases->sentDatabase, -1);
-    dialog.GetForm()->comboBoxFaceDatabase->setCurrentIndex(1);
+    const auto text = [](const char* key) { return QCoreApplication::translate("QObject", key); };
+
+    // no face database yet: the add row shows and the confirm button waits
+    ASSERT_EQ(s_devsim->FaceControl(QStringLiteral("faces?databases=empty")), QStringLiteral("ok"));
+    {
+        FacePictureDisplay dialog;
+        dialog.SetDetail(&face);
+        dialog.show();
+        EXPECT_EQ(dialog.GetLayoutMode(), 4);
+        EXPECT_EQ(dialog.size(), QSize(1000, 660));
+        Ui::FacePictureDisplay* form = dialog.GetForm();
+        ASSERT_TRUE(WaitFor([&] { return form->btnAddFaceDatabase->isVisible(); }));
+        EXPECT_FALSE(form->btnOk->isEnabled());
+        WidgetClicks::ClickCenter(form->btnAddFaceDatabase);
+        EXPECT_EQ(told, QStringList{text("K6404_OperationFail")}) << "a database needs a name";
+        told.clear();
+        QTest::keyClicks(form->lineEditFaceDatabase, QStringLiteral("Visitors"));
+        WidgetClicks::ClickCenter(form->btnAddFaceDatabase);
+        ASSERT_TRUE(WaitFor([&] { return !told.isEmpty(); }));
+        EXPECT_EQ(told, QStringList{text("K6403_OperationSuccess")});
+        EXPECT_FALSE(form->btnAddFaceDatabase->isVisible());
+        EXPECT_TRUE(form->btnOk->isEnabled());
+        ASSERT_EQ(form->comboBoxFaceDatabase->count(), 1);
+        EXPECT_EQ(form->comboBoxFaceDatabase->itemText(0), QStringLiteral("Visitors"));
+    }
+    EXPECT_EQ(s_devsim->FaceControl(QStringLiteral("faces?databases=list")), QStringLiteral("0 Visitors"));
+
+    // "Staff", id 1, in the first place of the box
+    told.clear();
+    ASSERT_EQ(s_devsim->FaceControl(QStringLiteral("faces?databases=staff")), QStringLiteral("ok"));
+    FacePictureDisplay dialog;
+    dialog.SetDetail(&face);
+    dialog.show();
+    Ui::FacePictureDisplay* form = dialog.GetForm();
+    ASSERT_TRUE(WaitFor([&] { return form->comboBoxFaceDatabase->count() == 1; }));
+    EXPECT_FALSE(form->btnAddFaceDatabase->isVisible());
+    EXPECT_EQ(form->labelSexData->text(), text("K6834_Female"));
+    EXPECT_EQ(form->labelAgeData->text(), text("K6838_Youth"));
+    WidgetClicks::ClickCenter(form->btnOk);
+    EXPECT_EQ(told, QStringList{text("K6855_NameNotEmpty")}) << "no name, nothing sent";
+    told.clear();
     // a name longer than its field is cut at a character
-    dialog.GetForm()->lineEditName->setText(QString(40, QChar(0x00E9)));
-    dialog.GetForm()->comboBoxGender->setCurrentIndex(2);
-    dialog.GetForm()->btnOk->click();
-    EXPECT_EQ(databases->sentDatabase, 9);
-    EXPECT_EQ(databases->sentPicture, face.facePicture->FrameGetBuffer());
-    EXPECT_EQ(databases->sentPerson.gender, 2);
-    EXPECT_EQ(std::strlen(databases->sentPerson.name), 62u);
-    EXPECT_EQ(databases->opened, face.deviceAddress);
+    for (int i = 0; i < 40; ++i) {
+        // typed one accented letter at a time (QTest types ASCII only)
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(0x00E9)));
+        QApplication::sendEvent(form->lineEditName, &press);
+    }
+    ASSERT_TRUE(WidgetClicks::ClickComboEntry(form->comboBoxGender, text("K6834_Female")));
+    const QString birthday = form->dateEditBirth->date().toString(QStringLiteral("yyyy-MM-dd"));
+    WidgetClicks::ClickCenter(form->btnOk);
+    ASSERT_TRUE(WaitFor([&] { return !told.isEmpty(); }));
+    EXPECT_EQ(told, QStringList{text("K6403_OperationSuccess")});
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(s_devsim->FaceControl(QStringLiteral("faces?databases=list")),
+              QStringLiteral("1 Staff\n1000 1 %1|2|0|%2").arg(QString(31, QChar(0x00E9)), birthday));
+    // the stored picture is the face's own
+    JXFACESEARCH session = nullptr;
+    ASSERT_EQ(JXFaceSearchCreate(&session, s_devsim->CgiUrl().toUtf8().constData()), 0);
+    uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    EXPECT_EQ(JXFaceSearchDatabaseGetPicture(session, 1000, &bytes, &size), 0);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bytes), int(size)),
+              face.facePicture->FrameGetBuffer());
+    std::free(bytes);
+    JXFaceSearchDelete(session);
 }

@@ -115,6 +115,9 @@ TEST_F(FaceCompareTest, TasksOfAChannelKeepWhatTheDialogCannotShow)
 TEST_F(FaceCompareTest, TheDialogTicksByMaskAndWritesEveryShownBit)
 {
     AddFaceTask dialog(AddFaceTask::kModify);
+    EXPECT_EQ(dialog.GetMode(), AddFaceTask::kModify);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     FaceTaskInfo task;
     task.name = "Door";
     task.threshold = 65;
@@ -128,14 +131,24 @@ TEST_F(FaceCompareTest, TheDialogTicksByMaskAndWritesEveryShownBit)
     EXPECT_EQ(device->checkState(0), Qt::PartiallyChecked);
     EXPECT_EQ(device->child(2)->checkState(0), Qt::Checked) << "database 20 shows ticked";
     EXPECT_EQ(dialog.findChild<QSpinBox*>(QStringLiteral("spinBoxThreshold"))->value(), 65);
-    dialog.findChild<QSlider*>(QStringLiteral("sliderThreshold"))->setValue(40);
-    EXPECT_EQ(dialog.findChild<QSpinBox*>(QStringLiteral("spinBoxThreshold"))->value(), 40);
-    device->child(0)->setCheckState(0, Qt::Unchecked);
-    device->child(1)->setCheckState(0, Qt::Checked);
+    // the threshold typed into the spin box moves the slider
+    auto* spin = dialog.findChild<QSpinBox*>(QStringLiteral("spinBoxThreshold"));
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, QStringLiteral("40"));
+    EXPECT_EQ(dialog.findChild<QSlider*>(QStringLiteral("sliderThreshold"))->value(), 40);
+    QTreeWidget* tree = dialog.Tree();
+    WidgetClicks::ClickCheck(tree, tree->model()->index(0, 0, tree->model()->index(0, 0)));
+    WidgetClicks::ClickCheck(tree, tree->model()->index(1, 0, tree->model()->index(0, 0)));
+    EXPECT_EQ(device->child(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(device->child(1)->checkState(0), Qt::Checked);
     dialog.GetTask(task);
     EXPECT_EQ(task.faceListMask, (1U << 2) | (1U << 20) | (1U << 30)) << "bit 30 was not shown: it stays";
     EXPECT_EQ(task.threshold, 40);
-    device->setCheckState(0, Qt::Unchecked);
+    // the device's box, partly ticked, ticks all; once more, unticks all
+    WidgetClicks::ClickCheck(tree, tree->model()->index(0, 0));
+    if (device->checkState(0) == Qt::Checked)
+        WidgetClicks::ClickCheck(tree, tree->model()->index(0, 0));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(device->child(i)->checkState(0), Qt::Unchecked);
     QStringList told;
@@ -143,8 +156,9 @@ TEST_F(FaceCompareTest, TheDialogTicksByMaskAndWritesEveryShownBit)
         told << text;
         return int(QMessageBox::Ok);
     });
-    dialog.OnConfirm();
+    WidgetClicks::ClickCenter(dialog.findChild<QPushButton*>(QStringLiteral("btnConfirm")));
     EXPECT_EQ(told, QStringList{"Choose at least one face database."});
+    EXPECT_TRUE(dialog.isVisible()) << "a refusal keeps the dialog open";
 }
 
 TEST_F(FaceCompareTest, ThePageLoadsAChannelAddsModifiesAndCopiesItsTasks)
@@ -170,10 +184,11 @@ TEST_F(FaceCompareTest, ThePageLoadsAChannelAddsModifiesAndCopiesItsTasks)
 
     AnswerDialog([](QWidget* dialog) {
         auto* tasks = static_cast<AddFaceTask*>(dialog);
-        tasks->findChild<QLineEdit*>(QStringLiteral("lineEditTaskName"))->setText(QStringLiteral("Watch"));
-        tasks->findChild<QCheckBox*>(QStringLiteral("ckBoxEnable"))->setChecked(true);
-        tasks->Tree()->topLevelItem(0)->setCheckState(0, Qt::Checked);
-        tasks->OnConfirm();
+        QTest::keyClicks(tasks->findChild<QLineEdit*>(QStringLiteral("lineEditTaskName")),
+                         QStringLiteral("Watch"));
+        WidgetClicks::ClickBox(tasks->findChild<QCheckBox*>(QStringLiteral("ckBoxEnable")));
+        WidgetClicks::ClickCheck(tasks->Tree(), tasks->Tree()->model()->index(0, 0));
+        WidgetClicks::ClickCenter(tasks->findChild<QPushButton*>(QStringLiteral("btnConfirm")));
     });
     WidgetClicks::ClickCenter(add);
     ASSERT_TRUE(WaitFor([&] { return !page.IsLoading() && page.Model()->GetRowCount() == 1; }));
@@ -189,8 +204,9 @@ TEST_F(FaceCompareTest, ThePageLoadsAChannelAddsModifiesAndCopiesItsTasks)
     EXPECT_EQ(row->GetTask().id, added.tasks.front().id) << "the row carries the device's id";
 
     AnswerDialog([](QWidget* dialog) {
-        dialog->findChild<QLineEdit*>(QStringLiteral("lineEditRemark"))->setText(QStringLiteral("night"));
-        static_cast<AddFaceTask*>(dialog)->OnConfirm();
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("lineEditRemark")),
+                         QStringLiteral("night"));
+        WidgetClicks::ClickCenter(dialog->findChild<QPushButton*>(QStringLiteral("btnConfirm")));
     });
     auto* table = page.findChild<QTableView*>(QStringLiteral("tableView"));
     ASSERT_TRUE(ClickCellAction(table, 0, MonitoringTaskModel::kActions, 0));
@@ -208,9 +224,10 @@ TEST_F(FaceCompareTest, ThePageLoadsAChannelAddsModifiesAndCopiesItsTasks)
     });
     AnswerDialog([](QWidget* dialog) {
         auto* copy = static_cast<TaskCopyTo*>(dialog);
+        copy->Tree()->expandAll();
         const QModelIndex door1 = Find(copy->Tree()->model(), QStringLiteral("Door 1"));
-        copy->Tree()->model()->setData(door1, Qt::Checked, Qt::CheckStateRole);
-        copy->OnConfirm();
+        WidgetClicks::ClickCheck(copy->Tree(), door1);
+        WidgetClicks::ClickCenter(copy->findChild<QPushButton*>(QStringLiteral("btnConfirm")));
     });
     WidgetClicks::ClickCenter(page.findChild<QPushButton*>(QStringLiteral("btnCopyTo")));
     ASSERT_TRUE(WaitFor([&] { return !page.IsLoading() && !told.isEmpty(); }));

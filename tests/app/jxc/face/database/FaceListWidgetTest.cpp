@@ -25,6 +25,7 @@
 
 #include "Plimsa/MessageBox.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -39,6 +40,8 @@
 #include <QThread>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QToolButton>
 #include <QListWidget>
 
@@ -78,6 +81,17 @@ std::vector<FacePictureInfo> Stored(int device, int32_t list)
         return 0;
     });
     return pictures;
+}
+
+// What a Python script prints for one argument; its errors go to the failure message.
+QString Python(const QString& script, const QString& argument)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, argument});
+    EXPECT_TRUE(python.waitForFinished(20000));
+    const QByteArray errors = python.readAllStandardError();
+    EXPECT_TRUE(errors.isEmpty()) << errors.constData();
+    return QString::fromUtf8(python.readAllStandardOutput());
 }
 
 int32_t MakeList(int device, const std::string& name)
@@ -171,8 +185,9 @@ TEST_F(FaceListWidgetTest, DatabasesAreMadeFromTheTreeAndPicturesAddedByTheEdito
     EXPECT_EQ(page->findChild<QComboBox*>(QStringLiteral("comboBox_dev"))->currentText(),
               QStringLiteral("Lobby"));
     AnswerDialog([](QWidget* dialog) {
-        dialog->findChild<QLineEdit*>(QStringLiteral("lineEditName"))->setText(QStringLiteral("Staff"));
-        static_cast<ZODUD::FrameLessDialog*>(dialog)->OnConfirm();
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("lineEditName")),
+                         QStringLiteral("Staff"));
+        WidgetClicks::ClickCenter(dialog->findChild<QPushButton*>(QStringLiteral("btnConfirm")));
     });
     ASSERT_TRUE(ClickRowIcon(page->findChild<QTreeView*>(QStringLiteral("treeView")),
                              page->TreeModel()->index(0, 0), 0));
@@ -190,13 +205,13 @@ TEST_F(FaceListWidgetTest, DatabasesAreMadeFromTheTreeAndPicturesAddedByTheEdito
         [jpeg](FileChoosers::Ask, const QString&, const QString&, const QString&) { return jpeg; });
     AnswerDialog([](QWidget* dialog) {
         auto* editor = static_cast<AddFaceWidget*>(dialog);
-        editor->OnbtnSelectImgClicked();
+        WidgetClicks::ClickCenter(editor->findChild<QPushButton*>(QStringLiteral("btnSelectImg")));
         // the picture is read and decoded off the GUI thread: the editor shows it once it is in
         const QLabel* picture = editor->findChild<QLabel*>(QStringLiteral("label_Picture"));
         ASSERT_TRUE(WaitFor([picture] { return !picture->pixmap(Qt::ReturnByValue).isNull(); }));
         editor->findChild<QLineEdit*>(QStringLiteral("lineEdit_name"))->setText(QStringLiteral("Ann"));
         editor->findChild<QLineEdit*>(QStringLiteral("lineEdit_city"))->setText(QStringLiteral("Harbour"));
-        editor->OnbtnOkClick();
+        WidgetClicks::ClickCenter(editor->findChild<QPushButton*>(QStringLiteral("btnOk")));
     });
     Click(*page, "btnAdd");
     ASSERT_TRUE(WaitFor([&] { return page->TableModel()->GetRowCount() == 1 && !page->IsLoading(); }));
@@ -214,6 +229,32 @@ TEST_F(FaceListWidgetTest, DatabasesAreMadeFromTheTreeAndPicturesAddedByTheEdito
               QStringLiteral("Modeling success"));
 }
 
+// The database dialog from the device's add icon: while the device holds a dynamic database a second one
+// cannot be made dynamic; cancelled, it makes nothing.
+TEST_F(FaceListWidgetTest, ADeviceWithADynamicDatabaseOffersNoSecondOne)
+{
+    AddCamera(0, QStringLiteral("Lobby"));
+    FaceListInfo dynamic;
+    dynamic.name = "Passers";
+    dynamic.dynamic = true;
+    ASSERT_EQ(OnDevice(0, [&](JXCGIHANDLE handle) { return JXCGIAddFaceList(handle, dynamic); }), 0);
+    auto page = OpenPage();
+    bool boxEnabled = true;
+    bool boxShown = false;
+    AnswerDialog([&](QWidget* dialog) {
+        auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("cbxIsDynamic"));
+        boxShown = box->isVisible();
+        boxEnabled = box->isEnabled();
+        WidgetClicks::ClickCenter(dialog->findChild<QPushButton*>(QStringLiteral("btnCancel")));
+    });
+    ASSERT_TRUE(ClickRowIcon(page->findChild<QTreeView*>(QStringLiteral("treeView")),
+                             page->TreeModel()->index(0, 0), 0));
+    EXPECT_TRUE(boxShown);
+    EXPECT_FALSE(boxEnabled);
+    ASSERT_TRUE(WaitFor([&] { return !page->IsLoading(); }));
+    EXPECT_EQ(page->TreeModel()->rowCount(page->TreeModel()->index(0, 0)), 1);
+}
+
 TEST_F(FaceListWidgetTest, AnEditKeepsTheFieldsTheOperatorDidNotTouch)
 {
     AddCamera(0, QStringLiteral("Lobby"));
@@ -229,8 +270,10 @@ TEST_F(FaceListWidgetTest, AnEditKeepsTheFieldsTheOperatorDidNotTouch)
     ASSERT_TRUE(Open(*page, "Staff"));
     ASSERT_EQ(page->TableModel()->GetRowCount(), 1);
     AnswerDialog([](QWidget* dialog) {
-        dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_city"))->setText(QStringLiteral("Uptown"));
-        static_cast<AddFaceWidget*>(dialog)->OnbtnOkClick();
+        auto* city = dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_city"));
+        city->clear();
+        QTest::keyClicks(city, QStringLiteral("Uptown"));
+        WidgetClicks::ClickCenter(dialog->findChild<QPushButton*>(QStringLiteral("btnOk")));
     });
     ASSERT_TRUE(ClickCellAction(page->findChild<QTableView*>(QStringLiteral("tableView")), 0,
                                 FaceListModel::kActions, 0));
@@ -291,6 +334,16 @@ TEST_F(FaceListWidgetTest, PagingKeepsTheFilterAndADeviceSwitchLeavesNothingToAc
         EXPECT_EQ(current->text(), QString::number(go.page));
         EXPECT_EQ(page->TableModel()->GetRowCount(), go.rows) << go.text;
     }
+
+    // a new search from page 2 shows its own first page
+    auto* name = page->findChild<QLineEdit*>(QStringLiteral("lineEdit_name"));
+    name->clear();
+    QTest::keyClicks(name, QStringLiteral("Bob"));
+    Click(*page, "btnSearch");
+    ASSERT_TRUE(WaitFor([&] { return !page->IsLoading(); }));
+    EXPECT_EQ(page->PageNumber(), 1);
+    EXPECT_EQ(page->Total(), 6);
+    EXPECT_EQ(page->TableModel()->GetRowCount(), 6);
 
     // tick everything, then switch: the other device's ids must not travel there
     ClickHeaderBox(*page);
@@ -356,6 +409,140 @@ TEST_F(FaceListWidgetTest, ThumbnailsAreFaceTilesWhoseButtonsActOnTheirPicture)
         EXPECT_NE(Text(info.name), QStringLiteral("Cy"));
 }
 
+// In the thumbnail view the ticked thumbnails set Delete, Export, Copy to and Modeling, and a bulk delete
+// takes them; Copy to lists a database by the name it was just given.
+TEST_F(FaceListWidgetTest, TickedThumbnailsSetTheBulkButtonsAndCopyToListsARenamedDatabase)
+{
+    AddCamera(0, QStringLiteral("Lobby"));
+    const int32_t list = MakeList(0, "Staff");
+    MakeList(0, "Guests");
+    AddPeople(0, list, {QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")});
+    auto page = OpenPage();
+    ASSERT_TRUE(Open(*page, "Staff"));
+    ASSERT_EQ(page->TableModel()->GetRowCount(), 3);
+    WidgetClicks::ClickCenter(page->findChild<QToolButton*>(QStringLiteral("toolButton_pic")));
+    auto* thumbs = page->findChild<QListWidget*>(QStringLiteral("listWidget"));
+    ASSERT_TRUE(thumbs && thumbs->isVisible());
+    const auto tick = [&](const QString& name) {
+        for (int row = 0; row < thumbs->count(); ++row) {
+            auto* shown = qobject_cast<FacePictureWidget*>(thumbs->itemWidget(thumbs->item(row)));
+            if (shown && Text(shown->GetInfo()->name) == name) {
+                thumbs->scrollToItem(thumbs->item(row));
+                WidgetClicks::ClickBox(shown->findChild<QCheckBox*>(QStringLiteral("checkBox")));
+                return;
+            }
+        }
+        ADD_FAILURE() << "no thumbnail of " << name.toStdString();
+    };
+    const auto enabled = [&] {
+        int count = 0;
+        for (const char* name : {"btnDelete", "btnExport", "btnCopyTo", "btnModeling"})
+            count += Button(*page, name)->isEnabled() ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(enabled(), 0);
+    tick(QStringLiteral("Ann"));
+    EXPECT_EQ(enabled(), 4);
+    tick(QStringLiteral("Ann"));
+    EXPECT_EQ(enabled(), 0);
+    tick(QStringLiteral("Bob"));
+    tick(QStringLiteral("Cy"));
+    EXPECT_EQ(enabled(), 4);
+
+    // the other database renamed from its tree icon: Copy to offers it by its new name
+    auto* tree = page->findChild<QTreeView*>(QStringLiteral("treeView"));
+    AnswerDialog([](QWidget* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("lineEditName"));
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("Visitors"));
+        WidgetClicks::ClickCenter(dialog->findChild<QPushButton*>(QStringLiteral("btnConfirm")));
+    });
+    ASSERT_TRUE(ClickRowIcon(tree, ListItem(*page, "Guests"), 1));
+    ASSERT_TRUE(WaitFor([&] { return !page->IsLoading() && ListItem(*page, "Visitors").isValid(); }));
+    QStringList offered;
+    AnswerDialog([&offered](QWidget* dialog) {
+        auto* databases = dialog->findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+        for (QTreeWidgetItemIterator it(databases); *it; ++it)
+            offered << (*it)->text(0);
+        WidgetClicks::ClickCenter(dialog->findChild<QPushButton*>(QStringLiteral("btnCancel")));
+    });
+    Click(*page, "btnCopyTo");
+    EXPECT_TRUE(offered.contains(QStringLiteral("Visitors"))) << offered.join(',').toStdString();
+    EXPECT_FALSE(offered.contains(QStringLiteral("Guests"))) << offered.join(',').toStdString();
+
+    // the bulk delete takes the ticked thumbnails
+    m_answers.clear();
+    Click(*page, "btnDelete");
+    ASSERT_TRUE(WaitFor([&] { return !page->IsLoading() && page->TableModel()->GetRowCount() == 1; }));
+    const std::vector<FacePictureInfo> left = Stored(0, list);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(Text(left.front().name), QStringLiteral("Ann"));
+}
+
+// The import dialog closed by Escape while it imports: the page is back at once, the rows not yet sent stay
+// unsent, and the page shows what arrived once the row on its way has landed.
+TEST_F(FaceListWidgetTest, AnImportClosedByEscapeStopsAndThePageDoesNotWaitForIt)
+{
+    AddCamera(0, QStringLiteral("Lobby"));
+    const int32_t list = MakeList(0, "Staff");
+    TempDataDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Image")));
+    QFile picture(folder.filePath(QStringLiteral("Image/face.jpg")));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write(FaceJpeg(14));
+    picture.close();
+    constexpr int kRows = 400;
+    QByteArray csv = FacePictureRules::ExportTitles().join(QLatin1Char(',')).toUtf8() + '\n';
+    for (int i = 0; i < kRows; ++i)
+        csv += QStringLiteral("Person %1,Male,,,,,Other,N%1,./Image/face.jpg\n").arg(i).toUtf8();
+    QFile rows(folder.filePath(QStringLiteral("people.csv")));
+    ASSERT_TRUE(rows.open(QIODevice::WriteOnly));
+    rows.write(csv);
+    rows.close();
+
+    auto page = OpenPage();
+    ASSERT_TRUE(Open(*page, "Staff"));
+    FileChoosers::SetChooser([&folder](FileChoosers::Ask, const QString&, const QString&, const QString&) {
+        return folder.path();
+    });
+    AnswerDialog([](QWidget* dialog) {
+        WidgetClicks::ClickCenter(dialog->findChild<QPushButton*>(QStringLiteral("btnSelectPath")));
+        WidgetClicks::ClickCenter(dialog->findChild<QPushButton*>(QStringLiteral("btnImport")));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    Click(*page, "btnImport");
+    const size_t sent = Stored(0, list).size();
+    EXPECT_LT(sent, size_t(kRows)) << "closing the dialog stops the import";
+    ASSERT_TRUE(WaitFor([&] { return !page->IsLoading() && page->Total() == int(Stored(0, list).size()); }));
+    EXPECT_LE(Stored(0, list).size(), sent + 1) << "no row after the one on its way";
+}
+
+// The import template beside the program is saved where the operator says: a zip of the list with the
+// export's (and import's) titles and the folder for the pictures.
+TEST_F(FaceListWidgetTest, TheTemplateIsSavedWhereTheOperatorSays)
+{
+    AddCamera(0, QStringLiteral("Lobby"));
+    MakeList(0, "Staff");
+    auto page = OpenPage();
+    ASSERT_TRUE(Open(*page, "Staff"));
+    TempDataDir out;
+    const QString target = out.filePath(QStringLiteral("mine.zip"));
+    FileChoosers::SetChooser(
+        [&target](FileChoosers::Ask, const QString&, const QString&, const QString&) { return target; });
+    Click(*page, "btnDownTemplate");
+    EXPECT_EQ(m_answers, QStringList{FaceTr("K2355_SaveSuccessfully")});
+    const QStringList lines =
+        Python(QStringLiteral("import zipfile,sys\n"
+                              "z=zipfile.ZipFile(sys.argv[1])\n"
+                              "print('|'.join(sorted(n.rstrip('/') for n in z.namelist())))\n"
+                              "print(z.read('FacePicutre.csv').decode('utf-8').splitlines()[0])"),
+               target)
+            .split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.at(0), QStringLiteral("FacePicutre.csv|Image"));
+    EXPECT_EQ(lines.at(1), FacePictureRules::ExportTitles().join(QLatin1Char(',')));
+}
+
 TEST_F(FaceListWidgetTest, ExportReadsBackAsTheDatabase)
 {
     AddCamera(0, QStringLiteral("Lobby"));
@@ -379,18 +566,15 @@ TEST_F(FaceListWidgetTest, ExportReadsBackAsTheDatabase)
     FileChoosers::SetChooser(
         [&out](FileChoosers::Ask, const QString&, const QString&, const QString&) { return out.path(); });
     Click(*page, "btnExport");
-    EXPECT_TRUE(m_answers.contains(QStringLiteral("Export complete")) || !m_answers.isEmpty());
+    EXPECT_EQ(m_answers, QStringList{FaceTr("K4715_ExportComplete")});
 
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import csv,json,sys\n"
-                                 "rows=list(csv.reader(open(sys.argv[1],newline='',encoding='utf-8')))\n"
-                                 "print(json.dumps(rows))"),
-                  QDir(out.path()).filePath(QStringLiteral("FacePicutre.csv"))});
-    ASSERT_TRUE(python.waitForFinished(20000));
-    const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
-    ASSERT_EQ(rows.size(), 5) << qPrintable(python.readAllStandardError());
+    const QString printed =
+        Python(QStringLiteral("import csv,json,sys\n"
+                              "rows=list(csv.reader(open(sys.argv[1],newline='',encoding='utf-8')))\n"
+                              "print(json.dumps(rows))"),
+               QDir(out.path()).filePath(QStringLiteral("FacePicutre.csv")));
+    const QJsonArray rows = QJsonDocument::fromJson(printed.toUtf8()).array();
+    ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows.at(0).toArray().at(0).toString(), QStringLiteral("Name"));
     const std::vector<FacePictureInfo> stored = Stored(0, list);
     QSet<QString> paths;

@@ -15,15 +15,30 @@
 #include "smart/frames/SmartFrameHandler.h"
 #include "smart/preview/SmartPreviewWidget.h"
 
+#include "cell/live/PreviewCell.h"
+#include "cell/live/PreviewCellPanel.h"
+#include "cell/live/bars/SubWinToolbar.h"
+#include "cell/live/bars/ToolBarRules.h"
+#include "device/tools/DeviceChanWidget.h"
+#include "device/tools/JXCDeviceTreeView.h"
+
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/PreviewDragDropMSg.h"
+#include "Plimsa/RenderView.h"
+#include "Plimsa/VMSPermWidget.h"
 #include "VAZavu/IJXSmartFrame.h"
 
 #include "support/DragMessages.h"
 #include "support/ImageBytes.h"
+#include "support/ItemRights.h"
+#include "support/NoticeLog.h"
+#include "support/ServerEventFeed.h"
+#include "support/WidgetClicks.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QTabWidget>
@@ -150,6 +165,70 @@ TEST_F(PageFaceSmartTest, AKnownPersonShowsWithTheStoredPictureAndAStrangerOnlyA
     ASSERT_TRUE(
         WaitFor([this] { return Top(2)->GetPersonLabel()->toolTip() == QStringLiteral("Person 2"); }));
     EXPECT_EQ(Top(1)->GetPersonLabel()->toolTip(), QStringLiteral("Person 1"));
+}
+
+// Rights are granted per group item: an administrator who is not the super user, allowed to watch channel 1
+// in the default group, opens it from the page's device tree and acts on its window; channel 2, which no
+// group grants him, is refused.
+TEST_F(PageFaceSmartTest, ADeviceTreeChannelOpensWhereTheOperatorsGroupsGrantIt)
+{
+    RefPtr<IVMSData> record(JXCGetVMSObject(m_server, VMS_OBJ_GRP, kDefaultGroup));
+    auto* group = dynamic_cast<IVMSDataGRP*>(record.get());
+    ASSERT_NE(group, nullptr);
+    ZODUD::VMSPermWidget::ApplyUserAOL({{SmartPreviewWidget::kRightPreview, {VideoItemAct(*group, 0)}}},
+                                       USER_TYPE_ADMIN);
+    // the client's data come in: the device tree lists the face devices
+    ServerEventFeed feed;
+    ASSERT_EQ(feed.Attach(m_server), 0);
+    JXCSyncronizeData(m_server, -1, true);
+    NoticeLog notices;
+    notices.Attach();
+    JXCDeviceTreeView* tree = Page()->GetPreview()->GetDeviceTree()->TreeView();
+    QAbstractItemModel* model = tree->model();
+    QModelIndex device;
+    ASSERT_TRUE(WaitFor([&] {
+        for (int row = 0; row < model->rowCount() && !device.isValid(); ++row) {
+            if (model->rowCount(model->index(row, 0)) == kChannels)
+                device = model->index(row, 0);
+        }
+        return device.isValid();
+    }));
+    tree->expand(device);
+    PreviewCellPanel* cells = Page()->GetPreview()->GetCellPanel();
+    cells->SelectCell(0);
+    WidgetClicks::ClickRow(tree, model->index(0, 0, device), true);
+    ASSERT_TRUE(WaitFor([] { return Readers(1) == 1; })) << notices.Notices().join('|').toStdString();
+    EXPECT_TRUE(notices.Take().isEmpty());
+
+    // the window's snapshot button acts for him as well
+    PreviewCell* cell = cells->LiveCell(0);
+    ASSERT_TRUE(WaitFor([cell] { return cell->GetRenderView(0)->HasPicture(); }));
+    const QPoint centre = cell->rect().center();
+    QTest::mouseMove(cell->window()->windowHandle(), cell->mapTo(cell->window(), centre));
+    QEnterEvent enter(centre, cell->mapTo(cell->window(), centre), cell->mapToGlobal(centre));
+    QApplication::sendEvent(cell, &enter);
+    SubWinToolbar* bar = PreviewCell::SharedToolBar();
+    ASSERT_TRUE(WaitFor([bar, cell] { return bar->IsAttached() && bar->GetAttachedWindow() == cell; }));
+    WidgetClicks::ClickCenter(bar->Button(TOOL_SNAPSHOT));
+    const auto snapshots = [this] {
+        int count = 0;
+        for (QDirIterator it(m_pictures, {QStringLiteral("*.jpg"), QStringLiteral("*.bmp")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext(); it.next())
+            ++count;
+        return count;
+    };
+    EXPECT_TRUE(WaitFor([&] { return snapshots() > 0; }));
+    EXPECT_TRUE(notices.Take().isEmpty());
+
+    // channel 2 stands in no group he may watch
+    cells->SelectCell(1);
+    WidgetClicks::ClickRow(tree, model->index(1, 0, device), true);
+    EXPECT_EQ(notices.Take(),
+              QStringList{QCoreApplication::translate("QObject", "K2356_Fail") + QStringLiteral(": ") +
+                          QCoreApplication::translate("QObject", "K4755_ErrNoPri")});
+    EXPECT_FALSE(cells->IsCellWorking(1));
+    EXPECT_EQ(Readers(2), 0);
 }
 
 TEST_F(PageFaceSmartTest, TheModesRebuildTheirPanelsAndSnapshotModeDropsComparisons)

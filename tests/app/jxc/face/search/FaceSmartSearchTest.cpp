@@ -21,6 +21,9 @@
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/NotifierManager.h"
+#include "Plimsa/RenderView.h"
+#include "Plimsa/VideoDisplayPanel.h"
+#include "Plimsa/VideoGrid.h"
 #include "Plimsa/VMSPermWidget.h"
 #include "Plimsa/pictureWidget.h"
 #include "Plimsa/progressWidget.h"
@@ -35,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace FaceSearchRules;
 using WidgetClicks::ClickRow;
@@ -165,10 +169,54 @@ TEST_F(FaceSmartSearchTest, PagesAndSelectionSurvivePagingAndViews)
     EXPECT_EQ(Form()->listResult->item(0, 0)->checkState(), Qt::Unchecked);
     EXPECT_EQ(m_page->GetSelection().size(), 51);
 
-    // details of a clicked result: its attributes
+    // details of a clicked result (the 52nd face): its person's attributes, odd persons male
     ClickRow(Form()->listResult, Form()->listResult->model()->index(1, 3));
-    EXPECT_NE(Form()->label_Gender->text(), QString());
-    EXPECT_NE(Form()->label_AgeRange->text(), QStringLiteral("Unknown"));
+    const int person = KeptFaces(2, QDate::currentDate().addDays(-1)).value(51).second;
+    ASSERT_GT(person, 0);
+    EXPECT_EQ(Form()->label_Gender->text(),
+              QCoreApplication::translate("QObject", person % 2 ? "K6833_Male" : "K6834_Female"));
+    EXPECT_NE(Form()->label_AgeRange->text(), QCoreApplication::translate("QObject", "K3564_Unknown"));
+}
+
+// A search refused for its conditions leaves the results shown as they were: they are still read as the
+// search that found them (by attributes), whatever kind the refused one asked for.
+TEST_F(FaceSmartSearchTest, ARefusedSearchLeavesTheShownResultsReadAsTheirOwnSearch)
+{
+    Tick(2);
+    Range(QTime(0, 0, 0), QTime(23, 59, 59));
+    Kind(kSearchKindAttr);
+    ASSERT_TRUE(Search());
+    QTest::mouseClick(Form()->btnList, Qt::LeftButton);
+    ASSERT_GT(Form()->listResult->rowCount(), 1);
+    const auto row = [this](int r) {
+        QStringList cells;
+        for (int column = 1; column < Form()->listResult->columnCount(); ++column)
+            cells << Form()->listResult->item(r, column)->text();
+        return cells;
+    };
+    const QStringList first = row(1);
+    EXPECT_EQ(first.value(1), QStringLiteral("Channel2"));
+    ClickRow(Form()->listResult, Form()->listResult->model()->index(1, 3));
+    const QString gender = Form()->label_Gender->text();
+    const QString age = Form()->label_AgeRange->text();
+
+    // by sample now, with no channel ticked: refused
+    ASSERT_TRUE(WidgetClicks::ClickComboEntry(
+        Form()->comboBoxFilter,
+        Form()->comboBoxFilter->itemText(Form()->comboBoxFilter->findData(kSearchKindSample))));
+    WidgetClicks::ClickCheck(Form()->m_DeviceTree, Group()->child(1)->index());
+    ASSERT_EQ(Group()->child(1)->checkState(), Qt::Unchecked);
+    m_notices.clear();
+    QTest::mouseClick(Form()->btnSearch, Qt::LeftButton);
+    EXPECT_EQ(m_notices, QStringList{QCoreApplication::translate("QObject", "K0649_PleaseSelectChannels")});
+
+    // the shown results are drawn again and read as before
+    QTest::mouseClick(Form()->btnNextPage, Qt::LeftButton);
+    QTest::mouseClick(Form()->btnFirstPage, Qt::LeftButton);
+    EXPECT_EQ(row(1), first);
+    ClickRow(Form()->listResult, Form()->listResult->model()->index(1, 3));
+    EXPECT_EQ(Form()->label_Gender->text(), gender);
+    EXPECT_EQ(Form()->label_AgeRange->text(), age);
 }
 
 TEST_F(FaceSmartSearchTest, RefusedConditionsSayWhy)
@@ -206,7 +254,14 @@ TEST_F(FaceSmartSearchTest, RefusedConditionsSayWhy)
     EXPECT_EQ(m_page->GetCurrentPage(), 0);
 
     // without the big one the exact limit passes: the search runs (no face carries those pictures)
-    m_page->DeletePic(1);
+    // the big sample's tile, its delete button clicked
+    for (pictureWidget* tile : m_page->findChildren<pictureWidget*>()) {
+        auto* remove = tile->findChild<QToolButton*>(QStringLiteral("deleteButton"));
+        if (tile->getPicId() == 1 && remove && remove->isVisible()) {
+            WidgetClicks::ClickCenter(remove);
+            break;
+        }
+    }
     ASSERT_EQ(m_page->GetSamples().size(), 4);
     QSignalSpy ended(m_page->GetSession()->GetNotifier(), &SignalObj::SearchEnd);
     QTest::mouseClick(Form()->btnSearch, Qt::LeftButton);
@@ -300,9 +355,18 @@ TEST_F(FaceSmartSearchTest, DoubleClickPlaysTheRecordingAroundTheFace)
     EXPECT_EQ(slider->minimum(), captured - 10);
     EXPECT_EQ(slider->maximum(), captured + 10);
     EXPECT_TRUE(WaitFor([slider] { return slider->value() > slider->minimum() + 2; }));
+    // the page's player paints window 0; stopped, the window shows no picture
+    auto* panel = m_page->findChild<ZODUD::VideoDisplayPanel*>();
+    ASSERT_TRUE(panel);
+    ZODUD::VideoGrid* window = panel->GetIndexGrid(0);
+    EXPECT_NE(window->GetDelegatePlayer(), nullptr);
+    EXPECT_TRUE(WaitFor([window] { return window->GetRenderView()->HasPicture(); }));
     QTest::mouseClick(Form()->btnStop, Qt::LeftButton);
     EXPECT_FALSE(m_page->IsPlaying());
     EXPECT_EQ(slider->value(), slider->minimum());
+    EXPECT_EQ(window->GetDelegatePlayer(), nullptr);
+    EXPECT_FALSE(window->GetRenderView()->HasPicture());
+    EXPECT_TRUE(window->IsStopped());
 }
 
 TEST_F(FaceSmartSearchTest, SampleDialogPicksAtMostFiveAcrossPages)

@@ -271,9 +271,9 @@ QList<Step> FaceDbFlow::Steps()
              Shot(QStringLiteral("facedb-add-database"));
              ClickCenter(dialog->GetButton(1));
          }},
-        // one click on a database opens it
+        // a double click on a database opens it
         {QStringLiteral("database-made"), [this] { return !Dialog<AddFaceList>() && ListRow().isValid(); },
-         [this] { ClickRow(Tree(), ListRow()); }},
+         [this] { ClickRow(Tree(), ListRow(), true); }},
         {QStringLiteral("database-open"),
          [this] { return !Page()->IsLoading() && Button(Page(), "btnImport")->isEnabled(); },
          [this] { ClickCenter(Button(Page(), "btnImport")); }},

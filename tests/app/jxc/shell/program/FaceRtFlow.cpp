@@ -261,7 +261,7 @@ private:
                            .arg(badge));
                  Shot(QStringLiteral("facert-compared"));
                  // where and when, painted whole in the tile; the module's tabs whole
-                 auto* tabs = m_window->findChild<QWidget*>(QStringLiteral("FaceTabWidget"))
+                 auto* tabs = m_window->findChild<QWidget*>(QStringLiteral("FaceTabWidgetClass"))
                                   ->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
                  m_log(QStringLiteral("facertflow tile-texts channel=[%1] channel-whole=%2 time=[%3] "
                                       "time-whole=%4 tabs-cut=[%5]")
