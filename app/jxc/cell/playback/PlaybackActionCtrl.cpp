@@ -48,10 +48,11 @@ void ReadSmartAbility(const QByteArray& cgi, std::atomic<bool>* flag)
         JXCGIConfigDelete(handle);
 }
 
-// The address as it may leave the controller: credentials masked.
-QString Shown(const QString& uri)
+// The part of a file address that names the file, credentials masked: the player may report the address
+// with other credentials than the search listed.
+QString NameTail(const QString& uri)
 {
-    return RedactAddress(uri);
+    return FileNameTail(RedactAddress(uri));
 }
 } // namespace
 
@@ -261,9 +262,8 @@ int PlaybackActionCtrl::SeekFile(const QString& uri)
 {
     if (!m_player)
         return CELL_ERR_NO_PLAYER;
-    const QString wanted = Shown(uri);
     for (const CJXFileDesc* file : m_files) {
-        if (Shown(QString::fromUtf8(file->GetUri().ToByteArray())) == wanted)
+        if (QString::fromUtf8(file->GetUri().ToByteArray()) == uri)
             return PlayerSeekFile(m_player, file);
     }
     return CELL_ERR_FAILED;
@@ -317,16 +317,17 @@ int PlaybackActionCtrl::OnPlayUrl(const char* url)
             this, [this, copy] { OnPlayUrl(copy.constData()); }, Qt::QueuedConnection);
         return CELL_OK;
     }
-    const QString tail = FileNameTail(Shown(QString::fromUtf8(url)));
+    const QString tail = NameTail(QString::fromUtf8(url));
     if (tail.isEmpty())
         return CELL_ERR_FAILED;
     for (const CJXFileDesc* file : m_files) {
         const QString uri = QString::fromUtf8(file->GetUri().ToByteArray());
-        if (FileNameTail(Shown(uri)) != tail)
+        if (NameTail(uri) != tail)
             continue;
         m_currentFile = *file;
+        // the address as listed: the page finds the file by it
         if (!uri.isEmpty())
-            emit sigPlayFileDesc(Shown(uri));
+            emit sigPlayFileDesc(uri);
         return CELL_OK;
     }
     return CELL_ERR_FAILED;
@@ -343,7 +344,7 @@ int PlaybackActionCtrl::GetPlayFileDesc(PlaybackSource* source)
         source->files->CopyFrom(m_files);
     else
         source->files = &m_files;
-    source->currentUri = Shown(QString::fromUtf8(m_currentFile.GetUri().ToByteArray()));
+    source->currentUri = QString::fromUtf8(m_currentFile.GetUri().ToByteArray());
     return CELL_OK;
 }
 

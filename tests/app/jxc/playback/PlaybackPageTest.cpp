@@ -7,6 +7,7 @@
 #include "playback/PagePlaybackNew.h"
 #include "playback/calendar/CalendarWnd.h"
 #include "playback/filetree/RecordFileModel.h"
+#include "playback/filetree/RecordFileNode.h"
 #include "playback/filetree/RecordFileTreeView.h"
 #include "playback/rules/PlaybackPageRules.h"
 #include "playback/seek/TimeSeekThread.h"
@@ -205,6 +206,61 @@ TEST_F(PlaybackPageTest, ACheckedChannelMarksItsDaysAndItsSearchPlaysOnTheTimeLi
     QTest::mouseClick(ui->btnSlower, Qt::LeftButton);
     QTest::mouseClick(ui->btnSlower, Qt::LeftButton);
     EXPECT_EQ(ui->labPlaySpeed->text(), QStringLiteral("X1/2"));
+}
+
+namespace {
+// The file row the tree marks as playing, or an invalid index.
+QModelIndex MarkedFile(const RecordFileTreeView* tree)
+{
+    RecordFileModel* model = tree->Model();
+    for (int g = 0; g < model->rowCount(); ++g) {
+        const QModelIndex group = model->index(g, 0);
+        for (int f = 0; f < model->rowCount(group); ++f)
+            if (model->NodeOf(model->index(f, 0, group))->playing)
+                return model->index(f, 0, group);
+    }
+    return QModelIndex();
+}
+} // namespace
+
+TEST_F(PlaybackPageTest, TheFileTreeMarksTheFileTheWindowPlays)
+{
+    ASSERT_TRUE(WaitFor([&] { return GroupRow() != nullptr; }));
+    PickDay(m_day);
+    CheckChannel(1);
+    CheckChannel(2);
+    QTest::mouseClick(ui->btnSearch, Qt::LeftButton);
+    PlaybackCellPanel* grid = page->GetRecordGrid();
+    ASSERT_TRUE(WaitFor([&] { return grid->GetWorkingCellCount() == 2 && PlaySecond(0) >= 0; }, 30000));
+    RecordFileTreeView* tree = ui->treeViewVideo;
+    RecordFileModel* files = tree->Model();
+    ASSERT_EQ(files->rowCount(), 1);
+    const QModelIndex group = files->index(0, 0);
+    const int count = files->rowCount(group);
+    ASSERT_GE(count, 2);
+    // the device's file addresses carry its user: the mark still finds the row
+    const QModelIndex first = files->index(0, 0, group);
+    ASSERT_TRUE(files->NodeOf(first)->Uri().contains(QStringLiteral("/authen=")));
+    EXPECT_TRUE(WaitFor([&] { return MarkedFile(tree) == first; }));
+
+    // a double click on the last file plays it; the player names the file and the mark moves there
+    const QModelIndex last = files->index(count - 1, 0, group);
+    const QString lastUri = files->NodeOf(last)->Uri();
+    WidgetClicks::ClickRow(tree, last, true);
+    EXPECT_TRUE(WaitFor([&] { return MarkedFile(tree) == last; }, 20000));
+    EXPECT_FALSE(files->NodeOf(first)->playing);
+
+    // the other window, then this one again: the tree is filled from the window and marks what it plays
+    Cell* other = grid->GetCellByIndex(1);
+    Cell* window = grid->GetCellByIndex(0);
+    ASSERT_TRUE(other && window);
+    QTest::mouseClick(other, Qt::LeftButton, Qt::NoModifier, other->rect().center());
+    ASSERT_TRUE(WaitFor([&] { return grid->GetSelectedIndex() == 1 && MarkedFile(tree).isValid(); }));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, window->rect().center());
+    ASSERT_TRUE(WaitFor([&] { return grid->GetSelectedIndex() == 0; }));
+    const QModelIndex marked = MarkedFile(tree);
+    ASSERT_TRUE(marked.isValid());
+    EXPECT_EQ(files->NodeOf(marked)->Uri(), lastUri);
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/RenderView.h"
 #include "VAZavu/JXPlayer.h"
+#include "VAZavu/VAZavuLocator.h"
 #include "support/PatternText.h"
 
 #include <QDate>
@@ -121,7 +122,8 @@ TEST_F(PlaybackActionCtrlTest, OpensTheDayFilesAndItsSegmentsFollowTheSchedule)
     EXPECT_EQ(ctrl->FileCount(), expected.size());
     ASSERT_TRUE(WaitFor([&] { return m_view.HasPicture(); }));
 
-    // the file the player names becomes the current one, announced with its address masked
+    // the file the player names becomes the current one, announced with its address as listed (the page
+    // finds its row by it)
     QSignalSpy files(ctrl, &PlaybackActionCtrl::sigPlayFileDesc);
     PlaybackSource source(false);
     ASSERT_EQ(ctrl->GetPlayFileDesc(&source), CELL_OK);
@@ -129,8 +131,10 @@ TEST_F(PlaybackActionCtrlTest, OpensTheDayFilesAndItsSegmentsFollowTheSchedule)
     const QString first = QString::fromUtf8(source.files->GetHead()->GetUri().ToByteArray());
     EXPECT_EQ(ctrl->OnPlayUrl(first.toUtf8().constData()), CELL_OK);
     ASSERT_EQ(files.size(), 1);
-    const QString shown = files.first().first().toString();
-    EXPECT_FALSE(shown.contains(s_devsim->password())) << shown.toStdString();
+    EXPECT_EQ(files.first().first().toString(), first);
+    PlaybackSource named(true);
+    ASSERT_EQ(ctrl->GetPlayFileDesc(&named), CELL_OK);
+    EXPECT_EQ(named.currentUri, first);
     EXPECT_EQ(source.channelName, QStringLiteral("Cam 3"));
     // another host and credentials: the same file by its name
     const QString elsewhere = QStringLiteral("tovi://10.0.0.9:1/mode=file&type=rec&") +
@@ -152,8 +156,9 @@ TEST_F(PlaybackActionCtrlTest, OpensTheDayFilesAndItsSegmentsFollowTheSchedule)
     EXPECT_EQ(announcedOn, QThread::currentThread());
     QObject::disconnect(watch);
 
-    // a listed file is found by its shown address too
-    EXPECT_EQ(ctrl->SeekFile(shown), CELL_OK);
+    // a listed file is found by its whole address only
+    EXPECT_EQ(ctrl->SeekFile(first), CELL_OK);
+    EXPECT_EQ(ctrl->SeekFile(RedactAddress(first)), CELL_ERR_FAILED);
     EXPECT_EQ(ctrl->SeekFile(QStringLiteral("tovi://h:1/mode=file&filename=x")), CELL_ERR_FAILED);
 
     QSignalSpy closed(ctrl, &VideoActionCtrl::sigCloseWnd);
