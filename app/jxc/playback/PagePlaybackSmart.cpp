@@ -133,7 +133,6 @@ void PagePlaybackNew::OnSmartSearchClicked()
     if (!m_recordGrid->IsCellWorking(index))
         return;
     m_recordGrid->Pause(index);
-    m_recordGrid->StopDrawGraph();
     m_state.busy = true;
     if (m_recordGrid->SetGraphMode(index, PlaybackPageState::kSmartResult) != CELL_OK) {
         OnSmartSearchReturn(CELL_ERR_FAILED);

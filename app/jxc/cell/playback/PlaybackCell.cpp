@@ -408,10 +408,8 @@ int PlaybackCell::SetGraphMode(int code)
     ZODUD::RenderView* view = GetRenderView(0);
     if (code == kGraphEnd) {
         const int type = m_ctrl->GetPlaybackState()->recordType;
-        if (type == PLAYBACK_SMART_SEARCH && view) {
+        if (type == PLAYBACK_SMART_SEARCH && view)
             view->StopDrawGraph();
-            view->ClearGraph();
-        }
         return m_ctrl->ResetSearch(type);
     }
     QByteArray area;
@@ -455,6 +453,9 @@ int PlaybackCell::StopDrawGraph()
     if (!view)
         return CELL_ERR_FAILED;
     view->StopDrawGraph();
+    // while the area search stays open the operator draws the next area; it ends with SetGraphMode 1
+    if (m_ctrl->GetPlaybackState()->recordType == PLAYBACK_SMART_SEARCH)
+        view->StartDrawGraph(kGraphArea, 0);
     return CELL_OK;
 }
 

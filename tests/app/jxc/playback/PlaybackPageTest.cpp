@@ -21,6 +21,7 @@
 #include "cell/picture/PictureCellPanel.h"
 #include "cell/playback/PlaybackCellPanel.h"
 #include "cell/playback/PlaybackState.h"
+#include "cell/video/VideoCell.h"
 #include "cell/video/CellResult.h"
 
 #include "Dovrel/IVMSDataCHN.h"
@@ -35,6 +36,7 @@
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
+#include "Plimsa/RenderView.h"
 #include "Plimsa/VMSPermWidget.h"
 
 #include <QCheckBox>
@@ -518,6 +520,58 @@ TEST_F(PlaybackPageTest, ASmartSearchOverTheWholePictureMarksTheSecondsWithMotio
     QTest::mouseClick(ui->btnExitResult, Qt::LeftButton);
     EXPECT_TRUE(page->State().periods.isEmpty());
     EXPECT_TRUE(ui->btnOpenSmart->isEnabled());
+}
+
+namespace {
+// Drags a rectangle over the view from one part of it to another, as the operator draws an area.
+void DragArea(QWidget* view, QPointF from, QPointF to)
+{
+    const QPoint start(int(view->width() * from.x()), int(view->height() * from.y()));
+    const QPoint end(int(view->width() * to.x()), int(view->height() * to.y()));
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, start);
+    QMouseEvent move(QEvent::MouseMove, (start + end) / 2, view->mapToGlobal((start + end) / 2),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, end);
+}
+} // namespace
+
+TEST_F(PlaybackPageTest, ClearingTheDrawnAreaRemovesItFromViewAndSearchAndANewOneCanBeDrawn)
+{
+    ASSERT_TRUE(WaitFor([&] { return GroupRow() != nullptr; }));
+    PickDay(m_day);
+    CheckChannel(1);
+    QTest::mouseClick(ui->btnSearch, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return PlaySecond(0) >= 0 && ui->btnOpenSmart->isEnabled(); }));
+    auto* window = qobject_cast<VideoCell*>(page->GetRecordGrid()->GetCellByIndex(0));
+    ASSERT_TRUE(window);
+    ZODUD::RenderView* view = window->GetRenderView(0);
+    ASSERT_TRUE(view && view->isVisible());
+
+    QTest::mouseClick(ui->btnOpenSmart, Qt::LeftButton);
+    ASSERT_TRUE(ui->btnClearArea->isEnabled());
+    // nearly the whole picture: a search of it would find the day's motion
+    DragArea(view, {0.05, 0.05}, {0.95, 0.95});
+    ASSERT_EQ(view->GraphAreas().size(), 1);
+    QTest::mouseClick(ui->btnClearArea, Qt::LeftButton);
+    EXPECT_TRUE(view->GraphAreas().isEmpty());
+    QByteArray area;
+    EXPECT_NE(view->GetGraphDetail(2, &area), 0) << "nothing left to search";
+
+    // the operator draws another area and clears it again
+    DragArea(view, {0.2, 0.2}, {0.6, 0.6});
+    ASSERT_EQ(view->GraphAreas().size(), 1);
+    EXPECT_TRUE(view->IsDrawingGraph());
+    QTest::mouseClick(ui->btnClearArea, Qt::LeftButton);
+    EXPECT_TRUE(view->GraphAreas().isEmpty());
+
+    // a search without an area finds nothing
+    QTest::mouseClick(ui->btnSmartSearch, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !page->State().busy; }, 30000));
+    EXPECT_TRUE(page->State().periods.isEmpty());
+    QTest::mouseClick(ui->btnExitResult, Qt::LeftButton);
+    EXPECT_FALSE(view->IsDrawingGraph());
+    EXPECT_TRUE(view->GraphAreas().isEmpty());
 }
 
 TEST_F(PlaybackPageTest, PictureModeShowsTheDaysPicturesOneByOne)

@@ -377,7 +377,6 @@ TEST_F(PlaybackCellPanelTest, ADrawnSearchHoldsTheCellAndTheMenu)
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, picture.topLeft() + QPoint(2, 2));
     QTest::mouseMove(view, corner);
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, corner);
-    ASSERT_EQ(panel->StopDrawGraph(), CELL_OK);
     QByteArray area;
     ASSERT_EQ(view->GetGraphDetail(2, &area), 0);
     ASSERT_EQ(area.size(), 1024);
@@ -393,6 +392,10 @@ TEST_F(PlaybackCellPanelTest, ADrawnSearchHoldsTheCellAndTheMenu)
     EXPECT_EQ(searched.first().at(1).toInt(), CELL_OK);
     RecordTimePeriods hits;
     EXPECT_EQ(panel->GetRecordPeriodsByType(0, 0, &hits), CELL_OK);
+    // stopping the drawing removes the area; the search stays open for the next one
+    ASSERT_EQ(panel->StopDrawGraph(), CELL_OK);
+    EXPECT_TRUE(view->GraphAreas().isEmpty());
+    EXPECT_TRUE(view->IsDrawingGraph());
 
     // the end gives the mouse back
     ASSERT_EQ(panel->SetGraphMode(0, 1), CELL_OK);
