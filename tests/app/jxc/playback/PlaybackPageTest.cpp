@@ -265,6 +265,55 @@ TEST_F(PlaybackPageTest, TheFileTreeMarksTheFileTheWindowPlays)
     EXPECT_EQ(files->NodeOf(marked)->Uri(), lastUri);
 }
 
+TEST_F(PlaybackPageTest, AGroupModifiedElsewhereKeepsItsPlaceAndTheOperatorsTicks)
+{
+    ASSERT_TRUE(WaitFor([&] { return GroupRow() != nullptr; }));
+    QStandardItemModel* model = ui->treeViewGroup->getModel();
+    // another group arrives below it
+    RefPtr<IVMSDataGRP> lobby(IVMSDataGRP::CreateObject());
+    lobby->SetName(QStringLiteral("Lobby"));
+    lobby->SetOwner(JXCGetLoginUserID(m_server));
+    RefPtr<IVMSList> channels(IVMSList::CreateObject());
+    JXCQueryDataByObj(m_server, VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, device->GetID(), 0);
+    ASSERT_GT(channels->GetCount(), 0);
+    lobby->InsertItem(device.get(), channels->At(0));
+    ASSERT_EQ(JXCAddGroup(m_server, lobby.get()), 0);
+    VMSAppEvent added(VMS_EVT_DATA_CHANGE);
+    added.SetCategory(VMS_CAT_GROUP);
+    added.SetOperation(VMS_NOTIFY_ADD);
+    added.SetData(lobby.get(), nullptr, 0, 0);
+    ASSERT_EQ(page->OnDataChangeEvent(&added), 0);
+    const int place = GroupRow()->row();
+    ASSERT_LT(place, model->rowCount() - 1);
+
+    CheckChannel(2);
+    CheckChannel(4);
+    ASSERT_EQ(page->State().checkedChannels.size(), 2);
+
+    // renamed elsewhere, its last channel taken out
+    IVMSData* shown = ui->treeViewGroup->getItemData(GroupRow());
+    RefPtr<IVMSDataGRP> before(static_cast<IVMSDataGRP*>(shown->Clone()));
+    RefPtr<IVMSDataGRP> after(static_cast<IVMSDataGRP*>(shown->Clone()));
+    after->SetName(QStringLiteral("Hall East"));
+    ASSERT_TRUE(after->DeleteItem(VMS_OBJ_GRP_VIDEO_ITEM, after->GetVideoItemByIndex(kChannels - 1)->GetID()));
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_GROUP, after.get()), 0);
+    VMSAppEvent modified(VMS_EVT_DATA_CHANGE);
+    modified.SetCategory(VMS_CAT_GROUP);
+    modified.SetOperation(VMS_NOTIFY_MODIFY);
+    modified.SetData(after.get(), before.get(), 0, 0);
+    ASSERT_EQ(page->OnDataChangeEvent(&modified), 0);
+
+    QStandardItem* row = model->item(place);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text(), QStringLiteral("Hall East"));
+    ASSERT_EQ(row->rowCount(), kChannels - 1);
+    for (int n = 1; n < kChannels; ++n)
+        EXPECT_EQ(row->child(n - 1)->checkState(), n == 2 || n == 4 ? Qt::Checked : Qt::Unchecked) << n;
+    EXPECT_EQ(row->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(page->State().checkedChannels.size(), 2);
+    EXPECT_EQ(model->item(model->rowCount() - 1)->text(), QStringLiteral("Lobby"));
+}
+
 namespace {
 // Holds every thread of the pool the page's questions run on, and lets them go one at a time, so that the
 // questions answer in the order a test wants.
