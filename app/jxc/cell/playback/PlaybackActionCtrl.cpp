@@ -115,13 +115,15 @@ int PlaybackActionCtrl::FillPlayRequest(const CJXTime& begin, const CJXTime& end
     // the device address only where the device is searched
     if (!(m_state.sourceFlags & RECORD_SOURCE_DEVICE))
         request->deviceUrl.clear();
-    // the record server that records this channel, for plays and clips alike
+    // the record server that records this channel, for plays and clips alike; a play only from one online
     if (m_state.sourceFlags & RECORD_SOURCE_SERVER)
-        RecordServerOf(channel->GetID(), device.get(), index, &request->serverUrl, &request->cuid);
-    // a play takes the channel's own sub-device password when the device lists one
-    QString password;
-    if (!clip && device->CheckSubDevList(index, password, 0) && !password.isEmpty())
-        request->password = password.toUtf8();
+        RecordServerOf(channel->GetID(), device.get(), index, &request->serverUrl, &request->cuid, !clip);
+    // a play takes the channel's own sub-device password when the device lists one, else the device's
+    if (!clip) {
+        QString password;
+        device->CheckSubDevList(index, password, 0);
+        request->password = (password.isEmpty() ? device->GetPwd() : password).toUtf8();
+    }
     request->observer = m_playerObserver;
     request->observerFunction = m_playerObserver ? &IJXCallback::OnSignal : nullptr;
     return CELL_OK;

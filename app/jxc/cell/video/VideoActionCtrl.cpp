@@ -473,7 +473,7 @@ int VideoActionCtrl::ClosePlayer()
 }
 
 void VideoActionCtrl::RecordServerOf(uint32_t channelId, const IVMSDataDEV* device, int index,
-                                     QByteArray* url, QByteArray* cuid)
+                                     QByteArray* url, QByteArray* cuid, bool onlineOnly)
 {
     url->clear();
     cuid->clear();
@@ -487,6 +487,8 @@ void VideoActionCtrl::RecordServerOf(uint32_t channelId, const IVMSDataDEV* devi
     const auto* record = static_cast<const IVMSDataCHNRec*>(records->At(0));
     const RefPtr<IVMSDataDEV> recorder(
         static_cast<IVMSDataDEV*>(JXCGetVMSObject(server, VMS_OBJ_DEV, record->GetRecID())));
+    if (onlineOnly && (!recorder || recorder->IsOnline() != 1))
+        return;
     QString address;
     if (recorder && recorder->GetDeviceURL(address))
         *url = address.toUtf8();
