@@ -331,11 +331,11 @@ void PagePlaybackNew::OnSearchClicked()
             ApplySplitLayout(*layout, 0);
     m_state.searchSource = source;
     if (!pictures) {
-        m_recordGrid->PlayRecords(requests);
+        m_recordGrid->StartPlayback(requests);
         return;
     }
     m_state.busy = true;
     m_busy = ZODUD::BusyLoading::animate(this);
-    m_pictureGrid->StartSearch(requests);
+    m_pictureGrid->SearchPictures(requests);
     EnableControls(PictureBar, true);
 }

@@ -13,6 +13,7 @@
 #include "cell/playback/VideoDownloadDlg.h"
 #include "cell/playback/bars/PlaybackStatusBar.h"
 #include "cell/playback/bars/PlaybackToolBar.h"
+#include "cell/task/AsyncTaskManager.h"
 #include "cell/video/CellResult.h"
 #include "cell/video/VideoMenuCtrl.h"
 
@@ -35,6 +36,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTimer>
 #include <QToolButton>
 #include <QMenu>
@@ -260,6 +263,35 @@ TEST_F(PlaybackCellPanelTest, StartsClosesAndRestartsReachThePanelOnce)
     };
     for (const auto& row : refused)
         EXPECT_EQ(row.rc, CELL_ERR_FAILED) << row.what;
+}
+
+// A start whose key a withdrawn start of the same window index still holds: it waits under its spinner
+// and plays once that one has ended, instead of leaving the window empty.
+TEST_F(PlaybackCellPanelTest, AStartWhoseKeyIsStillHeldPlaysOnceItIsFree)
+{
+    MakePanel();
+    QSemaphore gate;
+    QObject holder;
+    // the held task ends whatever the test finds
+    const auto freed = qScopeGuard([&] {
+        gate.release();
+        AsyncTaskManager::Instance()->WaitForTasksOf(&holder);
+    });
+    ASSERT_TRUE(AsyncTaskManager::Instance()->AddTask(
+        QStringLiteral("OnStartPlayback#0"),
+        [&gate] {
+            gate.acquire();
+            return QVariant(0);
+        },
+        {}, {}, &holder));
+    panel->PlayRecords({Param(1)});
+    PlaybackCell* cell = CellAt(0);
+    ASSERT_TRUE(cell);
+    QTest::qWait(300);
+    EXPECT_TRUE(cell->TestState(CELL_STATE_BUSY)) << "the start waits";
+    EXPECT_FALSE(cell->TestState(CELL_STATE_WORKING));
+    gate.release();
+    EXPECT_TRUE(WaitFor([&] { return cell->TestState(CELL_STATE_WORKING) && PlayMs(0) > 0; }));
 }
 
 // The player names the file it plays with the flag of its message set: the page hears it; a message of
