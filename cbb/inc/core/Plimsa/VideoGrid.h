@@ -55,6 +55,10 @@ public:
     void SetIsPlayback(bool playback) { m_playback = playback; }
     bool IsStopped() const { return m_stopped; }
     void SetStop(bool stopped) { m_stopped = stopped; }
+    // The window paints the pictures of a player its owner drew into its render view (null: it stops
+    // painting and forgets the last picture).
+    void DelegatePainting(JXPLAYER player);
+    JXPLAYER GetDelegatedPlayer() const { return m_delegated; }
     // Digital zoom of the window's picture (RenderView::SetZoom), and the player the zoomed picture comes
     // from (the window's own, or one of its owner's).
     void SetZoomState(bool on);
@@ -73,6 +77,7 @@ private:
     RenderView* m_view;
     JXPLAYER m_player = nullptr;
     JXPLAYER m_zoomPlayer = nullptr;
+    JXPLAYER m_delegated = nullptr;
     IJXCallback* m_observer = nullptr;
     JXStreamFunc m_function = nullptr;
     QString m_url;

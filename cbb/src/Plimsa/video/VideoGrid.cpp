@@ -24,6 +24,12 @@ VideoGrid::~VideoGrid()
     StopPlay();
 }
 
+void VideoGrid::DelegatePainting(JXPLAYER player)
+{
+    m_delegated = player;
+    m_view->SetStop(player == nullptr);
+}
+
 void VideoGrid::SetGridData(const IVMSDataPanelGrid* grid)
 {
     m_grid = grid ? RefPtr<IVMSDataPanelGrid>(static_cast<IVMSDataPanelGrid*>(grid->Clone()))
