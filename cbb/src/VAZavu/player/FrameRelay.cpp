@@ -1,5 +1,7 @@
 #include "FrameRelay.h"
 
+#include "StreamObservers.h"
+
 #include "VAZavu/IVideoSink.h"
 
 #include <QEvent>
@@ -7,7 +9,8 @@
 #include <QResizeEvent>
 #include <QVariant>
 
-FrameRelay::FrameRelay(QObject* window) : m_window(window)
+FrameRelay::FrameRelay(QObject* window, std::shared_ptr<StreamObservers> draw)
+    : m_window(window), m_draw(std::move(draw))
 {
     if (!window)
         return;
@@ -64,8 +67,13 @@ void FrameRelay::Deliver()
         m_shown = image;
     }
     m_pending.store(false);
-    if (!image.isNull() && m_visible.load())
-        emit frameReady(image);
+    if (image.isNull() || !m_visible.load() || m_held.load())
+        return;
+    if (m_draw && !m_draw->Empty()) {
+        image.detach();
+        m_draw->Notify(JXPLAYER_MSG_DRAW, 0, nullptr, nullptr, reinterpret_cast<intptr_t>(&image));
+    }
+    emit frameReady(image);
 }
 
 void FrameRelay::Repost()
@@ -88,6 +96,12 @@ void FrameRelay::SetVisible(bool visible)
 {
     if (m_visible.exchange(visible) != visible)
         emit visibilityChanged(visible);
+}
+
+void FrameRelay::Hold(bool hold)
+{
+    if (m_held.exchange(hold) && !hold)
+        Repost();
 }
 
 void FrameRelay::Show(bool show)
