@@ -158,7 +158,7 @@ bool VMSTreeView::rebuildChildren(QStandardItem* row)
         }
     }
     if (m_checkable && row->rowCount() > 0)
-        row->setCheckState(kept == 0                   ? Qt::Unchecked
+        row->setCheckState(kept == 0                 ? Qt::Unchecked
                            : kept == row->rowCount() ? Qt::Checked
                                                      : Qt::PartiallyChecked);
     m_updating = false;

@@ -17,10 +17,12 @@ FrameRelay::FrameRelay(QObject* window, std::shared_ptr<StreamObservers> draw)
     StoreSize(window->property("size").toSize());
     // The window is the context of each connection: nothing reaches it after it is gone.
     if (IVideoSink* sink = dynamic_cast<IVideoSink*>(window)) {
-        connect(this, &FrameRelay::frameReady, window, [sink](const QImage& image) { sink->OnVideoFrame(image); });
+        connect(this, &FrameRelay::frameReady, window,
+                [sink](const QImage& image) { sink->OnVideoFrame(image); });
         connect(this, &FrameRelay::statusChanged, window,
                 [sink](int message, int value) { sink->OnVideoStatus(message, value); });
-        connect(this, &FrameRelay::visibilityChanged, window, [sink](bool visible) { sink->OnVideoVisible(visible); });
+        connect(this, &FrameRelay::visibilityChanged, window,
+                [sink](bool visible) { sink->OnVideoVisible(visible); });
     }
     moveToThread(window->thread());
     QMetaObject::invokeMethod(this, "Attach", Qt::QueuedConnection);

@@ -187,7 +187,8 @@ int JXPlayerShowPause(JXPLAYER player, QObject* /*window*/, int pause)
 {
     if (!Known(player))
         return JXPLAYER_ERR_ARGUMENT;
-    return RecordOf(player) ? RecordOf(player)->HoldDisplay(pause != 0) : player->player.HoldDisplay(pause != 0);
+    return RecordOf(player) ? RecordOf(player)->HoldDisplay(pause != 0)
+                            : player->player.HoldDisplay(pause != 0);
 }
 
 int JXPlayerAttachDraw(JXPLAYER player, IJXCallback* observer, JXStreamFunc function)

@@ -77,8 +77,8 @@ TEST(RecordClipDialog, LocatorValues)
         EXPECT_EQ(RecordClipDialog::GetLocatorValue(QString::fromLatin1(r.text), QString::fromLatin1(r.key)),
                   QString::fromLatin1(r.value))
             << r.text;
-    EXPECT_EQ(RecordClipDialog::SetLocatorValue(QStringLiteral("a=1&pathname=c:/&b=2"), QStringLiteral("pathname="),
-                                                QStringLiteral("d:/y/")),
+    EXPECT_EQ(RecordClipDialog::SetLocatorValue(QStringLiteral("a=1&pathname=c:/&b=2"),
+                                                QStringLiteral("pathname="), QStringLiteral("d:/y/")),
               QStringLiteral("a=1&pathname=d:/y/&b=2"));
     EXPECT_EQ(RecordClipDialog::SetLocatorValue(QStringLiteral("pathname=c:/"), QStringLiteral("pathname="),
                                                 QStringLiteral("d:/")),

@@ -96,7 +96,9 @@ TEST(CalendarWndTest, TheNavigationButtonsCarryTheIconFontsArrows)
         {
             const char* name;
             ushort glyph;
-        } buttons[] = {{"btnPrevMonth", 0xF060}, {"btnNextMonth", 0xF061}, {"btnPrevYear", 0xF060},
+        } buttons[] = {{"btnPrevMonth", 0xF060},
+                       {"btnNextMonth", 0xF061},
+                       {"btnPrevYear", 0xF060},
                        {"btnNextYear", 0xF061}};
         for (const auto& expected : buttons) {
             auto* button = calendar->findChild<QPushButton*>(QLatin1String(expected.name));

@@ -133,6 +133,15 @@ protected:
             WidgetClicks::ClickMonthDay(calendar->MonthControl()->findChild<QTableView*>(), day.day()));
         ASSERT_EQ(calendar->GetSelectedDate(), day);
     }
+    // Yesterday's recordings of channel 1 searched: its window plays.
+    void SearchFirstChannel()
+    {
+        ASSERT_TRUE(WaitFor([&] { return GroupRow() != nullptr; }));
+        PickDay(m_day);
+        CheckChannel(1);
+        QTest::mouseClick(ui->btnSearch, Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return PlaySecond(0) >= 0; }));
+    }
     int PlaySecond(int index) const
     {
         CJXTime time;
@@ -295,7 +304,8 @@ TEST_F(PlaybackPageTest, AGroupModifiedElsewhereKeepsItsPlaceAndTheOperatorsTick
     RefPtr<IVMSDataGRP> before(static_cast<IVMSDataGRP*>(shown->Clone()));
     RefPtr<IVMSDataGRP> after(static_cast<IVMSDataGRP*>(shown->Clone()));
     after->SetName(QStringLiteral("Hall East"));
-    ASSERT_TRUE(after->DeleteItem(VMS_OBJ_GRP_VIDEO_ITEM, after->GetVideoItemByIndex(kChannels - 1)->GetID()));
+    ASSERT_TRUE(
+        after->DeleteItem(VMS_OBJ_GRP_VIDEO_ITEM, after->GetVideoItemByIndex(kChannels - 1)->GetID()));
     ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_GROUP, after.get()), 0);
     VMSAppEvent modified(VMS_EVT_DATA_CHANGE);
     modified.SetCategory(VMS_CAT_GROUP);
@@ -474,11 +484,8 @@ void ExpectInsideAndNarrower(const RecordTimePeriods& found, const TimeSegments&
 
 TEST_F(PlaybackPageTest, ARecordTypeFilterKeepsThatTypesRecordingsUntilTheResultIsLeft)
 {
-    ASSERT_TRUE(WaitFor([&] { return GroupRow() != nullptr; }));
-    PickDay(m_day);
-    CheckChannel(1);
-    QTest::mouseClick(ui->btnSearch, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return PlaySecond(0) >= 0 && ui->comboRecType->isEnabled(); }));
+    ASSERT_NO_FATAL_FAILURE(SearchFirstChannel());
+    ASSERT_TRUE(WaitFor([&] { return ui->comboRecType->isEnabled(); }));
     const TimeSegments day = ui->timebar->Segments(0);
 
     const int motion = ui->comboRecType->findData(kMotionRecords, kValueRole);
@@ -500,11 +507,8 @@ TEST_F(PlaybackPageTest, ARecordTypeFilterKeepsThatTypesRecordingsUntilTheResult
 
 TEST_F(PlaybackPageTest, SkippingWhatAFilterLeavesOutJumpsToTheNextPeriodAndPlaysOn)
 {
-    ASSERT_TRUE(WaitFor([&] { return GroupRow() != nullptr; }));
-    PickDay(m_day);
-    CheckChannel(1);
-    QTest::mouseClick(ui->btnSearch, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return PlaySecond(0) >= 0 && ui->comboRecType->isEnabled(); }));
+    ASSERT_NO_FATAL_FAILURE(SearchFirstChannel());
+    ASSERT_TRUE(WaitFor([&] { return ui->comboRecType->isEnabled(); }));
     // the operator asks, in the page's own settings, to skip what a filter leaves out
     QTest::mouseClick(ui->btnSetting, Qt::LeftButton);
     auto* skip = page->GetSettingsPopup()->findChild<QCheckBox*>(QStringLiteral("cbxSkipNonfocus"));
@@ -542,11 +546,8 @@ TEST_F(PlaybackPageTest, SkippingWhatAFilterLeavesOutJumpsToTheNextPeriodAndPlay
 
 TEST_F(PlaybackPageTest, ASmartSearchOverTheWholePictureMarksTheSecondsWithMotion)
 {
-    ASSERT_TRUE(WaitFor([&] { return GroupRow() != nullptr; }));
-    PickDay(m_day);
-    CheckChannel(1);
-    QTest::mouseClick(ui->btnSearch, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return PlaySecond(0) >= 0 && ui->btnOpenSmart->isEnabled(); }));
+    ASSERT_NO_FATAL_FAILURE(SearchFirstChannel());
+    ASSERT_TRUE(WaitFor([&] { return ui->btnOpenSmart->isEnabled(); }));
     const TimeSegments day = ui->timebar->Segments(0);
 
     QTest::mouseClick(ui->btnOpenSmart, Qt::LeftButton);
@@ -578,8 +579,8 @@ void DragArea(QWidget* view, QPointF from, QPointF to)
     const QPoint start(int(view->width() * from.x()), int(view->height() * from.y()));
     const QPoint end(int(view->width() * to.x()), int(view->height() * to.y()));
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, start);
-    QMouseEvent move(QEvent::MouseMove, (start + end) / 2, view->mapToGlobal((start + end) / 2),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, (start + end) / 2, view->mapToGlobal((start + end) / 2), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view, &move);
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, end);
 }
@@ -587,11 +588,8 @@ void DragArea(QWidget* view, QPointF from, QPointF to)
 
 TEST_F(PlaybackPageTest, ClearingTheDrawnAreaRemovesItFromViewAndSearchAndANewOneCanBeDrawn)
 {
-    ASSERT_TRUE(WaitFor([&] { return GroupRow() != nullptr; }));
-    PickDay(m_day);
-    CheckChannel(1);
-    QTest::mouseClick(ui->btnSearch, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return PlaySecond(0) >= 0 && ui->btnOpenSmart->isEnabled(); }));
+    ASSERT_NO_FATAL_FAILURE(SearchFirstChannel());
+    ASSERT_TRUE(WaitFor([&] { return ui->btnOpenSmart->isEnabled(); }));
     auto* window = qobject_cast<VideoCell*>(page->GetRecordGrid()->GetCellByIndex(0));
     ASSERT_TRUE(window);
     ZODUD::RenderView* view = window->GetRenderView(0);
