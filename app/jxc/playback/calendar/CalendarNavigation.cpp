@@ -42,6 +42,10 @@ CalendarNavigation CalendarNavigation::Build(QWidget* calendar, QWidget* monthAr
     auto* row = new QHBoxLayout(bar);
     row->setSpacing(kBarSpacing);
     row->setContentsMargins(0, 0, 0, 0);
+    // the arrows alone, inside the bar's height (the page's buttons are filled and taller)
+    bar->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 0px; "
+                                      "min-height: 0px; }"
+                                      "QPushButton:hover { color: #1d6dc3; }"));
     const ushort back = ZODUD::IconHelper::kArrowLeft;
     const ushort forth = ZODUD::IconHelper::kArrowRight;
     parts.prevMonth = MakeButton(bar, "btnPrevMonth", back);
