@@ -140,16 +140,10 @@ int PlaybackActionCtrl::OpenRecordPlayer()
         CJXGuard guard(m_mutex);
         if (m_player)
             return CELL_OK;
+        // the start plays from the state's begin, forwards (mode 1)
         rc = StartRecordPlayer(&m_player, &m_playerTask, GetWindow(), request, &m_files);
-        if (rc == CELL_OK) {
-            rc = StartPlayerAt(m_player, m_state.begin);
-            if (rc == CELL_OK)
-                rc = PlayerSetPlayBackMode(m_player, 1);
-            if (rc == CELL_OK)
-                m_state.playbackMode = 1;
-            else
-                ClosePlayer();
-        }
+        if (rc == CELL_OK)
+            m_state.playbackMode = 1;
     }
     if (rc == CELL_OK)
         QMetaObject::invokeMethod(this, "OnPlaybackOpened", Qt::QueuedConnection);
