@@ -326,7 +326,6 @@ int DownloadRecManager::StartDown(int deviceId, int /*channelIndex*/, const char
     QByteArray target(locator);
     if (task->useFileName == 1)
         target += "&filename=" + task->saveName;
-    VMSDBG_Printf_f(kLogMask, 1, "DownloadRecManager::StartDown", "Down save_path: %s", locator);
 
     LocalLocator where;
     if (ParseLocalLocator(QByteArray(locator), &where) == 0 && !where.pathname.isEmpty()) {
@@ -347,6 +346,7 @@ int DownloadRecManager::StartDown(int deviceId, int /*channelIndex*/, const char
     }
     JXDOWNLOAD handle = nullptr;
     int rc = JXDownloadOpenFile(&handle, target.constData(), &copy);
+    VMSDBG_Printf_f(kLogMask, 1, "DownloadRecManager::StartDown", "Down save_path: %s", target.constData());
     if (rc != 0) {
         task->state = TaskStartFailed;
         task->lastError = rc;

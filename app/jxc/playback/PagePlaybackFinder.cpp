@@ -173,20 +173,19 @@ void PagePlaybackNew::SyncCheckedChannels()
         const QPair<uint32_t, uint32_t> pair(item->GetGroupId(), item->GetID());
         checked.insert(pair);
         if (!m_state.checkedChannels.contains(pair))
-            QueueRecordDays(item->GetDevId(), uint32_t(item->GetChnIndex()), item->GetID(), source, stream);
+            QueueRecordDays(item->GetID(), source, stream);
     }
     m_state.checkedChannels = checked;
     ShowRecordDays(source, stream);
 }
 
-void PagePlaybackNew::QueueRecordDays(uint32_t deviceId, uint32_t channelIndex, uint32_t itemId, int source,
-                                      int stream)
+void PagePlaybackNew::QueueRecordDays(uint32_t channelId, int source, int stream)
 {
     const int year = m_calendar->ShownYear();
     const int month = m_calendar->ShownMonth();
     RecordDaysQuery query;
-    if (query.Fill(Server(), deviceId, int(channelIndex), source, stream, year, month) != 0) {
-        OnRecordDaysReturn(source, stream, itemId, year, month, -1, 0);
+    if (query.Fill(Server(), channelId, source, stream, year, month) != 0) {
+        OnRecordDaysReturn(source, stream, channelId, year, month, -1, 0);
         return;
     }
     AsyncTaskManager::Instance()->AddUniqueTask(
@@ -196,9 +195,9 @@ void PagePlaybackNew::QueueRecordDays(uint32_t deviceId, uint32_t channelIndex, 
             const int result = QueryRecordDays(query, &word);
             return QVariant::fromValue(QPair<int, uint>(result, word));
         },
-        [this, source, stream, itemId, year, month](const QVariant& value) {
+        [this, source, stream, channelId, year, month](const QVariant& value) {
             const auto answer = value.value<QPair<int, uint>>();
-            OnRecordDaysReturn(source, stream, itemId, year, month, answer.first, answer.second);
+            OnRecordDaysReturn(source, stream, channelId, year, month, answer.first, answer.second);
         },
         {}, this);
 }
@@ -229,7 +228,7 @@ void PagePlaybackNew::RefreshRecordDays()
     m_ui->treeViewGroup->getCheckedChnItems(items.get());
     for (int i = 0; i < items->GetCount(); ++i)
         if (const auto* item = dynamic_cast<const IVMSDataGRPItem*>(items->At(i)))
-            QueueRecordDays(item->GetDevId(), uint32_t(item->GetChnIndex()), item->GetID(), source, stream);
+            QueueRecordDays(item->GetID(), source, stream);
     ShowRecordDays(source, stream);
 }
 
@@ -291,9 +290,7 @@ void PagePlaybackNew::OnSearchClicked()
         act.kind = 0;
         m_ui->treeViewGroup->setItemCheckState(item->GetGroupId(), item->GetID(), Qt::Unchecked);
         if (!VerifyUserPermission(kRightPlayback, act)) {
-            // a refusal stays until the operator closes it or acts again
-            ZODUD::NotifierManager::instance().notifyUntilClosed(
-                Tr("K2356_Fail"), item->GetName() + QLatin1Char(' ') + Tr("K4755_ErrNoPri"));
+            Notify(Tr("K2356_Fail"), item->GetName() + QLatin1Char(' ') + Tr("K4755_ErrNoPri"));
             continue;
         }
         if (disconnected.contains(item->GetDevId()))
@@ -331,11 +328,11 @@ void PagePlaybackNew::OnSearchClicked()
             ApplySplitLayout(*layout, 0);
     m_state.searchSource = source;
     if (!pictures) {
-        m_recordGrid->PlayRecords(requests);
+        m_recordGrid->StartPlayback(requests);
         return;
     }
     m_state.busy = true;
     m_busy = ZODUD::BusyLoading::animate(this);
-    m_pictureGrid->StartSearch(requests);
+    m_pictureGrid->SearchPictures(requests);
     EnableControls(PictureBar, true);
 }

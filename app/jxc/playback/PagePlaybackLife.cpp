@@ -103,11 +103,13 @@ int PagePlaybackNew::OnDataChangeEvent(VMSAppEvent* event)
         SyncCheckedChannels();
         return 0;
     case VMS_NOTIFY_MODIFY: {
-        // the row is built again: the group's items may have changed with it
         auto* previous = dynamic_cast<IVMSData*>(event->GetObject());
-        tree->deleteItem(previous ? previous : group);
-        if (QStandardItem* row = tree->addItem(group))
-            tree->collapse(row->index());
+        QStandardItem* row = tree->getItem(previous ? previous : group);
+        if (!row)
+            return 0;
+        tree->setItemData(row, group);
+        // the group's items may have changed with it: they are built again in place, the ticks kept
+        tree->rebuildChildren(row);
         SyncCheckedChannels();
         return 0;
     }

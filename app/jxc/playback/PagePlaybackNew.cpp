@@ -94,7 +94,9 @@ PagePlaybackNew::~PagePlaybackNew()
     m_state.slideTimer.stop();
     if (m_settingsListener)
         SysConfigPage::Detach(m_settingsListener.get());
-    AsyncTaskManager::Instance()->CancelTasks(QLatin1String(kTaskPrefix));
+    // no wait for a running one: a record-day question lasts until a silent device times out, and each
+    // holds its own copies; its dropped callback never reaches this page
+    AsyncTaskManager::Instance()->CancelTasksByPrefix(QLatin1String(kTaskPrefix));
     AsyncTaskManager::Instance()->RemoveCallbacks(QLatin1String(kTaskPrefix));
     // the seek worker ends before the grid it seeks goes
     delete m_seek;
@@ -332,7 +334,7 @@ void PagePlaybackNew::ConnectControls()
     connect(ui->btnSelectView, &QPushButton::clicked, this, &PagePlaybackNew::OnSelectViewClicked);
     connect(ui->btnCloseAll, &QPushButton::clicked, this, &PagePlaybackNew::CloseAllRecordWindows);
     connect(ui->btnClosePic, &QPushButton::clicked, this, &PagePlaybackNew::CloseAllPictures);
-    connect(ui->btnSnapshotAll, &QPushButton::clicked, m_recordGrid, &PlaybackCellPanel::OnSnapshotAll);
+    connect(ui->btnSnapshotAll, &QPushButton::clicked, m_recordGrid, &PlaybackCellPanel::SnapshotAll);
     connect(ui->btnAsync, &QPushButton::clicked, this, &PagePlaybackNew::OnAsyncClicked);
     connect(ui->btnSync, &QPushButton::clicked, this, &PagePlaybackNew::OnSyncClicked);
     connect(ui->btnPlay, &QPushButton::clicked, this, [this] { Play(1); });
@@ -347,7 +349,7 @@ void PagePlaybackNew::ConnectControls()
     connect(ui->btnSlower, &QPushButton::clicked, this, &PagePlaybackNew::OnSlowerClicked);
     connect(ui->btnFaster, &QPushButton::clicked, this, &PagePlaybackNew::OnFasterClicked);
     connect(ui->btnLocate, &QPushButton::clicked, this, &PagePlaybackNew::OnLocateClicked);
-    connect(ui->btnDownload, &QPushButton::clicked, m_recordGrid, &PlaybackCellPanel::DownloadSelected);
+    connect(ui->btnDownload, &QPushButton::clicked, m_recordGrid, &PlaybackCellPanel::DownloadRecords);
     connect(ui->btnFullScreen, &QPushButton::clicked, this, [this] { ToggleFullScreen(false); });
     connect(ui->btnFullScreen2, &QPushButton::clicked, this, [this] { ToggleFullScreen(true); });
     connect(ui->btnPlay2, &QPushButton::clicked, this, &PagePlaybackNew::StartSlideShow);

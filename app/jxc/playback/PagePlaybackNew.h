@@ -124,7 +124,8 @@ private:
     void SyncCheckedChannels();
     void OnMaxChecked();
     // The channel's record days of the shown month, asked on a pool thread.
-    void QueueRecordDays(uint32_t deviceId, uint32_t channelIndex, uint32_t itemId, int source, int stream);
+    // A group item's id is its channel's.
+    void QueueRecordDays(uint32_t channelId, int source, int stream);
     // On a pool thread, with the inputs read when it was queued: 0 with the day word, or -1.
     static int QueryRecordDays(const RecordDaysQuery& query, uint32_t* word);
     void OnRecordDaysReturn(int source, int stream, uint32_t itemId, int year, int month, int result,

@@ -23,14 +23,14 @@ void PagePlaybackNew::OnPictureCellWorking(bool working)
     if (working) {
         QVector<PictureListEntry> entries;
         QMap<int, FileGroup> groups;
-        if (m_pictureGrid->GetDownloadItems(&entries) >= 0)
+        if (m_pictureGrid->GetPictureGroups(&entries) >= 0)
             for (const PictureListEntry& entry : qAsConst(entries))
                 groups.insert(entry.index, FileGroup{entry.files, entry.channelName});
         m_ui->treeViewPicture->SetPictureFiles(groups);
         for (const PictureListEntry& entry : qAsConst(entries))
             if (entry.ownsList)
                 delete entry.files;
-        m_pictureGrid->PlayFirstPic();
+        m_pictureGrid->ShowFirstPicture();
     }
     StopBusy();
 }
@@ -68,7 +68,7 @@ void PagePlaybackNew::OnPrevPictureClicked()
 void PagePlaybackNew::OnPictureFileActivated(int key, const QString& uri)
 {
     StopSlideShow();
-    m_pictureGrid->PlayFileDesc(key, uri);
+    m_pictureGrid->PlayPicture(key, uri);
 }
 
 void PagePlaybackNew::CloseAllPictures()

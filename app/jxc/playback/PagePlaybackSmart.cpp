@@ -34,7 +34,7 @@ void PagePlaybackNew::ShowFilterPeriods(bool byType, int flags)
     else
         m_recordGrid->GetRecordPeriods(index, flags, &m_state.periods);
     TimeSegments list;
-    for (const RecordTimePeriod& period : qAsConst(m_state.periods))
+    for (const RecordSegment& period : qAsConst(m_state.periods))
         list << TimeSegment{period.begin, period.end, m_state.colours[qBound(0, period.kind, 2)]};
     TimeControlBar* timeline = m_ui->timebar;
     timeline->RemoveSegments(index, m_state.colours[2]);
@@ -108,8 +108,7 @@ void PagePlaybackNew::OnOpenSmartClicked()
     }
     m_ui->comboRecType->setEnabled(false);
     m_recordGrid->EnlargeCell(index, true);
-    m_recordGrid->BeginGraphSearch();
-    m_recordGrid->StartDrawGraph(0);
+    m_recordGrid->EnterAreaMode();
     for (QWidget* control :
          {static_cast<QWidget*>(m_ui->btnFaster), static_cast<QWidget*>(m_ui->btnSlower),
           static_cast<QWidget*>(m_ui->btnBackPlay), static_cast<QWidget*>(m_ui->labPlaySpeed),
@@ -133,7 +132,6 @@ void PagePlaybackNew::OnSmartSearchClicked()
     if (!m_recordGrid->IsCellWorking(index))
         return;
     m_recordGrid->Pause(index);
-    m_recordGrid->StopDrawGraph();
     m_state.busy = true;
     if (m_recordGrid->SetGraphMode(index, PlaybackPageState::kSmartResult) != CELL_OK) {
         OnSmartSearchReturn(CELL_ERR_FAILED);

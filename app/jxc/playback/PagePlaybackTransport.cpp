@@ -16,7 +16,6 @@
 #include <QCoreApplication>
 
 namespace {
-constexpr int kFrameMs = 40; // one picture at 25 frames a second
 
 QString Tr(const char* key)
 {
@@ -66,14 +65,14 @@ void PagePlaybackNew::ShowCellTimeline(int index, bool force)
     if (!force && timeline->GetCurWnd() == index)
         return;
     timeline->RemoveWnd(index);
-    RecordTimePeriods segments;
+    QVector<RecordSegment> segments;
     if (m_recordGrid->GetRecordSegments(index, &segments) != CELL_OK || segments.isEmpty()) {
         timeline->RemoveWnd(index);
         timeline->SelectWnd(index, 0);
         return;
     }
     TimeSegments list;
-    for (const RecordTimePeriod& segment : qAsConst(segments))
+    for (const RecordSegment& segment : qAsConst(segments))
         list << TimeSegment{segment.begin, segment.end, m_state.colours[qBound(0, segment.kind, 2)]};
     timeline->AddSegments(index, list);
     CJXTime time;
@@ -101,7 +100,7 @@ void PagePlaybackNew::OnSelCellClosed(int index)
 
 void PagePlaybackNew::OnRecordFileActivated(const QString& uri)
 {
-    if (m_recordGrid->SeekFile(uri) != CELL_OK)
+    if (m_recordGrid->PlayFile(uri) != CELL_OK)
         return;
     m_recordGrid->Resume(m_recordGrid->GetSelectedIndex());
     UpdatePlayButtons(m_recordGrid->GetSelectedIndex());
@@ -132,8 +131,7 @@ void PagePlaybackNew::Play(int direction)
     (direction == 1 ? m_ui->btnPlay : m_ui->btnBackPlay)->hide();
     (direction == 1 ? m_ui->btnPause : m_ui->btnBackPause)->show();
     const int index = m_recordGrid->GetSelectedIndex();
-    if (m_recordGrid->SetPlayMode(index, direction) == CELL_OK)
-        m_recordGrid->Resume(index);
+    m_recordGrid->Play(index, direction);
     int speed = 1;
     if (m_recordGrid->GetPlaySpeed(index, &speed) == CELL_OK)
         ShowSpeed(speed);
@@ -158,7 +156,7 @@ void PagePlaybackNew::OnStopClicked()
 
 void PagePlaybackNew::OnNextFrameClicked()
 {
-    if (m_recordGrid->StepFrame(m_recordGrid->GetSelectedIndex()) != CELL_OK)
+    if (m_recordGrid->NextFrame(m_recordGrid->GetSelectedIndex()) != CELL_OK)
         return;
     m_ui->btnPlay->show();
     m_ui->btnPause->hide();
@@ -166,14 +164,7 @@ void PagePlaybackNew::OnNextFrameClicked()
 
 void PagePlaybackNew::OnPrevFrameClicked()
 {
-    // our players step forwards only: a frame back is a paused seek to the picture one frame earlier
-    const int index = m_recordGrid->GetSelectedIndex();
-    CJXTime time;
-    if (m_recordGrid->GetPlayTime(index, &time) != CELL_OK || time.IsEmpty())
-        return;
-    time.AddMS(-kFrameMs);
-    m_recordGrid->Pause(index);
-    if (m_recordGrid->SeekTime(index, time) != CELL_OK)
+    if (m_recordGrid->PrevFrame(m_recordGrid->GetSelectedIndex()) != CELL_OK)
         return;
     m_ui->btnPlay->show();
     m_ui->btnPause->hide();
@@ -248,7 +239,7 @@ int PagePlaybackNew::SeekTo(const SEEK_TIME& request)
 void PagePlaybackNew::ApplySeek(int index, const CJXTime& time, bool sync)
 {
     const int window = sync ? -1 : index;
-    m_recordGrid->SeekTime(window, time);
+    m_recordGrid->SeekTo(window, time);
     m_recordGrid->Resume(window);
     UpdatePlayButtons(window);
 }
@@ -257,7 +248,7 @@ void PagePlaybackNew::OnSyncClicked()
 {
     if (m_state.syncOn)
         return;
-    if (m_recordGrid->GetWorkingCellCount() > m_state.maxSyncNum) {
+    if (m_recordGrid->GetWorkingCount() > m_state.maxSyncNum) {
         ZODUD::NotifierManager::instance().notify(
             Tr("K4711_Fail"), Tr("K8611_SyncSupportMax").arg(QString::number(m_state.maxSyncNum)), 1,
             QStringLiteral("#"));
@@ -301,7 +292,7 @@ void PagePlaybackNew::OnPlayTimer()
         if (state == PLAY_STATE_CLOSED || state == 3)
             continue;
         if (state == PLAY_STATE_PAUSED || state == PLAY_STATE_STEPPING)
-            m_recordGrid->RefreshPicture(index);
+            m_recordGrid->Refresh(index);
         CJXTime time;
         if (m_recordGrid->GetPlayTime(index, &time) != CELL_OK || time.IsEmpty())
             continue;
@@ -310,7 +301,7 @@ void PagePlaybackNew::OnPlayTimer()
             const bool filtered = m_state.recordTypeMode != PlaybackPageState::kAllRecords;
             bool inPeriod = false;
             if (filtered)
-                for (const RecordTimePeriod& period : qAsConst(m_state.periods))
+                for (const RecordSegment& period : qAsConst(m_state.periods))
                     inPeriod = inPeriod || (period.begin <= second && second <= period.end);
             if (!m_seek->IsSeeking())
                 m_ui->timebar->SetCurTime(index, second);
@@ -319,6 +310,6 @@ void PagePlaybackNew::OnPlayTimer()
         }
         if (!m_state.syncOn && m_state.recordTypeMode == PlaybackPageState::kAllRecords &&
             m_ui->btnPause->isVisible())
-            m_recordGrid->CheckPlaybackStall(index, second);
+            m_recordGrid->CheckStall(index, second);
     }
 }

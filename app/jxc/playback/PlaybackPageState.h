@@ -40,6 +40,6 @@ struct PlaybackPageState
     PlaybackPageRules::DayMasks dayMasks[4];
     // (tree item id, channel id) of the checked channels.
     QSet<QPair<uint32_t, uint32_t>> checkedChannels;
-    RecordTimePeriods periods;
+    QVector<RecordSegment> periods;
     SplitLayout currentLayout;
 };

@@ -5,6 +5,8 @@
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSList.h"
 
+#include <QPair>
+#include <QSet>
 #include <QStandardItemModel>
 
 VMSTreeView::VMSTreeView(QWidget* parent) : DragableTreeView(parent), m_model(new QStandardItemModel(this))
@@ -130,6 +132,36 @@ bool VMSTreeView::updateChanItem(IVMSData* newRecord, const IVMSData* oldRecord)
     if (!item || !newRecord)
         return false;
     setItemData(item, newRecord);
+    return true;
+}
+
+bool VMSTreeView::rebuildChildren(QStandardItem* row)
+{
+    IVMSData* record = row ? getItemData(row) : nullptr;
+    if (!record || row->parent())
+        return false;
+    QSet<QPair<uint32_t, uint32_t>> checked;
+    for (int child = 0; child < row->rowCount(); ++child) {
+        const IVMSData* data = getItemData(row->child(child));
+        if (data && row->child(child)->checkState() == Qt::Checked)
+            checked.insert({data->GetObjectID(), data->GetID()});
+    }
+    m_updating = true;
+    row->removeRows(0, row->rowCount());
+    addChildren(row, record);
+    int kept = 0;
+    for (int child = 0; child < row->rowCount(); ++child) {
+        const IVMSData* data = getItemData(row->child(child));
+        if (m_checkable && data && checked.contains({data->GetObjectID(), data->GetID()})) {
+            row->child(child)->setCheckState(Qt::Checked);
+            ++kept;
+        }
+    }
+    if (m_checkable && row->rowCount() > 0)
+        row->setCheckState(kept == 0                 ? Qt::Unchecked
+                           : kept == row->rowCount() ? Qt::Checked
+                                                     : Qt::PartiallyChecked);
+    m_updating = false;
     return true;
 }
 

@@ -246,12 +246,12 @@ int HitTestDewarpedView(CJXFishEyeDewarper* dewarper, int subViews, const QPoint
     return CELL_OK;
 }
 
-int GetFisheyeSnapshotSize(int sizeLevel, int code, FisheyeSnapshotPlan* plan)
+int GetFisheyeSnapshotSize(int sizeLevel, int code, FisheyeSnapshotSpec* plan)
 {
     const int w = sizeLevel == 1 ? 1488 : 832;
     const int h = sizeLevel == 1 ? 864 : 480;
     const int s = static_cast<int>(static_cast<float>(h) * 5.0f / 7.0f);
-    FisheyeSnapshotPlan out = *plan;
+    FisheyeSnapshotSpec out = *plan;
     out.outWidth = w;
     out.outHeight = h;
     switch (code) {
@@ -316,7 +316,7 @@ int GetFisheyeSnapshotSize(int sizeLevel, int code, FisheyeSnapshotPlan* plan)
     return CELL_OK;
 }
 
-int ComposeFisheyeSnapshot(CJXFishEyeDewarper* dewarper, const FisheyeSnapshotPlan& plan)
+int ComposeFisheyeSnapshot(CJXFishEyeDewarper* dewarper, const FisheyeSnapshotSpec& plan)
 {
     if (!dewarper)
         return CELL_ERR_ARGUMENT;

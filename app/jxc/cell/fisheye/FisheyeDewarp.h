@@ -50,7 +50,7 @@ struct FisheyeViewAdjust
 };
 
 // Sizes of a fisheye snapshot and the file it goes to.
-struct FisheyeSnapshotPlan
+struct FisheyeSnapshotSpec
 {
     int mainWidth = 0;
     int mainHeight = 0;
@@ -85,9 +85,9 @@ int DragDewarpedView(CJXFishEyeDewarper* dewarper, int renderView, int highlight
 // first subViews), 1 when none does. -10 when the main view is a double panorama (no outlines).
 int HitTestDewarpedView(CJXFishEyeDewarper* dewarper, int subViews, const QPoint& point, int* renderView);
 // 0, or -10 for a code without dewarped views.
-int GetFisheyeSnapshotSize(int sizeLevel, int code, FisheyeSnapshotPlan* plan);
+int GetFisheyeSnapshotSize(int sizeLevel, int code, FisheyeSnapshotSpec* plan);
 // The views' pictures joined into one file. 0, -1 (no picture, nothing written) or -4 (no dewarper).
-int ComposeFisheyeSnapshot(CJXFishEyeDewarper* dewarper, const FisheyeSnapshotPlan& plan);
+int ComposeFisheyeSnapshot(CJXFishEyeDewarper* dewarper, const FisheyeSnapshotSpec& plan);
 
 // The player's pictures through the dewarper, and back to the plain picture; -1 without dewarper.
 int OpenFisheyeDewarp(JXPLAYER player, CJXFishEyeDewarper* dewarper);

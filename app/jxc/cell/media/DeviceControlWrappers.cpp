@@ -112,6 +112,7 @@ int SetImageStitching(const QByteArray& cgiUrl, int channel, int distance)
 int SetAlarmOutput(const QByteArray& cgiUrl, int output, int value, int state)
 {
     return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) {
+        // a value of -1 with a given state is read from the output as well: the device would store -1
         if (state == -1 || value == -1) {
             JXCGIAlarmStatus status;
             const int rc = JXCGIGetAlarmStatus(handle, output, &status);

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 constexpr char kWritePrefix[] = "filew://local/";
@@ -138,15 +139,23 @@ int BuildSmartStreamUrl(const QString& liveAddress, SmartStreamRequest* out)
         return -1;
     if (!out)
         return CELL_ERR_ARGUMENT;
-    MediaAddress address;
-    const int rc = ParseMediaAddress(liveAddress.toUtf8(), &address);
-    if (rc == JXPLAYER_ERR_UNSUPPORTED || (rc == 0 && address.scheme != QLatin1String("tovi")))
+    const CJXUrl url(liveAddress);
+    if (qstrcmp(url.GetProtocol(), "tovi") != 0)
         return CELL_ERR_UNSUPPORTED;
-    if (rc != 0)
-        return CELL_ERR_ARGUMENT; // an unreadable channel item (or host) of a device address
-    out->user = address.user.toUtf8();
-    out->password = address.password.toUtf8();
-    out->url = SmartStreamUrl(address.host, address.port, address.channel);
+    int channel = 1;
+    const int idc = liveAddress.indexOf(QLatin1String("idc="));
+    if (idc >= 0) {
+        // the leading digits after "idc=", as "%u" reads them
+        static const QRegularExpression number(QStringLiteral("^idc=(\\d+)"));
+        const QRegularExpressionMatch match = number.match(liveAddress.mid(idc));
+        bool ok = false;
+        channel = match.hasMatch() ? match.captured(1).toInt(&ok) : 0;
+        if (!ok)
+            return CELL_ERR_ARGUMENT;
+    }
+    out->user = QByteArray(url.GetUser());
+    out->password = QByteArray(url.GetPassword());
+    out->url = SmartStreamUrl(QString::fromUtf8(url.GetHost()), url.GetPort(), channel);
     return CELL_OK;
 }
 

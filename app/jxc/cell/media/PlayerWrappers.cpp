@@ -103,6 +103,16 @@ int PlayerDetachStream(JXPLAYER player, IJXCallback* observer, JXStreamFunc func
     return JXPlayerDetachStream(player, observer, function);
 }
 
+int PlayerAttachDraw(JXPLAYER player, IJXCallback* observer, JXStreamFunc function)
+{
+    return JXPlayerAttachDraw(player, observer, function);
+}
+
+int PlayerDetachDraw(JXPLAYER player, IJXCallback* observer, JXStreamFunc function)
+{
+    return JXPlayerDetachDraw(player, observer, function);
+}
+
 int GetPlayerState(JXPLAYER player, uint32_t* state)
 {
     return JXPlayerGetState(player, state);
@@ -110,9 +120,9 @@ int GetPlayerState(JXPLAYER player, uint32_t* state)
 
 int ShowPlayerFrame(JXPLAYER player, QWidget* window, bool show)
 {
+    JXPlayerShowPause(player, window, 1);
     JXPlayerShow(player, show ? 1 : 0);
-    if (show)
-        JXPlayerRefresh(player, window, 0);
+    JXPlayerShowPause(player, window, 0);
     return CELL_OK;
 }
 

@@ -59,13 +59,15 @@ int StopPlayer(JXPLAYER* player);
 int PlayerRefresh(JXPLAYER player, QWidget* window);
 int PlayerGetBitrate(JXPLAYER player, uint32_t bitrate[2]);
 int PlayerSetDisplayScale(JXPLAYER player, int mode, float ratio);
-// The media layer draws no smart rules yet: refused as unsupported.
+// Boxes of the channel's smart metadata over live pictures; recordings and other streams are refused.
 int PlayerEnableShowSmart(JXPLAYER player, bool on);
 int PlayerSwitchStream(JXPLAYER player, int stream);
 int PlayerListenOn(JXPLAYER player);
 int PlayerListenOff(JXPLAYER player);
 int PlayerAttachStream(JXPLAYER player, IJXCallback* observer, JXStreamFunc function);
 int PlayerDetachStream(JXPLAYER player, IJXCallback* observer, JXStreamFunc function);
+int PlayerAttachDraw(JXPLAYER player, IJXCallback* observer, JXStreamFunc function);
+int PlayerDetachDraw(JXPLAYER player, IJXCallback* observer, JXStreamFunc function);
 int GetPlayerState(JXPLAYER player, uint32_t* state);
 // Hides or shows the video in its window; shown again, the window gets the last picture at once.
 int ShowPlayerFrame(JXPLAYER player, QWidget* window, bool show);

@@ -12,8 +12,18 @@ int StartSmartStream(VAZAVUSMART* stream, const SmartStreamRequest& request)
         VAZavuSmartCreate(request.url.constData(), request.user.constData(), request.password.constData(), 1);
     if (!*stream)
         return CELL_ERR_SMART;
-    VAZavuSmartAttach(*stream, request.observer, request.observerFunction);
+    SmartStreamAttach(*stream, request.observer, request.observerFunction);
     return VAZavuSmartStart(*stream);
+}
+
+int SmartStreamAttach(VAZAVUSMART stream, IJXCallback* observer, JXStreamFunc function)
+{
+    return VAZavuSmartAttach(stream, observer, function);
+}
+
+int SmartStreamDetach(VAZAVUSMART stream, IJXCallback* observer, JXStreamFunc function)
+{
+    return VAZavuSmartDetach(stream, observer, function);
 }
 
 int StopSmartStream(VAZAVUSMART* stream)

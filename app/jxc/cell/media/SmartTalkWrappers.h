@@ -11,6 +11,9 @@
 int StartSmartStream(VAZAVUSMART* stream, const SmartStreamRequest& request);
 // Stops and deletes the stream; the handle is null afterwards. Always 0.
 int StopSmartStream(VAZAVUSMART* stream);
+// The library's answers, unchanged.
+int SmartStreamAttach(VAZAVUSMART stream, IJXCallback* observer, JXStreamFunc function);
+int SmartStreamDetach(VAZAVUSMART stream, IJXCallback* observer, JXStreamFunc function);
 
 // The library's answers, unchanged.
 int TalkStart(const QByteArray& address, const char* key1, const char* key2, const char* key3);

@@ -15,33 +15,14 @@
 
 namespace {
 constexpr int kCellStartDragTimeMs = 50;
-
-struct CellColours
-{
-    QColor background;
-    QColor splitter;
-    QColor focus;
-};
-
-// Read once: every cell starts with the same theme colours.
-const CellColours& ThemeColours()
-{
-    static const CellColours colours = [] {
-        const ZODUD::Customization custom;
-        return CellColours{custom.GetUxColor(QStringLiteral("UX_CanvasBackground"), Qt::black),
-                           custom.GetUxColor(QStringLiteral("UX_ContrastForeground"), Qt::black),
-                           custom.GetUxColor(QStringLiteral("UX_VideoBorder"), Qt::black)};
-    }();
-    return colours;
-}
 } // namespace
 
 Cell::Cell(QWidget* parent) : QWidget(parent)
 {
-    const CellColours& colours = ThemeColours();
-    m_panelBackground = colours.background;
-    m_splitterColor = colours.splitter;
-    m_focusColor = colours.focus;
+    const ZODUD::Customization custom;
+    m_panelBackground = custom.GetUxColor(QStringLiteral("UX_CanvasBackground"), Qt::black);
+    m_splitterColor = custom.GetUxColor(QStringLiteral("UX_ContrastForeground"), Qt::black);
+    m_focusColor = custom.GetUxColor(QStringLiteral("UX_VideoBorder"), Qt::black);
     setAcceptDrops(true);
     // Qt stops a move without buttons at the first widget without tracking; the panel, which shows the
     // flip buttons by the mouse's place, must get the moves over its cells and their video

@@ -14,6 +14,14 @@ Cell* PictureCellPanel::CreateCell()
     return new PictureCell(this);
 }
 
+void PictureCellPanel::InitCell(Cell* cell, int index)
+{
+    if (auto* picture = qobject_cast<PictureCell*>(cell))
+        picture->SetRequestCallback(
+            [this](unsigned code, const QVariant& argument) { return OnCellRequest(code, argument); });
+    CellPanel::InitCell(cell, index);
+}
+
 PictureCell* PictureCellPanel::SelectedPictureCell() const
 {
     return qobject_cast<PictureCell*>(GetSelectedCell());

@@ -27,6 +27,12 @@ public:
     // -1 without a selected picture cell.
     int GetDownloadItems(QVector<PictureListEntry>* items);
 
+    // The names the playback page gives the same operations.
+    void SearchPictures(const QVector<CellPlaybackParam>& items) { StartSearch(items); }
+    void ShowFirstPicture() { PlayFirstPic(); }
+    void PlayPicture(int index, const QString& uri) { PlayFileDesc(index, uri); }
+    int GetPictureGroups(QVector<PictureListEntry>* groups) { return GetDownloadItems(groups); }
+
     PictureCell* SelectedPictureCell() const;
 
 signals:
@@ -36,5 +42,7 @@ signals:
 
 protected:
     Cell* CreateCell() override;
+    // The cell's requests come here; then the base's set-up.
+    void InitCell(Cell* cell, int index) override;
     QVariant OnCellRequest(unsigned code, const QVariant& argument) override;
 };

@@ -48,10 +48,11 @@ void ReadSmartAbility(const QByteArray& cgi, std::atomic<bool>* flag)
         JXCGIConfigDelete(handle);
 }
 
-// The address as it may leave the controller: credentials masked.
-QString Shown(const QString& uri)
+// The part of a file address that names the file, credentials masked: the player may report the address
+// with other credentials than the search listed.
+QString NameTail(const QString& uri)
 {
-    return RedactAddress(uri);
+    return FileNameTail(RedactAddress(uri));
 }
 } // namespace
 
@@ -114,13 +115,15 @@ int PlaybackActionCtrl::FillPlayRequest(const CJXTime& begin, const CJXTime& end
     // the device address only where the device is searched
     if (!(m_state.sourceFlags & RECORD_SOURCE_DEVICE))
         request->deviceUrl.clear();
-    // the record server that records this channel, for plays and clips alike
+    // the record server that records this channel, for plays and clips alike; a play only from one online
     if (m_state.sourceFlags & RECORD_SOURCE_SERVER)
-        RecordServerOf(channel->GetID(), device.get(), index, &request->serverUrl, &request->cuid);
-    // a play takes the channel's own sub-device password when the device lists one
-    QString password;
-    if (!clip && device->CheckSubDevList(index, password, 0) && !password.isEmpty())
-        request->password = password.toUtf8();
+        RecordServerOf(channel->GetID(), device.get(), index, &request->serverUrl, &request->cuid, !clip);
+    // a play takes the channel's own sub-device password when the device lists one, else the device's
+    if (!clip) {
+        QString password;
+        device->CheckSubDevList(index, password, 0);
+        request->password = (password.isEmpty() ? device->GetPwd() : password).toUtf8();
+    }
     request->observer = m_playerObserver;
     request->observerFunction = m_playerObserver ? &IJXCallback::OnSignal : nullptr;
     return CELL_OK;
@@ -137,16 +140,10 @@ int PlaybackActionCtrl::OpenRecordPlayer()
         CJXGuard guard(m_mutex);
         if (m_player)
             return CELL_OK;
+        // the start plays from the state's begin, forwards (mode 1)
         rc = StartRecordPlayer(&m_player, &m_playerTask, GetWindow(), request, &m_files);
-        if (rc == CELL_OK) {
-            rc = StartPlayerAt(m_player, m_state.begin);
-            if (rc == CELL_OK)
-                rc = PlayerSetPlayBackMode(m_player, 1);
-            if (rc == CELL_OK)
-                m_state.playbackMode = 1;
-            else
-                ClosePlayer();
-        }
+        if (rc == CELL_OK)
+            m_state.playbackMode = 1;
     }
     if (rc == CELL_OK)
         QMetaObject::invokeMethod(this, "OnPlaybackOpened", Qt::QueuedConnection);
@@ -261,9 +258,8 @@ int PlaybackActionCtrl::SeekFile(const QString& uri)
 {
     if (!m_player)
         return CELL_ERR_NO_PLAYER;
-    const QString wanted = Shown(uri);
     for (const CJXFileDesc* file : m_files) {
-        if (Shown(QString::fromUtf8(file->GetUri().ToByteArray())) == wanted)
+        if (QString::fromUtf8(file->GetUri().ToByteArray()) == uri)
             return PlayerSeekFile(m_player, file);
     }
     return CELL_ERR_FAILED;
@@ -317,16 +313,17 @@ int PlaybackActionCtrl::OnPlayUrl(const char* url)
             this, [this, copy] { OnPlayUrl(copy.constData()); }, Qt::QueuedConnection);
         return CELL_OK;
     }
-    const QString tail = FileNameTail(Shown(QString::fromUtf8(url)));
+    const QString tail = NameTail(QString::fromUtf8(url));
     if (tail.isEmpty())
         return CELL_ERR_FAILED;
     for (const CJXFileDesc* file : m_files) {
         const QString uri = QString::fromUtf8(file->GetUri().ToByteArray());
-        if (FileNameTail(Shown(uri)) != tail)
+        if (NameTail(uri) != tail)
             continue;
         m_currentFile = *file;
+        // the address as listed: the page finds the file by it
         if (!uri.isEmpty())
-            emit sigPlayFileDesc(Shown(uri));
+            emit sigPlayFileDesc(uri);
         return CELL_OK;
     }
     return CELL_ERR_FAILED;
@@ -343,7 +340,7 @@ int PlaybackActionCtrl::GetPlayFileDesc(PlaybackSource* source)
         source->files->CopyFrom(m_files);
     else
         source->files = &m_files;
-    source->currentUri = Shown(QString::fromUtf8(m_currentFile.GetUri().ToByteArray()));
+    source->currentUri = QString::fromUtf8(m_currentFile.GetUri().ToByteArray());
     return CELL_OK;
 }
 

@@ -65,7 +65,7 @@ public:
     int SetPlayBackMode(int mode);
     int StepFrame();
     int RefreshPicture();
-    // Plays the listed file of that address (credentials masked or not); -1 when none has it.
+    // Plays the listed file of exactly that address; -1 when none has it.
     int SeekFile(const QString& uri);
     // Fed the play second of the day by the page's timer: nudges a stalled player, then moves to the next
     // file.

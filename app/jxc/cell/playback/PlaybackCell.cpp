@@ -17,9 +17,13 @@
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VMSTranslator.h"
 
+#include <QTimer>
+
 namespace {
 constexpr char kStartTask[] = "OnStartPlayback";
 constexpr char kGraphTask[] = "OnGraphSearch";
+// a held start key is tried again after this long
+constexpr int kStartRetryMs = 50;
 constexpr int kBarHeight = 26;
 constexpr int kBarInset = 1;
 constexpr int kToolBarOffset = 27;
@@ -138,19 +142,30 @@ void PlaybackCell::StartPlaybackTask()
     ApplyPlaybackParam();
     CreateRenderViews(false);
     LayoutRenderViews();
+    m_spinner = ZODUD::BusyLoading::animate(this);
+    SetState(CELL_STATE_BUSY, true);
+    SubmitStart();
+}
+
+void PlaybackCell::SubmitStart()
+{
     PlaybackActionCtrl* ctrl = m_ctrl;
     ZODUD::RenderView* view = GetRenderView(0);
-    SetState(CELL_STATE_BUSY, true);
     const bool queued = SubmitTask(
         QString::fromLatin1(kStartTask), [ctrl, view] { return QVariant(ctrl->OpenPlayback(view)); },
         [this](const QVariant& result) { OnStartPlaybackReturn(result); });
-    if (!queued) {
-        // the key's task has not ended (a withdrawn start still runs): nothing started
-        SetState(CELL_STATE_BUSY, false);
-        DestroyRenderViews(false);
+    if (queued)
         return;
-    }
-    m_spinner = ZODUD::BusyLoading::animate(this);
+    // the key is still held by a start that was withdrawn and runs on: this one follows as soon as that
+    // has ended; a close or new parameters given meanwhile take their course as after a start
+    QTimer::singleShot(kStartRetryMs, this, [this] {
+        if (!TestState(CELL_STATE_BUSY))
+            return;
+        if (m_pending != PendingNone)
+            OnStartPlaybackReturn(QVariant(CELL_ERR_FAILED));
+        else
+            SubmitStart();
+    });
 }
 
 void PlaybackCell::OnStartPlaybackReturn(const QVariant& result)
@@ -408,10 +423,8 @@ int PlaybackCell::SetGraphMode(int code)
     ZODUD::RenderView* view = GetRenderView(0);
     if (code == kGraphEnd) {
         const int type = m_ctrl->GetPlaybackState()->recordType;
-        if (type == PLAYBACK_SMART_SEARCH && view) {
+        if (type == PLAYBACK_SMART_SEARCH && view)
             view->StopDrawGraph();
-            view->ClearGraph();
-        }
         return m_ctrl->ResetSearch(type);
     }
     QByteArray area;
@@ -455,6 +468,9 @@ int PlaybackCell::StopDrawGraph()
     if (!view)
         return CELL_ERR_FAILED;
     view->StopDrawGraph();
+    // while the area search stays open the operator draws the next area; it ends with SetGraphMode 1
+    if (m_ctrl->GetPlaybackState()->recordType == PLAYBACK_SMART_SEARCH)
+        view->StartDrawGraph(kGraphArea, 0);
     return CELL_OK;
 }
 

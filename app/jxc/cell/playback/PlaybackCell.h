@@ -109,6 +109,8 @@ protected:
 private:
     void Setup();
     void StartPlaybackTask();
+    // Hands the start to the task runner, again a moment later while its key is held.
+    void SubmitStart();
     void ApplyPlaybackParam();
     void OnStartPlaybackReturn(const QVariant& result);
     void OnCloseWnd();

@@ -16,6 +16,7 @@
 namespace {
 constexpr int kPageLabelOffset = 26;
 constexpr int kForwards = 1;
+constexpr int kFrameMs = 40; // one picture at 25 frames a second
 
 using SharedPlaybackMenu = PanelShared<PlaybackMenuCtrl>;
 
@@ -242,6 +243,22 @@ int PlaybackCellPanel::SetPlayMode(int index, int mode)
     return CELL_OK;
 }
 
+int PlaybackCellPanel::Play(int index, int direction)
+{
+    const int rc = SetPlayMode(index, direction);
+    return rc == CELL_OK ? Resume(index) : rc;
+}
+
+int PlaybackCellPanel::PrevFrame(int index)
+{
+    CJXTime time;
+    if (GetPlayTime(index, &time) != CELL_OK || time.IsEmpty())
+        return CELL_ERR_FAILED;
+    time.AddMS(-kFrameMs);
+    Pause(index);
+    return SeekTime(index, time);
+}
+
 int PlaybackCellPanel::SetPlaySpeed(int index, int speed)
 {
     PlaybackCell* cell = index >= 0 ? PlaybackCellAt(index) : nullptr;
@@ -361,6 +378,14 @@ void PlaybackCellPanel::BeginGraphSearch()
         return;
     m_drawing = true;
     cell->BeginGraphSearch();
+}
+
+int PlaybackCellPanel::EnterAreaMode()
+{
+    if (!qobject_cast<PlaybackCell*>(GetSelectedCell()))
+        return CELL_ERR_FAILED;
+    BeginGraphSearch();
+    return StartDrawGraph(0);
 }
 
 int PlaybackCellPanel::StartDrawGraph(int flag)

@@ -70,6 +70,23 @@ public:
     int SetGraphMode(int index, int code);
     bool IsGraphActive() const { return m_drawing; }
 
+    // The names the playback page gives these operations.
+    void StartPlayback(const QVector<CellPlaybackParam>& records) { PlayRecords(records); }
+    int PlayFile(const QString& uri) { return SeekFile(uri); }
+    // The direction (1 forwards, -1 backwards), then play on.
+    int Play(int index, int direction);
+    int NextFrame(int index) { return StepFrame(index); }
+    // Our players step forwards only: a frame back is a paused seek to the picture one frame earlier.
+    int PrevFrame(int index);
+    int Refresh(int index) { return RefreshPicture(index); }
+    int CheckStall(int index, int second) { return CheckPlaybackStall(index, second); }
+    int GetWorkingCount() const { return GetWorkingCellCount(); }
+    void SnapshotAll() { OnSnapshotAll(); }
+    void DownloadRecords() { DownloadSelected(); }
+    int SeekTo(int index, const CJXTime& time) { return SeekTime(index, time); }
+    // The selected cell draws its area; the drawing flag is set.
+    int EnterAreaMode();
+
     // The playback cell at index, or null.
     PlaybackCell* PlaybackCellAt(int index);
     JXPLAYERTASK PlayerTask() const { return m_task; }

@@ -17,5 +17,7 @@ struct RecordTimePeriod
     }
 };
 using RecordTimePeriods = QVector<RecordTimePeriod>;
+// The playback page's name for one: start second, end second, type.
+using RecordSegment = RecordTimePeriod;
 
 Q_DECLARE_METATYPE(RecordTimePeriod)

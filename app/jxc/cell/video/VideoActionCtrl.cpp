@@ -336,7 +336,7 @@ int VideoActionCtrl::SnapshotToFolder(QString* fullPath)
     const int fisheyeMode = GetState()->fisheyeMode;
     if (FisheyeMode::IsDewarped(fisheyeMode) && m_dewarper) {
         // the dewarped views joined into one picture
-        FisheyeSnapshotPlan plan;
+        FisheyeSnapshotSpec plan;
         int rc = GetFisheyeSnapshotSize(GetState()->fisheyeSizeLevel, fisheyeMode, &plan);
         // always a JPEG, as the plain snapshot's name gets its format when it has none
         const QString path = folder + QLatin1Char('/') + fileName +
@@ -436,7 +436,7 @@ int VideoActionCtrl::SnapshotFisheyeViews(const QString& path)
     const int mode = GetState()->fisheyeMode;
     if (!m_player || !m_dewarper || !FisheyeMode::IsDewarped(mode))
         return CELL_ERR_NO_PLAYER;
-    FisheyeSnapshotPlan plan;
+    FisheyeSnapshotSpec plan;
     const int rc = GetFisheyeSnapshotSize(GetState()->fisheyeSizeLevel, mode, &plan);
     if (rc != 0)
         return rc;
@@ -473,7 +473,7 @@ int VideoActionCtrl::ClosePlayer()
 }
 
 void VideoActionCtrl::RecordServerOf(uint32_t channelId, const IVMSDataDEV* device, int index,
-                                     QByteArray* url, QByteArray* cuid)
+                                     QByteArray* url, QByteArray* cuid, bool onlineOnly)
 {
     url->clear();
     cuid->clear();
@@ -487,6 +487,8 @@ void VideoActionCtrl::RecordServerOf(uint32_t channelId, const IVMSDataDEV* devi
     const auto* record = static_cast<const IVMSDataCHNRec*>(records->At(0));
     const RefPtr<IVMSDataDEV> recorder(
         static_cast<IVMSDataDEV*>(JXCGetVMSObject(server, VMS_OBJ_DEV, record->GetRecID())));
+    if (onlineOnly && (!recorder || recorder->IsOnline() != 1))
+        return;
     QString address;
     if (recorder && recorder->GetDeviceURL(address))
         *url = address.toUtf8();

@@ -120,9 +120,10 @@ protected:
     // For the kinds' opens: the player and window they open under the mutex.
     void SetWindow(QWidget* window) { m_window = window; }
     void ContinuousSnapshotTick();
-    // The record server that records the channel ("" when none) and the channel's id there.
+    // The record server that records the channel ("" when none, or with onlineOnly when it is offline)
+    // and the channel's id there.
     void RecordServerOf(uint32_t channelId, const IVMSDataDEV* device, int index, QByteArray* url,
-                        QByteArray* cuid);
+                        QByteArray* cuid, bool onlineOnly = false);
 
     ChannelRef* m_channel;
     QWidget* m_window = nullptr;

@@ -215,7 +215,10 @@ int PlayerWidget::StartPlay()
     rc = JXPlayerSeekTime(m_player, m_spanStart);
     if (rc != 0)
         return ShowStartError(rc);
-    window->SetStop(false);
+    if (ZODUD::VideoGrid* grid = m_panel->GetIndexGrid(0)) {
+        grid->SetStop(false);
+        grid->DelegatePainting(m_player);
+    }
     OnUpdateState(StatePlaying);
     emit OnSignalStarted();
     return 0;
@@ -342,13 +345,16 @@ void PlayerWidget::OnStopPlay()
     m_ui->sliderProgress->setValue(0);
     m_ui->labelProgressS->setText(QStringLiteral("00:00:00"));
     m_ui->labelProgressE->setText(QStringLiteral("00:00:00"));
+    ZODUD::VideoGrid* grid = m_panel ? m_panel->GetIndexGrid(0) : nullptr;
+    if (grid)
+        grid->DelegatePainting(nullptr);
     JXPlayerStop(m_player);
     // the files are let go; the next start opens them again from the first one's start
     JXPlayerClose(m_player);
     OnUpdateState(StateStopped);
     m_ui->playerbtnplay->setEnabled(true);
-    if (ZODUD::RenderView* window = GetPlayWindow())
-        window->SetStop(true);
+    if (grid)
+        grid->SetStop(true);
 }
 
 void PlayerWidget::OnSnap()

@@ -59,6 +59,7 @@ public:
     State GetState() const { return m_state; }
     Ui::jxcplayer* GetForm() const { return m_ui.get(); }
     ZODUD::RenderView* GetPlayWindow() const;
+    ZODUD::VideoDisplayPanel* GetPanel() const { return m_panel; }
     JXPLAYER GetPlayer() const { return m_player; }
     JXPLAYERTASK GetTask() const { return m_task; }
     // The last error the player reported while playing (0: none).

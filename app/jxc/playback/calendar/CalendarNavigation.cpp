@@ -1,5 +1,7 @@
 #include "playback/calendar/CalendarNavigation.h"
 
+#include "Plimsa/IconHelper.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -9,10 +11,12 @@ namespace {
 constexpr int kBarHeight = 24;
 constexpr int kBarSpacing = 2;
 constexpr int kMonthsPerYear = 12;
+constexpr int kGlyphPoints = 10;
 
-QPushButton* MakeButton(QWidget* bar, const char* name, const QString& glyph)
+QPushButton* MakeButton(QWidget* bar, const char* name, ushort glyph)
 {
-    auto* button = new QPushButton(glyph, bar);
+    auto* button = new QPushButton(bar);
+    ZODUD::IconHelper::SetIcon(button, QChar(glyph), kGlyphPoints);
     button->setObjectName(QLatin1String(name));
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
@@ -38,8 +42,12 @@ CalendarNavigation CalendarNavigation::Build(QWidget* calendar, QWidget* monthAr
     auto* row = new QHBoxLayout(bar);
     row->setSpacing(kBarSpacing);
     row->setContentsMargins(0, 0, 0, 0);
-    const QString back = QString(QChar(0x2039));
-    const QString forth = QString(QChar(0x203A));
+    // the arrows alone, inside the bar's height (the page's buttons are filled and taller)
+    bar->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 0px; "
+                                      "min-height: 0px; }"
+                                      "QPushButton:hover { color: #1d6dc3; }"));
+    const ushort back = ZODUD::IconHelper::kArrowLeft;
+    const ushort forth = ZODUD::IconHelper::kArrowRight;
     parts.prevMonth = MakeButton(bar, "btnPrevMonth", back);
     parts.monthLabel = MakeLabel(bar, "labMonth");
     parts.nextMonth = MakeButton(bar, "btnNextMonth", forth);

@@ -25,20 +25,24 @@ public:
     // The node's row among its parent's children, -1 without parent.
     int Row() const;
 
-    int key = 0;
-    int kind = kRecord;
-    int level = kGroup;
-    bool playing = false;
-    RecordFileNode* parent = nullptr;
     const CJXFileDesc& Desc() const { return *m_desc; }
     QString Uri() const;
-    QString text;
 
 protected:
     RecordFileNode();
     ~RecordFileNode() override;
 
+public:
+    int key = 0;
+    int kind = kRecord;
+    int level = kGroup;
+    bool playing = false;
+    RecordFileNode* parent = nullptr;
+
 private:
     RefPtr<IVMSArray> m_children;
     CJXFileDesc* m_desc;
+
+public:
+    QString text;
 };

@@ -3,6 +3,7 @@
 #include "base/DevicesStatusServices.h"
 
 #include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
@@ -28,9 +29,13 @@ QByteArray RecorderAddress(JXCServer* server)
 }
 } // namespace
 
-int RecordDaysQuery::Fill(JXCServer* server, uint32_t deviceId, int channelIndex, int source, int stream,
-                          int year, int month)
+int RecordDaysQuery::Fill(JXCServer* server, uint32_t channelId, int source, int stream, int year, int month)
 {
+    RefPtr<IVMSDataCHN> channel(static_cast<IVMSDataCHN*>(VMSCreateObject(VMS_OBJ_CHN)));
+    if (!channel || JXCGetChn(server, channelId, channel.get()) != 0)
+        return -1;
+    const uint32_t deviceId = channel->GetDeviceId();
+    const int channelIndex = channel->GetChnIndex();
     if (deviceId == 0 || channelIndex < 1 || channelIndex > kMaxChannel)
         return -1;
     RefPtr<IVMSDataDEV> device(static_cast<IVMSDataDEV*>(VMSCreateObject(VMS_OBJ_DEV)));

@@ -13,10 +13,10 @@ struct RecordDaysQuery
 {
     RecordDaysRequest request;
 
-    // -1 when the device is missing, offline or disconnected by the operator, the channel index is out of
-    // range, or the source has no address (no CGI address; no recorder or no channel id on it).
-    int Fill(JXCServer* server, uint32_t deviceId, int channelIndex, int source, int stream, int year,
-             int month);
+    // The channel's record gives its device and index. -1 when the channel or its device is missing, the
+    // device is offline or disconnected by the operator, the channel index is out of range, or the source
+    // has no address (no CGI address; no recorder or no channel id on it).
+    int Fill(JXCServer* server, uint32_t channelId, int source, int stream, int year, int month);
     // 0 with the day word (bit d for day d; it starts at 1), or -1 (the word is then 0).
     int Run(uint32_t* word) const;
 };

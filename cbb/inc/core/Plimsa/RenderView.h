@@ -54,7 +54,7 @@ public:
     // Drawing of search areas over the picture (kind 2: rectangles dragged with the left button); keep
     // leaves the areas drawn before. While drawing, the view takes the mouse.
     void StartDrawGraph(int kind, int keep);
-    // Ends the drawing; the areas stay until ClearGraph or the next drawing without keep.
+    // Ends the drawing and removes the areas drawn.
     void StopDrawGraph();
     void ClearGraph();
     // The whole picture becomes the one drawn area.

@@ -77,6 +77,9 @@ public:
     // Gives the item a new record (text and address); false when either is null.
     virtual bool setItemData(QStandardItem* item, IVMSData* record);
     bool updateChanItem(IVMSData* newRecord, const IVMSData* oldRecord);
+    // Builds a top row's children again from its record, in its place; a child whose record (type and id)
+    // was checked stays checked, and the row's own check follows its children. False for a child item.
+    bool rebuildChildren(QStandardItem* row);
     // Shows the rows whose text, or one of whose children's text, contains text (case ignored).
     void filterItem(const QString& text);
     void SetAllItemCheckState(Qt::CheckState state);

@@ -55,16 +55,16 @@ public:
     void SetIsPlayback(bool playback) { m_playback = playback; }
     bool IsStopped() const { return m_stopped; }
     void SetStop(bool stopped) { m_stopped = stopped; }
+    // The window paints the pictures of a player its owner drew into its render view (null: it stops
+    // painting and forgets the last picture).
+    void DelegatePainting(JXPLAYER player);
+    JXPLAYER GetDelegatedPlayer() const { return m_delegated; }
     // Digital zoom of the window's picture (RenderView::SetZoom), and the player the zoomed picture comes
     // from (the window's own, or one of its owner's).
     void SetZoomState(bool on);
     bool GetZoomState() const;
     void SetZoomPlayer(JXPLAYER player) { m_zoomPlayer = player; }
     JXPLAYER GetZoomPlayer() const { return m_zoomPlayer; }
-    // A player the window's owner runs paints the window (a playback of the owner's): the window takes its
-    // pictures from now on. Null: none does.
-    void DelegatePainting(JXPLAYER player);
-    JXPLAYER GetDelegatePlayer() const { return m_delegate; }
     // The owner's player stops: it is stopped, and the window stands stopped with no picture.
     void OnStopPlay(JXPLAYER player);
 
@@ -79,7 +79,7 @@ private:
     RenderView* m_view;
     JXPLAYER m_player = nullptr;
     JXPLAYER m_zoomPlayer = nullptr;
-    JXPLAYER m_delegate = nullptr;
+    JXPLAYER m_delegated = nullptr;
     IJXCallback* m_observer = nullptr;
     JXStreamFunc m_function = nullptr;
     QString m_url;

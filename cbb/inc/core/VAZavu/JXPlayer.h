@@ -36,6 +36,9 @@ enum JXPlayerMessage : uint32_t {
     JXPLAYER_MSG_PACKET = 2106,       // data: CPacket of one media frame
     JXPLAYER_MSG_FILE = 2116, // record playback moved to another file: the CJXMsg's URL is its address
     JXPLAYER_MSG_END = 2118,  // a local file or the list of record files played to its end
+    // to draw observers, on the window's thread, for each picture before the window shows it: the call's
+    // param is the QImage* of the picture, which the observer may paint over
+    JXPLAYER_MSG_DRAW = 2120,
 };
 
 // Bits of the state word.
@@ -108,8 +111,14 @@ inline int JXPlayerSnapshot(JXPLAYER player, int reserved, const char* locator, 
 int JXPlayerShow(JXPLAYER player, int show);
 // Hands the last picture to the window again (after it was hidden or resized).
 int JXPlayerRefresh(JXPLAYER player, QObject* window, int reserved);
+// The window keeps the picture it shows (1) while the player's display changes, and takes pictures again
+// (0), the last one at once.
+int JXPlayerShowPause(JXPLAYER player, QObject* window, int pause);
 int JXPlayerAttachStream(JXPLAYER player, IJXCallback* observer, JXStreamFunc function);
 int JXPlayerDetachStream(JXPLAYER player, IJXCallback* observer, JXStreamFunc function);
+// Observers of the pictures the window is about to show (JXPLAYER_MSG_DRAW), live and recorded alike.
+int JXPlayerAttachDraw(JXPLAYER player, IJXCallback* observer, JXStreamFunc function);
+int JXPlayerDetachDraw(JXPLAYER player, IJXCallback* observer, JXStreamFunc function);
 // Width and height of the last decoded picture (0 before the first one).
 int JXPlayerGetVideoSize(JXPLAYER player, int* width, int* height);
 

@@ -184,6 +184,7 @@ void RenderView::StartDrawGraph(int kind, int keep)
 
 void RenderView::StopDrawGraph()
 {
+    m_areas.clear();
     m_drawing = false;
     m_dragging = false;
     unsetCursor();

@@ -24,6 +24,12 @@ VideoGrid::~VideoGrid()
     StopPlay();
 }
 
+void VideoGrid::DelegatePainting(JXPLAYER player)
+{
+    m_delegated = player;
+    m_view->SetStop(player == nullptr);
+}
+
 void VideoGrid::SetGridData(const IVMSDataPanelGrid* grid)
 {
     m_grid = grid ? RefPtr<IVMSDataPanelGrid>(static_cast<IVMSDataPanelGrid*>(grid->Clone()))
@@ -86,19 +92,12 @@ void VideoGrid::StopPlay(bool clearError)
     }
 }
 
-void VideoGrid::DelegatePainting(JXPLAYER player)
-{
-    m_delegate = player;
-    if (player)
-        m_view->SetStop(false);
-}
-
 void VideoGrid::OnStopPlay(JXPLAYER player)
 {
     if (player)
         JXPlayerStop(player);
-    if (player == m_delegate)
-        m_delegate = nullptr;
+    if (player == m_delegated)
+        m_delegated = nullptr;
     m_stopped = true;
     m_view->SetStop(true);
 }

@@ -48,7 +48,7 @@ constexpr int kMaxDecodeErrorsInRow = 200;
 CJXPlayer::CJXPlayer(QObject* window) : m_wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
     if (window)
-        m_relay = new FrameRelay(window);
+        m_relay = new FrameRelay(window, m_draw);
     if (QThread* audioHome = PlayerAudioThread())
         m_audio = new AudioSink(audioHome);
 }
@@ -502,6 +502,11 @@ int CJXPlayer::Snapshot(const QByteArray& locator, QString* savedPath)
 int CJXPlayer::Show(bool show)
 {
     return ShowRelay(m_relay, show);
+}
+
+int CJXPlayer::HoldDisplay(bool hold)
+{
+    return HoldRelay(m_relay, hold);
 }
 
 int CJXPlayer::Refresh()

@@ -57,8 +57,11 @@ public:
     int Snapshot(const QByteArray& locator, QString* savedPath);
     int Show(bool show);
     int Refresh();
+    int HoldDisplay(bool hold);
     QSize VideoSize() const;
     StreamObservers& Observers() { return m_observers; }
+    // Observers of the pictures the window shows, shared with the handle's record player.
+    const std::shared_ptr<StreamObservers>& DrawObservers() const { return m_draw; }
     // Pictures decoded since the player was made, shown or not (a busy window drops some).
     uint64_t PicturesDecoded() const { return m_decoded.load(std::memory_order_relaxed); }
     // Decoded pictures go to the tap instead of the window while one is set (null: the window again).
@@ -88,6 +91,7 @@ private:
     FrameRelay* m_relay = nullptr; // lives on the window's thread; deleted there after the thread ends
     AudioSink* m_audio = nullptr;
     StreamObservers m_observers;
+    std::shared_ptr<StreamObservers> m_draw = std::make_shared<StreamObservers>();
 
     mutable std::mutex m_mutex; // address, display settings, last frame
     QByteArray m_address;

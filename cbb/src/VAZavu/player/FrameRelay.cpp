@@ -1,5 +1,7 @@
 #include "FrameRelay.h"
 
+#include "StreamObservers.h"
+
 #include "VAZavu/IVideoSink.h"
 
 #include <QEvent>
@@ -7,17 +9,20 @@
 #include <QResizeEvent>
 #include <QVariant>
 
-FrameRelay::FrameRelay(QObject* window) : m_window(window)
+FrameRelay::FrameRelay(QObject* window, std::shared_ptr<StreamObservers> draw)
+    : m_window(window), m_draw(std::move(draw))
 {
     if (!window)
         return;
     StoreSize(window->property("size").toSize());
     // The window is the context of each connection: nothing reaches it after it is gone.
     if (IVideoSink* sink = dynamic_cast<IVideoSink*>(window)) {
-        connect(this, &FrameRelay::frameReady, window, [sink](const QImage& image) { sink->OnVideoFrame(image); });
+        connect(this, &FrameRelay::frameReady, window,
+                [sink](const QImage& image) { sink->OnVideoFrame(image); });
         connect(this, &FrameRelay::statusChanged, window,
                 [sink](int message, int value) { sink->OnVideoStatus(message, value); });
-        connect(this, &FrameRelay::visibilityChanged, window, [sink](bool visible) { sink->OnVideoVisible(visible); });
+        connect(this, &FrameRelay::visibilityChanged, window,
+                [sink](bool visible) { sink->OnVideoVisible(visible); });
     }
     moveToThread(window->thread());
     QMetaObject::invokeMethod(this, "Attach", Qt::QueuedConnection);
@@ -64,8 +69,13 @@ void FrameRelay::Deliver()
         m_shown = image;
     }
     m_pending.store(false);
-    if (!image.isNull() && m_visible.load())
-        emit frameReady(image);
+    if (image.isNull() || !m_visible.load() || m_held.load())
+        return;
+    if (m_draw && !m_draw->Empty()) {
+        image.detach();
+        m_draw->Notify(JXPLAYER_MSG_DRAW, 0, nullptr, nullptr, reinterpret_cast<intptr_t>(&image));
+    }
+    emit frameReady(image);
 }
 
 void FrameRelay::Repost()
@@ -88,6 +98,12 @@ void FrameRelay::SetVisible(bool visible)
 {
     if (m_visible.exchange(visible) != visible)
         emit visibilityChanged(visible);
+}
+
+void FrameRelay::Hold(bool hold)
+{
+    if (m_held.exchange(hold) && !hold)
+        Repost();
 }
 
 void FrameRelay::Show(bool show)

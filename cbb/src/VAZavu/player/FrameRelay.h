@@ -7,6 +7,9 @@
 #include <QSize>
 
 #include <atomic>
+#include <memory>
+
+class StreamObservers;
 
 // The player's agent on the window's thread: takes the newest picture from the decode thread and hands
 // it to the window, follows the window's size, and carries status messages. Only the newest picture is
@@ -16,8 +19,9 @@ class FrameRelay : public QObject
     Q_OBJECT
 
 public:
-    // Call on any thread; the relay moves itself to the window's thread.
-    explicit FrameRelay(QObject* window);
+    // Call on any thread; the relay moves itself to the window's thread. The draw observers see each
+    // picture before the window does.
+    explicit FrameRelay(QObject* window, std::shared_ptr<StreamObservers> draw = nullptr);
 
     // Decode thread: true when the window still has the previous picture pending (skip this one).
     bool Busy() const { return m_pending.load(); }
@@ -31,6 +35,8 @@ public:
     // Any thread: SetVisible, and a window shown again gets the last picture at once.
     void Show(bool show);
     bool Visible() const { return m_visible.load(); }
+    // Any thread: the window keeps its picture (true) or takes pictures again, the last one at once.
+    void Hold(bool hold);
 
 signals:
     void frameReady(const QImage& image);
@@ -48,6 +54,8 @@ private:
     void StoreSize(QSize size);
 
     QPointer<QObject> m_window;
+    std::shared_ptr<StreamObservers> m_draw;
+    std::atomic<bool> m_held{false};
     QMutex m_mutex;
     QImage m_latest;
     QImage m_shown;

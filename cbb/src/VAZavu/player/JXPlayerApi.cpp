@@ -183,6 +183,24 @@ int JXPlayerRefresh(JXPLAYER player, QObject* /*window*/, int /*reserved*/)
     return RecordOf(player) ? RecordOf(player)->Refresh() : player->player.Refresh();
 }
 
+int JXPlayerShowPause(JXPLAYER player, QObject* /*window*/, int pause)
+{
+    if (!Known(player))
+        return JXPLAYER_ERR_ARGUMENT;
+    return RecordOf(player) ? RecordOf(player)->HoldDisplay(pause != 0)
+                            : player->player.HoldDisplay(pause != 0);
+}
+
+int JXPlayerAttachDraw(JXPLAYER player, IJXCallback* observer, JXStreamFunc function)
+{
+    return Known(player) ? player->player.DrawObservers()->Attach(observer, function) : JXPLAYER_ERR_ARGUMENT;
+}
+
+int JXPlayerDetachDraw(JXPLAYER player, IJXCallback* observer, JXStreamFunc function)
+{
+    return Known(player) ? player->player.DrawObservers()->Detach(observer, function) : JXPLAYER_ERR_ARGUMENT;
+}
+
 int JXPlayerAttachStream(JXPLAYER player, IJXCallback* observer, JXStreamFunc function)
 {
     return Known(player) ? player->player.Observers().Attach(observer, function) : JXPLAYER_ERR_ARGUMENT;

@@ -29,6 +29,14 @@ int ShowRelay(FrameRelay* relay, bool show)
     return JXPLAYER_OK;
 }
 
+int HoldRelay(FrameRelay* relay, bool hold)
+{
+    if (!relay)
+        return JXPLAYER_ERR_STATE;
+    relay->Hold(hold);
+    return JXPLAYER_OK;
+}
+
 int RepostRelay(FrameRelay* relay)
 {
     if (!relay)

@@ -15,6 +15,7 @@ int StoreDisplayScale(std::mutex& mutex, int* storedMode, float* storedRatio, in
 // Shows or hides the picture, or posts the last one again; JXPLAYER_ERR_STATE without a window.
 int ShowRelay(FrameRelay* relay, bool show);
 int RepostRelay(FrameRelay* relay);
+int HoldRelay(FrameRelay* relay, bool hold);
 // Keeps a reference to frame as the last picture (snapshots, its size); the caller holds the player's mutex.
 void KeepLastFrame(AVFrame** lastFrame, const AVFrame* frame);
 // The size of the picture lastFrame points to, read under mutex; empty before the first one.

@@ -93,7 +93,7 @@ CJXRecordPlayer::CJXRecordPlayer(QObject* window, StreamObservers& observers, CJ
     : m_observers(observers), m_sound(sound), m_scaler(std::make_unique<FrameScaler>())
 {
     if (window)
-        m_relay = new FrameRelay(window);
+        m_relay = new FrameRelay(window, sound ? sound->DrawObservers() : nullptr);
 }
 
 CJXRecordPlayer::~CJXRecordPlayer()
@@ -744,6 +744,11 @@ int CJXRecordPlayer::Snapshot(const QByteArray& locator, QString* savedPath)
 int CJXRecordPlayer::Show(bool show)
 {
     return ShowRelay(m_relay, show);
+}
+
+int CJXRecordPlayer::HoldDisplay(bool hold)
+{
+    return HoldRelay(m_relay, hold);
 }
 
 int CJXRecordPlayer::Refresh()

@@ -73,6 +73,7 @@ public:
     int Snapshot(const QByteArray& locator, QString* savedPath);
     int Show(bool show);
     int Refresh();
+    int HoldDisplay(bool hold);
     QSize VideoSize() const;
     // Bits per second read in the last second or so.
     uint64_t Bitrate() const { return m_bitrate; }

@@ -74,6 +74,11 @@ TEST(MediaLocators, SmartStreamAddressFromTheLiveAddress)
     EXPECT_TRUE(request.user.isEmpty());
     EXPECT_EQ(BuildSmartStreamUrl(QStringLiteral("tovi://10.0.0.5:6000/mode=real&idc=x"), &request), -4);
     EXPECT_EQ(BuildSmartStreamUrl(QStringLiteral("rtsp://10.0.0.5/live"), &request), -10);
+    // only a tovi address has a smart stream: a recorder's or an unreadable one has none
+    EXPECT_EQ(BuildSmartStreamUrl(QStringLiteral("vmsr://10.0.0.7:7000/mode=real&idc=2"), &request), -10);
+    EXPECT_EQ(BuildSmartStreamUrl(QStringLiteral("10.0.0.5:6000/mode=real&idc=2"), &request), -10);
+    ASSERT_EQ(BuildSmartStreamUrl(QStringLiteral("tovi://10.0.0.5:6000/mode=real&idc=0"), &request), 0);
+    EXPECT_EQ(request.url, QByteArray("tovi://10.0.0.5:6000/mode=smart&idc=0"));
     EXPECT_EQ(BuildSmartStreamUrl(QString(), &request), -1);
 }
 

@@ -12,6 +12,8 @@
 #include "JXFSBase/CJXFileDescList.h"
 #include "JXFSBase/IJXFSSearchParam.h"
 #include "Plimsa/RenderView.h"
+#include "JXBase/IJXCallback.h"
+#include "JXBase/RefPtr.h"
 #include "VAZavu/CPacket.h"
 #include "VAZavu/JXRecordFileDesc.h"
 
@@ -27,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTime>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -362,6 +365,46 @@ TEST_F(RecordWrappersTest, RecordPlayersOfOnePlaybackShareTheirTask)
     EXPECT_EQ(StopPlayer(&two), CELL_OK);
     EXPECT_EQ(PlayerTaskDelete(&task), CELL_OK);
     EXPECT_EQ(task, nullptr);
+}
+
+TEST_F(RecordWrappersTest, ADrawObserverPaintsOverThePicturesAndAHiddenVideoComesBackAtOnce)
+{
+    auto view = NewView();
+    JXPLAYERTASK task = nullptr;
+    JXPLAYER player = nullptr;
+    CJXFileDescList files;
+    ASSERT_EQ(StartRecordPlayer(&player, &task, view.get(), Request(1, Yesterday()), &files), CELL_OK);
+    ASSERT_TRUE(WaitFor([&] { return view->HasPicture(); }));
+
+    // the observer marks the corner of every picture before the window gets it
+    const QColor mark(255, 0, 255);
+    std::atomic<int> drawn{0};
+    RefPtr<IJXCallback> draw(IJXCallback::Create([&](uint32_t code, intptr_t param, IJXRef*, IJXRef*) {
+        if (code == JXPLAYER_MSG_DRAW && param) {
+            reinterpret_cast<QImage*>(param)->setPixelColor(1, 1, mark);
+            ++drawn;
+        }
+        return 0L;
+    }));
+    ASSERT_EQ(PlayerAttachDraw(player, draw.get(), &IJXCallback::OnSignal), CELL_OK);
+    ASSERT_TRUE(WaitFor([&] { return drawn > 0 && view->Picture().pixelColor(1, 1) == mark; }));
+    ASSERT_EQ(PlayerDetachDraw(player, draw.get(), &IJXCallback::OnSignal), CELL_OK);
+    const int seen = drawn;
+    EXPECT_TRUE(WaitFor([&] { return view->Picture().pixelColor(1, 1) != mark; }));
+    EXPECT_EQ(drawn, seen) << "detached: called no more";
+    EXPECT_NE(PlayerDetachDraw(player, draw.get(), &IJXCallback::OnSignal), CELL_OK);
+
+    // hidden, the window shows no video; shown again, the paused picture is back at once
+    ASSERT_EQ(PlayerTaskPause(task), CELL_OK);
+    const QPoint centre = view->rect().center();
+    EXPECT_EQ(ShowPlayerFrame(player, view.get(), false), CELL_OK);
+    const QColor background = view->grab().toImage().pixelColor(centre);
+    EXPECT_TRUE(WaitFor([&] { return view->grab().toImage().pixelColor(centre) == background; }));
+    EXPECT_EQ(ShowPlayerFrame(player, view.get(), true), CELL_OK);
+    EXPECT_TRUE(WaitFor([&] { return view->grab().toImage().pixelColor(centre) != background; }));
+
+    EXPECT_EQ(StopPlayer(&player), CELL_OK);
+    EXPECT_EQ(PlayerTaskDelete(&task), CELL_OK);
 }
 
 TEST_F(RecordWrappersTest, NothingFoundOpensNothing)

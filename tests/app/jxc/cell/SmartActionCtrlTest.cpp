@@ -3,6 +3,7 @@
 #include "CellFixture.h"
 
 #include "cell/live/SmartActionCtrl.h"
+#include "cell/media/SmartTalkWrappers.h"
 #include "cell/video/ChannelRef.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -98,6 +99,30 @@ TEST_F(SmartActionCtrlTest, OneStreamPerChannelClosedWithItsLastCell)
     QThread::msleep(400);
     EXPECT_EQ(log.Frames(), stopped) << "the last cell closed the stream";
     EXPECT_EQ(ctrl.DetachSmart(&byId), 0) << "nothing open: nothing to do";
+}
+
+TEST_F(SmartActionCtrlTest, AStreamTakesFurtherObserversAndLetsThemGo)
+{
+    FrameLog first;
+    FrameLog second;
+    SmartStreamRequest request;
+    request.url = QStringLiteral("tovi://127.0.0.1:%1/mode=smart&idc=2").arg(s_devsim->httpPort()).toUtf8();
+    request.user = s_devsim->user().toUtf8();
+    request.password = s_devsim->password().toUtf8();
+    request.observer = first.Callback();
+    request.observerFunction = &IJXCallback::OnSignal;
+    VAZAVUSMART stream = nullptr;
+    ASSERT_EQ(StartSmartStream(&stream, request), 0);
+    ASSERT_EQ(SmartStreamAttach(stream, second.Callback(), &IJXCallback::OnSignal), 0);
+    ASSERT_TRUE(WaitFor([&] { return second.Frames() >= 2; }));
+    EXPECT_EQ(second.Channels(), std::set<int>{2});
+    ASSERT_EQ(SmartStreamDetach(stream, second.Callback(), &IJXCallback::OnSignal), 0);
+    const int left = second.Frames();
+    const int before = first.Frames();
+    ASSERT_TRUE(WaitFor([&] { return first.Frames() > before + 2; })) << "the stream goes on";
+    EXPECT_EQ(second.Frames(), left) << "the detached observer gets nothing more";
+    EXPECT_EQ(StopSmartStream(&stream), 0);
+    EXPECT_EQ(stream, nullptr);
 }
 
 TEST_F(SmartActionCtrlTest, ChannelsWithoutADeviceStreamAreRefused)

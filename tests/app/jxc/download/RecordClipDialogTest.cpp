@@ -3,6 +3,11 @@
 #include "download/RecordClipInfo.h"
 #include "ui_RecordClipDialog.h"
 
+#include "support/WidgetClicks.h"
+
+#include <QPushButton>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 TEST(RecordClipDialog, RowsByModeAndTimesOfDay)
@@ -42,11 +47,13 @@ TEST(RecordClipDialog, ConfirmWritesPathAndFormatIntoTheLocator)
     dialog.SetTimeRange(&clip);
     dialog.InitClipInfo();
     EXPECT_EQ(dialog.GetForm()->label_savePathContent->text(), QStringLiteral("c:/a/"));
-    dialog.GetForm()->label_savePathContent->setText(QStringLiteral("d:/b/"));
-    dialog.GetForm()->comboBox_format->setCurrentIndex(2);
-    dialog.OnConfirm();
-    EXPECT_EQ(dialog.result(), 1);
-    EXPECT_STREQ(clip.GetLocator(), "format=avi&pathname=d:/b/");
+    // the operator picks avi and confirms, both by mouse
+    QTimer::singleShot(300, [&] {
+        EXPECT_TRUE(WidgetClicks::ClickComboEntry(dialog.GetForm()->comboBox_format, QStringLiteral("avi")));
+        WidgetClicks::ClickCenter(dialog.GetButton(1));
+    });
+    EXPECT_EQ(dialog.exec(ZODUD::ShowModalWindow), 1);
+    EXPECT_STREQ(clip.GetLocator(), "format=avi&pathname=c:/a/");
 
     RecordClipInfo empty;
     RecordClipDialog second(nullptr, RecordClipDialog::ModeDownload);
@@ -70,8 +77,8 @@ TEST(RecordClipDialog, LocatorValues)
         EXPECT_EQ(RecordClipDialog::GetLocatorValue(QString::fromLatin1(r.text), QString::fromLatin1(r.key)),
                   QString::fromLatin1(r.value))
             << r.text;
-    EXPECT_EQ(RecordClipDialog::SetLocatorValue(QStringLiteral("a=1&pathname=c:/&b=2"), QStringLiteral("pathname="),
-                                                QStringLiteral("d:/y/")),
+    EXPECT_EQ(RecordClipDialog::SetLocatorValue(QStringLiteral("a=1&pathname=c:/&b=2"),
+                                                QStringLiteral("pathname="), QStringLiteral("d:/y/")),
               QStringLiteral("a=1&pathname=d:/y/&b=2"));
     EXPECT_EQ(RecordClipDialog::SetLocatorValue(QStringLiteral("pathname=c:/"), QStringLiteral("pathname="),
                                                 QStringLiteral("d:/")),

@@ -4,11 +4,14 @@
 
 #include "Plimsa/CalendarCtrl.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -57,11 +60,14 @@ TEST(JalaaliDateTest, MonthLengthsLeapYearsAndFirstColumns)
 TEST(JCalendarWndTest, NavigationClampsTheDayAndGreyDaysTurnTheMonth)
 {
     JCalendarWnd calendar;
+    calendar.resize(216, 200);
+    calendar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&calendar));
     // 1403-06-31, then next month: Mehr has 30 days
     calendar.SetSelectedDate(QDate(2024, 9, 21));
     ASSERT_EQ(calendar.Month(), 6);
     ASSERT_EQ(calendar.Day(), 31);
-    calendar.NextMonthButton()->click();
+    QTest::mouseClick(calendar.NextMonthButton(), Qt::LeftButton);
     EXPECT_EQ(calendar.Month(), 7);
     EXPECT_EQ(calendar.Day(), 30);
     calendar.SetSelectedDate(QDate(2024, 3, 20)); // 1403-01-01
@@ -71,27 +77,55 @@ TEST(JCalendarWndTest, NavigationClampsTheDayAndGreyDaysTurnTheMonth)
     const QModelIndex firstDay = calendar.Model()->index(0, 4);
     EXPECT_EQ(firstDay.data(Qt::DisplayRole).toInt(), 1);
     EXPECT_TRUE(firstDay.data(JCalendarWnd::kSelectedRole).toBool());
-    emit calendar.Table()->clicked(first);
+    QTest::mouseClick(calendar.Table()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      calendar.Table()->visualRect(first).center());
     EXPECT_EQ(calendar.Year(), 1402);
     EXPECT_EQ(calendar.Month(), 12);
     EXPECT_EQ(calendar.Day(), 26);
     EXPECT_EQ(calendar.GetSelectedDate(), QDate(2024, 3, 16));
-    calendar.PrevMonthButton()->click();
+    QTest::mouseClick(calendar.PrevMonthButton(), Qt::LeftButton);
     EXPECT_EQ(calendar.Month(), 11);
+}
+
+TEST(CalendarWndTest, TheNavigationButtonsCarryTheIconFontsArrows)
+{
+    CalendarWnd gregorian;
+    JCalendarWnd persian;
+    for (QWidget* calendar : {static_cast<QWidget*>(&gregorian), static_cast<QWidget*>(&persian)}) {
+        const struct
+        {
+            const char* name;
+            ushort glyph;
+        } buttons[] = {{"btnPrevMonth", 0xF060},
+                       {"btnNextMonth", 0xF061},
+                       {"btnPrevYear", 0xF060},
+                       {"btnNextYear", 0xF061}};
+        for (const auto& expected : buttons) {
+            auto* button = calendar->findChild<QPushButton*>(QLatin1String(expected.name));
+            ASSERT_TRUE(button) << expected.name;
+            EXPECT_EQ(button->text(), QString(QChar(expected.glyph))) << expected.name;
+            EXPECT_EQ(button->font().pointSize(), 10);
+            // the font is there: the glyph is an arrow, not a missing-glyph box
+            EXPECT_EQ(QFontInfo(button->font()).family(), QStringLiteral("FontAwesome"));
+            EXPECT_TRUE(QFontMetrics(button->font()).inFont(QChar(expected.glyph)));
+        }
+    }
 }
 
 TEST(CalendarWndTest, MonthStepsTurnTheYearAndMarksFollowTheMask)
 {
     CalendarWnd calendar;
     calendar.SetSelectedDate(QDate(2026, 1, 15));
+    calendar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&calendar));
     QSignalSpy flips(&calendar, &CalendarWnd::SignalFlipingCalendar);
-    calendar.PrevMonthButton()->click();
+    QTest::mouseClick(calendar.PrevMonthButton(), Qt::LeftButton);
     ASSERT_EQ(flips.size(), 1);
     // December of the year before, not of the same year
     EXPECT_EQ(flips.first().at(0).toInt(), 2025);
     EXPECT_EQ(flips.first().at(1).toInt(), 12);
-    calendar.NextMonthButton()->click();
-    calendar.NextMonthButton()->click();
+    QTest::mouseClick(calendar.NextMonthButton(), Qt::LeftButton);
+    QTest::mouseClick(calendar.NextMonthButton(), Qt::LeftButton);
     EXPECT_EQ(calendar.ShownYear(), 2026);
     EXPECT_EQ(calendar.ShownMonth(), 2);
     calendar.SetRecordDays(2026, 2, (1u << 2) | (1u << 4));

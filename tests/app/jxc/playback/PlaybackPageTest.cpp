@@ -7,6 +7,7 @@
 #include "playback/PagePlaybackNew.h"
 #include "playback/calendar/CalendarWnd.h"
 #include "playback/filetree/RecordFileModel.h"
+#include "playback/filetree/RecordFileNode.h"
 #include "playback/filetree/RecordFileTreeView.h"
 #include "playback/rules/PlaybackPageRules.h"
 #include "playback/seek/TimeSeekThread.h"
@@ -20,6 +21,7 @@
 #include "cell/picture/PictureCellPanel.h"
 #include "cell/playback/PlaybackCellPanel.h"
 #include "cell/playback/PlaybackState.h"
+#include "cell/video/VideoCell.h"
 #include "cell/video/CellResult.h"
 
 #include "Dovrel/IVMSDataCHN.h"
@@ -34,6 +36,7 @@
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
+#include "Plimsa/RenderView.h"
 #include "Plimsa/VMSPermWidget.h"
 
 #include <QCheckBox>
@@ -130,6 +133,15 @@ protected:
             WidgetClicks::ClickMonthDay(calendar->MonthControl()->findChild<QTableView*>(), day.day()));
         ASSERT_EQ(calendar->GetSelectedDate(), day);
     }
+    // Yesterday's recordings of channel 1 searched: its window plays.
+    void SearchFirstChannel()
+    {
+        ASSERT_TRUE(WaitFor([&] { return GroupRow() != nullptr; }));
+        PickDay(m_day);
+        CheckChannel(1);
+        QTest::mouseClick(ui->btnSearch, Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return PlaySecond(0) >= 0; }));
+    }
     int PlaySecond(int index) const
     {
         CJXTime time;
@@ -205,6 +217,111 @@ TEST_F(PlaybackPageTest, ACheckedChannelMarksItsDaysAndItsSearchPlaysOnTheTimeLi
     QTest::mouseClick(ui->btnSlower, Qt::LeftButton);
     QTest::mouseClick(ui->btnSlower, Qt::LeftButton);
     EXPECT_EQ(ui->labPlaySpeed->text(), QStringLiteral("X1/2"));
+}
+
+namespace {
+// The file row the tree marks as playing, or an invalid index.
+QModelIndex MarkedFile(const RecordFileTreeView* tree)
+{
+    RecordFileModel* model = tree->Model();
+    for (int g = 0; g < model->rowCount(); ++g) {
+        const QModelIndex group = model->index(g, 0);
+        for (int f = 0; f < model->rowCount(group); ++f)
+            if (model->NodeOf(model->index(f, 0, group))->playing)
+                return model->index(f, 0, group);
+    }
+    return QModelIndex();
+}
+} // namespace
+
+TEST_F(PlaybackPageTest, TheFileTreeMarksTheFileTheWindowPlays)
+{
+    ASSERT_TRUE(WaitFor([&] { return GroupRow() != nullptr; }));
+    PickDay(m_day);
+    CheckChannel(1);
+    CheckChannel(2);
+    QTest::mouseClick(ui->btnSearch, Qt::LeftButton);
+    PlaybackCellPanel* grid = page->GetRecordGrid();
+    ASSERT_TRUE(WaitFor([&] { return grid->GetWorkingCellCount() == 2 && PlaySecond(0) >= 0; }, 30000));
+    RecordFileTreeView* tree = ui->treeViewVideo;
+    RecordFileModel* files = tree->Model();
+    ASSERT_EQ(files->rowCount(), 1);
+    const QModelIndex group = files->index(0, 0);
+    const int count = files->rowCount(group);
+    ASSERT_GE(count, 2);
+    // the device's file addresses carry its user: the mark still finds the row
+    const QModelIndex first = files->index(0, 0, group);
+    ASSERT_TRUE(files->NodeOf(first)->Uri().contains(QStringLiteral("/authen=")));
+    EXPECT_TRUE(WaitFor([&] { return MarkedFile(tree) == first; }));
+
+    // a double click on the last file plays it; the player names the file and the mark moves there
+    const QModelIndex last = files->index(count - 1, 0, group);
+    const QString lastUri = files->NodeOf(last)->Uri();
+    WidgetClicks::ClickRow(tree, last, true);
+    EXPECT_TRUE(WaitFor([&] { return MarkedFile(tree) == last; }, 20000));
+    EXPECT_FALSE(files->NodeOf(first)->playing);
+
+    // the other window, then this one again: the tree is filled from the window and marks what it plays
+    Cell* other = grid->GetCellByIndex(1);
+    Cell* window = grid->GetCellByIndex(0);
+    ASSERT_TRUE(other && window);
+    QTest::mouseClick(other, Qt::LeftButton, Qt::NoModifier, other->rect().center());
+    ASSERT_TRUE(WaitFor([&] { return grid->GetSelectedIndex() == 1 && MarkedFile(tree).isValid(); }));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, window->rect().center());
+    ASSERT_TRUE(WaitFor([&] { return grid->GetSelectedIndex() == 0; }));
+    const QModelIndex marked = MarkedFile(tree);
+    ASSERT_TRUE(marked.isValid());
+    EXPECT_EQ(files->NodeOf(marked)->Uri(), lastUri);
+}
+
+TEST_F(PlaybackPageTest, AGroupModifiedElsewhereKeepsItsPlaceAndTheOperatorsTicks)
+{
+    ASSERT_TRUE(WaitFor([&] { return GroupRow() != nullptr; }));
+    QStandardItemModel* model = ui->treeViewGroup->getModel();
+    // another group arrives below it
+    RefPtr<IVMSDataGRP> lobby(IVMSDataGRP::CreateObject());
+    lobby->SetName(QStringLiteral("Lobby"));
+    lobby->SetOwner(JXCGetLoginUserID(m_server));
+    RefPtr<IVMSList> channels(IVMSList::CreateObject());
+    JXCQueryDataByObj(m_server, VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, device->GetID(), 0);
+    ASSERT_GT(channels->GetCount(), 0);
+    lobby->InsertItem(device.get(), channels->At(0));
+    ASSERT_EQ(JXCAddGroup(m_server, lobby.get()), 0);
+    VMSAppEvent added(VMS_EVT_DATA_CHANGE);
+    added.SetCategory(VMS_CAT_GROUP);
+    added.SetOperation(VMS_NOTIFY_ADD);
+    added.SetData(lobby.get(), nullptr, 0, 0);
+    ASSERT_EQ(page->OnDataChangeEvent(&added), 0);
+    const int place = GroupRow()->row();
+    ASSERT_LT(place, model->rowCount() - 1);
+
+    CheckChannel(2);
+    CheckChannel(4);
+    ASSERT_EQ(page->State().checkedChannels.size(), 2);
+
+    // renamed elsewhere, its last channel taken out
+    IVMSData* shown = ui->treeViewGroup->getItemData(GroupRow());
+    RefPtr<IVMSDataGRP> before(static_cast<IVMSDataGRP*>(shown->Clone()));
+    RefPtr<IVMSDataGRP> after(static_cast<IVMSDataGRP*>(shown->Clone()));
+    after->SetName(QStringLiteral("Hall East"));
+    ASSERT_TRUE(
+        after->DeleteItem(VMS_OBJ_GRP_VIDEO_ITEM, after->GetVideoItemByIndex(kChannels - 1)->GetID()));
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_GROUP, after.get()), 0);
+    VMSAppEvent modified(VMS_EVT_DATA_CHANGE);
+    modified.SetCategory(VMS_CAT_GROUP);
+    modified.SetOperation(VMS_NOTIFY_MODIFY);
+    modified.SetData(after.get(), before.get(), 0, 0);
+    ASSERT_EQ(page->OnDataChangeEvent(&modified), 0);
+
+    QStandardItem* row = model->item(place);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text(), QStringLiteral("Hall East"));
+    ASSERT_EQ(row->rowCount(), kChannels - 1);
+    for (int n = 1; n < kChannels; ++n)
+        EXPECT_EQ(row->child(n - 1)->checkState(), n == 2 || n == 4 ? Qt::Checked : Qt::Unchecked) << n;
+    EXPECT_EQ(row->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(page->State().checkedChannels.size(), 2);
+    EXPECT_EQ(model->item(model->rowCount() - 1)->text(), QStringLiteral("Lobby"));
 }
 
 namespace {
@@ -367,11 +484,8 @@ void ExpectInsideAndNarrower(const RecordTimePeriods& found, const TimeSegments&
 
 TEST_F(PlaybackPageTest, ARecordTypeFilterKeepsThatTypesRecordingsUntilTheResultIsLeft)
 {
-    ASSERT_TRUE(WaitFor([&] { return GroupRow() != nullptr; }));
-    PickDay(m_day);
-    CheckChannel(1);
-    QTest::mouseClick(ui->btnSearch, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return PlaySecond(0) >= 0 && ui->comboRecType->isEnabled(); }));
+    ASSERT_NO_FATAL_FAILURE(SearchFirstChannel());
+    ASSERT_TRUE(WaitFor([&] { return ui->comboRecType->isEnabled(); }));
     const TimeSegments day = ui->timebar->Segments(0);
 
     const int motion = ui->comboRecType->findData(kMotionRecords, kValueRole);
@@ -393,11 +507,8 @@ TEST_F(PlaybackPageTest, ARecordTypeFilterKeepsThatTypesRecordingsUntilTheResult
 
 TEST_F(PlaybackPageTest, SkippingWhatAFilterLeavesOutJumpsToTheNextPeriodAndPlaysOn)
 {
-    ASSERT_TRUE(WaitFor([&] { return GroupRow() != nullptr; }));
-    PickDay(m_day);
-    CheckChannel(1);
-    QTest::mouseClick(ui->btnSearch, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return PlaySecond(0) >= 0 && ui->comboRecType->isEnabled(); }));
+    ASSERT_NO_FATAL_FAILURE(SearchFirstChannel());
+    ASSERT_TRUE(WaitFor([&] { return ui->comboRecType->isEnabled(); }));
     // the operator asks, in the page's own settings, to skip what a filter leaves out
     QTest::mouseClick(ui->btnSetting, Qt::LeftButton);
     auto* skip = page->GetSettingsPopup()->findChild<QCheckBox*>(QStringLiteral("cbxSkipNonfocus"));
@@ -435,11 +546,8 @@ TEST_F(PlaybackPageTest, SkippingWhatAFilterLeavesOutJumpsToTheNextPeriodAndPlay
 
 TEST_F(PlaybackPageTest, ASmartSearchOverTheWholePictureMarksTheSecondsWithMotion)
 {
-    ASSERT_TRUE(WaitFor([&] { return GroupRow() != nullptr; }));
-    PickDay(m_day);
-    CheckChannel(1);
-    QTest::mouseClick(ui->btnSearch, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return PlaySecond(0) >= 0 && ui->btnOpenSmart->isEnabled(); }));
+    ASSERT_NO_FATAL_FAILURE(SearchFirstChannel());
+    ASSERT_TRUE(WaitFor([&] { return ui->btnOpenSmart->isEnabled(); }));
     const TimeSegments day = ui->timebar->Segments(0);
 
     QTest::mouseClick(ui->btnOpenSmart, Qt::LeftButton);
@@ -462,6 +570,55 @@ TEST_F(PlaybackPageTest, ASmartSearchOverTheWholePictureMarksTheSecondsWithMotio
     QTest::mouseClick(ui->btnExitResult, Qt::LeftButton);
     EXPECT_TRUE(page->State().periods.isEmpty());
     EXPECT_TRUE(ui->btnOpenSmart->isEnabled());
+}
+
+namespace {
+// Drags a rectangle over the view from one part of it to another, as the operator draws an area.
+void DragArea(QWidget* view, QPointF from, QPointF to)
+{
+    const QPoint start(int(view->width() * from.x()), int(view->height() * from.y()));
+    const QPoint end(int(view->width() * to.x()), int(view->height() * to.y()));
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, start);
+    QMouseEvent move(QEvent::MouseMove, (start + end) / 2, view->mapToGlobal((start + end) / 2), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, end);
+}
+} // namespace
+
+TEST_F(PlaybackPageTest, ClearingTheDrawnAreaRemovesItFromViewAndSearchAndANewOneCanBeDrawn)
+{
+    ASSERT_NO_FATAL_FAILURE(SearchFirstChannel());
+    ASSERT_TRUE(WaitFor([&] { return ui->btnOpenSmart->isEnabled(); }));
+    auto* window = qobject_cast<VideoCell*>(page->GetRecordGrid()->GetCellByIndex(0));
+    ASSERT_TRUE(window);
+    ZODUD::RenderView* view = window->GetRenderView(0);
+    ASSERT_TRUE(view && view->isVisible());
+
+    QTest::mouseClick(ui->btnOpenSmart, Qt::LeftButton);
+    ASSERT_TRUE(ui->btnClearArea->isEnabled());
+    // nearly the whole picture: a search of it would find the day's motion
+    DragArea(view, {0.05, 0.05}, {0.95, 0.95});
+    ASSERT_EQ(view->GraphAreas().size(), 1);
+    QTest::mouseClick(ui->btnClearArea, Qt::LeftButton);
+    EXPECT_TRUE(view->GraphAreas().isEmpty());
+    QByteArray area;
+    EXPECT_NE(view->GetGraphDetail(2, &area), 0) << "nothing left to search";
+
+    // the operator draws another area and clears it again
+    DragArea(view, {0.2, 0.2}, {0.6, 0.6});
+    ASSERT_EQ(view->GraphAreas().size(), 1);
+    EXPECT_TRUE(view->IsDrawingGraph());
+    QTest::mouseClick(ui->btnClearArea, Qt::LeftButton);
+    EXPECT_TRUE(view->GraphAreas().isEmpty());
+
+    // a search without an area finds nothing
+    QTest::mouseClick(ui->btnSmartSearch, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !page->State().busy; }, 30000));
+    EXPECT_TRUE(page->State().periods.isEmpty());
+    QTest::mouseClick(ui->btnExitResult, Qt::LeftButton);
+    EXPECT_FALSE(view->IsDrawingGraph());
+    EXPECT_TRUE(view->GraphAreas().isEmpty());
 }
 
 TEST_F(PlaybackPageTest, PictureModeShowsTheDaysPicturesOneByOne)

@@ -110,7 +110,7 @@ int PlaybackFisheye::Snapshot(const QString& path, bool /*bmp*/)
 {
     if (!m_dewarper || !IsDewarpOpen())
         return -1;
-    FisheyeSnapshotPlan plan;
+    FisheyeSnapshotSpec plan;
     const int rc = GetFisheyeSnapshotSize(kSizeLevel, m_mode, &plan);
     if (rc != 0)
         return rc;

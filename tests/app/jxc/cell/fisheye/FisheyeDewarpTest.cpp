@@ -175,13 +175,13 @@ TEST(FisheyeDewarpTest, SnapshotSizesOfEveryLayout)
         {1, 24, 496, 288, 496, 288, 1488, 864},   {0, 40, 277, 159, 277, 159, 832, 480},
     };
     for (const Row& row : rows) {
-        FisheyeSnapshotPlan plan;
+        FisheyeSnapshotSpec plan;
         ASSERT_EQ(GetFisheyeSnapshotSize(row.level, row.code, &plan), 0) << row.code;
         EXPECT_EQ(QSize(plan.mainWidth, plan.mainHeight), QSize(row.mainW, row.mainH)) << row.code;
         EXPECT_EQ(QSize(plan.subWidth, plan.subHeight), QSize(row.subW, row.subH)) << row.code;
         EXPECT_EQ(QSize(plan.outWidth, plan.outHeight), QSize(row.outW, row.outH)) << row.code;
     }
-    FisheyeSnapshotPlan plan;
+    FisheyeSnapshotSpec plan;
     EXPECT_EQ(GetFisheyeSnapshotSize(0, 16, &plan), -10) << "the plain picture has no snapshot layout";
     EXPECT_EQ(GetFisheyeSnapshotSize(1, 0, &plan), -10);
 }
@@ -192,7 +192,7 @@ TEST(FisheyeDewarpTest, ASnapshotOfSevenViewsPutsTheMainViewUnderTheRows)
     auto dewarper = Make(22, 6);
     ASSERT_EQ(dewarper->Process(ToYuv(Markers(1280, {{Polar(86, 150), Qt::red}}, 30))), 0);
     QTemporaryDir dir;
-    FisheyeSnapshotPlan plan;
+    FisheyeSnapshotSpec plan;
     ASSERT_EQ(GetFisheyeSnapshotSize(0, 22, &plan), 0);
     plan.path = dir.filePath(QStringLiteral("snap.jpg")).toUtf8();
     ASSERT_EQ(ComposeFisheyeSnapshot(dewarper.get(), plan), 0);

@@ -18,6 +18,7 @@
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/RenderView.h"
 #include "VAZavu/JXPlayer.h"
+#include "VAZavu/VAZavuLocator.h"
 #include "support/PatternText.h"
 
 #include <QDate>
@@ -121,7 +122,8 @@ TEST_F(PlaybackActionCtrlTest, OpensTheDayFilesAndItsSegmentsFollowTheSchedule)
     EXPECT_EQ(ctrl->FileCount(), expected.size());
     ASSERT_TRUE(WaitFor([&] { return m_view.HasPicture(); }));
 
-    // the file the player names becomes the current one, announced with its address masked
+    // the file the player names becomes the current one, announced with its address as listed (the page
+    // finds its row by it)
     QSignalSpy files(ctrl, &PlaybackActionCtrl::sigPlayFileDesc);
     PlaybackSource source(false);
     ASSERT_EQ(ctrl->GetPlayFileDesc(&source), CELL_OK);
@@ -129,8 +131,10 @@ TEST_F(PlaybackActionCtrlTest, OpensTheDayFilesAndItsSegmentsFollowTheSchedule)
     const QString first = QString::fromUtf8(source.files->GetHead()->GetUri().ToByteArray());
     EXPECT_EQ(ctrl->OnPlayUrl(first.toUtf8().constData()), CELL_OK);
     ASSERT_EQ(files.size(), 1);
-    const QString shown = files.first().first().toString();
-    EXPECT_FALSE(shown.contains(s_devsim->password())) << shown.toStdString();
+    EXPECT_EQ(files.first().first().toString(), first);
+    PlaybackSource named(true);
+    ASSERT_EQ(ctrl->GetPlayFileDesc(&named), CELL_OK);
+    EXPECT_EQ(named.currentUri, first);
     EXPECT_EQ(source.channelName, QStringLiteral("Cam 3"));
     // another host and credentials: the same file by its name
     const QString elsewhere = QStringLiteral("tovi://10.0.0.9:1/mode=file&type=rec&") +
@@ -152,8 +156,9 @@ TEST_F(PlaybackActionCtrlTest, OpensTheDayFilesAndItsSegmentsFollowTheSchedule)
     EXPECT_EQ(announcedOn, QThread::currentThread());
     QObject::disconnect(watch);
 
-    // a listed file is found by its shown address too
-    EXPECT_EQ(ctrl->SeekFile(shown), CELL_OK);
+    // a listed file is found by its whole address only
+    EXPECT_EQ(ctrl->SeekFile(first), CELL_OK);
+    EXPECT_EQ(ctrl->SeekFile(RedactAddress(first)), CELL_ERR_FAILED);
     EXPECT_EQ(ctrl->SeekFile(QStringLiteral("tovi://h:1/mode=file&filename=x")), CELL_ERR_FAILED);
 
     QSignalSpy closed(ctrl, &VideoActionCtrl::sigCloseWnd);
@@ -213,6 +218,12 @@ TEST_F(PlaybackActionCtrlTest, ARecordServerSourcePlaysFromTheServerThatRecordsT
     record->SetDevID(device->GetID());
     record->SetRecID(device->GetID());
     ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_RECORD, record.get()), 0);
+    // a record server that is offline is not asked
+    device->SetOnline(0);
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, device.get()), 0);
+    EXPECT_EQ(ctrl->OpenPlayback(&m_view), CELL_ERR_NOT_FOUND);
+    device->SetOnline(1);
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, device.get()), 0);
     ASSERT_EQ(ctrl->OpenPlayback(&m_view), CELL_OK);
     EXPECT_EQ(ctrl->FileCount(), Schedule(8, Yesterday()).size());
 }
@@ -326,12 +337,24 @@ TEST_F(PlaybackActionCtrlTest, ClipFilesAndDownloadRequests)
     state->clipStart.AddMS(schedule[0].begin * 1000LL + 5000);
     state->clipEnd = m_param.begin;
     state->clipEnd.AddMS(schedule[1].begin * 1000LL + 5000);
+    // as the cell does it: the search made here and run on a worker
+    int refused = CELL_OK;
+    const PlaybackActionCtrl::ClipSearch search = ctrl->MakeClipSearch(&refused);
+    ASSERT_TRUE(search);
+    CJXFileDescList found(1);
+    int searched = CELL_ERR_FAILED;
+    std::unique_ptr<QThread> worker(QThread::create([&] { searched = search(&found); }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(kWaitMs));
+    ASSERT_EQ(searched, CELL_OK);
+    ASSERT_EQ(found.GetCount(), 2) << "the two files the span touches";
+    EXPECT_EQ(found.GetHead()->GetTimeS(), state->clipStart) << "cut to the marks";
+    EXPECT_EQ(found.GetTail()->GetTimeE(), state->clipEnd);
+    EXPECT_FALSE(ctrl->HasPlayer()) << "the player is not touched";
+    // the same search run in place
     PlaybackSource clip(true);
     ASSERT_EQ(ctrl->SearchClipFiles(&clip), CELL_OK);
-    ASSERT_EQ(clip.files->GetCount(), 2) << "the two files the span touches";
-    EXPECT_EQ(clip.files->GetHead()->GetTimeS(), state->clipStart) << "cut to the marks";
-    EXPECT_EQ(clip.files->GetTail()->GetTimeE(), state->clipEnd);
-    EXPECT_FALSE(ctrl->HasPlayer()) << "the player is not touched";
+    EXPECT_EQ(clip.files->GetCount(), 2);
 
     JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder = m_dir->path() + QStringLiteral("/rec");
     JXCConfiguration::GetJXCConfig()->GetFileOption().pictureFolder = m_dir->path() + QStringLiteral("/pic");
@@ -377,6 +400,8 @@ TEST_F(PlaybackActionCtrlTest, ClipFilesAndDownloadRequests)
     PlaybackSource nothing(true);
     EXPECT_EQ(ctrl->GetPlayFileDesc(&nothing), CELL_ERR_NO_PLAYER);
     EXPECT_EQ(ctrl->SearchClipFiles(&nothing), CELL_ERR_ARGUMENT);
+    EXPECT_FALSE(ctrl->MakeClipSearch(&refused));
+    EXPECT_EQ(refused, CELL_ERR_ARGUMENT);
 }
 
 TEST_F(PlaybackActionCtrlTest, EventAndSmartSearchesMarkTheDay)
@@ -412,12 +437,14 @@ TEST_F(PlaybackActionCtrlTest, EventAndSmartSearchesMarkTheDay)
         EXPECT_EQ(mark.kind, 2);
         EXPECT_LE(mark.end - mark.begin, 15);
     }
-    // a second search adds to the first; the reset empties them
-    const int before = ctrl->EventCount();
-    ctrl->EventSearch(RecordSegments::kLineCrossing);
-    EXPECT_GE(ctrl->EventCount(), before);
+    // a second search adds its events to the first's; the reset empties them
+    int alarms = 0;
+    for (const QString& line : events)
+        alarms += (line.split(QLatin1Char(' ')).value(2).toUInt() & 0x2) ? 1 : 0;
+    EXPECT_EQ(ctrl->EventSearch(RecordSegments::kLocalAlarmInput), alarms > 0 ? CELL_OK : CELL_ERR_NOT_FOUND);
+    EXPECT_EQ(ctrl->EventCount(), motion + alarms);
     EXPECT_EQ(ctrl->EventSearch(999), CELL_ERR_UNSUPPORTED);
-    EXPECT_EQ(ctrl->ResetSearch(RecordSegments::kLineCrossing), CELL_OK);
+    EXPECT_EQ(ctrl->ResetSearch(RecordSegments::kLocalAlarmInput), CELL_OK);
     EXPECT_EQ(ctrl->EventCount(), 0);
     EXPECT_EQ(ctrl->GetPlaybackState()->recordType, PLAYBACK_RECORDS);
 

@@ -13,6 +13,7 @@
 #include "cell/playback/VideoDownloadDlg.h"
 #include "cell/playback/bars/PlaybackStatusBar.h"
 #include "cell/playback/bars/PlaybackToolBar.h"
+#include "cell/task/AsyncTaskManager.h"
 #include "cell/video/CellResult.h"
 #include "cell/video/VideoMenuCtrl.h"
 
@@ -35,6 +36,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTimer>
 #include <QToolButton>
 #include <QMenu>
@@ -262,6 +265,35 @@ TEST_F(PlaybackCellPanelTest, StartsClosesAndRestartsReachThePanelOnce)
         EXPECT_EQ(row.rc, CELL_ERR_FAILED) << row.what;
 }
 
+// A start whose key a withdrawn start of the same window index still holds: it waits under its spinner
+// and plays once that one has ended, instead of leaving the window empty.
+TEST_F(PlaybackCellPanelTest, AStartWhoseKeyIsStillHeldPlaysOnceItIsFree)
+{
+    MakePanel();
+    QSemaphore gate;
+    QObject holder;
+    // the held task ends whatever the test finds
+    const auto freed = qScopeGuard([&] {
+        gate.release();
+        AsyncTaskManager::Instance()->WaitForTasksOf(&holder);
+    });
+    ASSERT_TRUE(AsyncTaskManager::Instance()->AddTask(
+        QStringLiteral("OnStartPlayback#0"),
+        [&gate] {
+            gate.acquire();
+            return QVariant(0);
+        },
+        {}, {}, &holder));
+    panel->PlayRecords({Param(1)});
+    PlaybackCell* cell = CellAt(0);
+    ASSERT_TRUE(cell);
+    QTest::qWait(300);
+    EXPECT_TRUE(cell->TestState(CELL_STATE_BUSY)) << "the start waits";
+    EXPECT_FALSE(cell->TestState(CELL_STATE_WORKING));
+    gate.release();
+    EXPECT_TRUE(WaitFor([&] { return cell->TestState(CELL_STATE_WORKING) && PlayMs(0) > 0; }));
+}
+
 // The player names the file it plays with the flag of its message set: the page hears it; a message of
 // that kind without the flag names nothing.
 TEST_F(PlaybackCellPanelTest, TheFileThePlayerNamesReachesThePageOnlyWithItsFlag)
@@ -377,7 +409,6 @@ TEST_F(PlaybackCellPanelTest, ADrawnSearchHoldsTheCellAndTheMenu)
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, picture.topLeft() + QPoint(2, 2));
     QTest::mouseMove(view, corner);
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, corner);
-    ASSERT_EQ(panel->StopDrawGraph(), CELL_OK);
     QByteArray area;
     ASSERT_EQ(view->GetGraphDetail(2, &area), 0);
     ASSERT_EQ(area.size(), 1024);
@@ -393,6 +424,10 @@ TEST_F(PlaybackCellPanelTest, ADrawnSearchHoldsTheCellAndTheMenu)
     EXPECT_EQ(searched.first().at(1).toInt(), CELL_OK);
     RecordTimePeriods hits;
     EXPECT_EQ(panel->GetRecordPeriodsByType(0, 0, &hits), CELL_OK);
+    // stopping the drawing removes the area; the search stays open for the next one
+    ASSERT_EQ(panel->StopDrawGraph(), CELL_OK);
+    EXPECT_TRUE(view->GraphAreas().isEmpty());
+    EXPECT_TRUE(view->IsDrawingGraph());
 
     // the end gives the mouse back
     ASSERT_EQ(panel->SetGraphMode(0, 1), CELL_OK);

@@ -12,6 +12,8 @@
 
 #include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/RenderView.h"
+#include "Plimsa/VideoDisplayPanel.h"
+#include "Plimsa/VideoGrid.h"
 #include "VAZavu/JXPlayerError.h"
 #include "VAZavu/JXPlayerRecord.h"
 #include "VAZavu/JXRecordFileDesc.h"
@@ -93,6 +95,10 @@ TEST_P(LocalPlayerTest, ADownloadedFilePlaysPausesSpeedsUpAndSeeks)
         20000))
         << form->labelProgressS->text().toStdString();
     EXPECT_EQ(widget->GetTitle(), QStringLiteral("File name : ") + QFileInfo(path).fileName());
+    // window 0 paints through the player
+    ZODUD::VideoGrid* window = widget->GetPanel()->GetIndexGrid(0);
+    EXPECT_EQ(window->GetDelegatedPlayer(), widget->GetPlayer());
+    EXPECT_FALSE(window->IsStopped());
     {
         // a record server's file names its channel's id on the server before the file name
         CJXFileDescList fromServer(1);
@@ -149,6 +155,10 @@ TEST_P(LocalPlayerTest, ADownloadedFilePlaysPausesSpeedsUpAndSeeks)
     ClickCenter(form->playerbtnstop);
     EXPECT_EQ(widget->GetState(), StateStopped);
     EXPECT_EQ(JXPlayerStart(widget->GetPlayer()), JXPLAYER_ERR_NOT_OPEN);
+    // the window paints no more and keeps no picture
+    EXPECT_EQ(window->GetDelegatedPlayer(), nullptr);
+    EXPECT_TRUE(window->IsStopped());
+    EXPECT_FALSE(widget->GetPlayWindow()->HasPicture());
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, LocalPlayerTest, ::testing::Values("mp4", "avi", "dav"));

@@ -359,12 +359,12 @@ TEST_F(FaceSmartSearchTest, DoubleClickPlaysTheRecordingAroundTheFace)
     auto* panel = m_page->findChild<ZODUD::VideoDisplayPanel*>();
     ASSERT_TRUE(panel);
     ZODUD::VideoGrid* window = panel->GetIndexGrid(0);
-    EXPECT_NE(window->GetDelegatePlayer(), nullptr);
+    EXPECT_NE(window->GetDelegatedPlayer(), nullptr);
     EXPECT_TRUE(WaitFor([window] { return window->GetRenderView()->HasPicture(); }));
     QTest::mouseClick(Form()->btnStop, Qt::LeftButton);
     EXPECT_FALSE(m_page->IsPlaying());
     EXPECT_EQ(slider->value(), slider->minimum());
-    EXPECT_EQ(window->GetDelegatePlayer(), nullptr);
+    EXPECT_EQ(window->GetDelegatedPlayer(), nullptr);
     EXPECT_FALSE(window->GetRenderView()->HasPicture());
     EXPECT_TRUE(window->IsStopped());
 }

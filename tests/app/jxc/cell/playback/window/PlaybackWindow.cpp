@@ -124,7 +124,6 @@ PlaybackWindow::PlaybackWindow(const Sources& sources, QWidget* parent)
         const int index = m_panel->GetSelectedIndex();
         const int type = m_marks->currentData().toInt();
         if (type == PLAYBACK_SMART_SEARCH && m_panel->IsGraphActive()) {
-            m_panel->StopDrawGraph();
             m_searching = m_panel->SetGraphMode(index, PLAYBACK_SMART_SEARCH) == CELL_OK;
             m_lastAct = QStringLiteral("search %1").arg(m_searching ? 0 : -1);
             if (!m_searching)
