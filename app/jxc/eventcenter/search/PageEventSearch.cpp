@@ -448,6 +448,8 @@ void PageEventSearch::OnEventClear()
 {
     m_liveGeneration->store(++m_generation);
     m_restPending = false;
+    // the rows a waiting back-up was asked for are gone
+    m_pendingBackup.clear();
     m_eventModel->Clear(false);
     if (m_handleModel)
         m_handleModel->Clear(true);

@@ -7,8 +7,11 @@
 #include "eventcenter/model/EventModel.h"
 #include "eventcenter/realtime/EventHandleMsgWidget.h"
 #include "eventcenter/search/PageEventSearch.h"
+#include "app/jxc/shell/program/FileDialogAnswerer.h"
+#include "support/ServerEventFeed.h"
 #include "support/StoredEvents.h"
 #include "support/TempDataDir.h"
+#include "support/WidgetClicks.h"
 
 #include "ui_PageEventSearch.h"
 
@@ -36,14 +39,17 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <QXmlStreamReader>
 
 #include <functional>
+#include <map>
 
 namespace {
 constexpr uint32_t kMotion = 0x03010002;
@@ -62,6 +68,72 @@ QDateTime At(int hour, int minute = 0)
 StoredEvent Ev(int channel, uint32_t type, int hour, int minute = 0)
 {
     return StoredEvent{channel, type, At(hour, minute), At(hour, minute).addSecs(60)};
+}
+
+// The file dialogs the page opens, answered with path (cancelled without one) and counted.
+class CountedFileDialogs : public FileDialogAnswerer
+{
+public:
+    explicit CountedFileDialogs(QObject* parent) : FileDialogAnswerer(parent) {}
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (qobject_cast<QFileDialog*>(watched) && event->type() == QEvent::Show)
+            ++shown;
+        return FileDialogAnswerer::eventFilter(watched, event);
+    }
+};
+
+// Holds every thread of the global pool, so that background work queued there waits until Release.
+class HeldPool
+{
+public:
+    HeldPool()
+    {
+        m_count = QThreadPool::globalInstance()->maxThreadCount();
+        for (int i = 0; i < m_count; ++i)
+            QThreadPool::globalInstance()->start([this] { m_gate.acquire(); });
+    }
+    ~HeldPool() { Release(); }
+    void Release()
+    {
+        m_gate.release(m_count);
+        m_count = 0;
+    }
+
+private:
+    QSemaphore m_gate;
+    int m_count = 0;
+};
+
+// The "Event" elements of a back-up file, each as element name to text; the root's name.
+std::vector<std::map<QString, QString>> ReadBackup(const QString& path, QString* root, QString* error)
+{
+    std::vector<std::map<QString, QString>> events;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *error = QStringLiteral("no file");
+        return events;
+    }
+    QXmlStreamReader xml(&file);
+    if (xml.readNextStartElement()) {
+        *root = xml.name().toString();
+        while (xml.readNextStartElement()) {
+            if (xml.name() != QLatin1String("Event")) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            std::map<QString, QString> fields;
+            while (xml.readNextStartElement())
+                fields[xml.name().toString()] = xml.readElementText();
+            events.push_back(fields);
+        }
+    }
+    if (xml.hasError())
+        *error = xml.errorString();
+    return events;
 }
 
 // A checked tree item: device (0 Gate, 1 Yard), kind and number.
@@ -188,10 +260,21 @@ protected:
 
     int StoredNotes(const IVMSEvent* event) const { return StoredNoteCount(m_server, event); }
 
+    // Runs the event loop until done holds; false after the wait.
+    static bool WaitForIn(const std::function<bool()>& done)
+    {
+        QDeadlineTimer deadline(kWaitMs);
+        while (!done() && !deadline.hasExpired())
+            QTest::qWait(20);
+        return done();
+    }
+
     TempDataDir m_dir;
     JXCHandle m_server = nullptr;
     uint32_t m_devices[2] = {0, 0};
     std::unique_ptr<PageEventSearch> m_page;
+    // The server's notices as the pages get them (it goes after the server).
+    std::unique_ptr<ServerEventFeed> m_feed;
 };
 } // namespace
 
@@ -475,27 +558,16 @@ TEST_F(EventSearchTest, TheBackUpHoldsEveryFoundEventWhateverTheTableShows)
     ASSERT_EQ(JXCEAddNote(JXCEVTGetHandle(m_server), 0, note.get(), 5000), 0);
     const_cast<IVMSEvent*>(first)->SetNoteNum(1);
 
+    // The back-up button asks for the file and writes it.
     const QString path = m_dir.filePath(QStringLiteral("events.xml"));
-    ASSERT_EQ(m_page->BackupTo(path), 0);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-    QXmlStreamReader xml(&file);
-    std::vector<std::map<QString, QString>> events;
+    CountedFileDialogs dialogs(m_page.get());
+    dialogs.path = path;
+    QTest::mouseClick(m_page->GetForm()->m_BtnBackup, Qt::LeftButton);
+    EXPECT_EQ(dialogs.shown, 1);
     QString root;
-    if (xml.readNextStartElement()) {
-        root = xml.name().toString();
-        while (xml.readNextStartElement()) {
-            if (xml.name() != QLatin1String("Event")) {
-                xml.skipCurrentElement();
-                continue;
-            }
-            std::map<QString, QString> fields;
-            while (xml.readNextStartElement())
-                fields[xml.name().toString()] = xml.readElementText();
-            events.push_back(fields);
-        }
-    }
-    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    QString error;
+    const std::vector<std::map<QString, QString>> events = ReadBackup(path, &root, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_EQ(root, QStringLiteral("Events"));
     ASSERT_EQ(events.size(), 50u);
     const std::map<QString, QString>& one = events[0];
@@ -508,9 +580,110 @@ TEST_F(EventSearchTest, TheBackUpHoldsEveryFoundEventWhateverTheTableShows)
     EXPECT_EQ(events[1].at(QStringLiteral("Handled")), QObject::tr("K5025_UnHandled"));
     EXPECT_EQ(events[49].at(QStringLiteral("Event")), QObject::tr("K6062_MotionDetection"));
     // Nothing of the device's address or account.
-    file.seek(0);
-    const QByteArray text = file.readAll();
-    EXPECT_FALSE(text.contains("127.0.0.1"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("127.0.0.1"));
+
+    // A cancelled dialog writes nothing; an empty result opens no dialog at all.
+    ASSERT_TRUE(QFile::remove(path));
+    dialogs.path.clear();
+    QTest::mouseClick(m_page->GetForm()->m_BtnBackup, Qt::LeftButton);
+    EXPECT_EQ(dialogs.shown, 2);
+    EXPECT_FALSE(QFile::exists(path));
+    dialogs.path = path;
+    QTest::mouseClick(m_page->GetForm()->m_BtnClear, Qt::LeftButton);
+    QTest::mouseClick(m_page->GetForm()->m_BtnBackup, Qt::LeftButton);
+    EXPECT_EQ(dialogs.shown, 2);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(EventSearchTest, ABackUpTakenWhileTheRestLoadsHoldsEveryFoundEvent)
+{
+    std::vector<StoredEvent> many;
+    for (int i = 0; i < 2500; ++i)
+        many.push_back(StoredEvent{1, kMotion, At(0).addSecs(i * 30), At(0).addSecs(i * 30 + 10)});
+    Open(many, {});
+    Check(Everything());
+    m_page->GetForm()->m_StartTime->setDateTime(At(0));
+    m_page->GetForm()->m_EndTime->setDateTime(At(23, 59));
+    QSignalSpy rest(m_page.get(), &PageEventSearch::SigRestLoaded);
+    // The rest waits in the background while the operator takes the back-up.
+    HeldPool pool;
+    ASSERT_EQ(Search(), 0);
+    ASSERT_EQ(m_page->GetEventModel()->GetRowCount(), PageEventSearch::kFirstChunk);
+    ASSERT_TRUE(m_page->IsLoadingRest());
+    const QString path = m_dir.filePath(QStringLiteral("all.xml"));
+    CountedFileDialogs dialogs(m_page.get());
+    dialogs.path = path;
+    QTest::mouseClick(m_page->GetForm()->m_BtnBackup, Qt::LeftButton);
+    EXPECT_EQ(dialogs.shown, 1);
+    EXPECT_FALSE(QFile::exists(path)) << "the file holds only the rows loaded so far";
+    EXPECT_EQ(m_page->PendingBackup(), path);
+
+    pool.Release();
+    ASSERT_TRUE(rest.wait(kWaitMs));
+    ASSERT_EQ(m_page->GetEventModel()->GetRowCount(), 2500);
+    QString root;
+    QString error;
+    const std::vector<std::map<QString, QString>> events = ReadBackup(path, &root, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(events.size(), 2500u);
+    EXPECT_TRUE(m_page->PendingBackup().isEmpty());
+
+    // A back-up waiting for rows that a new search drops writes nothing.
+    QFile::remove(path);
+    HeldPool again;
+    m_page->GetForm()->m_EndTime->setDateTime(At(23, 59));
+    ASSERT_EQ(Search(), 0);
+    ASSERT_TRUE(m_page->IsLoadingRest());
+    QTest::mouseClick(m_page->GetForm()->m_BtnBackup, Qt::LeftButton);
+    ASSERT_EQ(m_page->PendingBackup(), path);
+    QTest::mouseClick(m_page->GetForm()->m_BtnClear, Qt::LeftButton);
+    EXPECT_TRUE(m_page->PendingBackup().isEmpty());
+    again.Release();
+    QThreadPool::globalInstance()->waitForDone(kWaitMs);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// A group modified elsewhere comes back with the operator's ticks and open rows: the next search still
+// takes the channels ticked before.
+TEST_F(EventSearchTest, AGroupModifiedElsewhereKeepsItsTicksForTheNextSearch)
+{
+    Open({Ev(1, kMotion, 8), Ev(2, kMotion, 9)}, {Ev(1, kMotion, 10)});
+    m_feed = std::make_unique<ServerEventFeed>();
+    ASSERT_EQ(m_feed->Attach(m_server), 0);
+    // every category loaded: changes reach the page from now on
+    ASSERT_EQ(JXCSyncronizeData(m_server, -1, true), 0);
+    GroupTreeView* tree = m_page->GetForm()->m_GroupTreeView;
+    tree->collapseAll();
+    QStandardItem* camera = ItemOf({0, VMS_OBJ_GRP_VIDEO_ITEM, 1});
+    ASSERT_NE(camera, nullptr);
+    QStandardItem* group = camera->parent();
+    // The operator opens the group and ticks the gate's first camera.
+    WidgetClicks::ClickBranch(tree, group->index());
+    ASSERT_TRUE(tree->isExpanded(group->index()));
+    WidgetClicks::ClickCheck(tree, camera->index());
+    ASSERT_EQ(camera->checkState(), Qt::Checked);
+    m_page->GetForm()->m_StartTime->setDateTime(At(0));
+    m_page->GetForm()->m_EndTime->setDateTime(At(23));
+
+    // The group is modified on another page: its row is built again.
+    const auto* record = dynamic_cast<const IVMSDataGRP*>(tree->getItemData(group->index()));
+    ASSERT_NE(record, nullptr);
+    RefPtr<IVMSDataGRP> renamed(static_cast<IVMSDataGRP*>(record->Clone()));
+    renamed->SetName(QStringLiteral("Entrance"));
+    QSignalSpy rebuilt(tree->getModel(), &QAbstractItemModel::rowsRemoved);
+    ASSERT_EQ(JXCModifyGroup(m_server, renamed.get()), 0);
+    ASSERT_TRUE(WaitForIn([&rebuilt] { return !rebuilt.isEmpty(); }));
+    QTest::qWait(50);
+    camera = ItemOf({0, VMS_OBJ_GRP_VIDEO_ITEM, 1});
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->checkState(), Qt::Checked) << "the tick went with the rebuilt row";
+    EXPECT_TRUE(tree->isExpanded(camera->parent()->index()));
+    EXPECT_EQ(ItemOf({0, VMS_OBJ_GRP_VIDEO_ITEM, 2})->checkState(), Qt::Unchecked);
+    ASSERT_EQ(Search(), 0);
+    EXPECT_EQ(Listed(), std::vector<QString>{QStringLiteral("Gate:1:3010002")});
 }
 
 TEST_F(EventSearchTest, TheChannelTreeFiltersByTextAndTheKindOfAlarmSwitchesTrees)
