@@ -220,3 +220,45 @@ TEST_F(EventServerPageTest, TheWebIconOpensTheDevicesPageWithoutItsPassword)
     EXPECT_FALSE(opened.first().toString().contains(camera.password()));
     EXPECT_TRUE(opened.first().userInfo().isEmpty());
 }
+
+// An IoT device has no web page of its own: the web icon refuses it as the device page does, and opens
+// nothing.
+TEST_F(EventServerPageTest, TheWebIconRefusesAnIotDeviceAsTheDevicePageDoes)
+{
+    RefPtr<IVMSDataDEV> record(IVMSDataDEV::CreateObject());
+    record->SetName(QStringLiteral("Door sensor"));
+    record->SetType(VMS_DEV_IOT);
+    record->SetIOTDev(true);
+    record->SetProtocal(QStringLiteral("tovi"));
+    record->SetAddress(QStringLiteral("127.0.0.1"));
+    record->SetIPPort(1);
+    record->UpdateDeviceURL();
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, record.get()), 0);
+    QList<QUrl> opened;
+    DesktopOpener::SetHandler([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    Open();
+    QTableView* table = m_page->DeviceTable();
+    ASSERT_TRUE(WaitFor([table] { return table->model()->rowCount() == 1; }));
+    TakeNotices();
+    const QModelIndex index = table->model()->index(0, EventDeviceModel::ColOperation);
+    QStyleOptionViewItem option;
+    option.initFrom(table->viewport());
+    option.rect = table->visualRect(index);
+    const auto icons = static_cast<VMSDelegate*>(table->itemDelegate())->ActionRects(option, index);
+    const auto web =
+        std::find_if(icons.cbegin(), icons.cend(), [](const auto& icon) { return icon.number == 2; });
+    ASSERT_NE(web, icons.cend());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, web->rect.center());
+    QStringList notices;
+    ASSERT_TRUE(WaitFor([this, &notices] {
+        notices += TakeNotices();
+        return !notices.isEmpty();
+    }));
+    DesktopOpener::SetHandler(nullptr);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(notices.join(QLatin1Char('\n')).contains(QObject::tr("K8742_IOTDeviceNoSupport")))
+        << notices.join(QLatin1Char('\n')).toStdString();
+}
