@@ -6,6 +6,7 @@
 #include "base/VMSAppEvent.h"
 #include "eventcenter/model/EventModel.h"
 #include "eventcenter/realtime/EventHandleMsgWidget.h"
+#include "device/tools/PreviewForm.h"
 #include "eventcenter/search/PageEventSearch.h"
 #include "app/jxc/shell/program/FileDialogAnswerer.h"
 #include "support/ServerEventFeed.h"
@@ -29,8 +30,10 @@
 #include "JXBase/RefPtr.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/GroupTreeView.h"
+#include "Plimsa/NotifierManager.h"
 #include "Plimsa/PageNavigator.h"
 #include "Plimsa/TableHeaderView.h"
+#include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 #include "Plimsa/VMSPermWidget.h"
 
@@ -644,6 +647,70 @@ TEST_F(EventSearchTest, ABackUpTakenWhileTheRestLoadsHoldsEveryFoundEvent)
     QThreadPool::globalInstance()->waitForDone(kWaitMs);
     QCoreApplication::processEvents();
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// The preview icon of a row opens the live preview of the event's channel only for an operator with the
+// live view's right on that channel: for an alarm input's event too, whose preview shows the channel of
+// its number.
+TEST_F(EventSearchTest, ThePreviewIconNeedsTheLiveViewRightOnTheEventsChannel)
+{
+    Open({Ev(1, kAlarmIn, 8)}, {});
+    Check(Everything());
+    m_page->GetForm()->m_StartTime->setDateTime(At(0));
+    m_page->GetForm()->m_EndTime->setDateTime(At(23));
+    ASSERT_EQ(Search(), 0);
+    ASSERT_EQ(m_page->GetEventModel()->GetRowCount(), 1);
+    const auto* channel = dynamic_cast<const IVMSDataGRPItem*>(
+        m_page->GetForm()->m_GroupTreeView->getItemData(ItemOf({0, VMS_OBJ_GRP_VIDEO_ITEM, 1})));
+    const auto* input = dynamic_cast<const IVMSDataGRPItem*>(
+        m_page->GetForm()->m_GroupTreeView->getItemData(ItemOf({0, VMS_OBJ_GRP_ALARMIN_ITEM, 1})));
+    ASSERT_NE(channel, nullptr);
+    ASSERT_NE(input, nullptr);
+    QTableView* table = m_page->GetForm()->m_EventTable;
+    const auto clickPreview = [table] {
+        const QModelIndex index = table->model()->index(0, EVT_COL_ACTION);
+        QStyleOptionViewItem option;
+        option.initFrom(table->viewport());
+        option.rect = table->visualRect(index);
+        const auto icons = static_cast<VMSDelegate*>(table->itemDelegate())->ActionRects(option, index);
+        const auto preview = std::find_if(icons.cbegin(), icons.cend(), [](const auto& icon) {
+            return icon.number == PageEventSearch::ActionPreview;
+        });
+        ASSERT_NE(preview, icons.cend());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, preview->rect.center());
+    };
+    QStringList notices;
+    QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, m_page.get(),
+                     [&notices](const QString&, const QString& text, int) { notices << text; });
+    // Whichever preview shows is closed again once it did.
+    bool previewed = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&previewed] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* preview = qobject_cast<PreviewForm*>(widget); preview && preview->isVisible()) {
+                previewed = true;
+                preview->reject();
+            }
+        }
+    });
+    closer.start(50);
+
+    // The alarm input's right alone: refused.
+    const int inputKind = 1;
+    ZODUD::VMSPermWidget::ApplyUserAOL(
+        {{9, {__AolAct{true, int(input->GetID()), int(input->GetGroupId()), inputKind}}}},
+        USER_TYPE_OPERATOR);
+    clickPreview();
+    EXPECT_FALSE(previewed);
+    EXPECT_EQ(notices, QStringList{QObject::tr("K4755_ErrNoPri")}) << notices.join('|').toStdString();
+
+    // The live view's right on the channel of that number: the preview opens.
+    notices.clear();
+    ZODUD::VMSPermWidget::ApplyUserAOL(
+        {{9, {__AolAct{true, int(channel->GetID()), int(channel->GetGroupId()), 0}}}}, USER_TYPE_OPERATOR);
+    clickPreview();
+    EXPECT_TRUE(previewed);
+    EXPECT_TRUE(notices.isEmpty()) << notices.join('|').toStdString();
 }
 
 // A group modified elsewhere comes back with the operator's ticks and open rows: the next search still
