@@ -63,11 +63,7 @@ void AlarmPopup::CreateInstance(QWidget* parent, JXCServer* server)
 {
     if (Single())
         return;
-    auto* popup = new AlarmPopup(parent, server);
-    Single() = popup;
-    // Without a parent nothing else owns it: it goes with the event loop.
-    if (!parent)
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, popup, &QObject::deleteLater);
+    Single() = new AlarmPopup(parent, server);
 }
 
 AlarmPopup* AlarmPopup::GetInstance()

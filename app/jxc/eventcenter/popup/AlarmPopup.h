@@ -39,6 +39,7 @@ public:
     // The same two under the names the control panel uses.
     static void Create(QWidget* parent = nullptr) { CreateInstance(parent); }
     static AlarmPopup* Instance() { return GetInstance(); }
+    // Deletes the window (the control panel, when it goes).
     static void DestroyInstance();
 
     ~AlarmPopup() override;

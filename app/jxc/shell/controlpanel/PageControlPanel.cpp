@@ -159,6 +159,8 @@ PageControlPanel::~PageControlPanel()
     // Pages belong to the panel until torn down; a panel destroyed without tear-down still frees them.
     if (!m_pageSet.isEmpty())
         OnTeardown();
+    // the alarm pop-up the panel made goes with it
+    AlarmPopup::DestroyInstance();
     delete m_ui;
 }
 

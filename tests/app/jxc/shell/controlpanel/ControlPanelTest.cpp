@@ -307,14 +307,18 @@ TEST(ControlPanel, DeviceButtonFallsBackToTheGroupPage)
     EXPECT_EQ(refused.count(), 1);
 }
 
-TEST(ControlPanel, AlarmPopupButtonShowsTheSinglePopup)
+TEST(ControlPanel, AlarmPopupButtonShowsTheSinglePopupThatGoesWithThePanel)
 {
     PanelEnv env(kAllRights, Switches(false, false, false, false, false, false, true));
-    PageControlPanel panel(0);
+    auto panel = std::make_unique<PageControlPanel>(0);
     ASSERT_NE(AlarmPopup::GetInstance(), nullptr);
-    QTest::mouseClick(Button(panel, "alarmPopupButton"), Qt::LeftButton);
+    QPointer<AlarmPopup> popup = AlarmPopup::GetInstance();
+    QTest::mouseClick(Button(*panel, "alarmPopupButton"), Qt::LeftButton);
     EXPECT_TRUE(AlarmPopup::GetInstance()->isVisible());
     AlarmPopup::GetInstance()->hide();
+    panel.reset();
+    EXPECT_EQ(AlarmPopup::GetInstance(), nullptr);
+    EXPECT_TRUE(popup.isNull());
 }
 
 TEST(ControlPanel, TeardownDeletesEveryPage)
