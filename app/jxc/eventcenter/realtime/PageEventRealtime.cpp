@@ -727,8 +727,7 @@ void PageEventRealtime::OnEventBatchHandleConfirmed()
     // OnEventBatchHandleLoading2Return, also when the runner runs the task at once.
     std::shared_ptr<const BatchInput> batch(std::move(m_batch));
     JXCServer* server = Server();
-    // the progress travels as the page's signal, queued to the GUI thread
-    auto report = [page = this](double percent) { emit page->OnSigBatchHandlePercent(percent); };
+    auto report = EventBatchNotes::QueuedProgress(this, &PageEventRealtime::OnSigBatchHandlePercent);
     ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Run<std::set<int>>(
         m_batchDialog,
         [server, batch, report]() { return OnEventBatchHandleLoading2(server, *batch, report); },

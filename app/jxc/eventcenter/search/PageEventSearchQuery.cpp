@@ -262,7 +262,7 @@ void PageEventSearch::OnEventBatchHandleConfirmed()
     // the task works on the copy and hands back the events it stored
     std::shared_ptr<const EventBatchNotes::Input> batch(std::move(m_batch));
     JXCServer* server = Server();
-    auto report = [page = this](double percent) { emit page->SignalProcessPercent(percent); };
+    auto report = EventBatchNotes::QueuedProgress(this, &PageEventSearch::SignalProcessPercent);
     ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Run<std::set<uint32_t>>(
         m_batchDialog,
         [server, batch, report]() { return OnEventBatchHandleLoading2(server, *batch, report); },

@@ -510,14 +510,16 @@ TEST_F(EventSearchTest, FiveHundredCheckedEventsAreHandledWithOneNote)
     ASSERT_TRUE(m_page->GetForm()->m_BtnBatchHandle->isEnabled());
 
     std::vector<double> progress;
+    OverlayPercentAtEnd overlay(m_page->GetBatchDialog());
     EventHandleMsgWidget* dialog = StartBatchHandling(m_page.get(), &PageEventSearch::SignalProcessPercent,
                                                       QStringLiteral("patrol's round"), progress);
     QDeadlineTimer deadline(kWaitMs);
     while (dialog->isVisible() && !deadline.hasExpired())
         QTest::qWait(50);
     EXPECT_FALSE(dialog->isVisible());
-    // Every event is of the local server's one event device: one store request.
+    // Every event is of the local server's one event device: one store request, shown on the overlay.
     EXPECT_EQ(progress, std::vector<double>{100.0});
+    EXPECT_EQ(overlay.percent, 100.0) << "the overlay never showed the progress";
     EXPECT_EQ(m_page->GetHandledIds().size(), 500u);
     for (int row = 0; row < 500; ++row) {
         const IVMSEvent* event = m_page->EventAt(row);

@@ -122,11 +122,13 @@ TEST_F(RealtimeHandlingTest, CheckedRowsAreHandledWithOneNoteAndShowHandled)
 
     // The batch dialog: a note typed, confirmed; the task stores it for both checked events.
     std::vector<double> progress;
+    OverlayPercentAtEnd overlay(m_page->GetBatchDialog());
     EventHandleMsgWidget* dialog = StartBatchHandling(
         m_page.get(), &PageEventRealtime::OnSigBatchHandlePercent, QStringLiteral("it's handled"), progress);
     EXPECT_FALSE(dialog->isVisible());
-    // One event device: one store call.
+    // One event device: one store call, shown on the overlay.
     EXPECT_EQ(progress, std::vector<double>{100.0});
+    EXPECT_EQ(overlay.percent, 100.0) << "the overlay never showed the progress";
 
     int handled = 0;
     for (int row = 0; row < m_page->GetEventModel()->GetRowCount(); ++row) {
