@@ -2,6 +2,10 @@
 
 #include "device/page/DevManagerForm.h"
 #include "eventcenter/popup/AlarmPopup.h"
+#include "eventcenter/video/EventVideoOPT.h"
+
+#include "Dovrel/IVMSEvent.h"
+#include "JXBase/RefPtr.h"
 #include "playback/PagePlaybackNew.h"
 #include "settings/HostedPages.h"
 #include "settings/PageCommonSettings.h"
@@ -332,4 +336,21 @@ TEST(ControlPanel, TeardownDeletesEveryPage)
     EXPECT_TRUE(playback.isNull());
     EXPECT_TRUE(settings.isNull());
     EXPECT_EQ(panel.GetPage(104), nullptr);
+}
+
+// Event video downloads made once the panel has built its pages reach the settings page, whose signal the
+// main window hands to the download window.
+TEST(ControlPanel, EventVideoDownloadsReachTheSettingsPage)
+{
+    PanelEnv env(kAllRights);
+    PageControlPanel panel(0);
+    QSignalSpy started(panel.GetSettingsContainer(),
+                       SIGNAL(signalDownLoadStar(long, uint, const char*, const char*)));
+    ASSERT_TRUE(started.isValid());
+    RefPtr<IVMSEvent> event(IVMSEvent::CreateObject());
+    auto* download = new EventVideoDownload(event.get(), nullptr);
+    emit download->signalDownLoadStar(7, 2, "filew://local/type=rec", "key");
+    download->Release();
+    ASSERT_EQ(started.count(), 1);
+    EXPECT_EQ(started.first().at(0).toLongLong(), 7);
 }
