@@ -41,6 +41,7 @@
 #include <QStandardItem>
 #include <QStandardItemModel>
 #include <QStandardItemModel>
+#include <QAbstractProxyModel>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -228,6 +229,11 @@ void EventManager::LoadDeviceTree()
 {
     RefPtr<IVMSList> devices(IVMSList::CreateObject());
     JXCBatchGetDev(GetServer(), devices.get());
+    if (devices->GetCount() == 0) {
+        m_DevTreeView->hide();
+        return;
+    }
+    m_DevTreeView->show();
     RefPtr<IVMSList> copies(IVMSList::CreateObject());
     for (int i = 0; i < devices->GetCount(); ++i) {
         const auto* device = dynamic_cast<const IVMSDataDEV*>(devices->At(i));
@@ -563,8 +569,11 @@ std::vector<IVMSEventCFG*> EventManager::CheckedRules() const
     std::vector<IVMSEventCFG*> rules;
     if (!m_model)
         return rules;
-    for (int row = 0; row < m_model->GetRowCount(); ++row) {
-        if (!m_model->IsRowChecked(row))
+    // in the order the table shows them: the first is the one the operator sees first
+    const auto* shown = qobject_cast<const QAbstractProxyModel*>(m_ConfigTable->model());
+    for (int viewRow = 0; viewRow < m_model->GetRowCount(); ++viewRow) {
+        const int row = shown ? shown->mapToSource(shown->index(viewRow, 0)).row() : viewRow;
+        if (row < 0 || !m_model->IsRowChecked(row))
             continue;
         if (auto* rule = dynamic_cast<IVMSEventCFG*>(m_model->GetRowData(row)))
             rules.push_back(rule);
