@@ -228,11 +228,9 @@ void PageEventServerManager::EnsureBuiltinServer()
         if (!device || device->GetType() != kEventServerType)
             continue;
         if (device->GetAddress() == QLatin1String(kBuiltinAddress) && device->GetIPPort() == kBuiltinPort) {
-            if (device->GetEnableDele()) {
-                RefPtr<IVMSDataDEV> kept(static_cast<IVMSDataDEV*>(device->Clone()));
-                kept->SetEnableDele(false);
-                JXCUpdateData(GetServer(), VMS_CAT_DEVICE, kept.get());
-            }
+            RefPtr<IVMSDataDEV> kept(static_cast<IVMSDataDEV*>(device->Clone()));
+            kept->SetEnableDele(false);
+            JXCUpdateData(GetServer(), VMS_CAT_DEVICE, kept.get());
             return;
         }
         if (!device->GetEnableDele())

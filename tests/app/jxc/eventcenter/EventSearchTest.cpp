@@ -153,7 +153,7 @@ protected:
     void SetUp() override
     {
         ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
-        ZODUD::BusyLoading::SetSynchronous(true);
+        ZODUD::BusyLoading::SetSynchronous(false);
         JXCInitialize();
         ASSERT_EQ(JXCCreateServer(&m_server, m_dir.path()), JXC_OK);
         for (int n = 0; n < 2; ++n) {
@@ -612,7 +612,9 @@ TEST_F(EventSearchTest, ABackUpTakenWhileTheRestLoadsHoldsEveryFoundEvent)
     m_page->GetForm()->m_StartTime->setDateTime(At(0));
     m_page->GetForm()->m_EndTime->setDateTime(At(23, 59));
     QSignalSpy rest(m_page.get(), &PageEventSearch::SigRestLoaded);
-    // The rest waits in the background while the operator takes the back-up.
+    // The rest waits in the background while the operator takes the back-up: the pool it loads on is held,
+    // so the search's own task runs at once on this thread.
+    ZODUD::BusyLoading::SetSynchronous(true);
     HeldPool pool;
     ASSERT_EQ(Search(), 0);
     ASSERT_EQ(m_page->GetEventModel()->GetRowCount(), PageEventSearch::kFirstChunk);

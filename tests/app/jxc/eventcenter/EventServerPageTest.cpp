@@ -155,6 +155,18 @@ TEST_F(EventServerPageTest, ListsTheSimulatorsEventServerAndItsDevicesAndAssigns
     EXPECT_EQ(static_cast<IVMSDataDEV*>(stored.get())->GetEventSVR(), record->GetID());
 
     // The built-in server cannot be deleted; a second page load makes no second one.
+    RefPtr<IVMSList> all(IVMSList::CreateObject());
+    JXCGetVMSObjectAll(m_server, VMS_OBJ_DEV, all.get());
+    int builtins = 0;
+    for (int i = 0; i < all->GetCount(); ++i) {
+        const auto* device = static_cast<const IVMSDataDEV*>(all->At(i));
+        if (device->GetType() == 51 && device->GetAddress() == QStringLiteral("127.0.0.1") &&
+            device->GetIPPort() == 8432) {
+            ++builtins;
+            EXPECT_FALSE(device->GetEnableDele());
+        }
+    }
+    EXPECT_EQ(builtins, 1);
     const int devices = DeviceRows();
     m_page.reset();
     Open();

@@ -60,7 +60,7 @@ protected:
     void SetUp() override
     {
         ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
-        ZODUD::BusyLoading::SetSynchronous(true);
+        ZODUD::BusyLoading::SetSynchronous(false);
         ASSERT_TRUE(m_sim.Start()) << m_sim.Error().toStdString();
         JXCInitialize();
         ASSERT_EQ(JXCCreateServer(&m_server, m_dir.path()), JXC_OK);
