@@ -290,7 +290,7 @@ TEST_F(EventSearchTest, CriteriaChooseTheEventsOrRefuseTheSearch)
         RefPtr<IVMSList> all(IVMSList::CreateObject());
         RefPtr<IVMSArray> queries(IVMSArray::CreateObject());
         RefPtr<IVMSEventQuery> any(IVMSEventQuery::CreateObject());
-        any->GetTableGuid().insert(m_devices[1]);
+        any->GetTableGuid().insert(QStringLiteral("guid-a"));
         queries->Add(any.get());
         ASSERT_EQ(JXCEQueryEvents2(JXCEVTGetHandle(m_server), 0, queries.get(), all.get(), 5000), 0);
         ASSERT_EQ(all->GetCount(), 2);
