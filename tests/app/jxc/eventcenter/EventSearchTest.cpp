@@ -883,4 +883,22 @@ TEST_F(EventSearchTest, NetworkAlarmsAreSearchedFromTheDeviceTree)
     ui->m_EndTime->setDateTime(At(23));
     EXPECT_EQ(Search(), 0);
     EXPECT_EQ(Listed(), std::vector<QString>{QStringLiteral("Gate:2:2010001")});
+
+    // Renamed elsewhere, the device comes back with its tick; without network alarms it leaves the tree.
+    m_feed = std::make_unique<ServerEventFeed>();
+    ASSERT_EQ(m_feed->Attach(m_server), 0);
+    ASSERT_EQ(JXCSyncronizeData(m_server, -1, true), 0);
+    RefPtr<IVMSData> stored(JXCGetVMSObject(m_server, VMS_OBJ_DEV, m_devices[0]));
+    auto* renamed = dynamic_cast<IVMSDataDEV*>(stored.get());
+    ASSERT_NE(renamed, nullptr);
+    renamed->SetName(QStringLiteral("Gate west"));
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, renamed), JXC_OK);
+    ASSERT_TRUE(
+        WaitForIn([model] { return model->rowCount() == 1 && model->item(0)->text() == "Gate west"; }));
+    ASSERT_EQ(model->item(0)->rowCount(), 2);
+    EXPECT_EQ(model->item(0)->child(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(model->item(0)->child(0)->checkState(), Qt::Unchecked);
+    renamed->SetSupport(11, false);
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, renamed), JXC_OK);
+    EXPECT_TRUE(WaitForIn([model] { return model->rowCount() == 0; }));
 }
