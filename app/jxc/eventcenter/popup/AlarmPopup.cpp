@@ -439,8 +439,10 @@ void AlarmPopup::OnDeviceChanged(int type, uint devid)
 
 void AlarmPopup::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        OnClose();
+    if (event->key() == Qt::Key_Escape) {
+        // with a modifier held it closes nothing (the base would close on any Escape)
+        if (event->modifiers() == Qt::NoModifier)
+            OnClose();
         return;
     }
     ZODUD::FramelessForm::keyPressEvent(event);

@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -157,6 +158,32 @@ TEST_F(AlarmWindowsTest, TheLockFollowsItsBoxAndTheSettingsDefaults)
     EXPECT_EQ(popup->GetGrid().CellCount(), 4);
     EXPECT_EQ(popup->GetGrid().Find(Key(int(m_yard), 2)), 0);
     EXPECT_EQ(popup->GetGrid().Find(Key(int(m_yard), 3)), 1);
+}
+
+TEST_F(AlarmWindowsTest, ACellClosesWhenItsTimeRunsOutAndEscapeWithoutModifiersClosesTheWindow)
+{
+    Option().autoCloseSeconds = 1;
+    AlarmPopup* popup = Open();
+    Alarm(popup, m_yard, 1);
+    Option().autoCloseSeconds = kCloseSeconds;
+    Alarm(popup, m_yard, 2);
+    ASSERT_EQ(popup->GetGrid().CellCount(), 4);
+    ASSERT_EQ(popup->CellTimer(0)->interval(), 1000);
+    ASSERT_EQ(popup->CellTimer(1)->interval(), kCloseSeconds * 1000);
+    // The first channel's second runs out: the grid shrinks to the one left, now in cell 0.
+    ASSERT_TRUE(WaitFor([popup] { return popup->GetGrid().Ages().size() == 1; }));
+    EXPECT_EQ(popup->GetGrid().CellCount(), 1);
+    EXPECT_EQ(popup->GetGrid().Find(Key(int(m_yard), 2)), 0);
+    EXPECT_TRUE(popup->isVisible());
+
+    // Escape with Ctrl leaves it; Escape alone closes it, empty.
+    QTest::keyClick(popup, Qt::Key_Escape, Qt::ControlModifier);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->GetGrid().Ages().size(), 1u);
+    QTest::keyClick(popup, Qt::Key_Escape);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_TRUE(popup->GetGrid().Ages().empty());
+    EXPECT_EQ(Timers(popup), 0);
 }
 
 TEST_F(AlarmWindowsTest, ALockedSplitNumberThatIsNoGridSizeStartsAtTheNextGridSize)
