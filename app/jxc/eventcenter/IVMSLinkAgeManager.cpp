@@ -86,16 +86,23 @@ IVMSLinkAgeSVC* IVMSLinkAgeManager::GetService(int kind)
         break;
     case LINKAGE_SVC_EMAIL:
         made = new VMSEmailSVC(m_hooks.snapshot, m_hooks.mailSpacingMs);
+        // both queued from the worker, so an attachment arrives before its mail
+        connect(made, &IVMSLinkAgeSVC::SignalEmailAttachment, this, &IVMSLinkAgeManager::OnEmailAttachment);
         connect(made, &IVMSLinkAgeSVC::SignalEmail, this, &IVMSLinkAgeManager::OnEmailRequest);
-        break;
-    case LINKAGE_SVC_DEVICE:
-        made = new VMSDeviceActionSVC(m_hooks.alarmOut);
         break;
     default:
         return nullptr;
     }
     m_services.push_back(made);
     return made;
+}
+
+IVMSLinkAgeSVC* IVMSLinkAgeManager::GetDeviceActions()
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_deviceActions)
+        m_deviceActions = std::make_unique<VMSDeviceActionSVC>(m_hooks.alarmOut);
+    return m_deviceActions.get();
 }
 
 int IVMSLinkAgeManager::ServiceCount()
@@ -117,6 +124,10 @@ void IVMSLinkAgeManager::Teardown()
         delete service;
     }
     m_services.clear();
+    if (m_deviceActions) {
+        m_deviceActions->Stop();
+        m_deviceActions.reset();
+    }
 }
 
 void IVMSLinkAgeManager::OnEventHappen(void* data)
@@ -151,10 +162,8 @@ void IVMSLinkAgeManager::Dispatch(IVMSList* events)
             if (IVMSLinkAgeSVC* sound = GetService(LINKAGE_SVC_SOUND))
                 sound->OnLinkageEvent(event, 0, false);
         }
-        if (act.alarmOut != 0) {
-            if (IVMSLinkAgeSVC* device = GetService(LINKAGE_SVC_DEVICE))
-                device->OnLinkageEvent(event, 0, false);
-        }
+        if (act.alarmOut != 0)
+            GetDeviceActions()->OnLinkageEvent(event, 0, false);
     }
 }
 
@@ -196,8 +205,14 @@ void IVMSLinkAgeManager::OnSndPlay(QString file)
         m_slotSound->Play(VMSSoundSVC::kLoops);
 }
 
-void IVMSLinkAgeManager::OnEmailRequest(QString message, bool notify, bool writelog, QString attachment)
+void IVMSLinkAgeManager::OnEmailAttachment(QString file)
 {
+    m_attachments.append(file);
+}
+
+void IVMSLinkAgeManager::OnEmailRequest(QString message, bool notify, bool writelog)
+{
+    const QString attachment = m_attachments.isEmpty() ? QString() : m_attachments.takeFirst();
     JXCConfiguration* config = JXCConfiguration::GetJXCConfig();
     const JXC::EmailOption option = config ? config->GetEmailOption() : JXC::EmailOption();
     const QByteArray to = option.ComposeReceiver();

@@ -7,6 +7,7 @@
 
 #include <QMutex>
 #include <QObject>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -53,8 +54,10 @@ public:
     void StartReceive();
     // The same start under the name the application's facility calls.
     void StartEventReceiver() { StartReceive(); }
-    // The service of a kind, made on first use; null for an unknown kind.
+    // The sound (1) or e-mail (2) service, made on first use; null for another kind.
     IVMSLinkAgeSVC* GetService(int kind);
+    // The service of the device actions (alarm output), made on first use.
+    IVMSLinkAgeSVC* GetDeviceActions();
     // The operator's request to mail an event: -1 for a null event.
     int SendEmail(IVMSEvent* event, bool urgent);
     // The same request under the name the event pages use.
@@ -82,7 +85,9 @@ signals:
 public slots:
     // Takes over one reference: a list of events (256002) or a single event record; null does nothing.
     void OnEventHappen(void* data);
-    void OnEmailRequest(QString message, bool notify, bool writelog, QString attachment = QString());
+    void OnEmailRequest(QString message, bool notify, bool writelog);
+    // The snapshot to attach to the mail of the next OnEmailRequest.
+    void OnEmailAttachment(QString file);
     void OnSndPlay(QString file);
     void EmailSendReturn(int code, bool notify, bool writelog, void* smtp);
 
@@ -92,6 +97,9 @@ private:
     MessageCenter* m_receiver = nullptr;
     QMutex m_mutex;
     std::vector<IVMSLinkAgeSVC*> m_services;
+    std::unique_ptr<IVMSLinkAgeSVC> m_deviceActions;
+    // Attachments handed over ahead of their mails, in order.
+    QStringList m_attachments;
     int m_flags = kInitialFlags;
     std::unique_ptr<SoundClip> m_slotSound;
     Hooks m_hooks;

@@ -11,8 +11,11 @@
 #include "Dovrel/IVMSArray.h"
 #include "Dovrel/IVMSCloudChange.h"
 #include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSList.h"
 #include "Dovrel/IVMSEvent.h"
 #include "Dovrel/VMSObjectType.h"
+#include "JXBase/RefPtr.h"
 #include "VAZavu/CPacket.h"
 
 #include <QDir>
@@ -684,7 +687,18 @@ int JXCEQueryEventsPage(JXCEHandle handle, IVMSArray* queries, int offset, int l
         criteria.push_back(query);
     }
     return With(handle, [&](CLocalServer& s) {
-        return s.EventStore().Query(criteria, out, timeoutMs, offset, limit);
+        const auto devicesOf = [&s](const std::set<QString>& guids) {
+            std::set<uint32_t> ids;
+            RefPtr<IVMSList> devices(IVMSList::CreateObject());
+            s.All(VMS_OBJ_DEV, devices.get());
+            for (int i = 0; i < devices->GetCount(); ++i) {
+                const auto* device = dynamic_cast<const IVMSDataDEV*>(devices->At(i));
+                if (device && !device->GetGUID().isEmpty() && guids.count(device->GetGUID()))
+                    ids.insert(device->GetID());
+            }
+            return ids;
+        };
+        return s.EventStore().Query(criteria, out, timeoutMs, devicesOf, offset, limit);
     });
 }
 

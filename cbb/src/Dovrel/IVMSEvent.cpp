@@ -116,7 +116,10 @@ bool IVMSEventQuery::Exchange(QJsonObject& node, bool save)
     VMSJsonIO io(node, save);
     TimeField(io, QStringLiteral("time_s"), m_timeS);
     TimeField(io, QStringLiteral("time_e"), m_timeE);
-    IdSetField(io, QStringLiteral("devices"), m_devices);
+    QStringList devices(m_devices.begin(), m_devices.end());
+    io.Field(QStringLiteral("devices"), devices);
+    if (!io.IsSave() && io.Ok())
+        m_devices = std::set<QString>(devices.begin(), devices.end());
     IdSetField(io, QStringLiteral("sources"), m_sources);
     IdSetField(io, QStringLiteral("types"), m_types);
     io.Field(QStringLiteral("handle"), m_handle).Field(QStringLiteral("priority_mask"), m_priorityMask);

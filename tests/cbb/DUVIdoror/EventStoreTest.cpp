@@ -65,13 +65,26 @@ protected:
         return held;
     }
 
+    // The data server's devices as the store is given them: "dev-N" is device N; other GUIDs are no device.
+    static std::set<uint32_t> Devices(const std::set<QString>& guids)
+    {
+        std::set<uint32_t> ids;
+        for (const QString& guid : guids) {
+            bool number = false;
+            const uint32_t id = guid.startsWith(QStringLiteral("dev-")) ? guid.mid(4).toUInt(&number) : 0;
+            if (number)
+                ids.insert(id);
+        }
+        return ids;
+    }
+
     // Ids of the events one query finds, in the order found.
     std::vector<uint32_t> Find(const std::function<void(IVMSEventQuery&)>& fill)
     {
         RefPtr<IVMSEventQuery> query(IVMSEventQuery::CreateObject());
         fill(*query);
         RefPtr<IVMSList> found(IVMSList::CreateObject());
-        EXPECT_EQ(m_store.Query({query.get()}, found.get(), kTimeoutMs), JXC_OK);
+        EXPECT_EQ(m_store.Query({query.get()}, found.get(), kTimeoutMs, Devices), JXC_OK);
         std::vector<uint32_t> ids;
         for (int i = 0; i < found->GetCount(); ++i)
             ids.push_back(found->At(i)->GetID());
@@ -142,7 +155,7 @@ TEST_F(EventStoreTest, QueriesFilterByTimeDeviceSourceTypeHandlingAndUrgency)
              q.GetTimeE() = At(20);
          },
          {i1, l2}},
-        {"one device", [](IVMSEventQuery& q) { q.GetTableGuid() = {2}; }, {l2, d2}},
+        {"one device", [](IVMSEventQuery& q) { q.GetTableGuid() = {QStringLiteral("dev-2")}; }, {l2, d2}},
         {"source channel 1 of any device", [](IVMSEventQuery& q) { q.GetEventSRC() = {1}; }, {m1, l2}},
         {"types",
          [](IVMSEventQuery& q) {
@@ -161,22 +174,23 @@ TEST_F(EventStoreTest, QueriesFilterByTimeDeviceSourceTypeHandlingAndUrgency)
          {l2, d2}},
         {"criteria combine",
          [](IVMSEventQuery& q) {
-             q.GetTableGuid() = {1};
+             q.GetTableGuid() = {QStringLiteral("dev-1")};
              q.GetEventName() = {kMotion, kLineCrossing};
          },
          {m1}},
-        {"no match", [](IVMSEventQuery& q) { q.GetTableGuid() = {9}; }, {}},
+        {"no match", [](IVMSEventQuery& q) { q.GetTableGuid() = {QStringLiteral("dev-9")}; }, {}},
+        {"a GUID of no device", [](IVMSEventQuery& q) { q.GetTableGuid() = {QStringLiteral("gone")}; }, {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Find(c.fill), c.expected) << c.name;
 
     // Several queries find what any of them finds, once.
     RefPtr<IVMSEventQuery> first(IVMSEventQuery::CreateObject());
-    first->GetTableGuid() = {1};
+    first->GetTableGuid() = {QStringLiteral("dev-1")};
     RefPtr<IVMSEventQuery> second(IVMSEventQuery::CreateObject());
     second->GetEventName() = {kAlarmIn, kDiskError};
     RefPtr<IVMSList> found(IVMSList::CreateObject());
-    ASSERT_EQ(m_store.Query({first.get(), second.get()}, found.get(), kTimeoutMs), JXC_OK);
+    ASSERT_EQ(m_store.Query({first.get(), second.get()}, found.get(), kTimeoutMs, Devices), JXC_OK);
     ASSERT_EQ(found->GetCount(), 3);
     EXPECT_EQ(static_cast<IVMSEvent*>(found->At(2))->GetDeviceType(), VMS_EVENT_DEV_NVR);
 }
@@ -214,7 +228,7 @@ TEST_F(EventStoreTest, NotesKeepUserTimeAndTextAsTypedAndCountPerEvent)
     EXPECT_EQ(handled, (std::vector<uint32_t>{events[0]->GetID(), events[2]->GetID()}));
     RefPtr<IVMSList> all(IVMSList::CreateObject());
     RefPtr<IVMSEventQuery> any(IVMSEventQuery::CreateObject());
-    ASSERT_EQ(m_store.Query({any.get()}, all.get(), kTimeoutMs), JXC_OK);
+    ASSERT_EQ(m_store.Query({any.get()}, all.get(), kTimeoutMs, Devices), JXC_OK);
     EXPECT_EQ(static_cast<IVMSEvent*>(all->At(0))->GetNoteNum(), 2);
     EXPECT_EQ(static_cast<IVMSEvent*>(all->At(1))->GetNoteNum(), 0);
 
@@ -264,14 +278,14 @@ TEST_F(EventStoreTest, PagesOfAnAnswerFollowEachOtherInOrder)
     std::vector<uint32_t> paged;
     for (int offset = 0; offset < 30; offset += 10) {
         RefPtr<IVMSList> page(IVMSList::CreateObject());
-        ASSERT_EQ(m_store.Query({any.get()}, page.get(), kTimeoutMs, offset, 10), JXC_OK);
+        ASSERT_EQ(m_store.Query({any.get()}, page.get(), kTimeoutMs, Devices, offset, 10), JXC_OK);
         EXPECT_EQ(page->GetCount(), offset < 20 ? 10 : 5) << offset;
         for (int i = 0; i < page->GetCount(); ++i)
             paged.push_back(page->At(i)->GetID());
     }
     EXPECT_EQ(paged, all);
     RefPtr<IVMSList> refused(IVMSList::CreateObject());
-    EXPECT_EQ(m_store.Query({any.get()}, refused.get(), kTimeoutMs, -1, 10), JXC_ERR_INVALID_ARG);
+    EXPECT_EQ(m_store.Query({any.get()}, refused.get(), kTimeoutMs, Devices, -1, 10), JXC_ERR_INVALID_ARG);
 }
 
 TEST_F(EventStoreTest, AlarmInputsAndNetworkAlarmsAreFoundByTheirOwnSourceNumbers)

@@ -16,6 +16,7 @@
 #include "device/page/DeviceDataModel.h"
 #include "device/page/DeviceFilterDialog.h"
 #include "device/page/DevicePageRules.h"
+#include "device/page/DeviceWebPageOpener.h"
 #include "device/page/DeviceWebProbe.h"
 #include "device/page/SearchDataModel.h"
 #include "device/tools/DeviceDetailInfo.h"
@@ -242,26 +243,7 @@ void DevManagerForm::OnRowWebBrowser()
 
 void DevManagerForm::OpenDeviceWebPage(IVMSDataDEV* device)
 {
-    if (!device || Refused(RefuseWebPage(device)))
-        return;
-    QUrl address;
-    if (device->IsCloudTunnel()) {
-        if (device->GetUser().isEmpty() || device->GetPwd().isEmpty())
-            return ShowDeviceError(kErrNotSupported);
-        if (device->IsFromShare() && device->GetShareState() == 0)
-            return ShowDeviceError(kErrShared);
-        const QString web = ZODUD::Customization().GetCloudWebAddr();
-        if (web.isEmpty())
-            return ShowDeviceError(kErrNotSupported);
-        // The cloud page's automatic log-in would carry the credentials in its query: the operator logs in
-        // on the page instead.
-        address = QUrl(web);
-    } else {
-        // The device's automatic log-in page takes a recoverable password in its address: open the plain
-        // page.
-        address = DeviceWebPageAddress(device, DevicesStatusServices::CgiUrl(device));
-    }
-    OpenBrowser(address);
+    ::OpenDeviceWebPage(device);
 }
 
 QString DevManagerForm::GetLanguageTag()

@@ -203,7 +203,7 @@ void EQATitleBar::OnSlotAlarmPreview(bool checked)
     m_alarmPreview->setToolTip(Tr(checked ? "K8552_CloseAlarmPreview" : "K8551_OpenAlarmPreview"));
 }
 
-void EQATitleBar::OnSlotDirection()
+void EQATitleBar::OnSlotDirection(bool)
 {
     m_alarm->setToolTip(Tr(m_up ? "K8547_Show" : "K8548_Hide"));
 }

@@ -49,7 +49,7 @@ public slots:
     void OnLinkageActionChanged(int flags);
     void OnAudio(bool checked);
     void OnSlotAlarmPreview(bool checked);
-    void OnSlotDirection();
+    void OnSlotDirection(bool checked = false);
     void OnSlotPopupShow();
     void OnSlotAlarmUpdate(bool checked);
 

@@ -39,7 +39,9 @@ int VMSEmailSVC::OnWork()
     if (event->GetEventACT().snapshot && m_snapshot)
         picture = m_snapshot(event);
     event->Release();
-    emit SignalEmail(text, notify, writelog, picture);
+    if (!picture.isEmpty())
+        emit SignalEmailAttachment(picture);
+    emit SignalEmail(text, notify, writelog);
     std::this_thread::sleep_for(std::chrono::milliseconds(m_spacingMs));
     return 0;
 }

@@ -63,11 +63,7 @@ void AlarmPopup::CreateInstance(QWidget* parent, JXCServer* server)
 {
     if (Single())
         return;
-    auto* popup = new AlarmPopup(parent, server);
-    Single() = popup;
-    // Without a parent nothing else owns it: it goes with the event loop.
-    if (!parent)
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, popup, &QObject::deleteLater);
+    Single() = new AlarmPopup(parent, server);
 }
 
 AlarmPopup* AlarmPopup::GetInstance()
@@ -103,12 +99,16 @@ AlarmPopup::AlarmPopup(QWidget* parent, JXCServer* server)
     centralLayout->addWidget(m_panel);
 
     m_stream = Options(m_config).streamType;
+    // The lock is the settings': a change made on the settings page (its defaults too) holds at once.
+    m_grid.SetLockSource([config = m_config] { return Options(config).lockLayout; });
     ApplyLayout();
     InitLayout();
     UpdateDisplay();
     connect(m_ui->btnset, &QToolButton::clicked, this, &AlarmPopup::OnConfigPage);
     connect(m_ui->locklayout, &QCheckBox::stateChanged, this, &AlarmPopup::OnLayoutLock);
     connect(m_config, &PopupConfig::SigUpdateDisplay, this, &AlarmPopup::UpdateDisplay);
+    // the defaults restored on the settings page may have cleared the lock
+    connect(m_config, &PopupConfig::SigData2UI, this, &AlarmPopup::UpdateDisplay);
     connect(m_config, &PopupConfig::SigStreamSwitch, this, &AlarmPopup::OnStreamSwitch);
     connect(m_config, &PopupConfig::SigDeviceChanged, this, &AlarmPopup::OnDeviceChanged);
     m_ui->locklayout->setText(Text("K9362_Popup_LockLayout"));
@@ -133,7 +133,7 @@ AlarmPopup::~AlarmPopup()
 void AlarmPopup::InitLayout()
 {
     const JXC::PopupOption option = Options(m_config);
-    m_grid.SetLocked(option.lockLayout, option.lockedWindowCount);
+    m_grid.InitLayout(option.lockLayout, option.lockedWindowCount);
     ApplyLayout();
 }
 
@@ -396,10 +396,8 @@ void AlarmPopup::OnConfigPage()
 
 void AlarmPopup::OnLayoutLock(int lockState)
 {
-    const bool locked = lockState == Qt::Checked;
-    m_grid.SetLocked(locked, m_grid.CellCount());
-    // The settings keep the split number only while locked.
-    emit m_config->SigLayoutChanged(locked, m_panel->GetSplitLayout().GetCellCount());
+    // The settings keep the lock, and the split number only while locked.
+    emit m_config->SigLayoutChanged(lockState == Qt::Checked, m_panel->GetSplitLayout().GetCellCount());
 }
 
 void AlarmPopup::UpdateDisplay()
@@ -422,9 +420,16 @@ void AlarmPopup::OnStreamSwitch(int nStream)
 void AlarmPopup::OnDeviceChanged(int type, uint devid)
 {
     CJXGuard guard(m_mutex);
+    std::vector<AlarmPopupGrid::Key> shown;
     for (int cell = 0; cell < AlarmPopupGrid::kMaxCells; ++cell) {
-        const AlarmPopupGrid::Key key = m_grid.KeyOf(cell);
-        if (!m_grid.InUse(cell) || key.first != static_cast<int>(devid))
+        if (m_grid.InUse(cell) && m_grid.KeyOf(cell).first == static_cast<int>(devid))
+            shown.push_back(m_grid.KeyOf(cell));
+    }
+    // Closing a cell may shrink the grid and move the device's other channels to cells passed already:
+    // each channel is looked up again where it stands now.
+    for (const AlarmPopupGrid::Key& key : shown) {
+        const int cell = m_grid.Find(key);
+        if (cell < 0)
             continue;
         // Changed access data: the channel starts again. A deleted device frees its cells and timers.
         if (type != 0 || !OpenCell(key.first, key.second, m_stream, cell))
@@ -434,8 +439,10 @@ void AlarmPopup::OnDeviceChanged(int type, uint devid)
 
 void AlarmPopup::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        OnClose();
+    if (event->key() == Qt::Key_Escape) {
+        // with a modifier held it closes nothing (the base would close on any Escape)
+        if (event->modifiers() == Qt::NoModifier)
+            OnClose();
         return;
     }
     ZODUD::FramelessForm::keyPressEvent(event);

@@ -39,6 +39,7 @@ public:
     // The same two under the names the control panel uses.
     static void Create(QWidget* parent = nullptr) { CreateInstance(parent); }
     static AlarmPopup* Instance() { return GetInstance(); }
+    // Deletes the window (the control panel, when it goes).
     static void DestroyInstance();
 
     ~AlarmPopup() override;
@@ -93,7 +94,8 @@ private:
     void CloseCell(int cell);
     void ApplyMoves(const std::vector<std::pair<int, int>>& moves);
     void ApplyLayout();
-    // The first layout: the locked size when the layout is locked (1 when that is no grid size), else 1.
+    // The first layout: the locked split number raised to a grid size when the layout is locked (1 when
+    // none holds it), else 1.
     void InitLayout();
     // A settings page saved: the video settings reach the playing windows. 0, -1 without a panel.
     int OnVideoSettingsChanged(int kind);

@@ -22,13 +22,10 @@ AlarmPopupGrid::AlarmPopupGrid()
     m_keys.fill(kFree);
 }
 
-void AlarmPopupGrid::SetLocked(bool locked, int splitCount)
+void AlarmPopupGrid::InitLayout(bool locked, int splitCount)
 {
     m_locked = locked;
-    if (locked) {
-        const int count = GridCountFor(splitCount) == splitCount ? splitCount : 1;
-        m_count = count;
-    }
+    m_count = locked ? std::max(1, GridCountFor(splitCount)) : 1;
 }
 
 int AlarmPopupGrid::Find(const Key& key) const
@@ -55,7 +52,7 @@ AlarmPopupGrid::Placement AlarmPopupGrid::Place()
             return placement;
         }
     }
-    if (!m_locked && m_count < kMaxCells) {
+    if (!IsLocked() && m_count < kMaxCells) {
         const int before = m_count;
         std::vector<std::pair<int, int>> moves;
         if (AdjustGridNum(true, &moves) && m_count > before) {
@@ -103,7 +100,7 @@ void AlarmPopupGrid::ReleaseAll()
 
 bool AlarmPopupGrid::AdjustGridNum(bool add, std::vector<std::pair<int, int>>* moves)
 {
-    if (m_locked)
+    if (IsLocked())
         return false;
     const int used = int(m_ages.size()) + (add ? 1 : 0);
     const int target = std::max(1, GridCountFor(used));

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -20,9 +21,13 @@ public:
     AlarmPopupGrid();
 
     int CellCount() const { return m_count; }
-    bool IsLocked() const { return m_locked; }
-    // Locked: the grid keeps splitCount cells (1 when that is no grid size).
-    void SetLocked(bool locked, int splitCount);
+    // Whether the grid keeps its size: asked of the lock source at every decision (the settings may change
+    // elsewhere), else the flag last set.
+    bool IsLocked() const { return m_lockSource ? m_lockSource() : m_locked; }
+    void SetLocked(bool locked) { m_locked = locked; }
+    void SetLockSource(std::function<bool()> source) { m_lockSource = std::move(source); }
+    // The first layout: locked, the split number raised to a grid size (1 when there is none); else 1.
+    void InitLayout(bool locked, int splitCount);
     // The cell showing key, -1 when none.
     int Find(const Key& key) const;
     Key KeyOf(int cell) const { return m_keys[size_t(cell)]; }
@@ -59,4 +64,5 @@ private:
     std::vector<int> m_ages;
     int m_count = 1;
     bool m_locked = false;
+    std::function<bool()> m_lockSource;
 };

@@ -15,7 +15,7 @@ AlarmPopupPanel::AlarmPopupPanel(QWidget* host) : PreviewCellPanel(host)
     SetDropEnable(false);
 }
 
-void AlarmPopupPanel::InitCell(Cell* cell, int index)
+void AlarmPopupPanel::InitGridWidget(Cell* cell, int index)
 {
     PreviewCellPanel::InitCell(cell, index);
     cell->setAcceptDrops(m_dropEnabled);

@@ -22,7 +22,10 @@ public:
     bool IsDropEnabled() const { return m_dropEnabled; }
 
 protected:
-    void InitCell(Cell* cell, int index) override;
+    // The framework's set-up of a new cell: InitGridWidget.
+    void InitCell(Cell* cell, int index) override { InitGridWidget(cell, index); }
+    // The base's set-up of a new window, then its name item.
+    void InitGridWidget(Cell* cell, int index);
     bool OnCellEvent(QObject* watched, QEvent* event) override;
 
 private:

@@ -1,7 +1,7 @@
 #include "eventcenter/preview/AlarmChannel.h"
 
 #include "cell/live/PreviewCellPanel.h"
-#include "base/GroupRights.h"
+#include "eventcenter/model/ChannelLiveRight.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
@@ -33,8 +33,7 @@ bool OpenAlarmChannel(JXCServer* server, PreviewCellPanel* panel, int deviceId, 
         }
     }
     // Live video only for an operator who may watch the channel.
-    const GroupRights::SourceRef source{static_cast<uint32_t>(deviceId), VMS_OBJ_GRP_VIDEO_ITEM, channel};
-    if (channelId == 0 || !GroupRights::HoldsOnSource(GroupRights::kRightPreview, source, server))
+    if (channelId == 0 || !MayWatchChannelLive(server, static_cast<uint32_t>(deviceId), channel))
         return false;
     PreviewParam param;
     param.groupId = groupId;

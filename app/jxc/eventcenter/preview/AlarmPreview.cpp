@@ -1,7 +1,7 @@
 #include "eventcenter/preview/AlarmPreview.h"
 
-#include "cell/live/PreviewCellPanel.h"
 #include "eventcenter/preview/AlarmChannel.h"
+#include "eventcenter/preview/AlarmPreviewPanel.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -20,10 +20,12 @@ AlarmPreview::AlarmPreview(JXCServer* server, QWidget* parent)
     auto* main = new QWidget();
     auto* layout = new QVBoxLayout(main);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_panel = new PreviewCellPanel(main);
+    m_panel = new AlarmPreviewPanel(main);
     layout->addWidget(m_panel);
     SetMainWidget(main);
     m_panel->SetGridLayout(2, 2);
+    for (int window = 0; window < AlarmPreviewPlan::kMaxWindows; ++window)
+        m_panel->SetFullScreenAble(window, false);
     setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::X11BypassWindowManagerHint |
                    Qt::WindowStaysOnTopHint);
     resize(kWidth, kHeight);
@@ -45,7 +47,8 @@ void AlarmPreview::Preview(const QString& list, const QString& title)
     const AlarmPreviewPlan plan = AlarmPreviewPlan::Make(list, m_shown);
     m_panel->SetGridLayout(plan.gridSize, plan.gridSize);
     for (const AlarmPreviewPlan::Start& start : plan.starts)
-        OpenAlarmChannel(m_server, m_panel, start.channel.first, start.channel.second, kMainStream, start.window);
+        OpenAlarmChannel(m_server, m_panel, start.channel.first, start.channel.second, kMainStream,
+                         start.window);
     m_shown = plan.shown;
 }
 

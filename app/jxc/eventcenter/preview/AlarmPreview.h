@@ -1,12 +1,12 @@
 #pragma once
 
+#include "eventcenter/preview/AlarmPreviewPanel.h"
 #include "eventcenter/preview/AlarmPreviewPlan.h"
 
 #include "Plimsa/FrameLessDialog.h"
 
 #include <vector>
 
-class PreviewCellPanel;
 struct JXCServer;
 
 // The small always-on-top window in the screen's lower right corner that plays, live, the channels an
@@ -24,7 +24,7 @@ public:
     // Forgets the shown channels and closes every window.
     void StopAll();
 
-    PreviewCellPanel* GetPanel() const { return m_panel; }
+    AlarmPreviewPanel* GetPanel() const { return m_panel; }
     const std::vector<AlarmPreviewPlan::Channel>& Shown() const { return m_shown; }
 
 public slots:
@@ -32,6 +32,6 @@ public slots:
 
 private:
     JXCServer* m_server = nullptr;
-    PreviewCellPanel* m_panel = nullptr;
+    AlarmPreviewPanel* m_panel = nullptr;
     std::vector<AlarmPreviewPlan::Channel> m_shown;
 };

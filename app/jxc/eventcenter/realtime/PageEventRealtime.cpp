@@ -3,7 +3,7 @@
 #include "ui_PageEventRealtime.h"
 
 #include "base/DevicesStatusServices.h"
-#include "base/GroupRights.h"
+#include "eventcenter/model/ChannelLiveRight.h"
 #include "base/MessageCenter.h"
 #include "base/TableLook.h"
 #include "cell/live/PreviewCellPanel.h"
@@ -498,7 +498,8 @@ int PageEventRealtime::PlayEventLive(int modelRow, int stream)
     const IVMSEvent* event = EventAt(modelRow);
     if (!event)
         return -1;
-    if (!GroupRights::HoldsOnEvent(GroupRights::kRightDevice, event, Server())) {
+    // The live view's right on the channel, as every live window of the event centre asks.
+    if (!MayWatchChannelLive(Server(), event->GetDevID(), event->GetChnID())) {
         Notify("K2356_Fail", "K4755_ErrNoPri", 1);
         return -1;
     }
@@ -726,8 +727,7 @@ void PageEventRealtime::OnEventBatchHandleConfirmed()
     // OnEventBatchHandleLoading2Return, also when the runner runs the task at once.
     std::shared_ptr<const BatchInput> batch(std::move(m_batch));
     JXCServer* server = Server();
-    // the progress travels as the page's signal, queued to the GUI thread
-    auto report = [page = this](double percent) { emit page->OnSigBatchHandlePercent(percent); };
+    auto report = EventBatchNotes::QueuedProgress(this, &PageEventRealtime::OnSigBatchHandlePercent);
     ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Run<std::set<int>>(
         m_batchDialog,
         [server, batch, report]() { return OnEventBatchHandleLoading2(server, *batch, report); },

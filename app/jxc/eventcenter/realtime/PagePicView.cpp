@@ -2,7 +2,9 @@
 
 #include "base/PictureLoader.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QStyleOption>
 
 PagePicView::PagePicView(QWidget* parent)
@@ -15,9 +17,11 @@ int PagePicView::SetPictureData(const uchar* data, uint length)
 {
     m_picture = QPixmap();
     m_loader->Cancel();
-    // no larger than twice the view: a picture larger than the view stays larger, and is painted as one
+    // No larger than the desktop, which the view never outgrows: a picture larger than the view stays
+    // larger and fills it at any size the view takes later (bounded by the view of the moment, it would be
+    // drawn smaller than a view that grew).
     if (data && length > 0 && length <= uint(INT_MAX)) {
-        m_loader->Load(QByteArray(reinterpret_cast<const char*>(data), int(length)), size() * 2,
+        m_loader->Load(QByteArray(reinterpret_cast<const char*>(data), int(length)), DecodeBox(),
                        Qt::KeepAspectRatio, [this](const QImage& picture) {
                            m_picture = QPixmap::fromImage(picture);
                            update();
@@ -25,6 +29,13 @@ int PagePicView::SetPictureData(const uchar* data, uint length)
     }
     update();
     return 0;
+}
+
+QSize PagePicView::DecodeBox() const
+{
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize desktop = shown ? shown->virtualSize() : QSize();
+    return desktop.expandedTo(size()).isEmpty() ? size() * 2 : desktop.expandedTo(size());
 }
 
 bool PagePicView::IsLoading() const

@@ -28,6 +28,8 @@ protected:
 
 private:
     void DrawPicture(QPainter& painter, const QPixmap& picture) const;
+    // The largest size a picture is decoded to: the desktop's, or the view's when it is larger.
+    QSize DecodeBox() const;
 
     QPixmap m_picture;
     QPixmap m_placeholder;

@@ -1,5 +1,7 @@
 #include "eventcenter/rules/EventManager.h"
 
+#include "eventcenter/model/TreeState.h"
+
 #include "ui_EventManager.h"
 
 #include "Plimsa/Applicatioin.h"
@@ -39,6 +41,7 @@
 #include <QStandardItem>
 #include <QStandardItemModel>
 #include <QStandardItemModel>
+#include <QAbstractProxyModel>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -82,28 +85,6 @@ RefPtr<IVMSEventDEV> EventRecordOf(JXCServer* server, uint32_t deviceId)
     if (JXCGetVMSObject(server, VMS_OBJ_EVENT_DEV, deviceId, record.out()) != 0 || !record)
         return RefPtr<IVMSEventDEV>();
     return RefPtr<IVMSEventDEV>::Share(dynamic_cast<IVMSEventDEV*>(record.get()));
-}
-using TreeKey = QPair<uint32_t, uint32_t>; // group id, item id (0 for the group itself)
-
-// Visits the tree's groups and their items that hold a record, groups first: onGroup(group, groupId),
-// onItem(item, key).
-template <class OnGroup, class OnItem>
-void VisitTreeRecords(GroupTreeView* tree, OnGroup onGroup, OnItem onItem)
-{
-    QStandardItemModel* model = tree->getModel();
-    for (int row = 0; model && row < model->rowCount(); ++row) {
-        QStandardItem* group = model->item(row);
-        const IVMSData* groupRecord = tree->getItemData(group->index());
-        if (!groupRecord)
-            continue;
-        onGroup(group, groupRecord->GetID());
-        for (int child = 0; child < group->rowCount(); ++child) {
-            QStandardItem* item = group->child(child);
-            const IVMSData* record = tree->getItemData(item->index());
-            if (record)
-                onItem(item, TreeKey(groupRecord->GetID(), record->GetID()));
-        }
-    }
 }
 } // namespace
 
@@ -248,6 +229,11 @@ void EventManager::LoadDeviceTree()
 {
     RefPtr<IVMSList> devices(IVMSList::CreateObject());
     JXCBatchGetDev(GetServer(), devices.get());
+    if (devices->GetCount() == 0) {
+        m_DevTreeView->hide();
+        return;
+    }
+    m_DevTreeView->show();
     RefPtr<IVMSList> copies(IVMSList::CreateObject());
     for (int i = 0; i < devices->GetCount(); ++i) {
         const auto* device = dynamic_cast<const IVMSDataDEV*>(devices->At(i));
@@ -322,7 +308,7 @@ void EventManager::ApplyGroupChange(int operation, IVMSDataGRP* group)
     }
     if (node) {
         // its channels changed: the tree is built again with the ticks, open groups and current item kept
-        KeepTreeState([this] { LoadGroupTree(); });
+        KeepTreeState(m_GroupTreeView, [this] { LoadGroupTree(); });
         return;
     }
     if (QStandardItem* added = m_GroupTreeView->addItem(copy.get()))
@@ -368,44 +354,6 @@ bool EventManager::SameItems(QStandardItem* node, const IVMSDataGRP* group) cons
     for (int i = 0; i < group->GetVideoItemCount(); ++i)
         wanted.insert(group->GetVideoItemByIndex(i)->GetID());
     return shown == wanted;
-}
-
-void EventManager::KeepTreeState(const std::function<void()>& rebuild)
-{
-    GroupTreeView* tree = m_GroupTreeView;
-    QSet<TreeKey> checked;
-    QSet<uint32_t> expanded;
-    TreeKey current{0, 0};
-    const QModelIndex currentIndex = tree->currentIndex();
-    VisitTreeRecords(
-        tree,
-        [&](QStandardItem* group, uint32_t groupId) {
-            if (tree->isExpanded(group->index()))
-                expanded.insert(groupId);
-            if (group->index() == currentIndex)
-                current = TreeKey(groupId, 0);
-        },
-        [&](QStandardItem* item, const TreeKey& key) {
-            if (item->checkState() == Qt::Checked)
-                checked.insert(key);
-            if (item->index() == currentIndex)
-                current = key;
-        });
-    rebuild();
-    VisitTreeRecords(
-        tree,
-        [&](QStandardItem* group, uint32_t groupId) {
-            if (expanded.contains(groupId))
-                tree->expand(group->index());
-            if (current == TreeKey(groupId, 0))
-                tree->setCurrentIndex(group->index());
-        },
-        [&](QStandardItem* item, const TreeKey& key) {
-            if (checked.contains(key))
-                item->setCheckState(Qt::Checked);
-            if (key == current)
-                tree->setCurrentIndex(item->index());
-        });
 }
 
 void EventManager::DropNode(VMSTreeView* tree, QStandardItem* node)
@@ -621,8 +569,11 @@ std::vector<IVMSEventCFG*> EventManager::CheckedRules() const
     std::vector<IVMSEventCFG*> rules;
     if (!m_model)
         return rules;
-    for (int row = 0; row < m_model->GetRowCount(); ++row) {
-        if (!m_model->IsRowChecked(row))
+    // in the order the table shows them: the first is the one the operator sees first
+    const auto* shown = qobject_cast<const QAbstractProxyModel*>(m_ConfigTable->model());
+    for (int viewRow = 0; viewRow < m_model->GetRowCount(); ++viewRow) {
+        const int row = shown ? shown->mapToSource(shown->index(viewRow, 0)).row() : viewRow;
+        if (row < 0 || !m_model->IsRowChecked(row))
             continue;
         if (auto* rule = dynamic_cast<IVMSEventCFG*>(m_model->GetRowData(row)))
             rules.push_back(rule);

@@ -121,8 +121,6 @@ private:
     void ApplyDeviceChange(int operation, IVMSDataDEV* device);
     void DropNode(VMSTreeView* tree, QStandardItem* node);
     bool SameItems(QStandardItem* node, const IVMSDataGRP* group) const;
-    // Runs a rebuild of the group tree and puts back the ticks, open groups and current item.
-    void KeepTreeState(const std::function<void()>& rebuild);
     void LoadDeviceRules(IVMSData* device, uint32_t category);
     void SetRows(std::vector<IVMSEventCFG*>& rules);
     void OnFilterTextChanged(const QString& text);

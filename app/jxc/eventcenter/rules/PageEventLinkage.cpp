@@ -117,26 +117,32 @@ void PageEventLinkage::BuildForm()
     m_ActAll = NewBox("m_ActAll", "K6326_Action", this);
     m_ActAll->setTristate(true);
     root->addWidget(m_ActAll);
-    m_Sound = NewBox("m_Sound", "K2200_AlarmSound", this);
-    root->addWidget(m_Sound);
+    // the actions group: the boxes of what the rule triggers
+    auto* actions = new QWidget(this);
+    actions->setObjectName(QStringLiteral("groupActions"));
+    auto* group = new QVBoxLayout(actions);
+    group->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(actions);
+    m_Sound = NewBox("m_Sound", "K2200_AlarmSound", actions);
+    group->addWidget(m_Sound);
     auto* soundRow = new QHBoxLayout;
-    m_cbxsound = new QComboBox(this);
+    m_cbxsound = new QComboBox(actions);
     m_cbxsound->setObjectName(QStringLiteral("cbxsound"));
-    m_btnselect = new QPushButton(this);
+    m_btnselect = new QPushButton(actions);
     m_btnselect->setObjectName(QStringLiteral("btnselect"));
     m_btnselect->setProperty("uitype", QStringLiteral("PathButton"));
     m_btnselect->setMaximumWidth(30);
     m_btnselect->setStyleSheet(
         QStringLiteral("margin-left:-2px;height:30px;border:none;background:transparent;"));
     m_btnselect->setToolTip(Tr("K2200_AlarmSound"));
-    m_btnplay = new QPushButton(this);
+    m_btnplay = new QPushButton(actions);
     m_btnplay->setObjectName(QStringLiteral("btnplay"));
     m_btnplay->setMaximumSize(30, 30);
     m_btnplay->setStyleSheet(
         QStringLiteral("margin-left:-2px;height:22px;width:24px;border:none;background:transparent;"));
     m_btnplay->setIcon(QIcon(QStringLiteral(":res/default/image/common/audio.png")));
     // The two sound buttons share a small panel beside the list.
-    auto* soundButtons = new QWidget(this);
+    auto* soundButtons = new QWidget(actions);
     soundButtons->setMaximumWidth(60);
     auto* soundButtonsLayout = new QHBoxLayout(soundButtons);
     soundButtonsLayout->setContentsMargins(0, 0, 0, 0);
@@ -144,34 +150,34 @@ void PageEventLinkage::BuildForm()
     soundButtonsLayout->addWidget(m_btnplay);
     soundRow->addWidget(m_cbxsound, 1);
     soundRow->addWidget(soundButtons);
-    root->addLayout(soundRow);
+    group->addLayout(soundRow);
     // an alarm type without a sound file plays nothing: said where the sound is ticked, and it leads to
     // where the file is chosen
-    m_soundHint = new QPushButton(Tr("K2214_SelectAudioFile"), this);
+    m_soundHint = new QPushButton(Tr("K2214_SelectAudioFile"), actions);
     m_soundHint->setObjectName(QStringLiteral("btnSoundHint"));
     m_soundHint->setFlat(true);
     m_soundHint->setCursor(Qt::PointingHandCursor);
     m_soundHint->setStyleSheet(QStringLiteral("text-align:left; color:#E0A000; text-decoration:underline;"));
     m_soundHint->hide();
-    root->addWidget(m_soundHint);
-    m_Email = NewBox("m_Email", "K5013_SendEMail", this);
-    root->addWidget(m_Email);
-    m_Snapshot = NewBox("m_Snapshot", "K5074_AlarmSnapshot", this);
-    root->addWidget(m_Snapshot);
-    m_Emap = NewBox("m_Emap", "K0030_EMap", this);
-    root->addWidget(m_Emap);
-    m_Popup = NewBox("m_Popup", "K5073_AlarmPopup", this);
-    root->addWidget(m_Popup);
+    group->addWidget(m_soundHint);
+    m_Email = NewBox("m_Email", "K5013_SendEMail", actions);
+    group->addWidget(m_Email);
+    m_Snapshot = NewBox("m_Snapshot", "K5074_AlarmSnapshot", actions);
+    group->addWidget(m_Snapshot);
+    m_Emap = NewBox("m_Emap", "K0030_EMap", actions);
+    group->addWidget(m_Emap);
+    m_Popup = NewBox("m_Popup", "K5073_AlarmPopup", actions);
+    group->addWidget(m_Popup);
     auto* outRow = new QHBoxLayout;
-    auto* outLabel = new QLabel(Tr("K5075_AlarmOutput"), this);
+    auto* outLabel = new QLabel(Tr("K5075_AlarmOutput"), actions);
     outLabel->setObjectName(QStringLiteral("lblAlarmOut"));
-    m_AlarmOut = new QSpinBox(this);
+    m_AlarmOut = new QSpinBox(actions);
     m_AlarmOut->setObjectName(QStringLiteral("m_AlarmOut"));
     m_AlarmOut->setRange(0, kMaxAlarmOutput);
     m_AlarmOut->setSpecialValueText(Tr("N/A"));
     outRow->addWidget(outLabel);
     outRow->addWidget(m_AlarmOut, 1);
-    root->addLayout(outRow);
+    group->addLayout(outRow);
     // The cruise task stays in the rule but is neither shown nor changed here.
     auto* taskLabel = new QLabel(Tr("K5021_ActionTask"), this);
     taskLabel->setObjectName(QStringLiteral("label_8"));
@@ -244,6 +250,11 @@ void PageEventLinkage::FillTaskList()
                 m_CombTask->addItem(task->GetName(), task->GetID());
         }
     }
+    SelectTask();
+}
+
+void PageEventLinkage::SelectTask()
+{
     m_CombTask->setCurrentIndex(0);
     if (m_rule) {
         const int found = m_CombTask->findData(m_rule->GetACTTask());
@@ -278,6 +289,8 @@ void PageEventLinkage::LoadFromConfig()
     m_Popup->setChecked(act.popup);
     m_Snapshot->setChecked(act.snapshot);
     m_AlarmOut->setValue(act.alarmOut);
+    // A priority the urgency box does not list shows as normal: with nothing selected, Apply would write
+    // 0, urgent.
     m_CombPri->setCurrentIndex(m_rule->GetPriority() <= 2 ? m_rule->GetPriority() : 2);
     OnSoundChecked();
     m_lblevent->setText(m_multi ? Tr("K5037_MultiEvent") : EventTypeName(m_rule->GetEvent()));

@@ -81,6 +81,8 @@ private:
     void BuildForm();
     void FillSoundList();
     void FillTaskList();
+    // Selects the held rule's cruise task in the task box ("N/A" first, then the task's entry if listed).
+    void SelectTask();
     void LoadFromConfig();
     void LoadDeviceTree();
     void UpdateActAll();

@@ -92,8 +92,8 @@ Plan PlanSearch(const Criteria& criteria, const std::function<QString(uint32_t d
         return plan;
     }
     int accepted = 0;
-    // Device GUID -> (device id, sources): one query per device, in GUID order.
-    std::map<QString, std::pair<uint32_t, std::set<uint32_t>>> byDevice;
+    // Device GUID -> sources: one query per device, in GUID order.
+    std::map<QString, std::set<uint32_t>> byDevice;
     for (const CheckedItem& item : criteria.items) {
         uint32_t source = 0;
         if (!SourceNumber(item.objectType, item.channelIndex, &source))
@@ -106,9 +106,7 @@ Plan PlanSearch(const Criteria& criteria, const std::function<QString(uint32_t d
         const QString guid = guidOf ? guidOf(item.deviceId) : QString();
         if (guid.isEmpty())
             continue;
-        auto& entry = byDevice[guid];
-        entry.first = item.deviceId;
-        entry.second.insert(source);
+        byDevice[guid].insert(source);
     }
     if (accepted == 0) {
         plan.code = SearchAllRefused;
@@ -128,8 +126,8 @@ Plan PlanSearch(const Criteria& criteria, const std::function<QString(uint32_t d
         RefPtr<IVMSEventQuery> query(IVMSEventQuery::CreateObject());
         query->GetTimeS() = ToTime(criteria.start);
         query->GetTimeE() = ToTime(criteria.end);
-        query->GetTableGuid().insert(entry.second.first);
-        query->GetEventSRC() = entry.second.second;
+        query->GetTableGuid().insert(entry.first);
+        query->GetEventSRC() = entry.second;
         query->GetEventName().insert(criteria.types.begin(), criteria.types.end());
         if (status != -2)
             query->SetHandleStatus(status);

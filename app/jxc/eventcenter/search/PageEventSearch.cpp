@@ -2,7 +2,7 @@
 
 #include "ui_PageEventSearch.h"
 
-#include "base/GroupRights.h"
+#include "eventcenter/model/ChannelLiveRight.h"
 #include "base/MultiComboBox.h"
 #include "base/TableLook.h"
 #include "device/tools/PreviewForm.h"
@@ -396,8 +396,9 @@ int PageEventSearch::PreviewEvent(int modelRow)
     const IVMSEvent* event = EventAt(modelRow);
     if (!event)
         return -1;
-    // Live video of the event's channel needs the live-view right on it.
-    if (!GroupRights::HoldsOnEvent(GroupRights::kRightPreview, event, Server())) {
+    // Live video of the event's channel needs the live-view right on it, as every live window of the event
+    // centre asks.
+    if (!MayWatchChannelLive(Server(), event->GetDevID(), event->GetChnID())) {
         // a refusal stays until the operator closes it or acts again
         ZODUD::NotifierManager::instance().notifyUntilClosed(Tr("K2356_Fail"), Tr("K4755_ErrNoPri"));
         return -1;
@@ -448,6 +449,8 @@ void PageEventSearch::OnEventClear()
 {
     m_liveGeneration->store(++m_generation);
     m_restPending = false;
+    // the rows a waiting back-up was asked for are gone
+    m_pendingBackup.clear();
     m_eventModel->Clear(false);
     if (m_handleModel)
         m_handleModel->Clear(true);

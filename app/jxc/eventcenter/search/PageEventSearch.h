@@ -74,6 +74,8 @@ public:
     static QString BuildFilterPattern(const QString& text);
     // Whether a search's rows are still arriving after its first answer.
     bool IsLoadingRest() const { return m_restPending; }
+    // The file of a back-up that waits for the rest of the rows; empty when none waits.
+    QString PendingBackup() const { return m_pendingBackup; }
     // Tests: the wait before a search reads the store (the page waits one second).
     void SetSearchDelay(int ms) { m_searchDelayMs = ms; }
 
@@ -181,4 +183,6 @@ private:
     // The same number for the loader of the rest, which stops once a newer search began.
     std::shared_ptr<std::atomic<int>> m_liveGeneration = std::make_shared<std::atomic<int>>(0);
     bool m_restPending = false;
+    // A back-up asked for while the rest still loads: written once every found event is in.
+    QString m_pendingBackup;
 };

@@ -32,6 +32,8 @@
 #include <QThread>
 #include <QtConcurrent>
 
+#include <utility>
+
 namespace {
 constexpr int kFailNotice = 1;
 constexpr int kSuccessNotice = 0;
@@ -86,6 +88,7 @@ void PageEventSearch::OnSearch()
     }
     m_liveGeneration->store(++m_generation);
     m_restPending = false;
+    m_pendingBackup.clear();
     m_eventModel->Clear(true);
     OnTableItemCheckStateChange(m_ui->m_EventTable, QModelIndex());
     // The task works on this copy: the trees may change while it runs.
@@ -201,6 +204,8 @@ void PageEventSearch::OnRestLoaded(IVMSList* rest, int generation)
         OnTableItemCheckStateChange(m_ui->m_EventTable, QModelIndex());
         RefreshNavigator();
     }
+    if (!m_pendingBackup.isEmpty())
+        BackupTo(std::exchange(m_pendingBackup, QString()));
     emit SigRestLoaded(m_eventModel->GetRowCount());
 }
 
@@ -257,7 +262,7 @@ void PageEventSearch::OnEventBatchHandleConfirmed()
     // the task works on the copy and hands back the events it stored
     std::shared_ptr<const EventBatchNotes::Input> batch(std::move(m_batch));
     JXCServer* server = Server();
-    auto report = [page = this](double percent) { emit page->SignalProcessPercent(percent); };
+    auto report = EventBatchNotes::QueuedProgress(this, &PageEventSearch::SignalProcessPercent);
     ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Run<std::set<uint32_t>>(
         m_batchDialog,
         [server, batch, report]() { return OnEventBatchHandleLoading2(server, *batch, report); },
@@ -325,5 +330,11 @@ void PageEventSearch::OnEventBackup()
                                      QCoreApplication::translate("PageEventSearch", "xml Files (*.xml)"));
     if (path.isEmpty())
         return;
+    // Every found event goes into the file: while the rest of a large answer still loads, the file is
+    // written once it is in.
+    if (m_restPending) {
+        m_pendingBackup = path;
+        return;
+    }
     BackupTo(path);
 }

@@ -2,6 +2,8 @@
 // that raise network alarms.
 #include "eventcenter/search/PageEventSearch.h"
 
+#include "eventcenter/model/TreeState.h"
+
 #include "ui_PageEventSearch.h"
 
 #include "base/MultiComboBox.h"
@@ -77,6 +79,7 @@ void PageEventSearch::InitDeviceTree()
         }
     }
     DeviceTreeView* tree = m_ui->m_DevTreeView;
+    tree->show();
     // The device rows without channels: their network alarm items follow.
     tree->setItemType(0);
     tree->setCheckable(true);
@@ -130,27 +133,33 @@ void PageEventSearch::ApplyDataChange(int operation, IVMSData* record, IVMSData*
             break;
         if (type == VMS_OBJ_GRP) {
             RefPtr<IVMSData> group = WithoutZeroChannels(record);
-            // The items may have changed with the group: its row is built again, in the place it had.
-            QStandardItem* before = groups->getItem(second);
-            const int place = before && !before->parent() ? before->row() : -1;
-            groups->deleteItem(second);
-            QStandardItem* row = groups->addItem(group.get());
-            QStandardItemModel* model = groups->getModel();
-            if (row && model && place >= 0 && row->row() != place) {
-                const QList<QStandardItem*> taken = model->takeRow(row->row());
-                model->insertRow(place, taken);
-                row = taken.value(0);
-            }
-            if (row)
-                groups->collapse(row->index());
+            // The items may have changed with the group: its row is built again, in the place it had,
+            // with the operator's ticks, open groups and current row kept.
+            KeepTreeState(groups, [groups, second, &group] {
+                QStandardItem* before = groups->getItem(second);
+                const int place = before && !before->parent() ? before->row() : -1;
+                groups->deleteItem(second);
+                QStandardItem* row = groups->addItem(group.get());
+                QStandardItemModel* model = groups->getModel();
+                if (row && model && place >= 0 && row->row() != place) {
+                    const QList<QStandardItem*> taken = model->takeRow(row->row());
+                    model->insertRow(place, taken);
+                    row = taken.value(0);
+                }
+                if (row)
+                    groups->collapse(row->index());
+            });
         } else if (type == VMS_OBJ_DEV) {
-            devices->deleteItem(record);
-            if (RaisesNetAlarms(record)) {
-                RefPtr<IVMSData> copy(record->Clone());
-                devices->createNetAlarmItem(
-                    Server(), devices->addItem(copy.get()), copy->GetID(),
-                    static_cast<const IVMSDataDEV*>(copy.get())->GetDigitalChanNumber());
-            }
+            // built again with its network alarms, the operator's ticks kept
+            KeepTreeState(devices, [this, devices, record] {
+                devices->deleteItem(record);
+                if (RaisesNetAlarms(record)) {
+                    RefPtr<IVMSData> copy(record->Clone());
+                    devices->createNetAlarmItem(
+                        Server(), devices->addItem(copy.get()), copy->GetID(),
+                        static_cast<const IVMSDataDEV*>(copy.get())->GetDigitalChanNumber());
+                }
+            });
         }
         break;
     default:

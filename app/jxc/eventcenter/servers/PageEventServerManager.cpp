@@ -8,20 +8,19 @@
 #include "base/TaskRun.h"
 #include "base/VMSAppEvent.h"
 #include "device/adding/AddDeviceDialog.h"
+#include "device/page/DeviceWebPageOpener.h"
 #include "device/maintenance/RemoteConfigurationDialog.h"
 #include "device/tools/DeviceDetailInfo.h"
 #include "device/tools/PreviewForm.h"
 #include "eventcenter/servers/EventServerTables.h"
 
 #include "DUVIdoror/DUVIdoror.h"
-#include "Dovrel/DeviceWebPage.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataEVT.h"
 #include "Dovrel/IVMSList.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/ActionInfo.h"
 #include "Plimsa/DAVIrovude.h"
-#include "Plimsa/DesktopOpener.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/StatePushButton.h"
@@ -40,7 +39,6 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -230,11 +228,9 @@ void PageEventServerManager::EnsureBuiltinServer()
         if (!device || device->GetType() != kEventServerType)
             continue;
         if (device->GetAddress() == QLatin1String(kBuiltinAddress) && device->GetIPPort() == kBuiltinPort) {
-            if (device->GetEnableDele()) {
-                RefPtr<IVMSDataDEV> kept(static_cast<IVMSDataDEV*>(device->Clone()));
-                kept->SetEnableDele(false);
-                JXCUpdateData(GetServer(), VMS_CAT_DEVICE, kept.get());
-            }
+            RefPtr<IVMSDataDEV> kept(static_cast<IVMSDataDEV*>(device->Clone()));
+            kept->SetEnableDele(false);
+            JXCUpdateData(GetServer(), VMS_CAT_DEVICE, kept.get());
             return;
         }
         if (!device->GetEnableDele())
@@ -651,13 +647,7 @@ void PageEventServerManager::OnDeviceWeb(int row)
     IVMSDataDEV* device = DeviceRow(row);
     if (!device)
         return;
-    if (device->IsOnline() == 0)
-        return ShowDeviceNotice(kOffline);
-    // The page's own address, as the device page opens it: never the device's user and password.
-    const QUrl address = DeviceWebPageAddress(device);
-    if (address.isEmpty())
-        return ShowDeviceNotice(kNotSupported);
-    DesktopOpener::Open(address);
+    OpenDeviceWebPage(device);
 }
 
 void PageEventServerManager::OnDeviceStatus(int row)

@@ -6,7 +6,6 @@
 #include "download/RecordClipInfo.h"
 #include "download/player/JXCPlayer.h"
 #include "download/player/PlayerWidget.h"
-#include "eventcenter/EventDownloadRelay.h"
 #include "eventcenter/model/EventTables.h"
 #include "eventcenter/video/EventVideoRules.h"
 #include "base/DevicesStatusServices.h"
@@ -260,8 +259,8 @@ int EventVideoSearch::OnProcessReturn(int result)
 
 EventVideoDownload::EventVideoDownload(IVMSEvent* event, JXCServer* server) : EventVideoOPT(event, server)
 {
-    QObject* receiver = DownloadReceiver() ? DownloadReceiver().data() : SetEventDownloadRelay(nullptr);
-    if (receiver)
+    // made before any registration: connected to nothing
+    if (QObject* receiver = DownloadReceiver().data())
         connect(this, SIGNAL(signalDownLoadStar(long, uint, const char*, const char*)), receiver,
                 SIGNAL(signalDownLoadStar(long, uint, const char*, const char*)));
 }
@@ -339,16 +338,15 @@ int EventVideoDownload::SearchByCgi(IJXFSSearchParam* param, IVMSDataDEV* device
         return rc;
     CgiMediaSearchResult* results = nullptr;
     int count = 0;
-    rc = JXCGIGetDeviceSpecialInfo(handle);
-    if (rc == 0) {
-        const CgiMediaSearchRequest request =
-            EventVideoRules::CgiRequest(param->GetTimeS(), param->GetTimeE(), m_event->GetChnID());
-        rc = JXCGIMediaSearch(handle, &request, 0, &results, &count);
-    }
-    // files are read where the device streams: its media address, else the address it is reached by
-    QString base;
-    if (!device->GetDeviceURL(base))
-        base = device->GetAccessUrl();
+    JXCGIGetDeviceSpecialInfo(handle);
+    const CgiMediaSearchRequest request =
+        EventVideoRules::CgiRequest(param->GetTimeS(), param->GetTimeE(), m_event->GetChnID());
+    rc = JXCGIMediaSearch(handle, &request, 0, &results, &count);
+    // files are read at the device's access address; a device stored without one (added by its address)
+    // has its media address, without which no file found could be read
+    QString base = device->GetAccessUrl();
+    if (base.isEmpty())
+        device->GetDeviceURL(base);
     for (int i = 0; i < count; ++i) {
         const CgiMediaSearchResult& result = results[i];
         const QString name = EventVideoRules::ResultName(result);

@@ -5,9 +5,9 @@
 #include "cruise/PageMonitorProject.h"
 #include "device/page/DevManagerForm.h"
 #include "emap/PageEMapCtrlView.h"
-#include "eventcenter/EventDownloadRelay.h"
 #include "eventcenter/PageEventCenter.h"
 #include "eventcenter/popup/AlarmPopup.h"
+#include "eventcenter/video/EventVideoOPT.h"
 #include "face/FaceSmartSearch.h"
 #include "face/FaceTabWidget.h"
 #include "lpr/PageAnpr.h"
@@ -159,6 +159,8 @@ PageControlPanel::~PageControlPanel()
     // Pages belong to the panel until torn down; a panel destroyed without tear-down still frees them.
     if (!m_pageSet.isEmpty())
         OnTeardown();
+    // the alarm pop-up the panel made goes with it
+    AlarmPopup::DestroyInstance();
     delete m_ui;
 }
 
@@ -255,7 +257,7 @@ void PageControlPanel::CreatePages()
             connect(this, &PageControlPanel::SignalPreviewGroupTreeInit, settings,
                     &PageCommonSettings::SignalPreviewGroupTreeInit);
         } else if (page->GetId() == PageAlarmCenter) {
-            SetEventDownloadRelay(m_settings);
+            EventVideoDownload::SetDownloadReceiver(m_settings);
         } else if (auto* help = qobject_cast<PageHelpCenter*>(page)) {
             connect(help, &PageHelpCenter::SignalOpenPage, this, [this](int id) { OnOpenPage(id, true); });
             connect(help, &PageHelpCenter::SignalOpenMainView, this, &PageControlPanel::OpenMainView);

@@ -196,9 +196,9 @@ public:
     CJXTime& GetTimeE() { return m_timeE; }
     const CJXTime& GetTimeS() const { return m_timeS; }
     const CJXTime& GetTimeE() const { return m_timeE; }
-    // Devices by record id (the store's device GUIDs of the local server).
-    std::set<uint32_t>& GetTableGuid() { return m_devices; }
-    const std::set<uint32_t>& GetTableGuid() const { return m_devices; }
+    // The devices whose events are asked for, by their GUIDs (IVMSDataDEV::GetGUID).
+    std::set<QString>& GetTableGuid() { return m_devices; }
+    const std::set<QString>& GetTableGuid() const { return m_devices; }
     // Source numbers: the channel number of a video channel.
     std::set<uint32_t>& GetEventSRC() { return m_sources; }
     const std::set<uint32_t>& GetEventSRC() const { return m_sources; }
@@ -219,7 +219,7 @@ protected:
 private:
     CJXTime m_timeS;
     CJXTime m_timeE;
-    std::set<uint32_t> m_devices;
+    std::set<QString> m_devices;
     std::set<uint32_t> m_sources;
     std::set<uint32_t> m_types;
     int m_handle = ANY;

@@ -68,6 +68,8 @@ public:
     static bool IsBusy(QWidget* cover);
 
     void EnableProgress(bool enable);
+    // The percentage the progress display shows.
+    double GetPercent() const { return m_percent; }
     void Stop();
 
 public slots:

@@ -312,7 +312,7 @@ int CEventStore::StoreEvents(const EventSource& source, const std::vector<Device
 }
 
 int CEventStore::Query(const std::vector<const IVMSEventQuery*>& queries, IVMSList* out, int timeoutMs,
-                       int offset, int limit)
+                       const DevicesOf& devicesOf, int offset, int limit)
 {
     if (!out || offset < 0 || limit < 0)
         return JXC_ERR_INVALID_ARG;
@@ -337,8 +337,13 @@ int CEventStore::Query(const std::vector<const IVMSEventQuery*>& queries, IVMSLi
             terms << QStringLiteral("time_s <= ?");
             criteria.binds << QVariant::fromValue<qlonglong>(ToUtcMs(query->GetTimeE()));
         }
-        if (!query->GetTableGuid().empty())
-            terms << InList(QStringLiteral("device_id"), query->GetTableGuid(), &criteria.binds);
+        if (!query->GetTableGuid().empty()) {
+            const std::set<uint32_t> devices =
+                devicesOf ? devicesOf(query->GetTableGuid()) : std::set<uint32_t>();
+            // GUIDs of no device: nothing of theirs is stored
+            terms << (devices.empty() ? QStringLiteral("0")
+                                      : InList(QStringLiteral("device_id"), devices, &criteria.binds));
+        }
         if (!query->GetEventSRC().empty())
             terms << InList(QStringLiteral("source"), query->GetEventSRC(), &criteria.binds);
         if (!query->GetEventName().empty())

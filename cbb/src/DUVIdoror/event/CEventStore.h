@@ -75,10 +75,13 @@ public:
     // records, one reference each, in the order given.
     int AddDeviceEvents(const EventSource& source, const std::vector<DeviceEvent>& events,
                         std::vector<IVMSEvent*>* stored, int timeoutMs);
+    // The devices' record ids of a set of device GUIDs (the data server's devices).
+    using DevicesOf = std::function<std::set<uint32_t>(const std::set<QString>& guids)>;
     // Events that match any of the queries (IVMSEventQuery), oldest first: limit of them (at most
-    // kMaxQueryRows) after skipping offset.
-    int Query(const std::vector<const IVMSEventQuery*>& queries, IVMSList* out, int timeoutMs, int offset = 0,
-              int limit = kMaxQueryRows);
+    // kMaxQueryRows) after skipping offset. A query's device GUIDs are found by devicesOf; a GUID of no
+    // device matches no event.
+    int Query(const std::vector<const IVMSEventQuery*>& queries, IVMSList* out, int timeoutMs,
+              const DevicesOf& devicesOf, int offset = 0, int limit = kMaxQueryRows);
     // A note on one event (IVMSEventNote) or on several (IVMSEventNote2); the note's time is set here.
     int AddNote(uint32_t evtDevice, IVMSData* note, int timeoutMs);
     int QueryNotes(uint32_t evtDevice, uint32_t eventId, IVMSList* out, int timeoutMs);

@@ -58,7 +58,7 @@ TEST(AlarmPopupGrid, GrowsAsChannelsComeAndAFullGridGivesTheOldestCell)
 TEST(AlarmPopupGrid, ALockedGridKeepsItsSize)
 {
     AlarmPopupGrid grid;
-    grid.SetLocked(true, 4);
+    grid.InitLayout(true, 4);
     EXPECT_EQ(grid.CellCount(), 4);
     for (int n = 0; n < 4; ++n)
         EXPECT_EQ(Alarm(grid, n), n);
@@ -69,10 +69,23 @@ TEST(AlarmPopupGrid, ALockedGridKeepsItsSize)
     // Closing cells never shrinks a locked grid.
     EXPECT_TRUE(grid.Release(2).empty());
     EXPECT_EQ(grid.CellCount(), 4);
-    // A split count that is no grid size locks at one cell.
-    AlarmPopupGrid odd;
-    odd.SetLocked(true, 3);
-    EXPECT_EQ(odd.CellCount(), 1);
+}
+
+TEST(AlarmPopupGrid, TheFirstLayoutRaisesALockedSplitNumberToAGridSize)
+{
+    const struct
+    {
+        bool locked;
+        int split;
+        int cells;
+    } cases[] = {{true, 1, 1},   {true, 3, 4}, {true, 4, 4},  {true, 6, 9},  {true, 9, 9}, {true, 12, 16},
+                 {true, 16, 16}, {true, 0, 1}, {true, 17, 1}, {true, -4, 1}, {false, 9, 1}};
+    for (const auto& c : cases) {
+        AlarmPopupGrid grid;
+        grid.InitLayout(c.locked, c.split);
+        EXPECT_EQ(grid.CellCount(), c.cells) << c.locked << " " << c.split;
+        EXPECT_EQ(grid.IsLocked(), c.locked);
+    }
 }
 
 TEST(AlarmPopupGrid, ShrinkingMovesTheRemainingChannelsFirstInAgeOrder)
@@ -106,24 +119,29 @@ TEST(AlarmPopupGrid, ShrinkingMovesTheRemainingChannelsFirstInAgeOrder)
     EXPECT_TRUE(grid.Ages().empty());
 }
 
-// Unlocking a grid locked at a large size leaves it large until it is fitted; a locked grid is never fitted.
-TEST(AlarmPopupGrid, FittingTheGridMovesTheCellsInUseToTheFront)
+// The lock is asked of its source at every decision: unlocked elsewhere (the settings' defaults), a grid
+// locked at a large size fits itself when the next cell closes.
+TEST(AlarmPopupGrid, AGridUnlockedByItsSourceFitsAtTheNextClose)
 {
+    bool locked = true;
     AlarmPopupGrid grid;
-    grid.SetLocked(true, 16);
-    for (int n = 0; n < 3; ++n)
+    grid.SetLockSource([&locked] { return locked; });
+    grid.InitLayout(true, 16);
+    for (int n = 0; n < 4; ++n)
         Alarm(grid, n);
-    grid.Release(0);
+    EXPECT_TRUE(grid.Release(0).empty());
+    EXPECT_EQ(grid.CellCount(), 16);
     std::vector<std::pair<int, int>> moves;
     EXPECT_FALSE(grid.AdjustGridNum(false, &moves));
-    EXPECT_EQ(grid.CellCount(), 16);
-    grid.SetLocked(false, 0);
-    ASSERT_TRUE(grid.AdjustGridNum(false, &moves));
+
+    locked = false;
+    EXPECT_FALSE(grid.IsLocked());
+    moves = grid.Release(3);
     EXPECT_EQ(grid.CellCount(), 4);
     EXPECT_EQ(grid.KeyOf(0), Ch(1));
     EXPECT_EQ(grid.KeyOf(1), Ch(2));
     EXPECT_EQ(grid.Ages(), (std::vector<int>{0, 1}));
     EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{1, 0}, {2, 1}}));
-    EXPECT_TRUE(grid.AdjustGridNum(true, &moves));
-    EXPECT_EQ(grid.CellCount(), 4) << "room for one more fits in four";
+    EXPECT_EQ(Alarm(grid, 5), 2) << "room for one more fits in four";
+    EXPECT_EQ(grid.CellCount(), 4);
 }

@@ -13,6 +13,8 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QApplication>
+#include <QEvent>
 #include <QString>
 #include <QTest>
 #include <QTimer>
@@ -41,6 +43,28 @@ EventHandleMsgWidget* StartBatchHandling(Page* page, Signal progressSignal, cons
     QTest::mouseClick(page->GetForm()->m_BtnBatchHandle, Qt::LeftButton);
     return dialog;
 }
+
+// The percentage the busy overlay over a widget shows when it goes (its task answered): what the operator
+// last saw of the progress.
+class OverlayPercentAtEnd : public QObject
+{
+public:
+    explicit OverlayPercentAtEnd(QWidget* cover) : m_cover(cover) { qApp->installEventFilter(this); }
+    ~OverlayPercentAtEnd() override { qApp->removeEventFilter(this); }
+    double percent = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* overlay = qobject_cast<ZODUD::BusyLoading*>(watched);
+        if (overlay && event->type() == QEvent::Hide && overlay->parentWidget() == m_cover)
+            percent = overlay->GetPercent();
+        return false;
+    }
+
+private:
+    QWidget* m_cover;
+};
 
 // How many handling notes the event store keeps for an event; -1 when it cannot be asked.
 inline int StoredNoteCount(JXCServer* server, const IVMSEvent* event)

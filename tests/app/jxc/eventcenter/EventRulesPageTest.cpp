@@ -18,6 +18,7 @@
 #include "Plimsa/autoFitCheckBox.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -239,6 +240,39 @@ TEST_F(EventRulesPageTest, AChannelsRulesAreSwitchedGivenActionsAndSavedOntoTheC
         const QStringList notices = TakeNotices();
         return !notices.isEmpty() && notices.last().endsWith(QStringLiteral("Saved."));
     })) << "save success notice";
+}
+
+// The editor takes the first checked rule as the table shows it, whichever order the model keeps.
+TEST_F(EventRulesPageTest, TheEditorShowsTheFirstCheckedRuleTheTableShows)
+{
+    PressChannel(0);
+    ASSERT_TRUE(WaitFor([this] { return m_page->RuleModel()->GetRowCount() == 5; }));
+    const auto nameOf = [this](int modelRow) {
+        return m_page->RuleModel()->index(modelRow, EventConfigModel::ColName).data().toString();
+    };
+    // The model's rows 0 and 1, and the second given another urgency through the editor.
+    ClickCell(1, EventConfigModel::ColCheck);
+    ClickCenter(m_page->LinkageButton());
+    PageEventLinkage* form = m_page->Linkage();
+    ASSERT_TRUE(WaitFor([form] { return form->isVisible(); }));
+    form->PriorityBox()->setCurrentIndex(0);
+    ClickCenter(form->SaveButton());
+    ASSERT_EQ(static_cast<IVMSEventCFG*>(m_page->RuleModel()->GetRowData(1))->GetPriority(), 0);
+    ASSERT_NE(static_cast<IVMSEventCFG*>(m_page->RuleModel()->GetRowData(0))->GetPriority(), 0);
+    // The operator sorts by name until the model's second row shows above its first.
+    QHeaderView* header = m_page->RuleTable()->horizontalHeader();
+    for (int click = 0; click < 2 && ViewRow(1) > ViewRow(0); ++click)
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, Qt::NoModifier,
+            QPoint(header->sectionViewportPosition(EventConfigModel::ColName) + 20, header->height() / 2));
+    ASSERT_LT(ViewRow(1), ViewRow(0)) << nameOf(0).toStdString() << " " << nameOf(1).toStdString();
+    ClickCell(0, EventConfigModel::ColCheck);
+    ASSERT_TRUE(m_page->RuleModel()->IsRowChecked(0));
+    ASSERT_TRUE(m_page->RuleModel()->IsRowChecked(1));
+    ClickCenter(m_page->LinkageButton());
+    ASSERT_TRUE(WaitFor([form] { return form->isVisible(); }));
+    EXPECT_EQ(form->PriorityBox()->currentIndex(), 0) << "the editor took a rule shown lower down";
+    ClickCenter(form->CancelButton());
 }
 
 TEST_F(EventRulesPageTest, FiveCheckedPreviewChannelsAreRefused)

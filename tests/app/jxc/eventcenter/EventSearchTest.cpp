@@ -6,9 +6,13 @@
 #include "base/VMSAppEvent.h"
 #include "eventcenter/model/EventModel.h"
 #include "eventcenter/realtime/EventHandleMsgWidget.h"
+#include "device/tools/PreviewForm.h"
 #include "eventcenter/search/PageEventSearch.h"
+#include "app/jxc/shell/program/FileDialogAnswerer.h"
+#include "support/ServerEventFeed.h"
 #include "support/StoredEvents.h"
 #include "support/TempDataDir.h"
+#include "support/WidgetClicks.h"
 
 #include "ui_PageEventSearch.h"
 
@@ -26,8 +30,10 @@
 #include "JXBase/RefPtr.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/GroupTreeView.h"
+#include "Plimsa/NotifierManager.h"
 #include "Plimsa/PageNavigator.h"
 #include "Plimsa/TableHeaderView.h"
+#include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 #include "Plimsa/VMSPermWidget.h"
 
@@ -36,14 +42,17 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <QXmlStreamReader>
 
 #include <functional>
+#include <map>
 
 namespace {
 constexpr uint32_t kMotion = 0x03010002;
@@ -64,6 +73,72 @@ StoredEvent Ev(int channel, uint32_t type, int hour, int minute = 0)
     return StoredEvent{channel, type, At(hour, minute), At(hour, minute).addSecs(60)};
 }
 
+// The file dialogs the page opens, answered with path (cancelled without one) and counted.
+class CountedFileDialogs : public FileDialogAnswerer
+{
+public:
+    explicit CountedFileDialogs(QObject* parent) : FileDialogAnswerer(parent) {}
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (qobject_cast<QFileDialog*>(watched) && event->type() == QEvent::Show)
+            ++shown;
+        return FileDialogAnswerer::eventFilter(watched, event);
+    }
+};
+
+// Holds every thread of the global pool, so that background work queued there waits until Release.
+class HeldPool
+{
+public:
+    HeldPool()
+    {
+        m_count = QThreadPool::globalInstance()->maxThreadCount();
+        for (int i = 0; i < m_count; ++i)
+            QThreadPool::globalInstance()->start([this] { m_gate.acquire(); });
+    }
+    ~HeldPool() { Release(); }
+    void Release()
+    {
+        m_gate.release(m_count);
+        m_count = 0;
+    }
+
+private:
+    QSemaphore m_gate;
+    int m_count = 0;
+};
+
+// The "Event" elements of a back-up file, each as element name to text; the root's name.
+std::vector<std::map<QString, QString>> ReadBackup(const QString& path, QString* root, QString* error)
+{
+    std::vector<std::map<QString, QString>> events;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *error = QStringLiteral("no file");
+        return events;
+    }
+    QXmlStreamReader xml(&file);
+    if (xml.readNextStartElement()) {
+        *root = xml.name().toString();
+        while (xml.readNextStartElement()) {
+            if (xml.name() != QLatin1String("Event")) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            std::map<QString, QString> fields;
+            while (xml.readNextStartElement())
+                fields[xml.name().toString()] = xml.readElementText();
+            events.push_back(fields);
+        }
+    }
+    if (xml.hasError())
+        *error = xml.errorString();
+    return events;
+}
+
 // A checked tree item: device (0 Gate, 1 Yard), kind and number.
 struct Pick
 {
@@ -78,7 +153,7 @@ protected:
     void SetUp() override
     {
         ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
-        ZODUD::BusyLoading::SetSynchronous(true);
+        ZODUD::BusyLoading::SetSynchronous(false);
         JXCInitialize();
         ASSERT_EQ(JXCCreateServer(&m_server, m_dir.path()), JXC_OK);
         for (int n = 0; n < 2; ++n) {
@@ -188,10 +263,21 @@ protected:
 
     int StoredNotes(const IVMSEvent* event) const { return StoredNoteCount(m_server, event); }
 
+    // Runs the event loop until done holds; false after the wait.
+    static bool WaitForIn(const std::function<bool()>& done)
+    {
+        QDeadlineTimer deadline(kWaitMs);
+        while (!done() && !deadline.hasExpired())
+            QTest::qWait(20);
+        return done();
+    }
+
     TempDataDir m_dir;
     JXCHandle m_server = nullptr;
     uint32_t m_devices[2] = {0, 0};
     std::unique_ptr<PageEventSearch> m_page;
+    // The server's notices as the pages get them (it goes after the server).
+    std::unique_ptr<ServerEventFeed> m_feed;
 };
 } // namespace
 
@@ -204,7 +290,7 @@ TEST_F(EventSearchTest, CriteriaChooseTheEventsOrRefuseTheSearch)
         RefPtr<IVMSList> all(IVMSList::CreateObject());
         RefPtr<IVMSArray> queries(IVMSArray::CreateObject());
         RefPtr<IVMSEventQuery> any(IVMSEventQuery::CreateObject());
-        any->GetTableGuid().insert(m_devices[1]);
+        any->GetTableGuid().insert(QStringLiteral("guid-a"));
         queries->Add(any.get());
         ASSERT_EQ(JXCEQueryEvents2(JXCEVTGetHandle(m_server), 0, queries.get(), all.get(), 5000), 0);
         ASSERT_EQ(all->GetCount(), 2);
@@ -424,14 +510,16 @@ TEST_F(EventSearchTest, FiveHundredCheckedEventsAreHandledWithOneNote)
     ASSERT_TRUE(m_page->GetForm()->m_BtnBatchHandle->isEnabled());
 
     std::vector<double> progress;
+    OverlayPercentAtEnd overlay(m_page->GetBatchDialog());
     EventHandleMsgWidget* dialog = StartBatchHandling(m_page.get(), &PageEventSearch::SignalProcessPercent,
                                                       QStringLiteral("patrol's round"), progress);
     QDeadlineTimer deadline(kWaitMs);
     while (dialog->isVisible() && !deadline.hasExpired())
         QTest::qWait(50);
     EXPECT_FALSE(dialog->isVisible());
-    // Every event is of the local server's one event device: one store request.
+    // Every event is of the local server's one event device: one store request, shown on the overlay.
     EXPECT_EQ(progress, std::vector<double>{100.0});
+    EXPECT_EQ(overlay.percent, 100.0) << "the overlay never showed the progress";
     EXPECT_EQ(m_page->GetHandledIds().size(), 500u);
     for (int row = 0; row < 500; ++row) {
         const IVMSEvent* event = m_page->EventAt(row);
@@ -475,27 +563,16 @@ TEST_F(EventSearchTest, TheBackUpHoldsEveryFoundEventWhateverTheTableShows)
     ASSERT_EQ(JXCEAddNote(JXCEVTGetHandle(m_server), 0, note.get(), 5000), 0);
     const_cast<IVMSEvent*>(first)->SetNoteNum(1);
 
+    // The back-up button asks for the file and writes it.
     const QString path = m_dir.filePath(QStringLiteral("events.xml"));
-    ASSERT_EQ(m_page->BackupTo(path), 0);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-    QXmlStreamReader xml(&file);
-    std::vector<std::map<QString, QString>> events;
+    CountedFileDialogs dialogs(m_page.get());
+    dialogs.path = path;
+    QTest::mouseClick(m_page->GetForm()->m_BtnBackup, Qt::LeftButton);
+    EXPECT_EQ(dialogs.shown, 1);
     QString root;
-    if (xml.readNextStartElement()) {
-        root = xml.name().toString();
-        while (xml.readNextStartElement()) {
-            if (xml.name() != QLatin1String("Event")) {
-                xml.skipCurrentElement();
-                continue;
-            }
-            std::map<QString, QString> fields;
-            while (xml.readNextStartElement())
-                fields[xml.name().toString()] = xml.readElementText();
-            events.push_back(fields);
-        }
-    }
-    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    QString error;
+    const std::vector<std::map<QString, QString>> events = ReadBackup(path, &root, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_EQ(root, QStringLiteral("Events"));
     ASSERT_EQ(events.size(), 50u);
     const std::map<QString, QString>& one = events[0];
@@ -508,9 +585,176 @@ TEST_F(EventSearchTest, TheBackUpHoldsEveryFoundEventWhateverTheTableShows)
     EXPECT_EQ(events[1].at(QStringLiteral("Handled")), QObject::tr("K5025_UnHandled"));
     EXPECT_EQ(events[49].at(QStringLiteral("Event")), QObject::tr("K6062_MotionDetection"));
     // Nothing of the device's address or account.
-    file.seek(0);
-    const QByteArray text = file.readAll();
-    EXPECT_FALSE(text.contains("127.0.0.1"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("127.0.0.1"));
+
+    // A cancelled dialog writes nothing; an empty result opens no dialog at all.
+    ASSERT_TRUE(QFile::remove(path));
+    dialogs.path.clear();
+    QTest::mouseClick(m_page->GetForm()->m_BtnBackup, Qt::LeftButton);
+    EXPECT_EQ(dialogs.shown, 2);
+    EXPECT_FALSE(QFile::exists(path));
+    dialogs.path = path;
+    QTest::mouseClick(m_page->GetForm()->m_BtnClear, Qt::LeftButton);
+    QTest::mouseClick(m_page->GetForm()->m_BtnBackup, Qt::LeftButton);
+    EXPECT_EQ(dialogs.shown, 2);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(EventSearchTest, ABackUpTakenWhileTheRestLoadsHoldsEveryFoundEvent)
+{
+    std::vector<StoredEvent> many;
+    for (int i = 0; i < 2500; ++i)
+        many.push_back(StoredEvent{1, kMotion, At(0).addSecs(i * 30), At(0).addSecs(i * 30 + 10)});
+    Open(many, {});
+    Check(Everything());
+    m_page->GetForm()->m_StartTime->setDateTime(At(0));
+    m_page->GetForm()->m_EndTime->setDateTime(At(23, 59));
+    QSignalSpy rest(m_page.get(), &PageEventSearch::SigRestLoaded);
+    // The rest waits in the background while the operator takes the back-up: the pool it loads on is held,
+    // so the search's own task runs at once on this thread.
+    ZODUD::BusyLoading::SetSynchronous(true);
+    HeldPool pool;
+    ASSERT_EQ(Search(), 0);
+    ASSERT_EQ(m_page->GetEventModel()->GetRowCount(), PageEventSearch::kFirstChunk);
+    ASSERT_TRUE(m_page->IsLoadingRest());
+    const QString path = m_dir.filePath(QStringLiteral("all.xml"));
+    CountedFileDialogs dialogs(m_page.get());
+    dialogs.path = path;
+    QTest::mouseClick(m_page->GetForm()->m_BtnBackup, Qt::LeftButton);
+    EXPECT_EQ(dialogs.shown, 1);
+    EXPECT_FALSE(QFile::exists(path)) << "the file holds only the rows loaded so far";
+    EXPECT_EQ(m_page->PendingBackup(), path);
+
+    pool.Release();
+    ASSERT_TRUE(rest.wait(kWaitMs));
+    ASSERT_EQ(m_page->GetEventModel()->GetRowCount(), 2500);
+    QString root;
+    QString error;
+    const std::vector<std::map<QString, QString>> events = ReadBackup(path, &root, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(events.size(), 2500u);
+    EXPECT_TRUE(m_page->PendingBackup().isEmpty());
+
+    // A back-up waiting for rows that a new search drops writes nothing.
+    QFile::remove(path);
+    HeldPool again;
+    m_page->GetForm()->m_EndTime->setDateTime(At(23, 59));
+    ASSERT_EQ(Search(), 0);
+    ASSERT_TRUE(m_page->IsLoadingRest());
+    QTest::mouseClick(m_page->GetForm()->m_BtnBackup, Qt::LeftButton);
+    ASSERT_EQ(m_page->PendingBackup(), path);
+    QTest::mouseClick(m_page->GetForm()->m_BtnClear, Qt::LeftButton);
+    EXPECT_TRUE(m_page->PendingBackup().isEmpty());
+    again.Release();
+    QThreadPool::globalInstance()->waitForDone(kWaitMs);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// The preview icon of a row opens the live preview of the event's channel only for an operator with the
+// live view's right on that channel: for an alarm input's event too, whose preview shows the channel of
+// its number.
+TEST_F(EventSearchTest, ThePreviewIconNeedsTheLiveViewRightOnTheEventsChannel)
+{
+    Open({Ev(1, kAlarmIn, 8)}, {});
+    Check(Everything());
+    m_page->GetForm()->m_StartTime->setDateTime(At(0));
+    m_page->GetForm()->m_EndTime->setDateTime(At(23));
+    ASSERT_EQ(Search(), 0);
+    ASSERT_EQ(m_page->GetEventModel()->GetRowCount(), 1);
+    const auto* channel = dynamic_cast<const IVMSDataGRPItem*>(
+        m_page->GetForm()->m_GroupTreeView->getItemData(ItemOf({0, VMS_OBJ_GRP_VIDEO_ITEM, 1})));
+    const auto* input = dynamic_cast<const IVMSDataGRPItem*>(
+        m_page->GetForm()->m_GroupTreeView->getItemData(ItemOf({0, VMS_OBJ_GRP_ALARMIN_ITEM, 1})));
+    ASSERT_NE(channel, nullptr);
+    ASSERT_NE(input, nullptr);
+    QTableView* table = m_page->GetForm()->m_EventTable;
+    const auto clickPreview = [table] {
+        const QModelIndex index = table->model()->index(0, EVT_COL_ACTION);
+        QStyleOptionViewItem option;
+        option.initFrom(table->viewport());
+        option.rect = table->visualRect(index);
+        const auto icons = static_cast<VMSDelegate*>(table->itemDelegate())->ActionRects(option, index);
+        const auto preview = std::find_if(icons.cbegin(), icons.cend(), [](const auto& icon) {
+            return icon.number == PageEventSearch::ActionPreview;
+        });
+        ASSERT_NE(preview, icons.cend());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, preview->rect.center());
+    };
+    QStringList notices;
+    QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, m_page.get(),
+                     [&notices](const QString&, const QString& text, int) { notices << text; });
+    // Whichever preview shows is closed again once it did.
+    bool previewed = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&previewed] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* preview = qobject_cast<PreviewForm*>(widget); preview && preview->isVisible()) {
+                previewed = true;
+                preview->reject();
+            }
+        }
+    });
+    closer.start(50);
+
+    // The alarm input's right alone: refused.
+    const int inputKind = 1;
+    ZODUD::VMSPermWidget::ApplyUserAOL(
+        {{9, {__AolAct{true, int(input->GetID()), int(input->GetGroupId()), inputKind}}}},
+        USER_TYPE_OPERATOR);
+    clickPreview();
+    EXPECT_FALSE(previewed);
+    EXPECT_EQ(notices, QStringList{QObject::tr("K4755_ErrNoPri")}) << notices.join('|').toStdString();
+
+    // The live view's right on the channel of that number: the preview opens.
+    notices.clear();
+    ZODUD::VMSPermWidget::ApplyUserAOL(
+        {{9, {__AolAct{true, int(channel->GetID()), int(channel->GetGroupId()), 0}}}}, USER_TYPE_OPERATOR);
+    clickPreview();
+    EXPECT_TRUE(previewed);
+    EXPECT_TRUE(notices.isEmpty()) << notices.join('|').toStdString();
+}
+
+// A group modified elsewhere comes back with the operator's ticks and open rows: the next search still
+// takes the channels ticked before.
+TEST_F(EventSearchTest, AGroupModifiedElsewhereKeepsItsTicksForTheNextSearch)
+{
+    Open({Ev(1, kMotion, 8), Ev(2, kMotion, 9)}, {Ev(1, kMotion, 10)});
+    m_feed = std::make_unique<ServerEventFeed>();
+    ASSERT_EQ(m_feed->Attach(m_server), 0);
+    // every category loaded: changes reach the page from now on
+    ASSERT_EQ(JXCSyncronizeData(m_server, -1, true), 0);
+    GroupTreeView* tree = m_page->GetForm()->m_GroupTreeView;
+    tree->collapseAll();
+    QStandardItem* camera = ItemOf({0, VMS_OBJ_GRP_VIDEO_ITEM, 1});
+    ASSERT_NE(camera, nullptr);
+    QStandardItem* group = camera->parent();
+    // The operator opens the group and ticks the gate's first camera.
+    WidgetClicks::ClickBranch(tree, group->index());
+    ASSERT_TRUE(tree->isExpanded(group->index()));
+    WidgetClicks::ClickCheck(tree, camera->index());
+    ASSERT_EQ(camera->checkState(), Qt::Checked);
+    m_page->GetForm()->m_StartTime->setDateTime(At(0));
+    m_page->GetForm()->m_EndTime->setDateTime(At(23));
+
+    // The group is modified on another page: its row is built again.
+    const auto* record = dynamic_cast<const IVMSDataGRP*>(tree->getItemData(group->index()));
+    ASSERT_NE(record, nullptr);
+    RefPtr<IVMSDataGRP> renamed(static_cast<IVMSDataGRP*>(record->Clone()));
+    renamed->SetName(QStringLiteral("Entrance"));
+    QSignalSpy rebuilt(tree->getModel(), &QAbstractItemModel::rowsRemoved);
+    ASSERT_EQ(JXCModifyGroup(m_server, renamed.get()), 0);
+    ASSERT_TRUE(WaitForIn([&rebuilt] { return !rebuilt.isEmpty(); }));
+    QTest::qWait(50);
+    camera = ItemOf({0, VMS_OBJ_GRP_VIDEO_ITEM, 1});
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->checkState(), Qt::Checked) << "the tick went with the rebuilt row";
+    EXPECT_TRUE(tree->isExpanded(camera->parent()->index()));
+    EXPECT_EQ(ItemOf({0, VMS_OBJ_GRP_VIDEO_ITEM, 2})->checkState(), Qt::Unchecked);
+    ASSERT_EQ(Search(), 0);
+    EXPECT_EQ(Listed(), std::vector<QString>{QStringLiteral("Gate:1:3010002")});
 }
 
 TEST_F(EventSearchTest, TheChannelTreeFiltersByTextAndTheKindOfAlarmSwitchesTrees)
@@ -639,4 +883,22 @@ TEST_F(EventSearchTest, NetworkAlarmsAreSearchedFromTheDeviceTree)
     ui->m_EndTime->setDateTime(At(23));
     EXPECT_EQ(Search(), 0);
     EXPECT_EQ(Listed(), std::vector<QString>{QStringLiteral("Gate:2:2010001")});
+
+    // Renamed elsewhere, the device comes back with its tick; without network alarms it leaves the tree.
+    m_feed = std::make_unique<ServerEventFeed>();
+    ASSERT_EQ(m_feed->Attach(m_server), 0);
+    ASSERT_EQ(JXCSyncronizeData(m_server, -1, true), 0);
+    RefPtr<IVMSData> stored(JXCGetVMSObject(m_server, VMS_OBJ_DEV, m_devices[0]));
+    auto* renamed = dynamic_cast<IVMSDataDEV*>(stored.get());
+    ASSERT_NE(renamed, nullptr);
+    renamed->SetName(QStringLiteral("Gate west"));
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, renamed), JXC_OK);
+    ASSERT_TRUE(
+        WaitForIn([model] { return model->rowCount() == 1 && model->item(0)->text() == "Gate west"; }));
+    ASSERT_EQ(model->item(0)->rowCount(), 2);
+    EXPECT_EQ(model->item(0)->child(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(model->item(0)->child(0)->checkState(), Qt::Unchecked);
+    renamed->SetSupport(11, false);
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, renamed), JXC_OK);
+    EXPECT_TRUE(WaitForIn([model] { return model->rowCount() == 0; }));
 }

@@ -24,13 +24,41 @@
 namespace {
 using WidgetClicks::ClickCenter;
 
+// The device row's third icon: its web page.
+constexpr int kWebAction = 2;
+
 class EventServerPageTest : public RulesFixture
 {
 protected:
     void TearDown() override
     {
+        DesktopOpener::SetHandler(nullptr);
         m_page.reset();
         RulesFixture::TearDown();
+    }
+    // A device of our protocol stored at 127.0.0.1 and that port.
+    void StoreDevice(const QString& name, uint16_t type, uint16_t port, const QString& user = QString(),
+                     const QString& password = QString())
+    {
+        RefPtr<IVMSDataDEV> record(IVMSDataDEV::CreateObject());
+        record->SetName(name);
+        record->SetType(type);
+        record->SetIOTDev(type == VMS_DEV_IOT);
+        record->SetProtocal(QStringLiteral("tovi"));
+        record->SetAddress(QStringLiteral("127.0.0.1"));
+        record->SetIPPort(port);
+        record->SetUser(user);
+        record->SetPwd(password);
+        record->UpdateDeviceURL();
+        ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, record.get()), 0);
+    }
+    // The pages the browser is asked to open go to m_opened instead.
+    void CatchBrowser()
+    {
+        DesktopOpener::SetHandler([this](const QUrl& url) {
+            m_opened << url;
+            return true;
+        });
     }
     void Open()
     {
@@ -57,6 +85,22 @@ protected:
         }
         return false;
     }
+    // Clicks the icon of a device row's action where the delegate paints it; false without that icon.
+    bool ClickDeviceAction(int row, int action)
+    {
+        QTableView* table = m_page->DeviceTable();
+        const QModelIndex index = table->model()->index(row, EventDeviceModel::ColOperation);
+        QStyleOptionViewItem option;
+        option.initFrom(table->viewport());
+        option.rect = table->visualRect(index);
+        const auto icons = static_cast<VMSDelegate*>(table->itemDelegate())->ActionRects(option, index);
+        const auto icon = std::find_if(icons.cbegin(), icons.cend(),
+                                       [action](const auto& shown) { return shown.number == action; });
+        if (icon == icons.cend())
+            return false;
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, icon->rect.center());
+        return true;
+    }
     int DeviceRows() const
     {
         RefPtr<IVMSList> all(IVMSList::CreateObject());
@@ -65,6 +109,7 @@ protected:
     }
 
     std::unique_ptr<PageEventServerManager> m_page;
+    QList<QUrl> m_opened;
 };
 } // namespace
 
@@ -155,6 +200,18 @@ TEST_F(EventServerPageTest, ListsTheSimulatorsEventServerAndItsDevicesAndAssigns
     EXPECT_EQ(static_cast<IVMSDataDEV*>(stored.get())->GetEventSVR(), record->GetID());
 
     // The built-in server cannot be deleted; a second page load makes no second one.
+    RefPtr<IVMSList> all(IVMSList::CreateObject());
+    JXCGetVMSObjectAll(m_server, VMS_OBJ_DEV, all.get());
+    int builtins = 0;
+    for (int i = 0; i < all->GetCount(); ++i) {
+        const auto* device = static_cast<const IVMSDataDEV*>(all->At(i));
+        if (device->GetType() == 51 && device->GetAddress() == QStringLiteral("127.0.0.1") &&
+            device->GetIPPort() == 8432) {
+            ++builtins;
+            EXPECT_FALSE(device->GetEnableDele());
+        }
+    }
+    EXPECT_EQ(builtins, 1);
     const int devices = DeviceRows();
     m_page.reset();
     Open();
@@ -182,21 +239,9 @@ TEST_F(EventServerPageTest, TheWebIconOpensTheDevicesPageWithoutItsPassword)
 {
     DevsimLauncher camera;
     ASSERT_TRUE(camera.Start()) << camera.Error().toStdString();
-    RefPtr<IVMSDataDEV> record(IVMSDataDEV::CreateObject());
-    record->SetName(QStringLiteral("Web cam"));
-    record->SetType(VMS_DEV_IPC);
-    record->SetProtocal(QStringLiteral("tovi"));
-    record->SetAddress(QStringLiteral("127.0.0.1"));
-    record->SetIPPort(uint16_t(camera.httpPort()));
-    record->SetUser(camera.user());
-    record->SetPwd(camera.password());
-    record->UpdateDeviceURL();
-    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, record.get()), 0);
-    QList<QUrl> opened;
-    DesktopOpener::SetHandler([&opened](const QUrl& url) {
-        opened << url;
-        return true;
-    });
+    StoreDevice(QStringLiteral("Web cam"), VMS_DEV_IPC, uint16_t(camera.httpPort()), camera.user(),
+                camera.password());
+    CatchBrowser();
     Open();
     QTableView* table = m_page->DeviceTable();
     ASSERT_TRUE(WaitFor(
@@ -205,18 +250,30 @@ TEST_F(EventServerPageTest, TheWebIconOpensTheDevicesPageWithoutItsPassword)
                    table->model()->index(0, EventDeviceModel::ColOnline).data().toInt() == 1;
         },
         15000));
-    const QModelIndex index = table->model()->index(0, EventDeviceModel::ColOperation);
-    QStyleOptionViewItem option;
-    option.initFrom(table->viewport());
-    option.rect = table->visualRect(index);
-    const auto icons = static_cast<VMSDelegate*>(table->itemDelegate())->ActionRects(option, index);
-    const auto web =
-        std::find_if(icons.cbegin(), icons.cend(), [](const auto& icon) { return icon.number == 2; });
-    ASSERT_NE(web, icons.cend());
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, web->rect.center());
-    DesktopOpener::SetHandler(nullptr);
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened.first(), QUrl(QStringLiteral("http://127.0.0.1:%1").arg(camera.httpPort())));
-    EXPECT_FALSE(opened.first().toString().contains(camera.password()));
-    EXPECT_TRUE(opened.first().userInfo().isEmpty());
+    ASSERT_TRUE(ClickDeviceAction(0, kWebAction));
+    ASSERT_EQ(m_opened.size(), 1);
+    EXPECT_EQ(m_opened.first(), QUrl(QStringLiteral("http://127.0.0.1:%1").arg(camera.httpPort())));
+    EXPECT_FALSE(m_opened.first().toString().contains(camera.password()));
+    EXPECT_TRUE(m_opened.first().userInfo().isEmpty());
+}
+
+// An IoT device has no web page of its own: the web icon refuses it as the device page does, and opens
+// nothing.
+TEST_F(EventServerPageTest, TheWebIconRefusesAnIotDeviceAsTheDevicePageDoes)
+{
+    StoreDevice(QStringLiteral("Door sensor"), VMS_DEV_IOT, 1);
+    CatchBrowser();
+    Open();
+    QTableView* table = m_page->DeviceTable();
+    ASSERT_TRUE(WaitFor([table] { return table->model()->rowCount() == 1; }));
+    TakeNotices();
+    ASSERT_TRUE(ClickDeviceAction(0, kWebAction));
+    QStringList notices;
+    ASSERT_TRUE(WaitFor([this, &notices] {
+        notices += TakeNotices();
+        return !notices.isEmpty();
+    }));
+    EXPECT_TRUE(m_opened.isEmpty());
+    EXPECT_TRUE(notices.join(QLatin1Char('\n')).contains(QObject::tr("K8742_IOTDeviceNoSupport")))
+        << notices.join(QLatin1Char('\n')).toStdString();
 }

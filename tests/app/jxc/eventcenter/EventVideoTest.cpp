@@ -323,9 +323,14 @@ TEST_F(EventVideoTest, AnOperatorPlaysTheEventsOfHisChannelAndDownloadsThemOnlyW
             QTest::mouseClick(dialog->GetButton(ZODUD::FrameLessDialog::CancelButton), Qt::LeftButton);
     });
     EventVideoOPT* download = new EventVideoDownload(event.get(), m_server);
-    download->Execute(nullptr);
+    // a cancelled format dialog ends the download: nothing is searched nor queued
+    EXPECT_EQ(download->Execute(nullptr), -1);
     download->Release();
     EXPECT_TRUE(asked);
+    QTest::qWait(200);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(DownloadRecManager::GetInstance()->GetTaskList() == nullptr ||
+                DownloadRecManager::GetInstance()->GetTaskList()->isEmpty());
 }
 
 TEST_F(EventVideoTest, TheRealTimeListPlaysAnEventsRecordingFromItsRowIcon)

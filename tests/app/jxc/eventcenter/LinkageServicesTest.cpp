@@ -8,11 +8,15 @@
 #include "JXBase/RefPtr.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/JXCOptions.h"
+#include "Plimsa/JXCSmtp.h"
 #include "Plimsa/MailSender.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/SoundPlayer.h"
+#include "support/SmtpServer.h"
+#include "support/TempDataDir.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -216,7 +220,7 @@ private:
 };
 } // namespace
 
-TEST_F(LinkageTest, ManagerMailsBeforeItSoundsAndFollowsTheSoundSwitch)
+TEST_F(LinkageTest, ManagerHandsEventsToTheServicesTheirRulesAskForAndFollowsTheSoundSwitch)
 {
     QStringList sent;
     MailService::SetFactory([&sent](const MailAccount&) { return new FakeSender(&sent, 0); });
@@ -250,8 +254,9 @@ TEST_F(LinkageTest, ManagerMailsBeforeItSoundsAndFollowsTheSoundSwitch)
     list->Add(both.get());
     manager.SetFunc(manager.GetFunc() & ~IVMSLinkAgeManager::kSoundFlag);
     manager.Dispatch(list.get());
-    // With the sound switched off no sound service is made: e-mail and device actions only.
-    EXPECT_EQ(manager.ServiceCount(), 2);
+    // With the sound switched off no sound service is made: the e-mail service only (the device actions
+    // run beside the list).
+    EXPECT_EQ(manager.ServiceCount(), 1);
     EXPECT_TRUE(m_clips.played.isEmpty());
     manager.SetFunc(IVMSLinkAgeManager::kInitialFlags);
     RefPtr<IVMSList> sounds(IVMSList::CreateObject());
@@ -259,7 +264,8 @@ TEST_F(LinkageTest, ManagerMailsBeforeItSoundsAndFollowsTheSoundSwitch)
     manager.Dispatch(sounds.get());
     EXPECT_EQ(m_clips.played, QStringList{QStringLiteral("/s/x.wav x100")});
     EXPECT_EQ(manager.GetService(3), nullptr);
-    EXPECT_EQ(manager.ServiceCount(), 3);
+    EXPECT_EQ(manager.GetService(LINKAGE_SVC_DEVICE), nullptr);
+    EXPECT_EQ(manager.ServiceCount(), 2);
 
     // Both mails leave, the second with its snapshot; the failing alarm output stops nothing.
     QTRY_COMPARE_WITH_TIMEOUT(results.size(), 2, 10000);
@@ -328,6 +334,60 @@ TEST_F(LinkageTest, AMailGoesToThePortOfItsEncryptionElse25AndAFailedSendingIsTo
                                           QCoreApplication::translate("QObject", "K2359_SendErr"))))
         << notices.join(QLatin1Char('\n')).toStdString();
     QObject::disconnect(told);
+    manager.Teardown();
+    MailService::SetFactory(nullptr);
+    mail = kept;
+}
+
+// The program's own path: the manager makes the client's SMTP sender, which delivers the operator's mail
+// with the rule's snapshot to the server of the e-mail settings; the snapshot file goes afterwards.
+TEST_F(LinkageTest, AMailLeavesThroughTheClientsSmtpSenderWithItsSnapshot)
+{
+    SmtpServer smtp;
+    ASSERT_TRUE(smtp.Start(SmtpServer::Options()));
+    TempDataDir dir;
+    const QString snapshot = dir.filePath(QStringLiteral("snap.jpg"));
+    JXC::EmailOption& mail = JXCConfiguration::GetJXCConfig()->GetEmailOption();
+    const JXC::EmailOption kept = mail;
+    mail.server = "127.0.0.1";
+    mail.encryption = 0;
+    mail.ports = {{0, uint16_t(smtp.Port())}};
+    mail.sender = "vms@example.org";
+    mail.recipient1 = "guard@example.org";
+    mail.subject = "Alarm";
+    MailService::UseSmtp();
+    IVMSLinkAgeManager manager;
+    IVMSLinkAgeManager::Hooks hooks;
+    hooks.mailSpacingMs = 10;
+    hooks.snapshot = [snapshot](const IVMSEvent*) {
+        QFile file(snapshot);
+        return file.open(QIODevice::WriteOnly) && file.write("snapshot-bytes") > 0 ? snapshot : QString();
+    };
+    manager.SetHooks(hooks);
+    QSignalSpy results(&manager, &IVMSLinkAgeManager::SignalEmailResult);
+    RefPtr<IVMSEvent> alarm = Event(0x03010002, 1, VMS_EVENT_NORMAL, 0, true);
+    alarm->SetID(7);
+    tag_EVTACT act = alarm->GetEventACT();
+    act.snapshot = true;
+    alarm->SetEventACT(act);
+    ASSERT_EQ(manager.SendEmail(alarm.get(), true), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 20000);
+    EXPECT_EQ(results.first().first().toInt(), 0);
+    ASSERT_TRUE(smtp.WaitForMessages(1, 10000));
+    const QByteArray message = smtp.Messages().first();
+    // the text part, as the receiver's mail program decodes it
+    QByteArray lines = message;
+    lines.replace("\r\n", "\n");
+    const int text = lines.indexOf("text/plain");
+    const int body = text < 0 ? -1 : lines.indexOf("\n\n", text);
+    const int end = body < 0 ? -1 : lines.indexOf("\n--", body + 2);
+    const QByteArray decoded =
+        end < 0 ? QByteArray()
+                : QByteArray::fromBase64(lines.mid(body + 2, end - body - 2).replace('\n', ""));
+    EXPECT_TRUE(decoded.contains("Alarm NO. : 0-7")) << message.constData();
+    EXPECT_TRUE(message.contains("snap.jpg"));
+    EXPECT_TRUE(message.contains(QByteArray("snapshot-bytes").toBase64()));
+    EXPECT_FALSE(QFile::exists(snapshot));
     manager.Teardown();
     MailService::SetFactory(nullptr);
     mail = kept;

@@ -56,3 +56,19 @@ TEST(PagePicViewTest, PlaceholderUntilAPictureSmallOnesCentredLargeOnesFittedKee
     view.SetPictureData(nullptr, 0);
     EXPECT_FALSE(view.HasPicture());
 }
+
+// A picture larger than the view still fills it after the view grows: it is not decoded to the size the view
+// had when the picture came.
+TEST(PagePicViewTest, ALargePictureFillsTheViewAfterTheViewGrows)
+{
+    PagePicView view;
+    view.setStyleSheet(QStringLiteral("PagePicView { background-color: #00ff00; }"));
+    view.resize(100, 50);
+    Show(view, Png(800, 400, Qt::blue));
+    ASSERT_TRUE(view.HasPicture());
+    view.resize(400, 200);
+    const QImage shown = Shown(view);
+    EXPECT_EQ(QColor(shown.pixel(3, 3)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(shown.pixel(396, 196)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(shown.pixel(200, 100)), QColor(Qt::blue));
+}

@@ -4,6 +4,7 @@
 #include "EventPageSteps.h"
 
 #include "base/DevicesStatusServices.h"
+#include "base/GroupRights.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "eventcenter/model/EventDelegate.h"
@@ -22,6 +23,8 @@
 #include "DUVIdoror/JXCEvent.h"
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPItem.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/IVMSEvent.h"
 #include "Dovrel/IVMSEventDEV.h"
@@ -57,7 +60,7 @@ protected:
     void SetUp() override
     {
         ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
-        ZODUD::BusyLoading::SetSynchronous(true);
+        ZODUD::BusyLoading::SetSynchronous(false);
         ASSERT_TRUE(m_sim.Start()) << m_sim.Error().toStdString();
         JXCInitialize();
         ASSERT_EQ(JXCCreateServer(&m_server, m_dir.path()), JXC_OK);
@@ -119,11 +122,13 @@ TEST_F(RealtimeHandlingTest, CheckedRowsAreHandledWithOneNoteAndShowHandled)
 
     // The batch dialog: a note typed, confirmed; the task stores it for both checked events.
     std::vector<double> progress;
+    OverlayPercentAtEnd overlay(m_page->GetBatchDialog());
     EventHandleMsgWidget* dialog = StartBatchHandling(
         m_page.get(), &PageEventRealtime::OnSigBatchHandlePercent, QStringLiteral("it's handled"), progress);
     EXPECT_FALSE(dialog->isVisible());
-    // One event device: one store call.
+    // One event device: one store call, shown on the overlay.
     EXPECT_EQ(progress, std::vector<double>{100.0});
+    EXPECT_EQ(overlay.percent, 100.0) << "the overlay never showed the progress";
 
     int handled = 0;
     for (int row = 0; row < m_page->GetEventModel()->GetRowCount(); ++row) {
@@ -236,7 +241,7 @@ TEST_F(RealtimeHandlingTest, AnAlarmOpensThePreviewOfTheChannelsItsRuleNames)
 // Clicking a row: the detail bar keeps what it showed while the event's device is offline and shows the
 // device once it is online; the live window of the row needs the device right, without which the click
 // is refused with a notice.
-TEST_F(RealtimeHandlingTest, TheDetailBarWaitsForAnOnlineDeviceAndLiveVideoNeedsTheDeviceRight)
+TEST_F(RealtimeHandlingTest, TheDetailBarWaitsForAnOnlineDeviceAndLiveVideoIsRefusedWithoutRights)
 {
     int online = 0;
     DevicesStatusServices::SetOnlineResolver([&online](uint32_t) { return online; });
@@ -373,6 +378,92 @@ TEST_F(RealtimeHandlingTest, AClickOnAnOfflineDevicesEventKeepsTheLiveChannelPla
     online = 1;
     clickChannel(2);
     EXPECT_EQ(live->LiveCell(0)->Channel().channelIndex, 2u);
+    DevicesStatusServices::SetOnlineResolver(nullptr);
+    DevicesStatusServices::SetServer(nullptr);
+}
+
+// The live window beside the list asks what every live window of the event centre asks: the live view's
+// right on the event's channel. The device right alone lets no one watch it.
+TEST_F(RealtimeHandlingTest, TheLiveWindowNeedsTheLiveViewRightOnTheEventsChannel)
+{
+    DevicesStatusServices::SetOnlineResolver([](uint32_t) { return 1; });
+    DevicesStatusServices::SetServer(m_server);
+    RefPtr<IVMSList> devices(IVMSList::CreateObject());
+    ASSERT_EQ(JXCGetVMSObjectAll(m_server, VMS_OBJ_DEV, devices.get()), 1);
+    const uint32_t device = devices->At(0)->GetID();
+    // the channels the simulator reports, channel 1 put in a group of its own
+    RefPtr<IVMSList> channels(IVMSList::CreateObject());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this, device, &channels] {
+            channels.reset(IVMSList::CreateObject());
+            JXCQueryDataByObj(m_server, VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, device, 0);
+            return channels->GetCount() == 2;
+        },
+        kWaitMs));
+    RefPtr<IVMSData> record(JXCGetVMSObject(m_server, VMS_OBJ_DEV, device));
+    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
+    group->SetName(QStringLiteral("Yard"));
+    for (int i = 0; i < channels->GetCount(); ++i) {
+        if (static_cast<IVMSDataCHN*>(channels->At(i))->GetChnIndex() == 1)
+            group->InsertItem(static_cast<IVMSDataDEV*>(record.get()), channels->At(i));
+    }
+    ASSERT_EQ(JXCAddGroup(m_server, group.get()), 0);
+    // the item as the server keeps it, with its group's id
+    RefPtr<IVMSList> groups(IVMSList::CreateObject());
+    JXCGetGroupList(m_server, groups.get(), 0);
+    RefPtr<IVMSDataGRPItem> item;
+    for (int i = 0; i < groups->GetCount() && !item; ++i) {
+        const auto* stored = dynamic_cast<const IVMSDataGRP*>(groups->At(i));
+        const std::vector<IVMSDataGRPItem*> items =
+            stored ? stored->GetItems(VMS_OBJ_GRP_VIDEO_ITEM, device, 1) : std::vector<IVMSDataGRPItem*>();
+        if (!items.empty())
+            item = RefPtr<IVMSDataGRPItem>::Share(items.front());
+    }
+    ASSERT_TRUE(item);
+    ASSERT_NE(item->GetGroupId(), 0u);
+    m_page = std::make_unique<PageEventRealtime>(nullptr, m_server);
+    m_page->resize(1400, 900);
+    m_page->show();
+    int row = -1;
+    QDeadlineTimer deadline(kWaitMs);
+    while (row < 0 && !deadline.hasExpired()) {
+        m_sim.RaiseEvent(1, kMotion);
+        QTest::qWait(300);
+        for (int r = 0; r < m_page->GetEventModel()->GetRowCount() && row < 0; ++r) {
+            if (static_cast<const IVMSEvent*>(m_page->GetEventModel()->GetRowData(r))->GetChnID() == 1)
+                row = r;
+        }
+    }
+    ASSERT_GE(row, 0);
+    QTableView* table = m_page->GetForm()->m_EventTable;
+    const auto clickRow = [this, table, row] {
+        const QModelIndex source = m_page->GetEventModel()->index(row, EVT_COL_NAME);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualRect(m_page->GetPagedModel()->mapFromSource(source)).center());
+    };
+    QStringList notices;
+    QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, m_page.get(),
+                     [&notices](const QString&, const QString& text, int) { notices << text; });
+    ASSERT_TRUE(m_page->GetForm()->m_ckBoxAutoPreview->isChecked());
+    PreviewCellPanel* live = m_page->GetPreviewPanel();
+
+    // The device right alone: refused.
+    ZODUD::VMSPermWidget::ApplyUserAOL({{GroupRights::kRightDevice, {GroupRights::DeviceAct(device)}}},
+                                       USER_TYPE_OPERATOR);
+    clickRow();
+    EXPECT_EQ(notices, QStringList{QStringLiteral("You have no permission for this operation.")})
+        << notices.join('|').toStdString();
+    EXPECT_FALSE(live->IsCellWorking(0));
+
+    // The live view's right on the channel: it plays.
+    notices.clear();
+    ZODUD::VMSPermWidget::ApplyUserAOL({{GroupRights::kRightPreview, {GroupRights::ItemAct(item.get())}}},
+                                       USER_TYPE_OPERATOR);
+    clickRow();
+    EXPECT_TRUE(notices.isEmpty()) << notices.join('|').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([live] { return live->IsCellWorking(0); }, kWaitMs));
+    EXPECT_EQ(live->LiveCell(0)->Channel().channelIndex, 1u);
+    ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_SUPER);
     DevicesStatusServices::SetOnlineResolver(nullptr);
     DevicesStatusServices::SetServer(nullptr);
 }

@@ -2,6 +2,10 @@
 
 #include "device/page/DevManagerForm.h"
 #include "eventcenter/popup/AlarmPopup.h"
+#include "eventcenter/video/EventVideoOPT.h"
+
+#include "Dovrel/IVMSEvent.h"
+#include "JXBase/RefPtr.h"
 #include "playback/PagePlaybackNew.h"
 #include "settings/HostedPages.h"
 #include "settings/PageCommonSettings.h"
@@ -307,14 +311,18 @@ TEST(ControlPanel, DeviceButtonFallsBackToTheGroupPage)
     EXPECT_EQ(refused.count(), 1);
 }
 
-TEST(ControlPanel, AlarmPopupButtonShowsTheSinglePopup)
+TEST(ControlPanel, AlarmPopupButtonShowsTheSinglePopupThatGoesWithThePanel)
 {
     PanelEnv env(kAllRights, Switches(false, false, false, false, false, false, true));
-    PageControlPanel panel(0);
+    auto panel = std::make_unique<PageControlPanel>(0);
     ASSERT_NE(AlarmPopup::GetInstance(), nullptr);
-    QTest::mouseClick(Button(panel, "alarmPopupButton"), Qt::LeftButton);
+    QPointer<AlarmPopup> popup = AlarmPopup::GetInstance();
+    QTest::mouseClick(Button(*panel, "alarmPopupButton"), Qt::LeftButton);
     EXPECT_TRUE(AlarmPopup::GetInstance()->isVisible());
     AlarmPopup::GetInstance()->hide();
+    panel.reset();
+    EXPECT_EQ(AlarmPopup::GetInstance(), nullptr);
+    EXPECT_TRUE(popup.isNull());
 }
 
 TEST(ControlPanel, TeardownDeletesEveryPage)
@@ -328,4 +336,21 @@ TEST(ControlPanel, TeardownDeletesEveryPage)
     EXPECT_TRUE(playback.isNull());
     EXPECT_TRUE(settings.isNull());
     EXPECT_EQ(panel.GetPage(104), nullptr);
+}
+
+// Event video downloads made once the panel has built its pages reach the settings page, whose signal the
+// main window hands to the download window.
+TEST(ControlPanel, EventVideoDownloadsReachTheSettingsPage)
+{
+    PanelEnv env(kAllRights);
+    PageControlPanel panel(0);
+    QSignalSpy started(panel.GetSettingsContainer(),
+                       SIGNAL(signalDownLoadStar(long, uint, const char*, const char*)));
+    ASSERT_TRUE(started.isValid());
+    RefPtr<IVMSEvent> event(IVMSEvent::CreateObject());
+    auto* download = new EventVideoDownload(event.get(), nullptr);
+    emit download->signalDownLoadStar(7, 2, "filew://local/type=rec", "key");
+    download->Release();
+    ASSERT_EQ(started.count(), 1);
+    EXPECT_EQ(started.first().at(0).toLongLong(), 7);
 }
