@@ -477,3 +477,9 @@ QWidget* PreviewCellPanel::GetPlayerWnd(int index)
     PreviewCell* window = LiveCell(index);
     return window ? window->GetPlayerWnd() : nullptr;
 }
+
+void PreviewCellPanel::SetGridLayout(const ZODUD::VideoPanelLayout* layout, int page, int count)
+{
+    if (layout)
+        SetSplitLayout(*layout, page, count);
+}
