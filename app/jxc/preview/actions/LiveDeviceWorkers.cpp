@@ -18,7 +18,11 @@ LiveDeviceWorkers::LiveDeviceWorkers(PagePreview* page)
     m_runner->SetToolBar(page->GetToolBar());
     // the workers' answers are the page's own signals, and reach the page's slots on the GUI thread
     DeviceWorkerReports* reports = m_runner->Reports();
-    connect(reports, &DeviceWorkerReports::sigSmartLight, page, &PagePreview::sigSmartLight);
+    // the smart light's answer names its window: kept for the window the bar is on, then the page's signal
+    connect(reports, &DeviceWorkerReports::sigSmartLight, this, [this](QWidget* window, int mode) {
+        if (m_runner->TakeSmartLightMode(window, mode))
+            emit m_page->sigSmartLight(mode);
+    });
     connect(reports, &DeviceWorkerReports::sigWhiteLight, page, &PagePreview::sigWhiteLight);
     connect(reports, &DeviceWorkerReports::SigSupportStitching, page, &PagePreview::SigSupportStitching);
     connect(reports, &DeviceWorkerReports::SigSupportAlarmOut, page, &PagePreview::SigSupportAlarmOut);
