@@ -18,6 +18,7 @@
 #include "ptz/PTZWidget.h"
 
 #include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataPanelLayout.h"
 #include "Dovrel/IVMSList.h"
@@ -390,10 +391,11 @@ void GroupPanelWidget::RestartWindow(PreviewCell* grid)
 {
     if (!grid || !grid->TestState(CELL_STATE_WORKING))
         return;
-    const PreviewParam record = m_panel->GetRecord(grid->GetIndex());
-    grid->CloseCell();
-    if (PreviewCellRules::HasChannel(record))
-        grid->SetChannel(record);
+    // the window keeps its channel: it opens again with the device's credentials as they are now
+    grid->StopPlay(false);
+    const IVMSDataPanelGrid* record = grid->GetGridData();
+    if (record && record->IsEnabled() && record->IsValid())
+        grid->PlayLive(record->StreamURL(), nullptr, nullptr, true);
 }
 
 QList<PreviewCell*> GroupPanelWidget::CellsOfDevice(uint32_t deviceId) const
