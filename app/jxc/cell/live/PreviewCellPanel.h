@@ -109,6 +109,10 @@ signals:
     void sigChnCellSelected(int type, uint itemId, uint chnId);
     // Image stitching opened or closed on the cell at that index.
     void sigStitchingChanged(int index, bool on);
+    // The stitching of a window told that a tour runs (SetCruiseRunning) opened: the tour pauses; it closed:
+    // the tour goes on.
+    void SignalCruiseStop();
+    void SignalCruiseResume();
     // The operator chose a stream for the cell at that index from its menu; with a receiver the page
     // changes it (and keeps it), without one the cell switches by itself.
     void sigSwitchStream(int index, int stream);
