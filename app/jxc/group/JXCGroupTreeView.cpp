@@ -15,6 +15,7 @@
 #include <QAbstractItemDelegate>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QLineEdit>
 
 #include <algorithm>
 #include <vector>
@@ -254,7 +255,7 @@ JXCDragDropMessage* JXCGroupTreeView::GenerateDragMessage(const QModelIndex& ind
     return record ? MessageFor(record) : nullptr;
 }
 
-JXCDragDropMessage* JXCGroupTreeView::MessageFor(const IVMSData* record)
+PreviewDragDropMSg* JXCGroupTreeView::MessageFor(const IVMSData* record)
 {
     auto* message = new PreviewDragDropMSg();
     if (!record)
@@ -276,4 +277,15 @@ JXCDragDropMessage* JXCGroupTreeView::MessageFor(const IVMSData* record)
     }
     message->SetIDs({record->GetID()});
     return message;
+}
+
+void JXCGroupTreeView::CloseItemEditor()
+{
+    QAbstractItemDelegate* delegate = itemDelegate();
+    if (!delegate)
+        return;
+    for (QLineEdit* editor : viewport()->findChildren<QLineEdit*>()) {
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }

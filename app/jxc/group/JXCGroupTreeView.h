@@ -7,6 +7,7 @@
 class IVMSData;
 class IVMSDataHIR;
 class IVMSList;
+class PreviewDragDropMSg;
 class VMSTreeModel;
 
 // The draggable tree of channel groups that live view, the e-map and the video wall show: one top-level
@@ -37,7 +38,7 @@ public:
     JXCDragDropMessage* GenerateDragMessage(const QModelIndex& index) override;
     // The drag message of a tree row's record: a group (source type 0, the group's id), a video item (1,
     // its group and its id) or a saved view (5, its id); any other record gives a message naming nothing.
-    static JXCDragDropMessage* MessageFor(const IVMSData* record);
+    static PreviewDragDropMSg* MessageFor(const IVMSData* record);
     // Fills the empty tree from a list of groups (769), in list order, then sorts as the order says.
     virtual int InitData(IVMSList* groups);
     // The node of one group with its members (one reference for the caller), or null.
@@ -51,6 +52,8 @@ public:
     // Object type of the node's record: 769 group, 770 video item, 771 alarm-input item, 3074 map
     // binding; 0 for none.
     virtual uint32_t GetItemType(const QModelIndex& index) const;
+    // Commits and closes a rename editor open in the tree.
+    void CloseItemEditor();
 
     // Bits kMaskVideo and kMaskAlarmIn; governs the nodes built from then on (3 at construction).
     void SetItemMask(int mask) { m_itemMask = mask; }

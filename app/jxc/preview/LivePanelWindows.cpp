@@ -61,6 +61,13 @@ int LivePanelWindows::RealStream(int window, int stream) const
     return cell ? cell->GetStream(stream) : stream;
 }
 
+QString LivePanelWindows::RealUrl(int window, const QString& url) const
+{
+    PreviewCell* cell = Cell(window);
+    QString real;
+    return cell && cell->GetRealUrl(url, &real) == 0 ? real : url;
+}
+
 bool LivePanelWindows::Make(int window)
 {
     auto* cell = qobject_cast<PreviewCell*>(m_panel->GetCellByIndex(window, true));

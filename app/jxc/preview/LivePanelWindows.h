@@ -23,6 +23,7 @@ public:
     bool HasFailed(int window) const override;
     QString PlayingUrl(int window) const override;
     int RealStream(int window, int stream) const override;
+    QString RealUrl(int window, const QString& url) const override;
     const IVMSDataPanelGrid* Record(int window) override;
     bool Make(int window) override;
     void Play(int window, const IVMSDataPanelGrid* grid) override;

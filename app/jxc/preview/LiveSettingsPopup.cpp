@@ -51,7 +51,7 @@ void LiveSettingsPopup::Show()
     const bool dewarped = window && window->TestState(CELL_STATE_WORKING) && window->IsFisheye() &&
                           (window->GetFisheyeDewarpMode() & 0xF) != 0;
     if (VideoConfig* video = m_config->GetVideoConfig())
-        video->SetFisheyeMode(dewarped);
+        video->SetFisheyeLock(dewarped);
     m_popup->Ajust2Fit(true);
 }
 

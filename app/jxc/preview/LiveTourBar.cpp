@@ -31,20 +31,31 @@ QString Tr(const char* key)
     return QCoreApplication::translate("QObject", key);
 }
 
-QString IntervalLabel(int seconds)
-{
-    const char* key = TourRunner::IntervalKey(seconds);
-    return key ? Tr(key) : QStringLiteral("%1s").arg(seconds);
-}
 } // namespace
+
+// Qt 5 keeps user data beside properties; the button's interval is one, under its own id.
+QT_WARNING_PUSH
+QT_WARNING_DISABLE_DEPRECATED
+int TimeIntervalData::Of(const QPushButton* button)
+{
+    const auto* data = button ? static_cast<const TimeIntervalData*>(button->userData(kId)) : nullptr;
+    return data ? data->Seconds() : 0;
+}
+
+void TimeIntervalData::Set(QPushButton* button, int seconds)
+{
+    if (button)
+        button->setUserData(kId, new TimeIntervalData(seconds));
+}
+QT_WARNING_POP
 
 LiveTourBar::LiveTourBar(PagePreview* page) : QObject(page), m_page(page)
 {
     Ui::PagePreview* form = page->GetForm();
     m_planModel = new QStandardItemModel(page);
     form->cbxMonitorPlan->setModel(m_planModel);
-    form->btnTimeInterval->setText(IntervalLabel(TourRules::kDefaultIntervalSeconds));
-    form->btnTimeInterval->setProperty("timeInterval", TourRules::kDefaultIntervalSeconds);
+    form->btnTimeInterval->setText(Tr(TourRunner::IntervalKey(TourRules::kDefaultIntervalSeconds)));
+    TimeIntervalData::Set(form->btnTimeInterval, TourRules::kDefaultIntervalSeconds);
     // pause and resume stay off the bar: the play button pauses and resumes
     form->btnStop->hide();
     form->btnResume->hide();
@@ -169,7 +180,7 @@ void LiveTourBar::TakeInterval(QAction* action)
         return;
     QPushButton* button = m_page->GetForm()->btnTimeInterval;
     button->setText(action->text());
-    button->setProperty("timeInterval", seconds);
+    TimeIntervalData::Set(button, seconds);
     m_page->Session()->ChangeInterval(seconds, m_page->GetVideoPanel()->GetSelectedIndex());
 }
 
@@ -182,8 +193,10 @@ void LiveTourBar::FollowWindow(int window)
     SetTourPlayButton(stepping);
     if (seconds >= 0) {
         QPushButton* button = m_page->GetForm()->btnTimeInterval;
-        button->setProperty("timeInterval", seconds);
-        button->setText(IntervalLabel(seconds));
+        TimeIntervalData::Set(button, seconds);
+        // the label follows only an interval the menu offers
+        if (const char* key = TourRunner::IntervalKey(seconds))
+            button->setText(Tr(key));
     }
 }
 
@@ -228,10 +241,11 @@ void LiveTourBar::ApplyTourTask(const IVMSVirtualCruiseTask* task)
     // the windows are the tour's from now on, in the task's layout
     m_page->OnAllStopPlay();
     PreviewCellPanel* panel = m_page->GetVideoPanel();
-    const SplitLayout layout = m_page->MakePanelLayout(task->GetLayoutID(), !task->IsUserDefined());
-    if (layout.IsValid() && (layout.GetId() != panel->GetSplitLayout().GetId() ||
-                             layout.IsBuiltIn() != panel->GetSplitLayout().IsBuiltIn()))
-        panel->SetSplitLayout(layout, 1);
+    ZODUD::VideoPanelLayout layout;
+    m_page->MakePanelLayout(&layout, task->GetLayoutID(), !task->IsUserDefined());
+    if (layout.IsValidLayout() && (layout.GetId() != panel->GetSplitLayout().GetId() ||
+                                   layout.IsBuiltIn() != panel->GetSplitLayout().IsBuiltIn()))
+        panel->SetGridLayout(&layout, 1);
     CruiseManager* cruise = m_page->GetCruiseManager();
     cruise->SetGridData(m_page->Session()->View());
     cruise->SetTask(task);

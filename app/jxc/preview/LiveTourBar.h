@@ -5,11 +5,29 @@
 #include <QObject>
 
 class IVMSVirtualCruiseTask;
+class QPushButton;
 class PagePreview;
 class QAction;
 class QMenu;
 class QStandardItemModel;
 class VMSAppEvent;
+
+// The tour interval the interval button carries, in seconds: the button's user data of id kId.
+class TimeIntervalData : public QObjectUserData
+{
+public:
+    static constexpr uint kId = 256;
+
+    explicit TimeIntervalData(int seconds) : m_seconds(seconds) {}
+    int Seconds() const { return m_seconds; }
+
+    // The button's interval (0 without one), and a new one for it.
+    static int Of(const QPushButton* button);
+    static void Set(QPushButton* button, int seconds);
+
+private:
+    int m_seconds;
+};
 
 // The live page's tour bar under the windows: the plans and tasks list, the play, step and interval
 // buttons, and what the tour table's echo does to the windows. The decisions are the tour runner's; this

@@ -251,7 +251,9 @@ void PagePreview::SetupForm()
     m_panel->SetUsingMenu(true);
     m_panel->SetSupportListen(true);
     HoldPanel(m_ui->wGraphicsViewCtrl, m_panel);
-    m_panel->SetSplitLayout(MakePanelLayout(PreviewLayoutRules::kDefaultLayoutId, true));
+    ZODUD::VideoPanelLayout start;
+    MakePanelLayout(&start, PreviewLayoutRules::kDefaultLayoutId, true);
+    m_panel->SetGridLayout(&start);
     SetupToolBar();
     m_session->SetWindows(std::make_unique<LivePanelWindows>(
         m_panel, m_recordControl, [this](PreviewCell* window) { ResetWindow(window); }));
@@ -273,7 +275,9 @@ void PagePreview::SetupForm()
     SetupTree();
     SetupPtzPanel();
 
-    m_ui->btnSelectView->setIcon(LayoutIcon(MakePanelLayout(4, true), 24));
+    ZODUD::VideoPanelLayout four;
+    MakePanelLayout(&four, 4, true);
+    m_ui->btnSelectView->setIcon(LayoutIcon(four, 24));
     // the face and plate snapshot buttons have nothing to show in the live view; compare and body stay
     // in the bar and do nothing
     m_ui->btnFaceSnapshot->hide();
@@ -334,10 +338,9 @@ void PagePreview::SetupToolBar()
 
 void PagePreview::SetupTree()
 {
-    m_toolBox = new ZODUD::ToolBox(m_ui->wLeftCtrlBox);
-    m_toolBox->setObjectName(QStringLiteral("previewToolBox"));
+    // the form's side tool box: its tabs go into its own column
+    m_toolBox = m_ui->wLeftCtrlBox;
     m_toolBox->SetHeaderAlign(Qt::AlignLeft);
-    m_ui->verticalLayout_2->addWidget(m_toolBox);
 
     ZODUD::ToolBoxWidget* groups = m_toolBox->AddTab(kGroupTab, Tr("K0453_DevGroup"));
     groups->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -471,7 +474,7 @@ void PagePreview::OnFullScreen()
             }
         }
     }
-    m_panel->EnterPanelFullScreen(place);
+    m_panel->FullScreen(place);
     ZODUD::PageBase::OnFullScreen();
     ResetStitchingWidget();
 }
@@ -481,7 +484,7 @@ void PagePreview::ExitFullScreen()
     if (!m_panel->IsFullScreen())
         return;
     m_windowMenu->Action(WindowMenu::Entry::RemoteConfig)->setVisible(true);
-    m_panel->ExitPanelFullScreen();
+    m_panel->ExitFullScreen();
     if (m_state.preview)
         m_state.preview->SetFullScreen(false);
     ZODUD::PageBase::ExitFullScreen();
@@ -519,13 +522,15 @@ void PagePreview::OnBtnConfigHide()
 
 // ---- Layout choice ---------------------------------------------------------------------------------------
 
-SplitLayout PagePreview::MakePanelLayout(uint32_t id, bool predefined) const
+void PagePreview::MakePanelLayout(ZODUD::VideoPanelLayout* layout, unsigned id, bool predefined) const
 {
+    if (!layout)
+        return;
     RefPtr<IVMSData> record;
     if (!predefined)
         record = RefPtr<IVMSData>(JXCGetVMSObject(Server(), VMS_OBJ_PANEL_LAYOUT, id));
-    return PreviewLayoutRules::MakePanelLayout(id, predefined,
-                                               dynamic_cast<const IVMSDataPanelLayout*>(record.get()));
+    *layout = PreviewLayoutRules::MakePanelLayout(id, predefined,
+                                                  dynamic_cast<const IVMSDataPanelLayout*>(record.get()));
 }
 
 void PagePreview::OnCustomizeLayout()
@@ -573,7 +578,8 @@ void PagePreview::OnCustomizeGrid()
 
 void PagePreview::refreshCustomizedLayout(int id)
 {
-    const SplitLayout layout = MakePanelLayout(static_cast<uint32_t>(id), false);
+    ZODUD::VideoPanelLayout layout;
+    MakePanelLayout(&layout, static_cast<unsigned>(id), false);
     if (m_session->FollowCustomizedLayout(static_cast<uint32_t>(id), layout.IsValid(), layout.GetId(),
                                           layout.IsBuiltIn()))
         SaveMetaData(true, true);
@@ -635,7 +641,11 @@ void PagePreview::SetupTour()
         [this] { return m_panel->GetSelectedIndex(); });
     m_tour = new TourRunner(
         m_cruise, [this] { return Server(); }, &PagePreview::MayWatch,
-        [this](uint32_t id, bool predefined) { return MakePanelLayout(id, predefined).GetCellCount(); });
+        [this](uint32_t id, bool predefined) {
+            ZODUD::VideoPanelLayout layout;
+            MakePanelLayout(&layout, id, predefined);
+            return layout.GetGridCount();
+        });
     m_tour->SetTourStop([this] { StopTour(false); });
     m_session->SetTour(m_tour);
     connect(m_tour, &TourRunner::sigPlanTick, this, &PagePreview::OnScheduleTimeOut);
@@ -687,7 +697,7 @@ void PagePreview::OnStartMultiWindowCruise(int grpid)
 int PagePreview::StartGroupTour(uint32_t groupId, int window)
 {
     // the length the interval button shows is the tour's channels' own
-    const int seconds = m_ui->btnTimeInterval->property("timeInterval").toInt();
+    const int seconds = TimeIntervalData::Of(m_ui->btnTimeInterval);
     if (seconds > 0)
         m_cruise->SetDefaultInterval(seconds);
     return LiveTourBar::Tell(m_session->StartGroupTour(groupId, window)) ? 0 : -1;
@@ -822,7 +832,9 @@ void PagePreview::OnAddChannel(const QString& info)
         OnCloseWnd();
         break;
     case LiveViewSession::BoundWindow::Opens:
-        OnAddChannelIndex(index, info);
+        // an opening that went through reads the message once more, which logs one it cannot read
+        if (OnAddChannelIndex(index, info) == 0)
+            LiveViewSession::ReadDrop(info);
         break;
     }
 }
@@ -865,9 +877,9 @@ int PagePreview::OpenGroupChannels(uint32_t groupId, const std::vector<uint32_t>
     return JXCGetGroup(Server(), groupId, group.get()) == 0 ? OpenItems(group.get(), ids, start, false) : -1;
 }
 
-bool PagePreview::IsSameStreamPlaying(int window, const IVMSDataGRP* group, uint32_t itemId)
+bool PagePreview::IsSameStreamPlaying(int window, const IVMSDataGRP* group, uint32_t itemId, int* stream)
 {
-    return m_session->IsSameStreamPlaying(window, group, itemId);
+    return m_session->IsSameStreamPlaying(window, group, itemId, stream);
 }
 
 int PagePreview::OpenItems(const IVMSDataGRP* group, const std::vector<uint32_t>& items, int start,
@@ -1062,12 +1074,12 @@ void PagePreview::RebuildLayout()
 {
     if (!m_state.preview)
         return;
-    const SplitLayout layout =
-        MakePanelLayout(m_state.preview->GetLayoutID(), !m_state.preview->IsUserDefinedLayout());
-    m_session->TakeLayout(layout.GetId(), layout.IsBuiltIn());
-    if (layout.IsValid()) {
+    ZODUD::VideoPanelLayout layout;
+    MakePanelLayout(&layout, m_state.preview->GetLayoutID(), !m_state.preview->IsUserDefinedLayout());
+    m_session->TakeLayout(layout.GetLayoutID(), layout.IsSysLayout());
+    if (layout.IsValidLayout()) {
         VMSDBG_Printf_f(kLogMask, 1, "PagePreview::RebuildLayout", "goto: %d", m_state.preview->GetCurPage());
-        m_panel->SetSplitLayout(layout, m_state.preview->GetCurPage(), m_state.preview->MaxGridIndex() + 1);
+        m_panel->SetGridLayout(&layout, m_state.preview->GetCurPage(), m_state.preview->MaxGridIndex() + 1);
     }
     UpdatePageLabel(0);
     if (m_panel->GetSelectedIndex() >= 0)

@@ -101,8 +101,9 @@ public:
     // --- opening channels and keeping the view ---
     int OpenGroup(const std::vector<uint32_t>& ids, int start);
     int OpenGroupChannels(uint32_t groupId, const std::vector<uint32_t>& ids, int start);
-    // The window plays that item of the group on the item's stream.
-    bool IsSameStreamPlaying(int window, const IVMSDataGRP* group, uint32_t itemId);
+    // The window plays that item of the group on the item's stream (stream in: non-zero for the item's
+    // stream type, 0 for the window's choice; out: the stream type compared).
+    bool IsSameStreamPlaying(int window, const IVMSDataGRP* group, uint32_t itemId, int* stream);
     // Fills a grid record's device, channel and addresses from the stored records; -1 when one is missing.
     static int FillGridData(JXCServer* server, IVMSDataPanelGrid* grid, int stream);
     void MergeGridsIntoView(IVMSList* grids);
@@ -132,7 +133,9 @@ public:
     void ApplyPanelState();
     // Windows of the third stream of an ONVIF device say it is not supported and stop.
     void StopOnvifThirdStreams();
-    SplitLayout MakePanelLayout(uint32_t id, bool predefined) const;
+    // The panel layout of a layout id: a customised one from its stored record (empty without it), a
+    // predefined one from the library's table (layout 16 for an id it does not know).
+    void MakePanelLayout(ZODUD::VideoPanelLayout* layout, unsigned id, bool predefined) const;
 
     // The operator may watch the channel of the group.
     static bool MayWatch(uint32_t channelId, uint32_t groupId);
@@ -249,7 +252,8 @@ public slots:
     void OnSetAlarmOutStatus(QWidget* pGrid, bool bChecked);
     void OnGetListenSupport(PreviewCell* pGrid);
     void OnSetListenSupport(QWidget* pGrid, bool support);
-    void OnSmartLightMode(QWidget* pGrid, int mode);
+    // The smart light's mode the device said for the window the tool bar is on.
+    void OnSmartLightMode(int mode);
     void OnStitchingDistanceChanged(double nStitchingDistance);
     // The 2000 ms light timer: workers whose exchange ended are deleted.
     void OnTimerSmartLight();
@@ -353,7 +357,7 @@ signals:
     void sigGrpCollapsed(bool collapse);
     void sigViewCollapsed(bool collapse);
     void sigViewStatusChanged(bool clearstatus = false);
-    void sigSmartLight(QWidget* pGrid, int mode);
+    void sigSmartLight(int mode);
     void sigGroupTreeFlush();
     void SignalGroupTreeInit();
     void sigWhiteLight(int warnningLight, int whistle, QWidget* pGrid, bool bSupportWarnningLight,
@@ -400,6 +404,7 @@ private:
     PreviewCellPanel* m_panel = nullptr;
     SubWinToolbar* m_toolBar = nullptr;
     PanelGridControl* m_recordControl = nullptr;
+    // The device workers: its five worker sets (DeviceWorkerSet) hold the running workers of each kind.
     DeviceWorkerRunner* m_workers = nullptr;
     ZODUD::ToolBox* m_toolBox = nullptr;
     GroupChanWidget* m_groupPanel = nullptr;

@@ -365,15 +365,17 @@ void PagePreview::OnGridConnected(void* grid)
 {
     auto* window = static_cast<PreviewCell*>(grid);
     const IVMSDataPanelGrid* record = window ? window->GetGridData() : nullptr;
-    if (!record || !record->IsEnabled())
+    if (!record || !record->IsEnabled() || !record->IsValid())
         return;
     // the stream came back: recording goes on in a new file, listening and zoom as they were
     if (record->GetRecordStatus() > 0)
         m_recordControl->ResumeRecord(window);
     if (record->IsListening())
         window->GetPreviewCtrl()->ResumeListen();
-    if (window->GetZoomState())
+    if (window->GetZoomState()) {
         window->SetZoomState(true);
+        window->SetZoomPlayer(window->GetPlayer());
+    }
 }
 
 void PagePreview::OnGridReLogin(void* grid)
@@ -501,9 +503,9 @@ void PagePreview::OnSetSmartLightMode(PreviewCell* pGrid)
         m_workers->OnSetSmartLightMode(pGrid);
 }
 
-void PagePreview::OnSmartLightMode(QWidget* pGrid, int mode)
+void PagePreview::OnSmartLightMode(int mode)
 {
-    m_workers->OnSmartLightMode(pGrid, mode);
+    m_workers->ShowSmartLightMode(mode);
 }
 
 void PagePreview::OnWarnningLight(PreviewCell* pGrid)

@@ -6,19 +6,32 @@
 #include <QVBoxLayout>
 
 namespace ZODUD {
-ToolBox::ToolBox(QWidget* parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
+ToolBox::ToolBox(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ToolBox"));
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(1);
+}
+
+QVBoxLayout* ToolBox::Column()
+{
+    if (m_layout)
+        return m_layout;
+    // a form lays its tool box out with a column of its own; a box made in code gets one here
+    m_layout = qobject_cast<QVBoxLayout*>(layout());
+    if (!m_layout) {
+        m_layout = new QVBoxLayout(this);
+        m_layout->setContentsMargins(0, 0, 0, 0);
+        m_layout->setSpacing(1);
+    }
     m_layout->addStretch(1);
+    return m_layout;
 }
 
 ToolBoxWidget* ToolBox::AddTab(int id, const QString& title)
 {
+    QVBoxLayout* column = Column();
     auto* tab = new ToolBoxWidget(id, title, this);
     tab->GetHeader()->setStyleSheet(m_headerStyle);
-    m_layout->insertWidget(m_layout->count() - 1, tab);
+    column->insertWidget(column->count() - 1, tab);
     delete m_tabs.value(id);
     m_tabs.insert(id, tab);
     connect(tab, &ToolBoxWidget::collapsing, this, [this, tab](int id, bool collapsed) {
@@ -57,7 +70,7 @@ void ToolBox::ApplyStretch(ToolBoxWidget* tab)
     const int stretch = tab->IsCollapsed() ? 0 : m_stretch.value(tab->GetIndex(), 0);
     tab->setSizePolicy(tab->sizePolicy().horizontalPolicy(),
                        stretch > 0 ? QSizePolicy::Expanding : QSizePolicy::Preferred);
-    m_layout->setStretchFactor(tab, stretch);
+    Column()->setStretchFactor(tab, stretch);
 }
 
 void ToolBox::SetCompactMode(bool compact, QWidget* widget)

@@ -2,6 +2,7 @@
 
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewCell.h"
+#include "cell/live/PreviewCellPanel.h"
 #include "cell/live/bars/InstantPlayCtrlBar.h"
 #include "cell/notice/OperationNotices.h"
 #include "cell/task/AudioOwner.h"
@@ -77,6 +78,12 @@ bool PanelGridControl::GetGridAndPlayer(PreviewCell* window, IVMSDataPanelGrid**
         *player = window->IsPlayback() && bar && bar->GetPlayer() ? bar->GetPlayer() : window->GetPlayer();
     }
     return true;
+}
+
+void PanelGridControl::ForgetListener(QWidget* window)
+{
+    if (window && DAVIrovude::GetListen().second == window)
+        DAVIrovude::SetListen(QString(), nullptr);
 }
 
 void PanelGridControl::SetAudioInputProbe(std::function<bool()> probe)
@@ -301,8 +308,8 @@ int PanelGridControl::SwitchListen(PreviewCell* window, bool on)
         if (on)
             DAVIrovude::SetListen(QStringLiteral("%1-%2").arg(grid->GetDevID()).arg(grid->GetChanIndex()),
                                   window);
-        else if (DAVIrovude::GetListen().second == window)
-            DAVIrovude::SetListen(QString(), nullptr);
+        else
+            ForgetListener(window);
     } else {
         NotifyActionError(rc);
     }
@@ -331,7 +338,9 @@ int PanelGridControl::CloseWindow(PreviewCell* window, bool flag)
     SwitchListen(window, false);
     SetZoom(window, false);
     DropWindow(window);
-    Q_UNUSED(flag);
+    // the window's panel closes it; a window out of any panel (full screen) closes by itself
+    if (PreviewCellPanel* panel = window->GetPanel())
+        return panel->CloseGrid(window, flag);
     window->CloseCell();
     return 0;
 }

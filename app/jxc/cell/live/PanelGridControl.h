@@ -10,6 +10,7 @@
 class IVMSDataPanelGrid;
 class PreviewCell;
 class QTimer;
+class QWidget;
 struct JXPlayerHandle;
 
 // What an operator does to one live window on this PC: a snapshot (once or a series), local recording of
@@ -34,6 +35,8 @@ public:
     // The window's grid record and its player (the replay's while instant playback runs); false only for a
     // null window.
     static bool GetGridAndPlayer(PreviewCell* window, IVMSDataPanelGrid** grid, JXPlayerHandle** player);
+    // The application's listener is no longer that window (its sound stopped).
+    static void ForgetListener(QWidget* window);
     // The PC lists an audio input; otherwise the no-microphone message and false.
     static bool HasAudioInput();
     // Tests put the answer of their PC in place; an empty probe asks the system again.

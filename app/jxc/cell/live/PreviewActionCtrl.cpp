@@ -132,8 +132,9 @@ int PreviewActionCtrl::OpenLiveStream(int generation)
     request.key3 = request.key1;
     request.observer = m_playerObserver;
     request.observerFunction = m_playerObserver ? &IJXCallback::OnSignal : nullptr;
+    // a replay of the page's holds the window: live opens once it has ended
     if (m_player)
-        return CELL_OK;
+        return m_lent ? CELL_ERR_BUSY : CELL_OK;
     const int rc = StartLivePlayer(&m_player, GetWindow(), request);
     if (rc == CELL_OK) {
         m_streamAddress = request.url;
@@ -248,6 +249,8 @@ int PreviewActionCtrl::StopPreview()
 int PreviewActionCtrl::StopPlayback()
 {
     CJXGuard guard(m_mutex);
+    // a player lent by the page's replay is its strip's to close
+    ReturnPlayer(m_player);
     m_state.digitalZoom = 0;
     m_state.filePlayback = 0;
     m_state.instantType = 0;
@@ -301,7 +304,7 @@ int PreviewActionCtrl::ShowVideoIn(QWidget* window, bool show)
 int PreviewActionCtrl::SwitchStream(int stream)
 {
     CJXGuard guard(m_mutex);
-    if (!m_player)
+    if (!m_player || m_lent)
         return CELL_ERR_FAILED;
     if (PlayerSwitchStream(m_player, stream) == CELL_OK) {
         m_state.streamInUse = stream;
@@ -566,6 +569,12 @@ int PreviewActionCtrl::SetAlarmOut(int output, int state)
     return SetAlarmOutput(cgi, output > 0 ? output : static_cast<int>(m_channel->channelIndex), -1, state);
 }
 
+void PreviewActionCtrl::SetAlarmOutState(bool on)
+{
+    m_state.alarmOut = on ? 1 : 0;
+    emit sigActionCtrl(PREVIEW_ACT_ALARM_OUT);
+}
+
 int PreviewActionCtrl::SetPTZMode(bool on)
 {
     m_state.ptzMode = on ? 1 : 0;
@@ -722,6 +731,27 @@ int PreviewActionCtrl::PlayFile(QWidget* window, const QString& path, int genera
     return rc;
 }
 
+int PreviewActionCtrl::LendPlayer(JXPLAYER player)
+{
+    CJXGuard guard(m_mutex);
+    if (!player || (m_player && m_player != player))
+        return CELL_ERR_BUSY;
+    m_player = player;
+    m_lent = true;
+    return CELL_OK;
+}
+
+void PreviewActionCtrl::ReturnPlayer(JXPLAYER player)
+{
+    CJXGuard guard(m_mutex);
+    if (!m_lent || !player || m_player != player)
+        return;
+    SetAudioEnabled(false);
+    CloseFisheyeView();
+    m_player = nullptr;
+    m_lent = false;
+}
+
 int PreviewActionCtrl::PTZControl(int direction, bool stop, int speed)
 {
     // zones 1-8 in their order: left, left up, up, right up, right, right down, down, left down
@@ -738,7 +768,8 @@ int PreviewActionCtrl::PTZControl(int direction, bool stop, int speed)
     request.viaStream = m_iot;
     request.channel = static_cast<int>(m_channel->channelIndex);
     request.speed1 = request.speed2 = speed;
-    request.player = m_player;
+    // commands through the stream go on the live stream only
+    request.player = m_lent ? nullptr : m_player;
     QString address;
     device->GetDeviceURL(address);
     request.deviceUrl = address.toUtf8();

@@ -81,6 +81,13 @@ public:
     // true: asks for a local record file and hands it to the cell (sigPlaybackFile); false: ends it.
     int PlayLocalFile(bool on);
     int PlayFile(QWidget* window, const QString& path, int generation = kCurrentOpen);
+    // The page's replay plays on a player its strip owns, over the window: while it runs the controller
+    // acts on that player as on its own (snapshots, listening, fisheye views, zoom), without closing it.
+    // -27 while a player of the controller's own is open.
+    int LendPlayer(JXPLAYER player);
+    // The lent player goes back before its owner deletes it: its sound and fisheye views end with it.
+    void ReturnPlayer(JXPLAYER player);
+    bool HasLentPlayer() const { return m_lent; }
 
     // -9 without player, -4 without a live stream, -27 when one runs already, -22 below 2 GB free.
     int SetLocalRecord(bool on);
@@ -108,6 +115,8 @@ public:
     int ToggleWhistle();
     // state -1: the opposite of the output's present state.
     int SetAlarmOut(int output, int state);
+    // What the device said of the channel's alarm output (its workers ask it): the state record keeps it.
+    void SetAlarmOutState(bool on);
     int SetPTZMode(bool on);
     // direction 1-8 (PtzDirection); stop ends the move.
     int PTZControl(int direction, bool stop, int speed);
@@ -157,5 +166,6 @@ private:
     JXDOWNLOAD m_localRecord = nullptr;
     std::atomic<int> m_openGeneration{0}; // written under the mutex
     bool m_iot = false;
+    bool m_lent = false;        // m_player is the page's replay player, which its strip closes
     QByteArray m_streamAddress; // the live address now open (holds credentials: never logged)
 };

@@ -113,6 +113,9 @@ PreviewCell::~PreviewCell()
         m_toolBar->Detach();
     if (m_grid)
         m_grid->Release();
+    // a replay of the page's ends before the surface it draws on goes
+    if (m_instantBar)
+        m_instantBar->StopPlayer();
     // the player reports to this cell's observer, which goes with the video cell
     m_ctrl->StopVideo();
     ReleaseStatics();

@@ -13,6 +13,7 @@
 class IVMSDataPanelGrid;
 class InstantPlayCtrlBar;
 class PreviewActionCtrl;
+class PreviewCellPanel;
 class PreviewStatusBar;
 class StitchingWidget;
 class SubWinToolbar;
@@ -38,6 +39,8 @@ public:
     int GetChannelStatus(ChannelStatusInfo* info);
     // True with the device id when the point lies on the shown password prompt.
     bool HitPasswordPrompt(const QPoint& point, uint32_t* deviceId) const;
+    // Starts or stops local recording in a task of the cell; the operator hears a failure and the tool bar
+    // follows the result. -27 when no task could take it (a replay runs, or a switch is on its way).
     int SetLocalRecord(bool on);
     void SetVideoVisible(bool show);
     // length 1-5 (30 s to 10 min back), 0 back to live: runs as a task of the cell (0, or -4 out of range);
@@ -56,6 +59,8 @@ public:
     // Takes a copy of the record and plays its channel.
     void SetGridData(const IVMSDataPanelGrid* record);
     int Index() const { return GetIndex(); }
+    // The panel the window lies in; null while it lies in none.
+    PreviewCellPanel* GetPanel() const;
     JXPlayerHandle* GetPlayer() const;
     bool IsPlaying() const;
     // The live address the window plays now (it carries credentials: never logged).

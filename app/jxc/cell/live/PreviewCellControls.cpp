@@ -240,7 +240,9 @@ void PreviewCell::ResetBars()
 void PreviewCell::enterEvent(QEvent* event)
 {
     VideoCell::enterEvent(event);
-    if (!TestState(CELL_STATE_WORKING))
+    // a replay of the page's keeps the window's bars: its strip and the tool bar's snapshot, listening and
+    // instant playback act on it
+    if (!TestState(CELL_STATE_WORKING) && !IsInstantPlaying())
         return;
     QMetaObject::invokeMethod(
         this,
@@ -274,7 +276,7 @@ void PreviewCell::resizeEvent(QResizeEvent* event)
     if (m_alarmFrame)
         m_alarmFrame->setGeometry(rect());
     PlaceStitchingWidget();
-    if (!TestState(CELL_STATE_WORKING))
+    if (!TestState(CELL_STATE_WORKING) && !IsInstantPlaying())
         return;
     const SubWinToolbar* toolBar = m_toolBar;
     if (toolBar && toolBar->parentWidget() == this && toolBar->isVisible()) {
@@ -350,18 +352,25 @@ void PreviewCell::OnActionCtrl(int act)
 int PreviewCell::SetLocalRecord(bool on)
 {
     const bool recording = m_ctrl->GetPreviewState()->recording > 0;
-    if (IsInstantPlaying() || recording == on)
+    if (recording == on)
         return CELL_OK;
     PreviewActionCtrl* ctrl = m_ctrl;
-    SubmitTask(
-        QString::fromLatin1(kRecordTask), [ctrl, on] { return QVariant(ctrl->SetLocalRecord(on)); },
-        [ctrl, on](const QVariant& result) {
-            if (on)
-                NotifyActionFailure(result.toInt());
-            else
-                NotifyRecordResult(result.toInt(), ctrl->GetRecordPath());
-        });
-    return CELL_OK;
+    const bool submitted =
+        !IsInstantPlaying() &&
+        SubmitTask(
+            QString::fromLatin1(kRecordTask), [ctrl, on] { return QVariant(ctrl->SetLocalRecord(on)); },
+            [this, ctrl, on](const QVariant& result) {
+                if (on)
+                    NotifyActionFailure(result.toInt());
+                else
+                    NotifyRecordResult(result.toInt(), ctrl->GetRecordPath());
+                // a start or stop that failed leaves the clicked button as the state is
+                RefreshToolBar(PREVIEW_ACT_LOCAL_RECORD);
+            });
+    if (submitted)
+        return CELL_OK;
+    RefreshToolBar(PREVIEW_ACT_LOCAL_RECORD);
+    return CELL_ERR_BUSY;
 }
 
 void PreviewCell::ResumeAfterReconnect()

@@ -4,6 +4,7 @@
 #include "cell/live/PreviewCell.h"
 
 #include "cell/live/PreviewActionCtrl.h"
+#include "cell/live/PreviewCellPanel.h"
 #include "cell/live/bars/InstantPlayCtrlBar.h"
 #include "cell/live/bars/StitchingWidget.h"
 #include "cell/live/bars/SubWinToolbar.h"
@@ -21,6 +22,15 @@ constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kLogLevel = 1;
 constexpr int kStitchingInset = 1;
 } // namespace
+
+PreviewCellPanel* PreviewCell::GetPanel() const
+{
+    for (QWidget* holder = parentWidget(); holder; holder = holder->parentWidget()) {
+        if (auto* panel = qobject_cast<PreviewCellPanel*>(holder))
+            return panel;
+    }
+    return nullptr;
+}
 
 void PreviewCell::StopPlay(bool clear)
 {

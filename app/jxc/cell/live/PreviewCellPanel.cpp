@@ -332,9 +332,21 @@ QVariant PreviewCellPanel::OnCellRequest(unsigned code, const QVariant& argument
         if (values.size() != 2)
             return 0;
         // the operator sets the distance on the whole picture: the window takes the panel
-        if (values[1].toBool())
-            Enlarge(values[0].toInt());
-        emit sigStitchingChanged(values[0].toInt(), values[1].toBool());
+        const int index = values[0].toInt();
+        const bool on = values[1].toBool();
+        if (on)
+            Enlarge(index);
+        emit sigStitchingChanged(index, on);
+        // a window whose stitching holds a running tour pauses it, and resumes it when it closes
+        PreviewCell* cell = LiveCell(index);
+        if (cell && cell->IsCruiseRunning()) {
+            if (on) {
+                emit SignalCruiseStop();
+            } else {
+                cell->SetCruiseRunning(false);
+                emit SignalCruiseResume();
+            }
+        }
         return 0;
     }
     case PREVIEW_REQ_ENLARGE:
@@ -476,4 +488,10 @@ QWidget* PreviewCellPanel::GetPlayerWnd(int index)
 {
     PreviewCell* window = LiveCell(index);
     return window ? window->GetPlayerWnd() : nullptr;
+}
+
+void PreviewCellPanel::SetGridLayout(const ZODUD::VideoPanelLayout* layout, int page, int count)
+{
+    if (layout)
+        SetSplitLayout(*layout, page, count);
 }

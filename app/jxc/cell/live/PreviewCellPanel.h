@@ -3,6 +3,8 @@
 #include "cell/live/PreviewParam.h"
 #include "cell/panel/CellPanel.h"
 
+#include "Plimsa/VideoPanelLayout.h"
+
 #include <QMap>
 #include <QVector>
 
@@ -63,6 +65,12 @@ public:
     void SetToolBar(SubWinToolbar* toolBar);
     SubWinToolbar* GetToolBar();
     DeviceWorkerRunner* GetDefaultRunner() const { return m_runner; }
+    // The layout (a predefined or customised panel layout) from that page, for that many windows.
+    using CellPanel::SetGridLayout;
+    void SetGridLayout(const ZODUD::VideoPanelLayout* layout, int page = -1, int count = -1);
+    // The panel takes the whole screen (that rectangle's, or its own screen's), and gives it back.
+    void FullScreen(std::optional<QRect> screen = std::nullopt) { EnterPanelFullScreen(screen); }
+    using CellPanel::ExitFullScreen;
     void SetUsingMenu(bool on) { m_usingMenu = on; }
     void SetSupportListen(bool on) { m_supportListen = on; }
     PreviewCell* GetIndexGrid(int index) { return LiveCell(index); }
@@ -101,6 +109,10 @@ signals:
     void sigChnCellSelected(int type, uint itemId, uint chnId);
     // Image stitching opened or closed on the cell at that index.
     void sigStitchingChanged(int index, bool on);
+    // The stitching of a window told that a tour runs (SetCruiseRunning) opened: the tour pauses; it closed:
+    // the tour goes on.
+    void SignalCruiseStop();
+    void SignalCruiseResume();
     // The operator chose a stream for the cell at that index from its menu; with a receiver the page
     // changes it (and keeps it), without one the cell switches by itself.
     void sigSwitchStream(int index, int stream);

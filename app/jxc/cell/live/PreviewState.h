@@ -18,6 +18,7 @@ struct PreviewState : VideoActionState
     int ptzMode = 0;   // 1 while clicks in the cell steer the PTZ camera
     int channelTalk = 0;
     int deviceTalk = 0;
+    int alarmOut = 0; // 1 while the channel's alarm output is on, as its device said last
 };
 
 // What a live cell's channel can do, read when its live stream opens.
@@ -51,6 +52,7 @@ enum PreviewActionCode : int {
     PREVIEW_ACT_DEVICE_TALK = 6,
     PREVIEW_ACT_CHANNEL_TALK = 7,
     PREVIEW_ACT_INSTANT_STOPPED = 9,
+    PREVIEW_ACT_ALARM_OUT = 10, // the device said the state of the channel's alarm output
     PREVIEW_ACT_PTZ_MODE = 11,
     PREVIEW_ACT_REMOTE_CONFIG = 13,
     PREVIEW_ACT_PLAYBACK = 14,

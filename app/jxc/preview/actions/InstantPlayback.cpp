@@ -9,6 +9,7 @@
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/bars/InstantPlayCtrlBar.h"
 #include "cell/live/bars/SubWinToolbar.h"
+#include "cell/media/MediaLocators.h"
 #include "cell/media/PlayerWrappers.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -17,6 +18,7 @@
 #include "Dovrel/IVMSDataPanelGrid.h"
 #include "JXBase/CJXString.h"
 #include "JXBase/CJXTime.h"
+#include "JXFSBase/CJXFileDesc.h"
 #include "JXFSBase/CJXFileDescList.h"
 #include "JXFSBase/IJXFSSearchParam.h"
 #include "Plimsa/BusyLoading.h"
@@ -35,6 +37,8 @@ namespace {
 constexpr int kChannelsPerMask = 64;
 constexpr int kCuidLength = 19;
 constexpr int kFailureLevel = 1;
+// Cloud devices logged in through their account: their files' addresses need no credentials of ours.
+constexpr int kCloudLoginByAccount = 4;
 
 QString Tr(const char* key)
 {
@@ -87,7 +91,44 @@ int InstantPlayback::Search(const Target& target, CJXFileDescList* files)
         files->RemoveAll();
         rc = JXMediaSearch(target.serverUrl.constData(), &param, files, 0, "", "");
     }
+    AddCredentials(files, target.credentials);
     return rc;
+}
+
+InstantPlayback::FileCredentials InstantPlayback::CredentialsOf(const IVMSDataDEV& device)
+{
+    FileCredentials credentials;
+    credentials.user = device.GetUser();
+    if (!device.GetSubDevPwd().isEmpty()) {
+        credentials.perChannel = true;
+        for (int channel = 1; channel <= device.GetChanNumber(); ++channel) {
+            QString password;
+            if (device.CheckSubDevList(channel, password, 0) && !password.isEmpty())
+                credentials.channelPasswords.insert(channel, password);
+        }
+    } else if (device.GetCloud() != 0 && device.GetCloudLoginType() != kCloudLoginByAccount) {
+        credentials.whole = true;
+        credentials.password = device.GetPwd();
+    }
+    return credentials;
+}
+
+void InstantPlayback::AddCredentials(CJXFileDescList* files, const FileCredentials& credentials)
+{
+    if (!files || (!credentials.perChannel && !credentials.whole))
+        return;
+    for (CJXFileDesc* file : *files) {
+        // a file of a channel without a sub-device password keeps its address
+        const QString password = credentials.perChannel
+                                     ? credentials.channelPasswords.value(file->GetChannelNum() + 1)
+                                     : credentials.password;
+        if (credentials.perChannel && password.isEmpty())
+            continue;
+        const QString address = QString::fromUtf8(file->GetUri().ToByteArray());
+        const QString authenticated = AddCloudAuthentication(address, credentials.user, password);
+        if (authenticated != address)
+            file->SetUri(authenticated);
+    }
 }
 
 void InstantPlayback::Offer(PreviewCell* window)
@@ -120,7 +161,8 @@ void InstantPlayback::Choose(QAction* length)
 int InstantPlayback::StartSearch(PreviewCell* window)
 {
     const IVMSDataPanelGrid* grid = window ? window->GetGridData() : nullptr;
-    if (!grid || m_menu->InstantSeconds() <= 0)
+    // with no length checked the search spans no time
+    if (!grid)
         return -1;
     // the records are read here, on the GUI thread; the device is asked on the busy runner's thread
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
@@ -134,6 +176,7 @@ int InstantPlayback::StartSearch(PreviewCell* window)
     target.key = device->GetAccessKey().toUtf8();
     target.channelIndex = static_cast<int>(grid->GetChanIndex());
     target.seconds = m_menu->InstantSeconds();
+    target.credentials = CredentialsOf(*device);
     CJXString server;
     if (JXCRECGetDeviceURL(m_page->Server(), grid->GetDevID(), server) == 0) {
         QString cuid;
@@ -199,7 +242,7 @@ void InstantPlayback::Answer(PreviewCell* window, int code, bool fisheye, uint m
     }
     InstantPlayCtrlBar* bar = window->GetInstantBar();
     if (!bar) {
-        bar = new InstantPlayCtrlBar(window->GetPreviewCtrl(), window);
+        bar = new InstantPlaybackControlBar(window);
         window->SetInstantBar(bar);
     }
     bar->StopPlayer();

@@ -3,13 +3,16 @@
 #include "VAZavu/JXPlayer.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QObject>
+#include <QString>
 
 #include <memory>
 
 class CJXFileDescList;
 class CJXTime;
 class IJXFSSearchParam;
+class IVMSDataDEV;
 class PagePreview;
 class PreviewCell;
 class QAction;
@@ -30,6 +33,17 @@ public:
     static constexpr int kRecordTypes = 0xFFFF;
     static constexpr int kStreamType = 0;
 
+    // The user and passwords the cloud addresses of a device's record files carry: a device with
+    // sub-device passwords gives each file its channel's (channels from 1), a cloud device not logged in
+    // through its account its own; no other device gives any.
+    struct FileCredentials
+    {
+        QString user;
+        bool perChannel = false;
+        QMap<int, QString> channelPasswords;
+        bool whole = false;
+        QString password;
+    };
     // What one search needs, copied on the GUI thread.
     struct Target
     {
@@ -39,6 +53,8 @@ public:
         QByteArray cuid;
         int channelIndex = 0; // from 1
         int seconds = 0;
+        // The credentials the cloud addresses of the found files take (they are never logged).
+        FileCredentials credentials;
     };
 
     // Between the window's live video stopping and the replay starting.
@@ -52,15 +68,20 @@ public:
 
     // The search of the seconds up to end on the channel (from 1; none above 256).
     static void FillParam(IJXFSSearchParam* param, int channelIndex, const CJXTime& end, int seconds);
-    // Blocks: the device first, then the record server; 0 found, else the code.
+    // Blocks: the device first, then the record server; 0 found, else the code. The cloud addresses of the
+    // files found get the target's credentials.
     static int Search(const Target& target, CJXFileDescList* files);
+    // The device's credentials for its files (GUI thread: the record is the caller's).
+    static FileCredentials CredentialsOf(const IVMSDataDEV& device);
+    // "/authen=user&password" before "/cloudid=" in each file's cloud address that has credentials.
+    static void AddCredentials(CJXFileDescList* files, const FileCredentials& credentials);
 
     // The tool bar's button: a replay ends, otherwise the lengths pop up over the window.
     void Offer(PreviewCell* window);
     // A length chosen for the panel's current window.
     void Choose(QAction* length);
-    // Starts the window's search; -1 without its record or a length, or while the window searches already;
-    // otherwise 0, or the code of a device record that cannot be read.
+    // Starts the window's search (over no time when no length is checked); -1 without its record, or while
+    // the window searches already; otherwise 0, or the code of a device record that cannot be read.
     int StartSearch(PreviewCell* window);
     // The search found recordings: the window's live video stops and its picture clears.
     void StopLive(PreviewCell* window, int code);

@@ -18,7 +18,11 @@ LiveDeviceWorkers::LiveDeviceWorkers(PagePreview* page)
     m_runner->SetToolBar(page->GetToolBar());
     // the workers' answers are the page's own signals, and reach the page's slots on the GUI thread
     DeviceWorkerReports* reports = m_runner->Reports();
-    connect(reports, &DeviceWorkerReports::sigSmartLight, page, &PagePreview::sigSmartLight);
+    // the smart light's answer names its window: kept for the window the bar is on, then the page's signal
+    connect(reports, &DeviceWorkerReports::sigSmartLight, this, [this](QWidget* window, int mode) {
+        if (m_runner->TakeSmartLightMode(window, mode))
+            emit m_page->sigSmartLight(mode);
+    });
     connect(reports, &DeviceWorkerReports::sigWhiteLight, page, &PagePreview::sigWhiteLight);
     connect(reports, &DeviceWorkerReports::SigSupportStitching, page, &PagePreview::SigSupportStitching);
     connect(reports, &DeviceWorkerReports::SigSupportAlarmOut, page, &PagePreview::SigSupportAlarmOut);
@@ -33,9 +37,12 @@ LiveDeviceWorkers::LiveDeviceWorkers(PagePreview* page)
     connect(page, &PagePreview::SigSupportAlarmOut, page, &PagePreview::OnSetAlarmOutSupport);
     connect(page, &PagePreview::SigTipAlarmOut, page, &PagePreview::OnTipAlarmOut);
     connect(page, &PagePreview::SigAlarmOutStatus, page, &PagePreview::OnSetAlarmOutStatus);
-    // stitching opened from the window menu or closed by its widget
-    connect(page->GetVideoPanel(), &PreviewCellPanel::sigStitchingChanged, this,
-            &LiveDeviceWorkers::PauseTour);
+    // stitching opened or closed on a window (tool bar, window menu or its widget): the window learns
+    // whether its stitching holds the tour, and the panel pauses and resumes the tour through the page
+    PreviewCellPanel* panel = page->GetVideoPanel();
+    connect(panel, &PreviewCellPanel::sigStitchingChanged, this, &LiveDeviceWorkers::PauseTour);
+    connect(panel, &PreviewCellPanel::SignalCruiseStop, page, &PagePreview::OnBtnStopClicked);
+    connect(panel, &PreviewCellPanel::SignalCruiseResume, page, &PagePreview::OnBtnResumeClicked);
 }
 
 LiveDeviceWorkers::~LiveDeviceWorkers()
@@ -50,17 +57,26 @@ StitchingWidget* LiveDeviceWorkers::GetStitchingWidget() const
 
 void LiveDeviceWorkers::PauseTour(int index, bool on)
 {
-    if (!m_page->Session()->IsTourRunning())
+    PreviewCell* window = m_page->GetVideoPanel()->LiveCell(index);
+    if (!window)
         return;
+    const bool touring = m_page->Session()->IsTourRunning();
     int& pause = m_page->Session()->State().stitchingPause;
-    if (on && pause < 0) {
-        pause = index;
-        m_page->OnBtnStopClicked();
-    } else if (!on && pause == index) {
-        // only the pause the stitching made is undone: a tour the operator paused stays paused
-        pause = -1;
-        m_page->OnBtnResumeClicked();
+    if (on) {
+        // one window's stitching holds a running tour; the panel pauses it for the window so marked
+        const bool holds = touring && (pause < 0 || pause == index);
+        if (holds)
+            pause = index;
+        window->SetCruiseRunning(holds);
+        return;
     }
+    // only the pause the stitching made is undone (the panel resumes it for the marked window): a tour
+    // the operator paused stays paused
+    const bool held = pause == index;
+    if (held)
+        pause = -1;
+    if (!held || !touring)
+        window->SetCruiseRunning(false);
 }
 
 void LiveDeviceWorkers::Stitching(PreviewCell* window, bool open)
@@ -72,12 +88,10 @@ void LiveDeviceWorkers::Stitching(PreviewCell* window, bool open)
         if (m_stitching && m_stitching->parentWidget() == window)
             m_stitching->close();
         m_runner->OnStitching(window, false);
-        PauseTour(window->Index(), false);
         return;
     }
-    window->SetCruiseRunning(m_page->Session()->IsTourRunning());
-    // the window keeps its channel while the operator sets the distance
-    PauseTour(window->Index(), true);
+    // the window keeps its channel while the operator sets the distance: its stitching, once on, holds the
+    // tour (the panel's sigStitchingChanged, then SignalCruiseStop)
     window->Enlarge();
     if (!m_stitching) {
         m_stitching = new StitchingWidget(window->GetPreviewCtrl(), window);

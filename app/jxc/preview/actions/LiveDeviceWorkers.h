@@ -34,7 +34,7 @@ public:
     StitchingWidget* GetStitchingWidget() const;
 
 private:
-    // Stitching on window index opened or closed: the tour pauses with it and goes on after it.
+    // Stitching on window index opened or closed: the window learns whether its stitching holds the tour.
     void PauseTour(int index, bool on);
 
     // The widget on the window, placed and shown.

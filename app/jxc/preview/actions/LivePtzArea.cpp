@@ -25,6 +25,9 @@ namespace {
 // The PTZ panel goes between the area's button bar and its spacing label.
 constexpr int kPanelPosition = 1;
 constexpr int kAreaWidth = 276;
+// The coaxial panel's size on the live page.
+constexpr int kCoaxialWidth = 443;
+constexpr int kCoaxialHeight = 296;
 } // namespace
 
 LivePtzArea::LivePtzArea(PagePreview* page) : QObject(page), m_page(page)
@@ -38,6 +41,7 @@ LivePtzArea::LivePtzArea(PagePreview* page) : QObject(page), m_page(page)
     form->verticalLayout_3->insertWidget(kPanelPosition, m_ptz);
     // one panel for the page's life: it opens its device when it runs and closes it when it closes
     m_coaxial = new CoaxialCtrl();
+    m_coaxial->setFixedSize(kCoaxialWidth, kCoaxialHeight);
     m_coaxial->hide();
 }
 

@@ -46,9 +46,11 @@ WindowMenuActions::WindowMenuActions(PagePreview* page) : QObject(page), m_page(
         PreviewCell* window = m_page->GetVideoPanel()->GetCurrentVideoGrid();
         if (!window || !window->GetGridData())
             return;
-        // a dewarped view has no digital zoom
+        // a dewarped view has no digital zoom; a window in instant playback dewarps its replay's player
         m_page->GetRecordControl()->SetZoom(window, false);
-        window->GetPreviewCtrl()->SetFisheyeMode(static_cast<int>(mode));
+        JXPlayerHandle* player = nullptr;
+        PanelGridControl::GetGridAndPlayer(window, nullptr, &player);
+        window->SetFisheyeDewarpMode(static_cast<int>(mode), player);
     });
     connect(panel, &PreviewCellPanel::sigRemoteConfig, page, &PagePreview::OnRemoteConfig);
     connect(panel, &PreviewCellPanel::sigClearInMeta, this, [this](int index) {

@@ -1,6 +1,6 @@
 #include "preview/layout/CustomizeGrid.h"
 
-#include "preview/layout/LayoutEditPanel.h"
+#include "preview/layout/VideoEditPanel.h"
 
 #include "cell/layout/SplitLayout.h"
 #include "preview/layout/LayoutEditRules.h"
@@ -20,11 +20,11 @@
 #include "JXBase/RefPtr.h"
 #include "Plimsa/Applicatioin.h"
 #include "Plimsa/DAVIrovude.h"
+#include "Plimsa/LineEditByLimit.h"
 #include "Plimsa/NotifierManager.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QIntValidator>
 #include <QListWidget>
 #include <QPointer>
 
@@ -32,7 +32,7 @@ namespace {
 constexpr int kRecordRole = 256;
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-constexpr int kNewLayoutSide = 3;
+constexpr uint32_t kNewLayoutWindows = 9;
 constexpr int kSplashMs = 50;
 
 QString Tr(const char* key)
@@ -82,19 +82,20 @@ CustomizeGrid::CustomizeGrid(QWidget* parent, const QString& name)
     m_ui->btn_cancelcombine->setIcon(Picture("ico-cancelcombine.png", QIcon()));
     m_ui->btn_save->setText(Tr("K0090_Update"));
 
-    m_panel = new LayoutEditPanel(m_ui->widget_grid);
-    m_panel->SetGridLayout(4, 4);
+    m_panel = new ZODUD::VideoEditPanel(m_ui->widget_grid);
+    m_panel->SetGridLayout(4, 4, -1, -1);
     m_ui->verticalLayout_3->addWidget(m_panel);
-    for (QLineEdit* size : {m_ui->lineEdit_width, m_ui->lineEdit_height})
-        size->setValidator(new QIntValidator(LayoutEditRules::kMinCells, LayoutEditRules::kMaxCells, size));
+    for (LineEditByLimit* size : {m_ui->lineEdit_width, m_ui->lineEdit_height})
+        size->setRange(LayoutEditRules::kMinCells, LayoutEditRules::kMaxCells);
 
     RefreshLayoutList();
-    connect(m_panel, &LayoutEditPanel::SignalSaveLayout, this, &CustomizeGrid::OnSaveCustomizedGrid);
+    connect(m_panel, &ZODUD::VideoEditPanel::SignalSaveLayout, this, &CustomizeGrid::OnSaveCustomizedGrid);
     connect(m_ui->btn_save, &QPushButton::clicked, this, &CustomizeGrid::OnSaveCustomizedGrid);
     connect(m_ui->btn_add, &QPushButton::clicked, this, &CustomizeGrid::OnAddCustomizedGrid);
     connect(m_ui->btn_delete, &QPushButton::clicked, this, &CustomizeGrid::OnDeleteCustomizedGrid);
-    connect(m_ui->btn_combine, &QPushButton::clicked, m_panel, &LayoutEditPanel::OnGridMerge);
-    connect(m_ui->btn_cancelcombine, &QPushButton::clicked, m_panel, &LayoutEditPanel::OnCancelGridMerge);
+    connect(m_ui->btn_combine, &QPushButton::clicked, m_panel, &ZODUD::VideoEditPanel::OnGridMerge);
+    connect(m_ui->btn_cancelcombine, &QPushButton::clicked, m_panel,
+            &ZODUD::VideoEditPanel::OnCancelGridMerge);
     connect(m_ui->lineEdit_width, &QLineEdit::textChanged, this, &CustomizeGrid::OnWidthChanged);
     connect(m_ui->lineEdit_height, &QLineEdit::textChanged, this, &CustomizeGrid::OnHeightChanged);
     connect(m_ui->listWidget_left, &QListWidget::currentItemChanged, this, &CustomizeGrid::OnListItemChanged);
@@ -180,21 +181,24 @@ void CustomizeGrid::OnListItemChanged(QListWidgetItem* current, QListWidgetItem*
     m_ui->lineEdit_width->setText(QString::number(record->GetWidth()));
     m_ui->lineEdit_height->setText(QString::number(record->GetHeight()));
     // the stored windows last, after the size boxes gave the panel a plain grid
-    m_panel->SetGridLayout(record->GetWidth(), record->GetHeight(), record->GetLayout());
+    ZODUD::VideoPanelLayout layout;
+    layout.SetBases(record->GetWidth(), record->GetHeight(), false);
+    layout.CopyFrom(record);
+    m_panel->SetGridLayout(layout, -1, -1);
 }
 
 void CustomizeGrid::OnWidthChanged(const QString& text)
 {
     m_columns = LayoutEditRules::ClampSize(text.toInt());
     m_rows = LayoutEditRules::ClampSize(m_rows);
-    m_panel->SetGridLayout(m_columns, m_rows);
+    m_panel->SetGridLayout(m_columns, m_rows, -1, -1);
 }
 
 void CustomizeGrid::OnHeightChanged(const QString& text)
 {
     m_rows = LayoutEditRules::ClampSize(text.toInt());
     m_columns = LayoutEditRules::ClampSize(m_columns);
-    m_panel->SetGridLayout(m_columns, m_rows);
+    m_panel->SetGridLayout(m_columns, m_rows, -1, -1);
 }
 
 bool CustomizeGrid::NameTaken(const QString& name, uint32_t except) const
@@ -224,11 +228,11 @@ void CustomizeGrid::OnAddCustomizedGrid()
     }
     if (NameTaken(name, 0))
         return;
+    // a new layout starts as the nine-window split
     RefPtr<IVMSDataPanelLayout> record(IVMSDataPanelLayout::CreateObject());
+    if (const ZODUD::VideoPanelLayout* nine = ZODUD::VideoPanelLayout::GetPredefinedLayout(kNewLayoutWindows))
+        nine->CopyTo(record.get());
     record->SetName(name);
-    record->SetWidth(kNewLayoutSide);
-    record->SetHeight(kNewLayoutSide);
-    record->SetLayout(LayoutEditRules::Units(kNewLayoutSide, kNewLayoutSide));
     if (JXCCreateLayout(Server(), record.get()) != 0) {
         Notify("K0007_Add", "K0849_AddLayoutFail", 1);
         return;
@@ -256,18 +260,16 @@ void CustomizeGrid::OnDeleteCustomizedGrid()
 
 void CustomizeGrid::OnSaveCustomizedGrid()
 {
-    const QString name = m_ui->lineEdit_name->text().trimmed();
+    const QString name = m_ui->lineEdit_name->text();
     const IVMSDataPanelLayout* current = RecordOf(m_ui->listWidget_left->currentItem());
-    if (!current || name.isEmpty())
+    if (!current)
         return;
     if (NameTaken(name, current->GetID()))
         return;
     RefPtr<IVMSDataPanelLayout> record(IVMSDataPanelLayout::CreateObject());
     record->Copy(current);
+    m_panel->GetGridLayout().CopyTo(record.get());
     record->SetName(name);
-    record->SetWidth(m_panel->GetColumns());
-    record->SetHeight(m_panel->GetRows());
-    record->SetLayout(m_panel->GetWindows());
     if (JXCUpdateLayout(Server(), record.get()) != 0)
         Notify("K2356_Fail", "K0830_SaveLayoutFail", 1);
     else

@@ -6,7 +6,9 @@
 
 class IVMSData;
 class IVMSDataPanelLayout;
-class LayoutEditPanel;
+namespace ZODUD {
+class VideoEditPanel;
+} // namespace ZODUD
 class QListWidgetItem;
 struct JXCServer;
 
@@ -32,7 +34,7 @@ public:
     // Reads the layouts from the server again; the first becomes current.
     void RefreshLayoutList();
     int GetLayoutCount() const { return m_count; }
-    LayoutEditPanel* GetEditPanel() const { return m_panel; }
+    ZODUD::VideoEditPanel* GetEditPanel() const { return m_panel; }
     Ui::CustomizeGrid* GetForm() const { return m_ui; }
 
     int OnDataInitEvent(VMSAppEvent* event) override;
@@ -64,7 +66,7 @@ private:
     bool NameTaken(const QString& name, uint32_t except) const;
 
     Ui::CustomizeGrid* m_ui;
-    LayoutEditPanel* m_panel = nullptr;
+    ZODUD::VideoEditPanel* m_panel = nullptr;
     JXCServer* m_server = nullptr;
     int m_count = 0;
     int m_columns = 4;

@@ -18,6 +18,7 @@
 #include "ptz/PTZWidget.h"
 
 #include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataPanelLayout.h"
 #include "Dovrel/IVMSList.h"
@@ -125,10 +126,8 @@ void GroupPanelWidget::InitPanel()
     CreateDisplayPanel();
     m_panel->SetGridLayout(kGridSide, kGridSide, -1, -1);
 
-    m_toolBox = new ZODUD::ToolBox(m_ui->wLeftCtrlBox);
-    m_toolBox->setObjectName(QStringLiteral("lightToolBox"));
+    m_toolBox = m_ui->wLeftCtrlBox;
     m_toolBox->SetHeaderAlign(Qt::AlignLeft);
-    m_ui->verticalLayout_2->addWidget(m_toolBox);
     ZODUD::ToolBoxWidget* groups = m_toolBox->AddTab(kGroupTab, Tr("K0453_DevGroup"));
     m_groupPanel = new GroupChanWidget(groups, this);
     m_groupPanel->SetExpandsOnDoubleClick(false);
@@ -156,7 +155,7 @@ void GroupPanelWidget::InitPanel()
     connect(m_ptzArea.ptzButton, &QPushButton::clicked, this, &GroupPanelWidget::TogglePtzPanel);
     connect(m_ptzArea.upButton, &QPushButton::clicked, this, &GroupPanelWidget::TogglePtzArea);
     connect(m_ui->btnSet, &QToolButton::clicked, this, &GroupPanelWidget::OnSettings);
-    connect(m_panel, &CellPanel::sigDataDropped, this, &GroupPanelWidget::OnDrap);
+    connect(m_panel, &PreviewCellPanel::SignalDataDroped, this, &GroupPanelWidget::OnDrap);
     connect(m_panel, &PreviewCellPanel::signalPlayStatusChanged, m_groupPanel,
             &GroupChanWidget::onPlayStatusChanged);
     groups->OnCollapsed(false);
@@ -249,14 +248,12 @@ void GroupPanelWidget::ShowGroupTree(bool show)
     m_ptzArea.area->setVisible(show && m_showPtz);
     if (show)
         m_ptzArea.area->setMaximumHeight(PtzArea::kAreaHeight);
-    m_ui->wLeftCtrlBox->setVisible(show);
     m_ui->btnShowOrHide->setIcon(show ? m_retractIcon : m_expandIcon);
 }
 
 void GroupPanelWidget::ShowDeviceTree(bool show)
 {
     m_deviceTree->setVisible(show);
-    m_ui->wLeftCtrlBox->setVisible(show);
     m_ui->btnShowOrHide->setIcon(show ? m_retractIcon : m_expandIcon);
 }
 
@@ -394,10 +391,11 @@ void GroupPanelWidget::RestartWindow(PreviewCell* grid)
 {
     if (!grid || !grid->TestState(CELL_STATE_WORKING))
         return;
-    const PreviewParam record = m_panel->GetRecord(grid->GetIndex());
-    grid->CloseCell();
-    if (PreviewCellRules::HasChannel(record))
-        grid->SetChannel(record);
+    // the window keeps its channel: it opens again with the device's credentials as they are now
+    grid->StopPlay(false);
+    const IVMSDataPanelGrid* record = grid->GetGridData();
+    if (record && record->IsEnabled() && record->IsValid())
+        grid->PlayLive(record->StreamURL(), nullptr, nullptr, true);
 }
 
 QList<PreviewCell*> GroupPanelWidget::CellsOfDevice(uint32_t deviceId) const

@@ -58,7 +58,7 @@ public:
     QLayout* GetPanelViewLayout() const;
     // Device-tree mode, for page kDeviceTreePage only.
     void UseDeviceTree(int pageId);
-    // A playing window stops and, when its record is a channel, plays it again; an idle one stays.
+    // A playing window stops and, when its record is enabled and valid, plays it again; an idle one stays.
     void RestartWindow(PreviewCell* grid);
 
     LightCellPanel* GetDisplayPanel() const { return m_panel; }

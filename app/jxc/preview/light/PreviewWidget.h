@@ -18,10 +18,10 @@ public:
 
     void SetServer(JXCServer* server) override;
     PanelView* GetViewPanel() const { return m_viewPanel; }
-    // Records, listens, snaps and closes the display panel's windows.
-    PanelGridControl* GetGridControl() const { return m_gridControl; }
 
 public slots:
+    // Records, listens, snaps and closes the display panel's windows.
+    PanelGridControl* GetGridControl() const { return m_gridControl; }
     void InitPanel() override;
     void CloseCurrentWindow() override;
     void CloseAllWindows() override;

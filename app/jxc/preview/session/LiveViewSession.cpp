@@ -487,7 +487,8 @@ LiveViewSession::Opening LiveViewSession::PlanOpening(const IVMSDataGRP* group,
     }
     steps.allowed = [&](int position) { return mayWatch(item(position), group->GetID()); };
     steps.keeps = [&](int position, int window) {
-        return IsSameStreamPlaying(window, group, item(position));
+        int stream = 1;
+        return IsSameStreamPlaying(window, group, item(position), &stream);
     };
     steps.place = [&](int position, int window) {
         const IVMSDataGRPVideoItem* video = group->GetVideoItem(item(position));
@@ -545,20 +546,23 @@ LiveViewSession::StreamCheck LiveViewSession::JudgeStream(const QString& playing
     return check;
 }
 
-bool LiveViewSession::IsSameStreamPlaying(int window, const IVMSDataGRP* group, uint32_t itemId)
+bool LiveViewSession::IsSameStreamPlaying(int window, const IVMSDataGRP* group, uint32_t itemId, int* stream)
 {
     const IVMSDataGRPVideoItem* video = group ? group->GetVideoItem(itemId) : nullptr;
     if (!m_windows || !video || !PreviewCellRules::HasChannel(m_windows->Shown(window)))
         return false;
+    const int wanted = !stream || *stream != 0 ? video->GetStreamType() : m_windows->RealStream(window, 0);
+    if (stream)
+        *stream = wanted;
     const RefPtr<IVMSDataDEV> device = Stored<IVMSDataDEV>(Server(), VMS_OBJ_DEV, video->GetDevId());
     if (!device)
         return false;
     // the channel's address on the stream the window would play for the item, as the window makes it
     RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
-    const int stream = m_windows->RealStream(window, qMax(0, video->GetStreamType()));
+    const int real = m_windows->RealStream(window, qMax(0, wanted));
     QString address;
     if (JXCGetChn(Server(), itemId, channel.get()) != 0 ||
-        BuildLiveAddress(device.get(), channel.get(), stream, &address) != 0)
+        BuildLiveAddress(device.get(), channel.get(), real, &address) != 0)
         address.clear();
     const StreamCheck check = JudgeStream(m_windows->PlayingUrl(window), m_windows->IsPlaying(window),
                                           address, device->IsPwdChanged());
@@ -592,6 +596,9 @@ void LiveViewSession::ApplyView()
             grid->SetZoomIn(running->IsZoomIn());
             grid->SetRealStream(running->GetRealStream());
         }
+        // an automatic stream plays the address of the stream the window chooses for it
+        if (grid->GetStream() == 0)
+            grid->SetStreamURL(m_windows->RealUrl(index, grid->StreamURL()));
         const PreviewParam shown = m_windows->Shown(index);
         if (PreviewCellRules::HasChannel(shown) && shown.channelId == grid->GetChanID() &&
             shown.groupId == grid->GetGroupID() &&

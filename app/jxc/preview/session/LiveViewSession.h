@@ -139,8 +139,9 @@ public:
     static StreamCheck JudgeStream(const QString& playing, bool isPlaying, const QString& channelUrl,
                                    bool passwordChanged);
     // The window plays the item of the group at the item's address; the window takes its device's
-    // password-changed mark, and one that does not play while the password changed is locked.
-    bool IsSameStreamPlaying(int window, const IVMSDataGRP* group, uint32_t itemId);
+    // password-changed mark, and one that does not play while the password changed is locked. stream, in:
+    // non-zero for the item's stream type, 0 for the window's own choice; out: the stream type compared.
+    bool IsSameStreamPlaying(int window, const IVMSDataGRP* group, uint32_t itemId, int* stream);
     // The windows follow the view: each record's window plays it (unless it shows it already, or asks an
     // ONVIF device's third stream) and windows the view no longer holds are freed.
     void ApplyView();

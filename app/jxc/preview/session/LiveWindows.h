@@ -25,6 +25,9 @@ public:
     virtual QString PlayingUrl(int window) const = 0;
     // The stream the window plays for a requested one (0: the stream the panel chooses for it).
     virtual int RealStream(int window, int stream) const = 0;
+    // The address the window would play for an automatic stream, from the record's address (credentials
+    // inside: never logged).
+    virtual QString RealUrl(int /*window*/, const QString& url) const { return url; }
     // The grid record the window holds, with what it is doing now (recording, listening, zoom, the stream
     // it plays); null for a window that shows nothing.
     virtual const IVMSDataPanelGrid* Record(int /*window*/) { return nullptr; }

@@ -319,7 +319,7 @@ TourRunner::Echo TourRunner::ReadEcho(const VMSAppEvent* event, uint32_t preview
     if (!tour->IsRunning())
         return echo;
     echo.kind = EchoKind::Started;
-    echo.changed = m_cruise->IsCruiseRunning();
+    echo.changed = event->GetOperation() == VMS_NOTIFY_MODIFY;
     const auto* before = dynamic_cast<const IVMSVirtualCruiseTask*>(event->GetObject());
     echo.replacesTask = before && tour->GetBindTaskID() != m_cruise->Record().bindTaskId;
     return echo;

@@ -60,7 +60,7 @@ public:
     {
         EchoKind kind = EchoKind::None;
         IVMSVirtualCruiseTask* record = nullptr;
-        bool changed = false;      // a tour ran already: it is updated
+        bool changed = false;      // the record was modified (a running tour changed), not added
         bool replacesTask = false; // another task replaces the running one: its windows are freed first
     };
     // previewId 0: the page has no preview data.

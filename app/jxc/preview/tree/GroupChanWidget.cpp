@@ -116,7 +116,8 @@ GroupChanWidget::GroupChanWidget(QWidget* parent, QObject* owner)
     setObjectName(QStringLiteral("GroupChanWidget"));
     InitUi();
     InitMenus(owner);
-    qDebug() << "GroupChanWidget::GroupChanWidget" << __LINE__ << "==>New GroupWidget:" << this;
+    qDebug() << "GroupChanWidget::GroupChanWidget" << __LINE__ << "==>New GroupWidget:" << this << "->"
+             << static_cast<JXCDispatcher*>(this);
 }
 
 GroupChanWidget::~GroupChanWidget()
@@ -131,7 +132,7 @@ JXCServer* GroupChanWidget::Server() const
 
 QLineEdit* GroupChanWidget::GetFilterEdit() const
 {
-    return m_filter;
+    return m_edtSearch;
 }
 
 void GroupChanWidget::InitUi()
@@ -144,45 +145,47 @@ void GroupChanWidget::InitUi()
     row->setObjectName(QStringLiteral("horizontalLayout"));
     row->setSpacing(0);
     // a drag let go over the field would put its message there
-    m_filter = new LineEditIgnoreDrop(this);
-    m_filter->setObjectName(QStringLiteral("edtSearch"));
-    m_filter->setPlaceholderText(QCoreApplication::translate("PageGroupManager", "K0624_Filter"));
-    m_filter->setMinimumSize(0, kFilterHeight);
-    m_filter->setMaximumSize(QWIDGETSIZE_MAX, kFilterHeight);
-    m_filter->setMaxLength(kFilterMaxLength);
-    row->addWidget(m_filter);
+    m_edtSearch = new LineEditIgnoreDrop(this);
+    m_edtSearch->setObjectName(QStringLiteral("edtSearch"));
+    m_edtSearch->setPlaceholderText(QCoreApplication::translate("PageGroupManager", "K0624_Filter"));
+    m_edtSearch->setMinimumSize(0, kFilterHeight);
+    m_edtSearch->setMaximumSize(QWIDGETSIZE_MAX, kFilterHeight);
+    m_edtSearch->setMaxLength(kFilterMaxLength);
+    row->addWidget(m_edtSearch);
     layout->addLayout(row);
-    connect(m_filter, &QLineEdit::textChanged, this, &GroupChanWidget::on_edtSearch_textChanged);
+    connect(m_edtSearch, &QLineEdit::textChanged, this, &GroupChanWidget::on_edtSearch_textChanged);
 
-    m_tree = new JXCGroupTreeView(this);
-    m_tree->setObjectName(QStringLiteral("treeViewGroup"));
-    m_tree->SetItemMask(JXCGroupTreeView::kMaskVideo);
-    m_tree->GetModel()->SetEditable(true);
+    m_treeViewGroup = new JXCGroupTreeView(this);
+    m_treeViewGroup->setObjectName(QStringLiteral("treeViewGroup"));
+    m_treeViewGroup->SetItemMask(JXCGroupTreeView::kMaskVideo);
+    m_treeViewGroup->GetModel()->SetEditable(true);
     // the row icons show on the row under the mouse
-    m_tree->setMouseTracking(true);
-    m_tree->viewport()->setAttribute(Qt::WA_Hover);
-    layout->addWidget(m_tree);
-    connect(m_tree, &QWidget::customContextMenuRequested, this,
+    m_treeViewGroup->setMouseTracking(true);
+    m_treeViewGroup->viewport()->setAttribute(Qt::WA_Hover);
+    layout->addWidget(m_treeViewGroup);
+    connect(m_treeViewGroup, &QWidget::customContextMenuRequested, this,
             &GroupChanWidget::OnCustomContextMenuRequested);
 
     m_onlineMenu = new QMenu();
     m_onlineAction = m_onlineMenu->addAction(Tr("K9386_FR_ShowOnline"));
     connect(m_onlineAction, &QAction::triggered, this, &GroupChanWidget::OnShowOnlineActionTriger);
 
-    m_delegate = new VMSDelegate(m_tree, m_tree, false);
+    m_delegate = new VMSDelegate(m_treeViewGroup, m_treeViewGroup, false);
+    // the layer's editor 1 is the line editor that reports SingnalEditItemFinished; its 0 is Qt's default
+    // editor, which reports no finished edit, so that no rename would ever be stored
     m_delegate->SetUseEditor(1);
     m_delegate->SetActionAlign(Qt::AlignRight);
     m_delegate->SetActionButtonRepo(
         [this](QAbstractItemView*, const QStyleOptionViewItem& option, const QModelIndex&) {
             return (option.state & kMouseOver) && m_actionsShown ? &RowActions() : nullptr;
         });
-    m_tree->setItemDelegate(m_delegate);
+    m_treeViewGroup->setItemDelegate(m_delegate);
     connect(m_delegate, &VMSDelegate::SignalActionTriggered, this, &GroupChanWidget::OnTreeAction);
     connect(m_delegate, &VMSDelegate::SingnalEditItemFinished, this,
             &GroupChanWidget::OnUpdateGroupOrGroupItemName);
-    connect(m_tree, &QAbstractItemView::pressed, this,
+    connect(m_treeViewGroup, &QAbstractItemView::pressed, this,
             qOverload<const QModelIndex&>(&GroupChanWidget::on_treeViewGroup_pressed));
-    connect(m_tree, &QAbstractItemView::doubleClicked, this,
+    connect(m_treeViewGroup, &QAbstractItemView::doubleClicked, this,
             qOverload<const QModelIndex&>(&GroupChanWidget::on_treeViewGroup_doubleClicked));
 }
 
@@ -222,12 +225,12 @@ void GroupChanWidget::InitMenus(QObject* owner)
 void GroupChanWidget::SetActionButtonsVisible(bool visible)
 {
     m_actionsShown = visible;
-    m_tree->viewport()->update();
+    m_treeViewGroup->viewport()->update();
 }
 
 void GroupChanWidget::SetExpandsOnDoubleClick(bool expands)
 {
-    m_tree->setExpandsOnDoubleClick(expands);
+    m_treeViewGroup->setExpandsOnDoubleClick(expands);
 }
 
 // ---- Loading and keeping in step ----------------------------------------------------------------------
@@ -258,9 +261,9 @@ void GroupChanWidget::LoadTree()
         if (copy)
             listed->Add(copy.get());
     }
-    m_tree->GetModel()->Clear();
-    m_tree->InitData(listed.get());
-    m_tree->expandAll();
+    m_treeViewGroup->GetModel()->Clear();
+    m_treeViewGroup->InitData(listed.get());
+    m_treeViewGroup->expandAll();
     m_streamSwitch = true;
     RefreshChannelStates();
     FilterTree();
@@ -277,10 +280,10 @@ void GroupChanWidget::RemoveUnsupportedItems(JXCServer* server, IVMSDataGRP* gro
         auto verdict = leaveOut.find(item->GetDevId());
         if (verdict == leaveOut.end()) {
             RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-            const bool read = JXCGetDev(server, item->GetDevId(), device.get()) == 0;
-            const bool out = read && SideTreeRules::LeavesOut(device->GetType(), filter, [&](int capability) {
-                                 return device->IsSupport(capability);
-                             });
+            // a device that cannot be read is judged on its empty record: it lacks every capability
+            JXCGetDev(server, item->GetDevId(), device.get());
+            const bool out = SideTreeRules::LeavesOut(
+                device->GetType(), filter, [&](int capability) { return device->IsSupport(capability); });
             verdict = leaveOut.emplace(item->GetDevId(), out).first;
         }
         if (verdict->second)
@@ -341,7 +344,7 @@ int GroupChanWidget::OnDataChangeEvent(VMSAppEvent* event)
 int GroupChanWidget::OnDataResetEvent(VMSAppEvent* event)
 {
     if (event)
-        m_tree->GetModel()->Clear();
+        m_treeViewGroup->GetModel()->Clear();
     return JXCDispatcher::OnDataResetEvent(event);
 }
 
@@ -368,21 +371,21 @@ void GroupChanWidget::OnSyncData(int operation, IVMSData* record, IVMSData* prev
         VMSDBG_Printf_f(kLogMask, 2, "GroupChanWidget::OnSyncData", "!!~~~~~~~~~~~~~%s==>add new group:[%s]",
                         "GroupChanWidget::OnSyncData",
                         static_cast<IVMSDataGRP*>(copy.get())->GetName().toUtf8().constData());
-        m_tree->AddGroup(copy.get());
+        m_treeViewGroup->AddGroup(copy.get());
         break;
     case VMS_NOTIFY_DELETE:
-        m_tree->RemoveGroup(copy.get());
+        m_treeViewGroup->RemoveGroup(copy.get());
         break;
     case VMS_NOTIFY_MODIFY: {
         JXPrintf("Client Update Group[%s]\n",
                  static_cast<IVMSDataGRP*>(copy.get())->GetName().toUtf8().constData());
         // the tree holds its own copy of the group: that is the node to replace
-        IVMSData* held = m_tree->GetRecord(m_tree->IndexOfGroup(copy->GetID()));
+        IVMSData* held = m_treeViewGroup->GetRecord(m_treeViewGroup->IndexOfGroup(copy->GetID()));
         if (held)
-            m_tree->UpdateGroup(held, copy.get(), true);
+            m_treeViewGroup->UpdateGroup(held, copy.get(), true);
         else
-            m_tree->AddGroup(copy.get());
-        m_tree->expand(m_tree->IndexOfGroup(copy->GetID()));
+            m_treeViewGroup->AddGroup(copy.get());
+        m_treeViewGroup->expand(m_treeViewGroup->IndexOfGroup(copy->GetID()));
         auto* group = static_cast<IVMSDataGRP*>(copy.get());
         for (int i = 0; m_refreshStates && i < group->GetVideoItemCount(); ++i)
             RefreshChannelState(group->GetVideoItemByIndex(i));
@@ -408,10 +411,10 @@ bool GroupChanWidget::IsChannelOnline(uint32_t deviceId) const
 void GroupChanWidget::SetChannelStatus(uint32_t groupId, int chnId, int status)
 {
     const QModelIndex row =
-        m_tree->IndexOfItem(groupId, VMS_OBJ_GRP_VIDEO_ITEM, static_cast<uint32_t>(chnId));
-    if (IVMSDataHIR* node = m_tree->GetModel()->NodeByIndex(row)) {
+        m_treeViewGroup->IndexOfItem(groupId, VMS_OBJ_GRP_VIDEO_ITEM, static_cast<uint32_t>(chnId));
+    if (IVMSDataHIR* node = m_treeViewGroup->GetModel()->NodeByIndex(row)) {
         node->SetChnStatus(status);
-        m_tree->viewport()->update();
+        m_treeViewGroup->viewport()->update();
     }
 }
 
@@ -425,13 +428,13 @@ void GroupChanWidget::RefreshChannelState(const IVMSDataGRPVideoItem* item)
 
 void GroupChanWidget::RefreshChannelStates()
 {
-    VMSTreeModel* model = m_tree->GetModel();
+    VMSTreeModel* model = m_treeViewGroup->GetModel();
     std::map<uint32_t, bool> online;
     for (int g = 0; g < model->rowCount(); ++g) {
         const QModelIndex group = model->index(g, 0);
         for (int c = 0; c < model->rowCount(group); ++c) {
             const QModelIndex row = model->index(c, 0, group);
-            const IVMSData* record = m_tree->GetRecord(row);
+            const IVMSData* record = m_treeViewGroup->GetRecord(row);
             if (TypeOf(record) != VMS_OBJ_GRP_VIDEO_ITEM)
                 continue;
             const uint32_t device = static_cast<const IVMSDataGRPItem*>(record)->GetDevId();
@@ -444,40 +447,32 @@ void GroupChanWidget::RefreshChannelStates()
     // the filter again, online-only last: a channel that came back online shows again
     if (m_onlineOnly)
         FilterTree();
-    m_tree->viewport()->update();
+    m_treeViewGroup->viewport()->update();
 }
 
 void GroupChanWidget::onPlayStatusChanged(uint groupId, uint chnId, int status)
 {
-    const QModelIndex row = m_tree->IndexOfItem(groupId, VMS_OBJ_GRP_VIDEO_ITEM, chnId);
-    VMSTreeModel* model = m_tree->GetModel();
+    const QModelIndex row = m_treeViewGroup->IndexOfItem(groupId, VMS_OBJ_GRP_VIDEO_ITEM, chnId);
+    VMSTreeModel* model = m_treeViewGroup->GetModel();
     if (IVMSDataHIR* node = model->NodeByIndex(row)) {
         if (status != kPlaying)
             model->NodeByIndex(row.parent())->SetPlayStatus(status);
         node->SetPlayStatus(status);
-    } else if (IVMSDataHIR* group = model->NodeByIndex(m_tree->IndexOfGroup(groupId))) {
+    } else if (IVMSDataHIR* group = model->NodeByIndex(m_treeViewGroup->IndexOfGroup(groupId))) {
         if (group->ChildCount() == 0)
             group->SetPlayStatus(status);
     }
-    m_tree->viewport()->update();
-}
-
-void GroupChanWidget::CloseItemEditor()
-{
-    for (QLineEdit* editor : m_tree->viewport()->findChildren<QLineEdit*>()) {
-        emit m_delegate->commitData(editor);
-        emit m_delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
+    m_treeViewGroup->viewport()->update();
 }
 
 void GroupChanWidget::onSelectItem(uint groupId, uint chnId)
 {
     // a rename under way is committed before the row moves
-    CloseItemEditor();
-    const QModelIndex row = m_tree->IndexOfItem(groupId, VMS_OBJ_GRP_VIDEO_ITEM, chnId);
+    m_treeViewGroup->CloseItemEditor();
+    const QModelIndex row = m_treeViewGroup->IndexOfItem(groupId, VMS_OBJ_GRP_VIDEO_ITEM, chnId);
     if (!row.isValid())
         return;
-    m_tree->setCurrentIndex(row);
+    m_treeViewGroup->setCurrentIndex(row);
 }
 
 // ---- Filters ------------------------------------------------------------------------------------------
@@ -489,21 +484,21 @@ void GroupChanWidget::on_edtSearch_textChanged(const QString& /*text*/)
 
 void GroupChanWidget::FilterTree()
 {
-    VMSTreeModel* model = m_tree->GetModel();
-    const QString text = m_filter->text();
+    VMSTreeModel* model = m_treeViewGroup->GetModel();
+    const QString text = m_edtSearch->text();
     for (int g = 0; g < model->rowCount(); ++g) {
         const QModelIndex group = model->index(g, 0);
         QStringList names;
         for (int c = 0; c < model->rowCount(group); ++c) {
-            const IVMSData* record = m_tree->GetRecord(model->index(c, 0, group));
+            const IVMSData* record = m_treeViewGroup->GetRecord(model->index(c, 0, group));
             names << (TypeOf(record) == VMS_OBJ_GRP_VIDEO_ITEM
                           ? static_cast<const IVMSDataGRPItem*>(record)->GetName()
                           : QString());
         }
         const SideTreeRules::Shown shown = SideTreeRules::Filter(group.data().toString(), names, text);
-        m_tree->setRowHidden(g, QModelIndex(), !shown.top);
+        m_treeViewGroup->setRowHidden(g, QModelIndex(), !shown.top);
         for (int c = 0; c < model->rowCount(group); ++c)
-            m_tree->setRowHidden(c, group, !shown.children[static_cast<size_t>(c)]);
+            m_treeViewGroup->setRowHidden(c, group, !shown.children[static_cast<size_t>(c)]);
     }
     if (m_onlineOnly)
         ApplyOnlineOnly();
@@ -522,13 +517,13 @@ void GroupChanWidget::OnShowOnlineActionTriger(bool /*checked*/)
 
 void GroupChanWidget::ApplyOnlineOnly()
 {
-    VMSTreeModel* model = m_tree->GetModel();
+    VMSTreeModel* model = m_treeViewGroup->GetModel();
     for (int g = 0; g < model->rowCount(); ++g) {
         const QModelIndex group = model->index(g, 0);
         for (int c = 0; c < model->rowCount(group); ++c) {
             const IVMSDataHIR* node = model->NodeByIndex(model->index(c, 0, group));
             if (node && node->GetChnStatus() != GroupTreeModel::kStatusOnline)
-                m_tree->setRowHidden(c, group, true);
+                m_treeViewGroup->setRowHidden(c, group, true);
         }
     }
 }
@@ -542,7 +537,7 @@ void GroupChanWidget::OnCustomContextMenuRequested(const QPoint& /*pos*/)
 
 void GroupChanWidget::on_treeViewGroup_pressed(const QModelIndex& index)
 {
-    const IVMSData* record = m_tree->GetRecord(index);
+    const IVMSData* record = m_treeViewGroup->GetRecord(index);
     if (TypeOf(record) == VMS_OBJ_GRP_VIDEO_ITEM) {
         const auto* item = static_cast<const IVMSDataGRPItem*>(record);
         emit SigDevChnSelected(static_cast<int>(item->GetDevId()), item->GetChnIndex(),
@@ -552,7 +547,7 @@ void GroupChanWidget::on_treeViewGroup_pressed(const QModelIndex& index)
 
 void GroupChanWidget::on_treeViewGroup_doubleClicked(const QModelIndex& index)
 {
-    IVMSData* record = m_tree->GetRecord(index);
+    IVMSData* record = m_treeViewGroup->GetRecord(index);
     if (!record)
         return;
     emit on_treeViewGroup_doubleClicked(record);
@@ -567,8 +562,8 @@ void GroupChanWidget::on_treeViewGroup_doubleClicked(const QModelIndex& index)
 
 void GroupChanWidget::OnTreeDoubleClicked(const QModelIndex& index)
 {
-    RefPtr<JXCDragDropMessage> message(m_tree->GenerateDragMessage(index));
-    const IVMSData* record = m_tree->GetRecord(index);
+    RefPtr<JXCDragDropMessage> message(m_treeViewGroup->GenerateDragMessage(index));
+    const IVMSData* record = m_treeViewGroup->GetRecord(index);
     if (!message || !message->IsValid() || !record)
         return;
     const auto isDecoder = [this](uint32_t deviceId) {
@@ -602,7 +597,7 @@ void GroupChanWidget::OnTreeAction(QAbstractItemView* /*view*/, const QModelInde
 
 void GroupChanWidget::PopupItemMenu(const QModelIndex& index)
 {
-    IVMSData* record = m_tree->GetRecord(index);
+    IVMSData* record = m_treeViewGroup->GetRecord(index);
     if (!record)
         return;
     const QPoint at = QCursor::pos();
@@ -658,7 +653,7 @@ void GroupChanWidget::onMenuTriggered(QAction* act)
     }
     if (act == m_renameChannel) {
         const QModelIndex row =
-            m_tree->IndexOfItem(item->GetGroupId(), VMS_OBJ_GRP_VIDEO_ITEM, item->GetID());
+            m_treeViewGroup->IndexOfItem(item->GetGroupId(), VMS_OBJ_GRP_VIDEO_ITEM, item->GetID());
         BeginRename(row);
     }
 }
@@ -676,22 +671,22 @@ void GroupChanWidget::onMenuTriggeredGroup(QAction* act)
     else if (act->objectName() == QLatin1String("multiCruise"))
         emit onStartMultiWindowCruise(groupId);
     else if (act == m_renameGroup)
-        BeginRename(m_tree->IndexOfGroup(record->GetID()));
+        BeginRename(m_treeViewGroup->IndexOfGroup(record->GetID()));
 }
 
 // ---- Renames ------------------------------------------------------------------------------------------
 
 void GroupChanWidget::BeginRename(const QModelIndex& index)
 {
-    const IVMSData* record = m_tree->GetRecord(index);
+    const IVMSData* record = m_treeViewGroup->GetRecord(index);
     if (!record)
         return;
     if (record->GetObjectID() == VMS_OBJ_GRP && record->GetID() == IVMSDataGRP::kDefaultGroupId) {
         NotifyFail(Tr("K6928_DefaultGroupNotSupport"));
         return;
     }
-    m_tree->setCurrentIndex(index);
-    m_tree->edit(index);
+    m_treeViewGroup->setCurrentIndex(index);
+    m_treeViewGroup->edit(index);
 }
 
 void GroupChanWidget::OnUpdateGroupOrGroupItemName(const QString& text, const QModelIndex& index)
@@ -702,7 +697,7 @@ void GroupChanWidget::OnUpdateGroupOrGroupItemName(const QString& text, const QM
         NotifyFail(Tr("K8688_NameLength").arg(GroupRules::kGroupNameMax));
         return;
     }
-    IVMSData* record = m_tree->GetRecord(index);
+    IVMSData* record = m_treeViewGroup->GetRecord(index);
     if (!record || text.isEmpty())
         return;
     RefPtr<IVMSList> groups(IVMSList::CreateObject());
@@ -756,10 +751,10 @@ int GroupChanWidget::RenameGroup(IVMSDataGRP* shown, const QString& text)
 
 int GroupChanWidget::RenameChannel(const QModelIndex& index, const QString& text)
 {
-    const auto* item = static_cast<const IVMSDataGRPItem*>(m_tree->GetRecord(index));
+    const auto* item = static_cast<const IVMSDataGRPItem*>(m_treeViewGroup->GetRecord(index));
     if (text == item->GetName())
         return 0;
-    const IVMSData* parent = m_tree->GetRecord(index.parent());
+    const IVMSData* parent = m_treeViewGroup->GetRecord(index.parent());
     if (TypeOf(parent) != VMS_OBJ_GRP)
         return -1;
     // renaming a group's channels is right 15, as renaming the group is

@@ -80,7 +80,7 @@ public:
     // Starts the rename editor on a row.
     void BeginRename(const QModelIndex& index);
 
-    JXCGroupTreeView* GetTree() const { return m_tree; }
+    JXCGroupTreeView* GetTree() const { return m_treeViewGroup; }
     QLineEdit* GetFilterEdit() const;
     VMSDelegate* GetDelegate() const { return m_delegate; }
     QMenu* GetChannelMenu() const { return m_channelMenu; }
@@ -140,16 +140,14 @@ private:
     // The row's drag message for the host to open (a decoder's channel, or a group holding one, stays).
     void OnTreeDoubleClicked(const QModelIndex& index);
     void PopupItemMenu(const QModelIndex& index);
-    // Commits and closes a rename editor open in the tree.
-    void CloseItemEditor();
     // The filter text over the rows, then online-only.
     void FilterTree();
     void ApplyOnlineOnly();
     int RenameGroup(IVMSDataGRP* group, const QString& text);
     int RenameChannel(const QModelIndex& index, const QString& text);
 
-    LineEditIgnoreDrop* m_filter = nullptr;
-    JXCGroupTreeView* m_tree = nullptr;
+    LineEditIgnoreDrop* m_edtSearch = nullptr;
+    JXCGroupTreeView* m_treeViewGroup = nullptr;
     VMSDelegate* m_delegate = nullptr;
     QMenu* m_channelMenu = nullptr;
     QMenu* m_groupMenu = nullptr;

@@ -30,7 +30,7 @@ JXCViewTreeView::JXCViewTreeView(QWidget* parent)
 
 JXCViewTreeView::~JXCViewTreeView() = default;
 
-JXCDragDropMessage* JXCViewTreeView::GenerateDragMessage(const QModelIndex& index)
+PreviewDragDropMSg* JXCViewTreeView::GenerateDragMessage(const QModelIndex& index)
 {
     if (!index.isValid()) {
         qDebug() << "cursor index is invalid====>No item under cursor!";

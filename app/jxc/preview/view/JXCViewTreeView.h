@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Plimsa/DragableTreeView.h"
+#include "Plimsa/PreviewDragDropMSg.h"
 
 #include <QString>
 
@@ -27,7 +28,7 @@ public:
     // The data server the windows' groups are read from; without one, the application's.
     void SetServer(JXCServer* server) { m_server = server; }
 
-    JXCDragDropMessage* GenerateDragMessage(const QModelIndex& index) override;
+    PreviewDragDropMSg* GenerateDragMessage(const QModelIndex& index) override;
     // Appends one view row per record of the list, in list order.
     virtual void InitData(IVMSList* views);
     // The row of a view with its window rows (one reference for the caller), or null.

@@ -11,6 +11,7 @@
 #include "group/GroupRules.h"
 
 #include "DUVIdoror/DUVIdoror.h"
+#include "DUVIdoror/JXCViewStore.h"
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPItem.h"
@@ -127,7 +128,10 @@ int PanelView::LoadData()
     // a second delivery would list every view twice
     m_tree->GetModel()->Clear();
     m_tree->InitData(views.get());
+    // the views open on their windows; the tree takes the size of what it shows
     m_tree->expandAll();
+    m_tree->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    m_tree->adjustSize();
     for (int i = 0; i < views->GetCount(); ++i)
         RefreshViewChannelStates(views->At(i));
     return 0;
@@ -299,7 +303,19 @@ void PanelView::OnTreeAction(QAbstractItemView* /*view*/, const QModelIndex& ind
     }
 }
 
+QString& PanelView::EditedText()
+{
+    // one text for every panel of the program: there is one rename editor at a time
+    static QString edited;
+    return edited;
+}
+
 void PanelView::on_lineEditSearch_textChanged(const QString& text)
+{
+    FilterTree(text.trimmed());
+}
+
+void PanelView::FilterTree(const QString& text)
 {
     VMSTreeModel* model = m_tree->GetModel();
     for (int v = 0; v < model->rowCount(); ++v) {
@@ -328,7 +344,7 @@ void PanelView::DeleteCurrentView()
                                    QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     // the row goes when the server tells of the deletion
-    if (JXCDeleteDataByKey(Server(), VMS_CAT_VIEW, VMS_OBJ_PANEL_VIEW, view->GetID()) > 0)
+    if (JXCDeleteView(Server(), view->GetID()) > 0)
         Notify("K2354_Success", Tr("K0832_DeleteViewSuccess"), 0);
     else
         Notify("K2356_Fail", Tr("K0831_DeleteViewFailed"), 1);
@@ -340,19 +356,19 @@ void PanelView::BeginRename(const QModelIndex& index)
         return;
     m_startName = m_tree->ItemText(index);
     m_renamed = index;
-    m_edited = m_startName;
+    EditedText() = m_startName;
     m_tree->setCurrentIndex(index);
     m_tree->edit(index);
 }
 
 void PanelView::OnItemEditing(const QString& text)
 {
-    m_edited = text;
+    EditedText() = text;
 }
 
 void PanelView::OnItemEdited()
 {
-    qDebug() << "PanelView::OnItemEdited" << m_edited;
+    qDebug() << "PanelView::OnItemEdited" << EditedText();
 }
 
 bool PanelView::eventFilter(QObject* watched, QEvent* event)
@@ -369,7 +385,7 @@ void PanelView::CommitRename()
     const QString start = m_startName;
     m_startName.clear();
     RefPtr<IVMSList> all(IVMSList::CreateObject());
-    JXCGetVMSObjectAll(Server(), VMS_OBJ_PANEL_VIEW, all.get());
+    JXCGetViewList(Server(), all.get());
     const IVMSData* renamed = m_tree->GetRecord(m_renamed);
     QStringList others;
     for (int i = 0; i < all->GetCount(); ++i) {
@@ -377,8 +393,8 @@ void PanelView::CommitRename()
         if (!renamed || view->GetID() != renamed->GetID())
             others << view->GetName();
     }
-    const QString text = m_edited.trimmed();
-    switch (SideTreeRules::CheckViewRename(m_edited, start, others)) {
+    const QString text = EditedText().trimmed();
+    switch (SideTreeRules::CheckViewRename(EditedText(), start, others)) {
     case SideTreeRules::ViewRename::Nothing:
         return;
     case SideTreeRules::ViewRename::Taken:
@@ -407,7 +423,7 @@ void PanelView::RenameView(const QString& text)
     copy->Copy(view, 1);
     copy->SetName(text);
     // the row shows the new name when the server tells of the change
-    const int result = JXCUpdateData(Server(), VMS_CAT_VIEW, copy.get());
+    const int result = JXCUpdateView(Server(), copy.get());
     if (result != 0)
         Notify("K2356_Fail",
                GroupRules::FailureText(oldName, Tr("K0845_ModifyViewFailed"), QString(),

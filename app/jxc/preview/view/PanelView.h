@@ -77,6 +77,8 @@ public slots:
     void on_treeViewView_doubleClicked(const QModelIndex& index);
     void OnTreeAction(QAbstractItemView* view, const QModelIndex& index, int action);
     void on_lineEditSearch_textChanged(const QString& text);
+    // Shows the views and windows whose names hold the text (all for an empty text).
+    void FilterTree(const QString& text);
     void OnItemEditing(const QString& text);
     void OnItemEdited();
     void onPlayStatusChanged(uint groupId, uint chnId, int status);
@@ -86,6 +88,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The latest text of the rename editor, one for all panels of the program.
+    static QString& EditedText();
     void SyncView(int operation, IVMSData* record, IVMSData* previous);
     void RefreshViewChannelStates(const IVMSData* view);
     // Ends a rename under way: stores the edited name when it is one to store.
@@ -104,7 +108,6 @@ private:
     QPointer<PagePreview> m_page;
     JXCServer* m_server = nullptr;
     QString m_startName;
-    QString m_edited;
     QPersistentModelIndex m_renamed;
     bool m_showChannelState = false;
 };

@@ -67,7 +67,7 @@ int ViewTreeView::createVideoItem(QStandardItem* viewItem, IVMSDataPanelVIEW* vi
     return 0;
 }
 
-JXCDragDropMessage* ViewTreeView::GenerateDragMessage(const QModelIndex& index)
+PreviewDragDropMSg* ViewTreeView::GenerateDragMessage(const QModelIndex& index)
 {
     if (!index.isValid()) {
         qDebug() << "cursor index is invalid====>No item under cursor!";

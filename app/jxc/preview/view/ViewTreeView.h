@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Plimsa/PreviewDragDropMSg.h"
 #include "Plimsa/VMSTreeView.h"
 
 struct JXCServer;
@@ -31,7 +32,7 @@ public:
     // Appends the view's channel rows to its row: 0, or -4 when either is null.
     virtual int createVideoItem(QStandardItem* viewItem, IVMSDataPanelVIEW* view);
 
-    JXCDragDropMessage* GenerateDragMessage(const QModelIndex& index) override;
+    PreviewDragDropMSg* GenerateDragMessage(const QModelIndex& index) override;
 
 protected:
     int topKind() const override { return KindView; }

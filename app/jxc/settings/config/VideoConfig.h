@@ -16,8 +16,10 @@ public:
     int Save() override;
     void OptionToUI(JXC::OptionBlock* block) override;
     void UIToOption(JXC::OptionBlock* block) override;
-    // A fisheye window being dewarped keeps its own scale and shows no smart rules.
+    // A fisheye window being dewarped keeps its own scale and shows no smart rules (SetFisheyeLock: the live
+    // view's name).
     void SetFisheyeMode(bool on);
+    void SetFisheyeLock(bool on) { SetFisheyeMode(on); }
 
 public slots:
     void OnPlayModeChanged(int index);

@@ -33,8 +33,10 @@ signals:
 private:
     // A collapsed tab keeps only its header's height.
     void ApplyStretch(ToolBoxWidget* tab);
+    // The column of tabs: the layout a form gave the box, else one of its own, made at the first tab.
+    QVBoxLayout* Column();
 
-    QVBoxLayout* m_layout;
+    QVBoxLayout* m_layout = nullptr;
     QMap<int, int> m_stretch;
     QMap<int, ToolBoxWidget*> m_tabs;
     QString m_headerStyle;

@@ -80,6 +80,8 @@ int JXPlayerStop(JXPLAYER player);
 int JXPlayerClose(JXPLAYER player);
 int JXPlayerDelete(JXPLAYER player);
 int JXPlayerGetState(JXPLAYER player, uint32_t* state);
+// The same state word as int bits.
+int JXPlayerGetState(JXPLAYER player, int* state);
 // Bits per second received over the last seconds.
 int JXPlayerGetBitrate(JXPLAYER player, uint64_t* bitsPerSecond);
 int JXPlayerSetDisplayScale(JXPLAYER player, int mode, float ratio);

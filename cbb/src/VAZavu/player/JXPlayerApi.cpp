@@ -114,6 +114,16 @@ int JXPlayerGetState(JXPLAYER player, uint32_t* state)
     return JXPLAYER_OK;
 }
 
+int JXPlayerGetState(JXPLAYER player, int* state)
+{
+    if (!state)
+        return JXPLAYER_ERR_ARGUMENT;
+    uint32_t bits = 0;
+    const int rc = JXPlayerGetState(player, &bits);
+    *state = static_cast<int>(bits);
+    return rc;
+}
+
 int JXPlayerGetBitrate(JXPLAYER player, uint64_t* bitsPerSecond)
 {
     if (!Known(player) || !bitsPerSecond)

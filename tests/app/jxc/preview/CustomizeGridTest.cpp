@@ -8,7 +8,7 @@
 #include "cell/live/PreviewCellPanel.h"
 #include "preview/PagePreview.h"
 #include "preview/layout/CustomizeGrid.h"
-#include "preview/layout/LayoutEditPanel.h"
+#include "preview/layout/VideoEditPanel.h"
 #include "preview/view/SaveViewDlg.h"
 #include "ui_CustomizeGrid.h"
 
@@ -33,7 +33,7 @@ RefPtr<IVMSList> Layouts(JXCServer* server)
 }
 
 // Presses on one cell of the edit panel and releases on another, as a mouse drag does.
-void DragCells(LayoutEditPanel* panel, QPoint from, QPoint to)
+void DragCells(ZODUD::VideoEditPanel* panel, QPoint from, QPoint to)
 {
     const QPoint start = panel->CellRect(from.x(), from.y()).center();
     const QPoint end = panel->CellRect(to.x(), to.y()).center();

@@ -14,6 +14,7 @@
 #include "preview/tree/GroupChanWidget.h"
 #include "ui_PagePreview.h"
 
+#include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/panel/CellState.h"
 #include "device/tools/DeviceChanWidget.h"
@@ -21,6 +22,7 @@
 #include "ptz/PTZWidget.h"
 
 #include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/IVMSDataPanelLayout.h"
 #include "Dovrel/IVMSList.h"
 #include "Plimsa/IVMSScreenManager.h"
@@ -206,6 +208,33 @@ TEST_F(LightWidgetsTest, DeviceChangesRestartItsWindowsOnlyWhenTheDeviceIsReache
     ASSERT_GT(JXCDeleteDataByKey(m_server, VMS_CAT_DEVICE, VMS_OBJ_DEV, m_hall->GetID()), 0);
     ASSERT_TRUE(WaitFor([&closed] { return closed.count() == 2; }));
     EXPECT_EQ(Windows(closed), (QList<int>{2, 3}));
+}
+
+// The owner's restart of a window that plays: it stops and opens its channel again; a disabled record
+// leaves it stopped, its channel kept.
+TEST_F(LightWidgetsTest, AnOwnersRestartStopsAPlayingWindowAndOpensItsChannelAgain)
+{
+    m_hall->SetOnline(1);
+    ASSERT_EQ(JXCUpdateDev(m_server, m_hall.get()), 0);
+    Show(2, m_hall.get(), 1);
+    PreviewCell* window = Panel()->LiveCell(2);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(WaitFor([&] { return window->TestState(CELL_STATE_WORKING); }));
+    const PreviewParam before = window->Channel();
+    const int opened = window->GetPreviewCtrl()->OpenGeneration();
+    m_widget->RestartWindow(window);
+    EXPECT_GT(window->GetPreviewCtrl()->OpenGeneration(), opened) << "the window stopped first";
+    EXPECT_TRUE(window->TestState(CELL_STATE_WORKING));
+    EXPECT_EQ(window->Channel().deviceId, before.deviceId);
+    EXPECT_EQ(window->Channel().channelIndex, before.channelIndex);
+    window->GetGridData()->SetEnabled(false);
+    m_widget->RestartWindow(window);
+    EXPECT_FALSE(window->TestState(CELL_STATE_WORKING));
+    EXPECT_EQ(window->Channel().channelIndex, before.channelIndex) << "the window keeps its channel";
+    // a window that does not play is left alone
+    const int idle = window->GetPreviewCtrl()->OpenGeneration();
+    m_widget->RestartWindow(window);
+    EXPECT_EQ(window->GetPreviewCtrl()->OpenGeneration(), idle);
 }
 
 TEST_F(LightWidgetsTest, TheLeftAreaFullScreenAndEscapeAreTheWidgetsOwn)

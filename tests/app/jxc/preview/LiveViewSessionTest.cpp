@@ -417,29 +417,37 @@ TEST_F(LiveViewSessionTest, AWindowKeepsOnlyTheAddressItPlaysAndWaitsForAChanged
     const int stream = m_windows->RealStream(0, qMax(0, item->GetStreamType()));
     const QString address = Address(device.get(), item->GetID(), stream);
     ASSERT_FALSE(address.isEmpty());
-    // the window plays the item's address on the stream it would play: kept
+    // the window plays the item's address on the stream it would play: kept; the item's stream type is
+    // the one compared
+    int itemStream = 1;
     m_windows->Shows(0, group->GetID(), item->GetID(), address);
-    EXPECT_TRUE(m_session->IsSameStreamPlaying(0, group.get(), item->GetID()));
+    EXPECT_TRUE(m_session->IsSameStreamPlaying(0, group.get(), item->GetID(), &itemStream));
+    EXPECT_EQ(itemStream, item->GetStreamType());
+    // the window's own choice when asked with 0, given back
+    int ownStream = 0;
+    m_session->IsSameStreamPlaying(0, group.get(), item->GetID(), &ownStream);
+    EXPECT_EQ(ownStream, m_windows->RealStream(0, 0));
     // another stream of the same channel is not the same
     m_windows->Shows(0, group->GetID(), item->GetID(),
                      Address(device.get(), item->GetID(), stream == 1 ? 2 : 1));
-    EXPECT_FALSE(m_session->IsSameStreamPlaying(0, group.get(), item->GetID()));
-    EXPECT_FALSE(m_session->IsSameStreamPlaying(3, group.get(), item->GetID())) << "an empty window";
-    EXPECT_EQ(m_windows->TakeDone(), "nopwd 0 nopwd 0");
+    EXPECT_FALSE(m_session->IsSameStreamPlaying(0, group.get(), item->GetID(), &itemStream));
+    EXPECT_FALSE(m_session->IsSameStreamPlaying(3, group.get(), item->GetID(), &itemStream))
+        << "an empty window";
+    EXPECT_EQ(m_windows->TakeDone(), "nopwd 0 nopwd 0 nopwd 0");
 
     // the device's password changed: the windows say so, and one that does not play waits for it
     device->SetPwdChanged(true);
     ASSERT_EQ(JXCUpdateDev(m_server, device.get()), 0);
     m_windows->Shows(1, group->GetID(), item->GetID());
-    EXPECT_FALSE(m_session->IsSameStreamPlaying(1, group.get(), item->GetID()));
+    EXPECT_FALSE(m_session->IsSameStreamPlaying(1, group.get(), item->GetID(), &itemStream));
     m_windows->Shows(0, group->GetID(), item->GetID(), address);
-    EXPECT_TRUE(m_session->IsSameStreamPlaying(0, group.get(), item->GetID()));
+    EXPECT_TRUE(m_session->IsSameStreamPlaying(0, group.get(), item->GetID(), &itemStream));
     EXPECT_EQ(m_windows->TakeDone(), "pwd 1 lock 1 pwd 0");
     // the new password gives the channel another address: the window playing the old one is not kept
     device->SetPwd(QStringLiteral("New-Pass-77"));
     ASSERT_EQ(JXCUpdateDev(m_server, device.get()), 0);
     ASSERT_NE(Address(device.get(), item->GetID(), stream), address);
-    EXPECT_FALSE(m_session->IsSameStreamPlaying(0, group.get(), item->GetID()));
+    EXPECT_FALSE(m_session->IsSameStreamPlaying(0, group.get(), item->GetID(), &itemStream));
 }
 
 TEST_F(LiveViewSessionTest, AChangedAddressReopensAWindowKeepingWhatItDidOnlyWithChannelPasswords)

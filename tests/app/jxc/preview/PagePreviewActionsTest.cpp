@@ -30,6 +30,7 @@
 #include "ZOZizIRI/JXCGIConfig.h"
 #include "VAZavu/JXAudioDevice.h"
 #include "VAZavu/JXDevice.h"
+#include "JXFSBase/CJXFileDesc.h"
 #include "JXFSBase/CJXFileDescList.h"
 #include "Dovrel/IVMSEvent.h"
 #include "cell/panel/CellPanelMenu.h"
@@ -39,11 +40,15 @@
 #include "base/DevicesStatusServices.h"
 
 #include "Plimsa/DAVIrovude.h"
+#include "Plimsa/DesktopOpener.h"
+#include "Plimsa/FolderMessageBox.h"
 #include "Plimsa/MessageBox.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -52,6 +57,7 @@
 #include <QToolButton>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 // The device capabilities of talking with the device and with a channel.
@@ -408,6 +414,7 @@ TEST_F(PagePreviewActionsTest, TheCoaxialPanelIsMadeOnceWithThePageAndWaitsHidde
     CoaxialCtrl* coaxial = m_page->GetCoaxialPanel();
     ASSERT_TRUE(coaxial);
     EXPECT_TRUE(coaxial->isHidden());
+    EXPECT_EQ(coaxial->size(), QSize(443, 296));
     IVMSDataPanelGrid* grid = m_page->GetPreviewData()->GetGridByIndex(0);
     ASSERT_TRUE(grid);
     // each run shows the same panel, modal, on the window's channel; closing hides it again
@@ -489,6 +496,61 @@ TEST(InstantPlaybackSearchTest, TheChannelIndexSetsItsBitOfTheRightMaskOverTheLe
     IJXFSSearchParam none(1);
     InstantPlayback::FillParam(&none, 1, end, 0);
     EXPECT_EQ(none.GetTimeS(), end);
+}
+
+// The cloud addresses of found record files carry the device's credentials: a recorder's sub-device
+// password for the file's channel, a cloud device's own password, or none.
+TEST(InstantPlaybackSearchTest, CloudFilesCarryTheCredentialsOfTheirChannelOrDevice)
+{
+    const QString cloud = QStringLiteral("cloud://relay/mode=file&filename=a.dav/cloudid=C42");
+    const auto filesOf = [&](std::initializer_list<std::pair<int, QString>> files) {
+        auto list = std::make_unique<CJXFileDescList>(1);
+        for (const auto& file : files) {
+            auto* desc = new CJXFileDesc();
+            desc->SetChannelNum(file.first);
+            desc->SetUri(file.second);
+            list->Add(desc);
+        }
+        return list;
+    };
+    const auto uri = [](const CJXFileDescList& list, int i) {
+        return QString::fromUtf8(list.GetAt(i)->GetUri().ToByteArray());
+    };
+
+    RefPtr<IVMSDataDEV> recorder(IVMSDataDEV::CreateObject());
+    recorder->SetUser(QStringLiteral("admin"));
+    recorder->SetPwd(QStringLiteral("device-pass"));
+    recorder->SetChanNumber(4);
+    recorder->SetSubDevChannelPwd(2, QStringLiteral("cam&2"));
+    recorder->SetSubDevPwd(QStringLiteral("set"));
+    // files of channel 2 (number 1) take its password, percent-encoded; channel 3 has none and keeps its
+    // address; an address without a cloud id stays
+    auto files = filesOf({{1, cloud}, {2, cloud}, {1, QStringLiteral("tovi://10.0.0.2/file=a.dav")}});
+    InstantPlayback::AddCredentials(files.get(), InstantPlayback::CredentialsOf(*recorder));
+    EXPECT_EQ(uri(*files, 0),
+              QStringLiteral("cloud://relay/mode=file&filename=a.dav/authen=admin&cam%262/cloudid=C42"));
+    EXPECT_EQ(uri(*files, 1), cloud);
+    EXPECT_EQ(uri(*files, 2), QStringLiteral("tovi://10.0.0.2/file=a.dav"));
+
+    // a cloud device: every cloud file takes the device's user and password, an old one replaced
+    RefPtr<IVMSDataDEV> camera(IVMSDataDEV::CreateObject());
+    camera->SetUser(QStringLiteral("viewer"));
+    camera->SetPwd(QStringLiteral("pw"));
+    camera->SetCloud(1);
+    files = filesOf({{0, cloud}, {0, QStringLiteral("cloud://relay/f/authen=old&x/cloudid=C7")}});
+    InstantPlayback::AddCredentials(files.get(), InstantPlayback::CredentialsOf(*camera));
+    EXPECT_EQ(uri(*files, 0),
+              QStringLiteral("cloud://relay/mode=file&filename=a.dav/authen=viewer&pw/cloudid=C42"));
+    EXPECT_EQ(uri(*files, 1), QStringLiteral("cloud://relay/f/authen=viewer&pw/cloudid=C7"));
+
+    // logged in through its cloud account, or not a cloud device: no credentials
+    camera->SetCloudLoginType(4);
+    files = filesOf({{0, cloud}});
+    InstantPlayback::AddCredentials(files.get(), InstantPlayback::CredentialsOf(*camera));
+    EXPECT_EQ(uri(*files, 0), cloud);
+    camera->SetCloud(0);
+    InstantPlayback::AddCredentials(files.get(), InstantPlayback::CredentialsOf(*camera));
+    EXPECT_EQ(uri(*files, 0), cloud);
 }
 
 // A live page whose window 0 shows channel 1 of a simulated recorder that records without breaks.
@@ -632,6 +694,79 @@ TEST_F(InstantPlaybackPageTest, TheSearchRunsUnderTheWindowsBusyCoverAndItsRecor
                       strip->CloseButton()->rect().center());
     EXPECT_EQ(strip->GetPlayer(), nullptr);
     EXPECT_FALSE(window->IsPlayback());
+    EXPECT_TRUE(WaitFor([&] { return window->IsPlaying(); }, 15000));
+}
+
+// A window that replays its last minutes through the page: the tool bar's snapshot saves the replay's
+// picture and its listening plays the replay's sound, as the window shows it; closing the strip ends the
+// listening with the replay.
+TEST_F(InstantPlaybackPageTest, SnapshotAndListeningDuringAReplayTakeWhatTheWindowShows)
+{
+    PreviewCell* window = m_page->GetVideoPanel()->LiveCell(0);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(WaitFor([&] { return window->IsPlaying(); }, 15000));
+    QStringList boxes;
+    ZODUD::MessageBox::SetAnswerer([&](QMessageBox::Icon, const QString&, const QString& text, int) {
+        boxes << text;
+        return int(QMessageBox::Ok);
+    });
+    QStringList opened;
+    DesktopOpener::SetHandler([&opened](const QUrl& url) {
+        opened << url.toLocalFile();
+        return true;
+    });
+    JXAudioSetDevices(JXAudioNullDevices());
+    const std::shared_ptr<void> restore(nullptr, [](void*) {
+        ZODUD::MessageBox::SetAnswerer(nullptr);
+        DesktopOpener::SetHandler({});
+        JXAudioSetDevices(JXAudioDevices{});
+    });
+
+    // the tool bar's instant playback, then 30 s from the lengths it pops up
+    ASSERT_TRUE(PressTool(0, TOOL_INSTANT_PLAY));
+    ASSERT_TRUE(WaitFor([] { return WidgetClicks::PopupEntry(QStringLiteral("30s")) != nullptr; }, 3000));
+    WidgetClicks::ClickPopupEntry(QStringLiteral("30s"));
+    InstantPlayCtrlBar* strip = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            strip = window->GetInstantBar();
+            return window->IsPlayback() && strip && strip->GetPlayer() &&
+                   strip->ProgressBar()->GetValue() > 0;
+        },
+        15000));
+
+    ASSERT_TRUE(PressTool(0, TOOL_SNAPSHOT));
+    FolderMessageBox* saved = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<FolderMessageBox*>(widget); box && box->isVisible())
+                saved = box;
+        return saved != nullptr || !boxes.isEmpty();
+    })) << "nothing told";
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->GetText().startsWith(QStringLiteral("Picture saved to")))
+        << saved->GetText().toStdString();
+    const QString picture = window->GetPreviewCtrl()->GetSnapshotPath();
+    EXPECT_FALSE(QImage(picture).isNull()) << picture.toStdString();
+    saved->close();
+    ASSERT_TRUE(WaitFor([&] { return opened.size() == 1; }));
+    EXPECT_EQ(QFileInfo(opened.first()), QFileInfo(picture));
+
+    // listening: the replay's sound, the button and the record say so
+    TakeNotices();
+    ASSERT_TRUE(PressTool(0, TOOL_AUDIO));
+    EXPECT_TRUE(WaitFor([&] { return window->GetGridData()->IsListening(); }));
+    EXPECT_TRUE(m_page->GetToolBar()->Button(TOOL_AUDIO)->isChecked());
+    EXPECT_EQ(DAVIrovude::GetListen().second, window);
+    EXPECT_TRUE(TakeNotices().isEmpty());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+
+    // the strip's close: the sound goes with the replay, the window plays live again
+    QTest::mouseClick(strip->CloseButton(), Qt::LeftButton, Qt::NoModifier,
+                      strip->CloseButton()->rect().center());
+    EXPECT_FALSE(window->GetGridData()->IsListening());
+    EXPECT_TRUE(DAVIrovude::GetListen().first.isEmpty());
     EXPECT_TRUE(WaitFor([&] { return window->IsPlaying(); }, 15000));
 }
 

@@ -5,6 +5,7 @@
 #include "LivePageFixture.h"
 
 #include "cell/live/bars/StitchingWidget.h"
+#include "preview/LiveTourBar.h"
 #include "Plimsa/TreeComboBox.h"
 #include "ui_PagePreview.h"
 
@@ -208,5 +209,5 @@ TEST_F(PagePreviewToursTest, TheIntervalMenusLabelsGiveTheButtonTheirLength)
     });
     WidgetClicks::ClickCenter(button);
     EXPECT_EQ(button->text(), QStringLiteral("5 seconds"));
-    EXPECT_EQ(button->property("timeInterval").toInt(), 5);
+    EXPECT_EQ(TimeIntervalData::Of(button), 5);
 }

@@ -457,7 +457,11 @@ TEST_F(SidePanelsTest, AViewRenameIsCommittedByEnterOrTheNextPressAndEscapeDrops
         QTest::keyClick(Editor(ViewTree()), Qt::Key_Return);
         QTest::qWait(100);
     }
-    EXPECT_EQ(TakeNotices().size(), 2);
+    // each refusal says why
+    EXPECT_EQ(TakeNotices(),
+              (QStringList{QStringLiteral(
+                               "Failed: Yard could not be saved, a group of this name exists, Error code=1"),
+                           QStringLiteral("Failed: The name may have at most 32 characters")}));
     EXPECT_EQ(StoredViewName(id), QStringLiteral("Front"));
     EXPECT_EQ(StoredViewName(yard->GetID()), QStringLiteral("Yard"));
 }

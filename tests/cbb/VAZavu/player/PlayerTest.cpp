@@ -57,6 +57,11 @@ TEST_F(PlayerHttpTest, PlaysLiveStreamWithBasicAuthentication)
     uint32_t state = 0;
     ASSERT_EQ(0, JXPlayerGetState(rig.player, &state));
     EXPECT_TRUE(state & JXPLAYER_STATE_PLAYING);
+    // the same word as int bits
+    int bits = 0;
+    ASSERT_EQ(0, JXPlayerGetState(rig.player, &bits));
+    EXPECT_TRUE(bits & JXPLAYER_STATE_PLAYING);
+    EXPECT_NE(0, JXPlayerGetState(rig.player, static_cast<int*>(nullptr)));
     uint64_t bitrate = 0;
     ASSERT_TRUE(QTest::qWaitFor([&] { return JXPlayerGetBitrate(rig.player, &bitrate) == 0 && bitrate > 0; },
                                 kWaitMs));

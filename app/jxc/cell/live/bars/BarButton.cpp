@@ -40,3 +40,15 @@ void BarButton::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     m_picture.paint(&painter, contents, Qt::AlignCenter);
 }
+
+void toolbuttonExSignal::enterEvent(QEvent* event)
+{
+    BarButton::enterEvent(event);
+    emit sigEnter();
+}
+
+void toolbuttonExSignal::leaveEvent(QEvent* event)
+{
+    BarButton::leaveEvent(event);
+    emit sigLeave();
+}

@@ -23,3 +23,21 @@ protected:
 private:
     QIcon m_picture;
 };
+
+// The window tool bar's record button: a bar button that tells when the pointer comes onto it and leaves
+// it (the user-interface library's tool button with hover signals).
+class toolbuttonExSignal : public BarButton
+{
+    Q_OBJECT
+
+public:
+    using BarButton::BarButton;
+
+signals:
+    void sigEnter();
+    void sigLeave();
+
+protected:
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+};

@@ -1,5 +1,6 @@
 #include "cell/live/bars/InstantPlayCtrlBar.h"
 
+#include "cell/live/PanelGridControl.h"
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/bars/InstantPlaybackBar.h"
@@ -87,6 +88,8 @@ void InstantPlayCtrlBar::SetPlayer(JXPLAYER player)
     if (m_player && m_player != player)
         StopPlayer();
     m_player = player;
+    if (m_player && m_ctrl)
+        m_ctrl->LendPlayer(m_player);
     Start();
 }
 
@@ -112,8 +115,15 @@ void InstantPlayCtrlBar::StopPlayer()
         killTimer(m_timerId);
         m_timerId = -1;
     }
-    if (m_player)
-        ::StopPlayer(&m_player);
+    if (!m_player)
+        return;
+    if (m_ctrl) {
+        m_ctrl->ReturnPlayer(m_player);
+        // the replay's sound went with it
+        if (m_ctrl->GetPreviewState()->audio == 0)
+            PanelGridControl::ForgetListener(parentWidget());
+    }
+    ::StopPlayer(&m_player);
 }
 
 void InstantPlayCtrlBar::OnClose()
@@ -179,4 +189,9 @@ void InstantPlayCtrlBar::timerEvent(QTimerEvent* event)
         }
     }
     update();
+}
+
+InstantPlaybackControlBar::InstantPlaybackControlBar(PreviewCell* window)
+    : InstantPlayCtrlBar(window ? window->GetPreviewCtrl() : nullptr, window)
+{
 }

@@ -6,12 +6,14 @@
 #include "JXFSBase/CJXFileDescList.h"
 #include "VAZavu/JXPlayer.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
 class InstantPlaybackBar;
 class PreviewActionCtrl;
+class PreviewCell;
 class QPushButton;
 namespace Ui {
 class InstantPlayCtrlBar;
@@ -44,13 +46,15 @@ public:
     // file's start.
     void SetFileList(const CJXFileDescList& files);
     const CJXFileDescList& GetFileList() const { return m_files; }
-    // The strip takes the player (StopPlayer ends it): the play button checked, the line following it.
+    // The strip takes the player (StopPlayer ends it): the play button checked, the line following it. The
+    // window's controller acts on it while it plays (snapshots and listening take what the window shows).
     void SetPlayer(JXPLAYER player);
     JXPLAYER GetPlayer() const { return m_player; }
     // The window's own replay (its controller's player): the stretches, in seconds from base.
     void SetRecords(const CJXTime& base, const RecordTimePeriods& periods);
     void Start();
-    // The line stops following; the strip's own player is stopped and deleted.
+    // The line stops following; the strip's own player goes back from the controller (listening on it
+    // ends) and is stopped and deleted.
     void StopPlayer();
     bool IsRunning() const { return m_timerId >= 0; }
     const CJXTime& BeginTime() const { return m_begin; }
@@ -72,9 +76,19 @@ protected:
 
 private:
     std::unique_ptr<Ui::InstantPlayCtrlBar> m_ui;
-    PreviewActionCtrl* m_ctrl;
+    QPointer<PreviewActionCtrl> m_ctrl; // the window's: it may go before the strip
     CJXFileDescList m_files;
     JXPLAYER m_player = nullptr;
     int m_timerId = -1;
     CJXTime m_begin;
+};
+
+// The strip as the live page makes it for its replays: a child of the window, which hands it the files the
+// page found and the player it opened on them (StopPlayer, SetFileList, SetPlayer, then shown).
+class InstantPlaybackControlBar : public InstantPlayCtrlBar
+{
+    Q_OBJECT
+
+public:
+    explicit InstantPlaybackControlBar(PreviewCell* window);
 };

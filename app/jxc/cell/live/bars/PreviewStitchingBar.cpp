@@ -16,7 +16,7 @@ constexpr char kReadTask[] = "OnImageStitching";
 PreviewStitchingBar::PreviewStitchingBar(PreviewActionCtrl* ctrl, QWidget* cell)
     : StitchingWidget(ctrl, cell), m_ctrl(ctrl)
 {
-    connect(Slider(), &StitchingSlider::realValueChanged, this, &PreviewStitchingBar::OnRealValueChanged);
+    connect(Slider(), &customslider::realValueChanged, this, &PreviewStitchingBar::OnRealValueChanged);
 }
 
 void PreviewStitchingBar::OnRealValueChanged(double metres)

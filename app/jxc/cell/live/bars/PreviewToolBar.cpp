@@ -75,7 +75,7 @@ PreviewToolBar::PreviewToolBar()
         disconnect(button, &QToolButton::clicked, this, nullptr);
         connect(button, &QToolButton::clicked, this, [this, id] { OnButtonClicked(id); });
     }
-    row->addItem(new QSpacerItem(kButtonWidth, kButtonHeight, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    row->addItem(new QSpacerItem(kSpacerSize, kSpacerSize, QSizePolicy::Expanding, QSizePolicy::Minimum));
     QLabel* label = BitrateLabel();
     label->setObjectName(QStringLiteral("m_labBitrate"));
     label->setFixedHeight(kButtonHeight);
@@ -91,8 +91,7 @@ PreviewToolBar::PreviewToolBar()
 
 PreviewActionCtrl* PreviewToolBar::Ctrl() const
 {
-    PreviewCell* window = CurrentWindow();
-    return window ? window->GetPreviewCtrl() : nullptr;
+    return CurrentWindow() ? m_ctrl.data() : nullptr;
 }
 
 bool PreviewToolBar::StreamOpen() const
@@ -101,24 +100,36 @@ bool PreviewToolBar::StreamOpen() const
     return ctrl && ctrl->GetPreviewState()->live > 0;
 }
 
-void PreviewToolBar::Attach(PreviewActionCtrl* /*ctrl*/, QWidget* cell)
+void PreviewToolBar::Attach(PreviewActionCtrl* ctrl, QWidget* cell)
 {
-    // the window's controller is the one the bar reads through the window
-    Attach(cell);
+    // the smart light shows once its mode is read for this window
+    if (cell != CurrentWindow())
+        SetSmartLightMode(-1);
+    m_ctrl = ctrl;
+    SubWinToolbar::Attach(cell);
+    UpdateButtonVisibility();
 }
 
 void PreviewToolBar::Attach(QWidget* window)
 {
-    // the smart light shows once its mode is read for this window
-    if (window != CurrentWindow())
-        SetSmartLightMode(-1);
-    SubWinToolbar::Attach(window);
-    UpdateButtonVisibility();
+    // the panel moves the bar by the window alone: the controller is the window's own
+    auto* cell = qobject_cast<PreviewCell*>(window);
+    Attach(cell ? cell->GetPreviewCtrl() : nullptr, window);
 }
 
-void PreviewToolBar::QueryAll(QWidget* /*window*/)
+void PreviewToolBar::Detach()
+{
+    m_ctrl = nullptr;
+    SubWinToolbar::Detach();
+}
+
+void PreviewToolBar::QueryAll(QWidget* window)
 {
     UpdateButtonVisibility();
+    // the output's state as the device has it now (the state record shows the last answer meanwhile)
+    PreviewActionCtrl* ctrl = Ctrl();
+    if (ctrl && ctrl->GetCapabilities()->Has(LIVE_CAP_ALARM_OUT))
+        emit SignalGetAlarmOutStatus(qobject_cast<PreviewCell*>(window));
 }
 
 void PreviewToolBar::UpdateButtonVisibility()
@@ -179,6 +190,8 @@ void PreviewToolBar::UpdateButtonStates()
     SetState(TOOL_STITCHING, state->stitching > 0);
     SetState(TOOL_FISHEYE, FisheyeMode::IsDewarped(state->fisheyeMode));
     SetState(TOOL_PTZ, state->ptzMode > 0);
+    if (Button(TOOL_ALARM_OUT)->isEnabled())
+        SetState(TOOL_ALARM_OUT, state->alarmOut > 0);
     update();
 }
 
@@ -233,6 +246,11 @@ void PreviewToolBar::OnActionCtrl(int notification)
     case PREVIEW_ACT_INSTANT_STOPPED:
         SetState(TOOL_INSTANT_PLAY, state->instantType > 0, "K9533_InstantPlayback_Stop",
                  "K9532_InstantPlayback_Start");
+        break;
+    case PREVIEW_ACT_ALARM_OUT:
+        // a switch on its way decides the check itself
+        if (Button(TOOL_ALARM_OUT)->isEnabled())
+            SetState(TOOL_ALARM_OUT, state->alarmOut > 0);
         break;
     case VIDEO_ACT_FISHEYE_VIEW:
         Button(TOOL_FISHEYE)->setVisible(ctrl->IsFisheyeVideo());

@@ -3,6 +3,7 @@
 #include "cell/live/bars/SubWinToolbar.h"
 
 #include <QHash>
+#include <QPointer>
 
 class PreviewActionCtrl;
 class PreviewCell;
@@ -22,15 +23,18 @@ public:
     static constexpr int kButtonWidth = 22;
     static constexpr int kButtonHeight = 20;
     static constexpr int kLabelSpacing = 10;
+    // The stretch between the buttons and the label, 20 by 20 at least.
+    static constexpr int kSpacerSize = 20;
     // The warning light and the siren are read this often while the bar shows.
     static constexpr int kLightMs = 2500;
 
     PreviewToolBar();
 
-    using SubWinToolbar::Attach;
-    // The bar moves onto the cell (its controller is the cell's own): the buttons it offers, their states.
+    // The bar moves onto the cell with the cell's controller: the buttons it offers, their states.
     void Attach(PreviewActionCtrl* ctrl, QWidget* cell);
     void Attach(QWidget* window) override;
+    // The controller is let go with the cell.
+    void Detach() override;
     // A notification of the attached cell's controller: the part of the bar it names shows it again (the
     // others are ignored; -1 refreshes the whole bar).
     void OnActionCtrl(int notification) override;
@@ -69,6 +73,7 @@ private:
     void SetState(int id, bool on, const char* onTip = nullptr, const char* offTip = nullptr);
     void KillTimers();
 
+    QPointer<PreviewActionCtrl> m_ctrl; // the attached cell's
     QHash<const QObject*, int> m_ids;
     int m_bitrateTimerId = -1;
     int m_lightTimerId = -1;

@@ -15,16 +15,19 @@ double Linear(double v, double a, double b, double c, double e)
     return (v - a) / (b - a) * (e - c) + c;
 }
 
+// Up step: upStep - (value - upFrom) mod upStep; down step: downStep - (downTo - value) mod downStep. At the
+// 100 m mark the way up is the last band's and the way down the band below's.
 struct WheelSegment
 {
     int upTo; // values at or below (the last segment: any)
-    int step;
-    int low;
-    int high;
+    int upStep;
+    int upFrom;
+    int downStep;
+    int downTo;
 };
 constexpr WheelSegment kWheel[] = {
-    {3750, 469, 0, 3750},       {7500, 188, 3750, 7500},         {11250, 53, 7500, 11250},
-    {14999, 750, 11250, 15000}, {2147483647, 375, 15000, 22500},
+    {3750, 469, 0, 469, 3750},       {7500, 188, 3750, 188, 7500},    {11250, 53, 7500, 53, 11250},
+    {14999, 750, 11250, 750, 15000}, {15000, 375, 15000, 750, 15000}, {2147483647, 375, 15000, 375, 22500},
 };
 } // namespace
 
@@ -73,10 +76,9 @@ double Stepped(double metres)
 std::pair<int, int> WheelSteps(int value)
 {
     for (const WheelSegment& segment : kWheel) {
-        if (value <= segment.upTo) {
-            const int k = segment.step;
-            return {k - (value - segment.low) % k, k - (segment.high - value) % k};
-        }
+        if (value <= segment.upTo)
+            return {segment.upStep - (value - segment.upFrom) % segment.upStep,
+                    segment.downStep - (segment.downTo - value) % segment.downStep};
     }
     return {kTenStep, kTenStep};
 }

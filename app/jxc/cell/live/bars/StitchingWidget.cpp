@@ -20,7 +20,7 @@ StitchingWidget::StitchingWidget(PreviewActionCtrl* ctrl, QWidget* parent)
 
 StitchingWidget::~StitchingWidget() = default;
 
-StitchingSlider* StitchingWidget::Slider() const
+customslider* StitchingWidget::Slider() const
 {
     return m_ui->horizontalSlider;
 }

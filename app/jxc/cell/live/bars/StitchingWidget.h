@@ -7,7 +7,7 @@
 
 class PreviewActionCtrl;
 class QToolButton;
-class StitchingSlider;
+class customslider;
 namespace Ui {
 class StitchingWidget;
 }
@@ -25,7 +25,7 @@ public:
     StitchingWidget(PreviewActionCtrl* ctrl, QWidget* parent);
     ~StitchingWidget() override;
 
-    StitchingSlider* Slider() const;
+    customslider* Slider() const;
     QToolButton* CloseButton() const;
     // The controller of the window the strip sits on now.
     void SetController(PreviewActionCtrl* ctrl);

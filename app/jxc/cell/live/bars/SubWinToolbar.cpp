@@ -52,7 +52,8 @@ SubWinToolbar::SubWinToolbar() : m_control(new PanelGridControl(this))
     m_labelShowSpeed = new QLabel(this);
     m_labelShowSpeed->setObjectName(QStringLiteral("m_labelShowSpeed"));
     m_labelShowSpeed->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_btnRecord = MakeButton(TOOL_LOCAL_RECORD, "m_btnRecord", "record", "K0843_LocalRecord", true);
+    m_btnRecord = MakeButton(TOOL_LOCAL_RECORD, "m_btnRecord", "record", "K0843_LocalRecord", true,
+                             new toolbuttonExSignal(PicturePath("record"), this));
     m_btnSpeak = MakeButton(TOOL_TALK_DEVICE, "m_btnSpeak", "talk", "K6914_TalkDev", true);
     m_btnSpeakChn = MakeButton(TOOL_TALK_CHANNEL, "m_btnSpeakChn", "talk", "K6949_TalkChannel", true);
     m_btnZoom = MakeButton(TOOL_DIGITAL_ZOOM, "m_btnZoom", "zoom", "K08070_PTZZoomIn", true);
@@ -109,11 +110,15 @@ SubWinToolbar::SubWinToolbar() : m_control(new PanelGridControl(this))
 
 SubWinToolbar::~SubWinToolbar() = default;
 
-QToolButton* SubWinToolbar::MakeButton(int id, const char* name, const char* picture, const char* toolTip,
-                                       bool checkable)
+QString SubWinToolbar::PicturePath(const char* name)
 {
-    auto* button =
-        new BarButton(QStringLiteral(":/res/default/image/svg/%1.svg").arg(QLatin1String(picture)), this);
+    return QStringLiteral(":/res/default/image/svg/%1.svg").arg(QLatin1String(name));
+}
+
+QToolButton* SubWinToolbar::MakeButton(int id, const char* name, const char* picture, const char* toolTip,
+                                       bool checkable, QToolButton* made)
+{
+    QToolButton* button = made ? made : new BarButton(PicturePath(picture), this);
     button->setObjectName(QString::fromLatin1(name));
     button->setCheckable(checkable);
     button->setToolTip(tr(toolTip));
@@ -196,8 +201,10 @@ void SubWinToolbar::ShowBitrate(QWidget* window)
         return;
     m_bitrateStream = grid->GetRealStream();
     m_bitrate = static_cast<qint64>(grid->GetBitRate());
+    // the cell's form names the picture's size too
     m_picture = QSize();
-    if (auto* cell = qobject_cast<PreviewCell*>(window)) {
+    auto* cell = m_cellForm ? qobject_cast<PreviewCell*>(window) : nullptr;
+    if (cell) {
         const PreviewState* state = cell->GetPreviewCtrl()->GetPreviewState();
         m_picture = QSize(state->videoWidth, state->videoHeight);
     }
@@ -362,8 +369,10 @@ void SubWinToolbar::SetAlarmOutStatus(bool on)
 void SubWinToolbar::OnAlarmOutSwitched(bool succeeded)
 {
     m_btnAlarmOut->setEnabled(true);
-    // a refused switch takes its check mark back
-    if (!succeeded)
+    // the window's state (the switched one's was turned over): a refused switch takes its check mark back
+    if (m_window)
+        m_btnAlarmOut->setChecked(m_window->GetPreviewCtrl()->GetPreviewState()->alarmOut > 0);
+    else if (!succeeded)
         m_btnAlarmOut->setChecked(!m_btnAlarmOut->isChecked());
 }
 
@@ -609,6 +618,9 @@ void SubWinToolbar::RefreshButtons()
     m_btnFaceSnapshot->setChecked(grid->GetFaceSnapshot());
     const PreviewState* state = m_window->GetPreviewCtrl()->GetPreviewState();
     m_btnPtzCtrl->setChecked(state->ptzMode > 0);
+    // the output of this window, as its device said last (a switch on its way decides it itself)
+    if (m_btnAlarmOut->isEnabled())
+        m_btnAlarmOut->setChecked(state->alarmOut > 0);
     // checked while the window's stitching is open: closing its strip takes the check away
     m_btnStitching->setChecked(state->stitching > 0);
     m_btnFisheye->setChecked(FisheyeMode::IsDewarped(m_window->GetFisheyeDewarpMode()));

@@ -71,8 +71,8 @@ public:
     PanelGridControl* GetControl() const { return m_control; }
     bool IsAttached() const;
     // The form of a live cell's own tool bar: along the window's bottom edge, its bit-rate label as wide as
-    // its text where the buttons leave room. The live page's lies along the top, its label 100 wide at
-    // most. Both labels read "M-2048Kbps(1280*720)".
+    // its text where the buttons leave room, reading "M-2048Kbps(1280*720)". The live page's lies along the
+    // top, its label 100 wide at most, reading "M- 2048Kbps".
     void SetCellForm(bool cellForm) { m_cellForm = cellForm; }
     bool RunsAlongTop() const { return !m_cellForm; }
     // The button with a PreviewToolButton id.
@@ -136,9 +136,11 @@ private:
     void LeaveWindow();
     // The label's text fitted to its width; the whole text in its tool tip.
     void FitBitrateLabel();
-    // A button with its picture (a file of the resource's svg folder, set in code: see BarButton).
+    // A button with its picture (a file of the resource's svg folder, set in code: see BarButton); made, when
+    // given, is the button already made with it.
     QToolButton* MakeButton(int id, const char* name, const char* picture, const char* toolTip,
-                            bool checkable);
+                            bool checkable, QToolButton* made = nullptr);
+    static QString PicturePath(const char* name);
     // The window's record, or null (for a window that is not one of ours, or shows nothing).
     static IVMSDataPanelGrid* RecordOf(QWidget* window);
     void UpdateBitrate();

@@ -83,7 +83,7 @@ QString BitrateText(int realStream, qint64 rate, const QSize& picture)
 {
     static const char* const kMarks[] = {"", "M-", "S-", "T-"};
     const char* mark = realStream >= 1 && realStream <= 3 ? kMarks[realStream] : "";
-    if (picture.width() > 0 && picture.height() > 0)
+    if (picture.isValid())
         return PreviewCellRules::BitrateText(realStream, rate, picture.width(), picture.height());
     return QStringLiteral("%1 %2Kbps").arg(QLatin1String(mark)).arg(rate >> 10);
 }

@@ -93,8 +93,9 @@ struct Places
 };
 Places Relayout(const Offer& offer);
 
-// "M- 2048Kbps": the stream mark (M-, S-, T- for 1, 2, 3) and the rate shifted right by 10 bits; with a
-// picture size, the cell's form "M-2048Kbps(1280*720)".
+// The window tool bar's "M- 2048Kbps": the stream mark (M-, S-, T- for 1, 2, 3) and the rate shifted right
+// by 10 bits; with a picture size (0 by 0 while the picture is not known), the cell's form
+// "M-2048Kbps(1280*720)".
 QString BitrateText(int realStream, qint64 rate, const QSize& picture = QSize());
 
 // The bit-rate text that fits width by measure (pixels of a text): whole, then without the picture size,

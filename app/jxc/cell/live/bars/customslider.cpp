@@ -30,7 +30,7 @@ constexpr double kArrowSpread = 0.5;
 constexpr double kPi = 3.1415926;
 } // namespace
 
-StitchingSlider::StitchingSlider(QWidget* parent)
+customslider::customslider(QWidget* parent)
     : QSlider(Qt::Horizontal, parent),
       m_labels({QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("15"), QStringLiteral("50"),
                 QStringLiteral("100"), QStringLiteral("200")}),
@@ -44,25 +44,25 @@ StitchingSlider::StitchingSlider(QWidget* parent)
     setPageStep(kStep);
     setSingleStep(kStep);
     setAttribute(Qt::WA_StyledBackground, true);
-    connect(this, &QSlider::valueChanged, this, &StitchingSlider::UpdateWheelSteps);
-    connect(m_debounce, &QTimer::timeout, this, &StitchingSlider::OnDebounceTick);
+    connect(this, &QSlider::valueChanged, this, &customslider::UpdateWheelSteps);
+    connect(m_debounce, &QTimer::timeout, this, &customslider::OnDebounceTick);
     m_debounce->start(kDebounceTickMs);
 }
 
-void StitchingSlider::SetRealValue(double metres)
+void customslider::SetRealValue(double metres)
 {
     const QSignalBlocker blocker(this);
     setValue(StitchingScale::ValueForDistance(metres));
 }
 
-void StitchingSlider::UpdateWheelSteps(int value)
+void customslider::UpdateWheelSteps(int value)
 {
     const std::pair<int, int> steps = StitchingScale::WheelSteps(value);
     m_upStep = steps.first;
     m_downStep = steps.second;
 }
 
-void StitchingSlider::OnDebounceTick()
+void customslider::OnDebounceTick()
 {
     if (m_wheelTime == 0 || JXGetTickMS() - m_wheelTime < kWheelRestMs)
         return;
@@ -70,7 +70,7 @@ void StitchingSlider::OnDebounceTick()
     ComputeRealValue();
 }
 
-void StitchingSlider::ComputeRealValue()
+void customslider::ComputeRealValue()
 {
     m_realValue = StitchingScale::DistanceForValue(value());
     const double stepped = StitchingScale::Stepped(m_realValue);
@@ -79,7 +79,7 @@ void StitchingSlider::ComputeRealValue()
     emit realValueChanged(stepped);
 }
 
-void StitchingSlider::sliderChange(SliderChange change)
+void customslider::sliderChange(SliderChange change)
 {
     if (change == QAbstractSlider::SliderValueChange && m_wheelTime == 0 && !signalsBlocked()) {
         qDebug() << "Slider value changed to" << value();
@@ -89,7 +89,7 @@ void StitchingSlider::sliderChange(SliderChange change)
     QSlider::sliderChange(change);
 }
 
-void StitchingSlider::mousePressEvent(QMouseEvent* event)
+void customslider::mousePressEvent(QMouseEvent* event)
 {
     m_wheelTime = 0;
     QSlider::mousePressEvent(event);
@@ -97,7 +97,7 @@ void StitchingSlider::mousePressEvent(QMouseEvent* event)
                                              width() - kPressSpanLess, false));
 }
 
-void StitchingSlider::wheelEvent(QWheelEvent* event)
+void customslider::wheelEvent(QWheelEvent* event)
 {
     const int delta = event->angleDelta().y();
     if (delta != 0) {
@@ -107,7 +107,7 @@ void StitchingSlider::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-void StitchingSlider::paintEvent(QPaintEvent* event)
+void customslider::paintEvent(QPaintEvent* event)
 {
     {
         QPainter painter(this);

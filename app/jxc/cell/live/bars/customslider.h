@@ -5,10 +5,10 @@
 
 class QTimer;
 
-// The stitching distance slider: a ruler from 1 m to 200 m over slider units 1-20,000, finer at short
-// distances. Clicks jump to the pointer, wheel notches move by a step of the ruler and are reported once
-// the wheel has rested for 500 ms.
-class StitchingSlider : public QSlider
+// The stitching distance slider (the style sheet knows it by its "uitype", "customslider"): a ruler from
+// 1 m to 200 m over slider units 1-20,000, finer at short distances. Clicks jump to the pointer, wheel
+// notches move by a step of the ruler and are reported once the wheel has rested for 500 ms.
+class customslider : public QSlider
 {
     Q_OBJECT
 
@@ -18,7 +18,7 @@ public:
     static constexpr int kStartValue = 5500;
     static constexpr double kStartDistance = 10.0;
 
-    explicit StitchingSlider(QWidget* parent = nullptr);
+    explicit customslider(QWidget* parent = nullptr);
 
     // Moves to the distance without any signal (SetDistance: the live page's name).
     void SetRealValue(double metres);
@@ -52,6 +52,3 @@ private:
     QStringList m_labels;
     QTimer* m_debounce;
 };
-
-// The live page's name for the same slider (the style sheet knows it by this "uitype").
-using customslider = StitchingSlider;

@@ -125,10 +125,11 @@ void DeviceWorkerRunner::OnSetAlarmOut(PreviewCell* window)
 {
     QByteArray cgi;
     int channel = 0;
-    if (m_toolBar && Target(window, &cgi, &channel))
+    if (m_toolBar && Target(window, &cgi, &channel)) {
+        m_alarmSwitching = window;
         m_workers.Add(DeviceWorkerSet::AlarmOut,
                       new AlarmOutThread(m_reports, window, cgi, channel, AlarmOutThread::Switch));
-    else if (m_toolBar)
+    } else if (m_toolBar)
         m_toolBar->OnAlarmOutSwitched(false);
 }
 
@@ -136,9 +137,14 @@ void DeviceWorkerRunner::OnGetAlarmOutStatus(PreviewCell* window)
 {
     QByteArray cgi;
     int channel = 0;
-    if (m_toolBar && Target(window, &cgi, &channel))
-        m_workers.Add(DeviceWorkerSet::AlarmOut,
-                      new AlarmOutThread(m_reports, window, cgi, channel, AlarmOutThread::ReadState));
+    if (!m_toolBar || !Target(window, &cgi, &channel))
+        return;
+    // the answer names the window only as an identity: the window it was for, while it lives, keeps it
+    for (auto it = m_alarmAsked.begin(); it != m_alarmAsked.end();)
+        it = it.value() ? std::next(it) : m_alarmAsked.erase(it);
+    m_alarmAsked.insert(window, window);
+    m_workers.Add(DeviceWorkerSet::AlarmOut,
+                  new AlarmOutThread(m_reports, window, cgi, channel, AlarmOutThread::ReadState));
 }
 
 void DeviceWorkerRunner::OnGetImageStitchingSupport(PreviewCell* window)
@@ -286,6 +292,14 @@ void DeviceWorkerRunner::OnSetAlarmOutSupport(QWidget* window, bool supported)
 
 void DeviceWorkerRunner::OnTipAlarmOut(bool succeeded)
 {
+    // the device turned the output over: the switched window's state does too, and is read again
+    PreviewCell* switched = m_alarmSwitching;
+    m_alarmSwitching = nullptr;
+    if (succeeded && switched) {
+        PreviewActionCtrl* ctrl = switched->GetPreviewCtrl();
+        ctrl->SetAlarmOutState(ctrl->GetPreviewState()->alarmOut == 0);
+        OnGetAlarmOutStatus(switched);
+    }
     ZODUD::NotifierManager::instance().notify(
         QString(), Tr(succeeded ? "K6403_OperationSuccess" : "K6404_OperationFail"),
         succeeded ? kSuccessLevel : kFailureLevel, QStringLiteral("#"));
@@ -295,6 +309,10 @@ void DeviceWorkerRunner::OnTipAlarmOut(bool succeeded)
 
 void DeviceWorkerRunner::OnSetAlarmOutStatus(QWidget* window, bool on)
 {
+    // the window's own state, wherever the bar is now
+    const QPointer<PreviewCell> asked = m_alarmAsked.value(window);
+    if (asked)
+        asked->GetPreviewCtrl()->SetAlarmOutState(on);
     if (AnswerApplies(window))
         m_toolBar->SetAlarmOutStatus(on);
 }
@@ -314,12 +332,24 @@ void DeviceWorkerRunner::OnStitchingDistance(QWidget* window, int distance)
 
 void DeviceWorkerRunner::OnSmartLightMode(QWidget* window, int mode)
 {
+    if (TakeSmartLightMode(window, mode))
+        ShowSmartLightMode(mode);
+}
+
+bool DeviceWorkerRunner::TakeSmartLightMode(QWidget* window, int mode)
+{
     if (!AnswerApplies(window))
-        return;
+        return false;
     // what the device said is the channel's state, for every bar that shows it
     if (auto* cell = qobject_cast<PreviewCell*>(window))
         cell->GetPreviewCtrl()->GetPreviewState()->smartLight = mode;
-    m_toolBar->SetSmartLightMode(mode);
+    return true;
+}
+
+void DeviceWorkerRunner::ShowSmartLightMode(int mode)
+{
+    if (m_toolBar)
+        m_toolBar->SetSmartLightMode(mode);
 }
 
 void DeviceWorkerRunner::OnWhiteLight(int warnningLight, int whistle, QWidget* window,

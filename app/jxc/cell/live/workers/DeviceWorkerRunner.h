@@ -2,6 +2,7 @@
 
 #include "cell/live/workers/DeviceWorkerSet.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 
@@ -66,6 +67,10 @@ public:
     void OnStitchingSupport(QWidget* window, bool supported);
     void OnStitchingDistance(QWidget* window, int distance);
     void OnSmartLightMode(QWidget* window, int mode);
+    // The mode is kept in the window's state when the answer applies (false when it does not), and then
+    // shown on the tool bar.
+    bool TakeSmartLightMode(QWidget* window, int mode);
+    void ShowSmartLightMode(int mode);
     void OnWhiteLight(int warnningLight, int whistle, QWidget* window, bool supportWarnningLight,
                       bool supportWhistle);
     void OnSetListenSupport(QWidget* window, bool supported);
@@ -83,4 +88,7 @@ private:
     DeviceWorkerSet m_workers;
     QPointer<SubWinToolbar> m_toolBar;
     QTimer* m_reaper = nullptr;
+    // the windows whose alarm output was asked for (answers keep their state) and the one being switched
+    QHash<QWidget*, QPointer<PreviewCell>> m_alarmAsked;
+    QPointer<PreviewCell> m_alarmSwitching;
 };

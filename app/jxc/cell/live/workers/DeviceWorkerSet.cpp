@@ -84,14 +84,14 @@ DeviceWorkerSet::~DeviceWorkerSet()
 void DeviceWorkerSet::Add(Kind kind, CJXThread* worker)
 {
     if (worker)
-        m_sets[kind].insert(worker);
+        m_sets[kind]->insert(worker);
 }
 
 int DeviceWorkerSet::Reap()
 {
     int reaped = 0;
-    for (QSet<CJXThread*>& set : m_sets) {
-        for (auto it = set.begin(); it != set.end();) {
+    for (QSet<CJXThread*>* set : m_sets) {
+        for (auto it = set->begin(); it != set->end();) {
             CJXThread* worker = *it;
             if (worker->IsRunning()) {
                 ++it;
@@ -99,7 +99,7 @@ int DeviceWorkerSet::Reap()
             }
             worker->ThreadStop();
             delete worker;
-            it = set.erase(it);
+            it = set->erase(it);
             ++reaped;
         }
     }
@@ -110,10 +110,10 @@ void DeviceWorkerSet::StopAll(QObject* reports)
 {
     Reap();
     std::vector<CJXThread*> running;
-    for (QSet<CJXThread*>& set : m_sets) {
-        for (CJXThread* worker : set)
+    for (QSet<CJXThread*>* set : m_sets) {
+        for (CJXThread* worker : *set)
             running.push_back(worker);
-        set.clear();
+        set->clear();
     }
     Abandon(std::move(running), reports);
 }
@@ -132,7 +132,7 @@ int DeviceWorkerSet::LeftCount()
 int DeviceWorkerSet::Count() const
 {
     int count = 0;
-    for (const QSet<CJXThread*>& set : m_sets)
-        count += set.size();
+    for (const QSet<CJXThread*>* set : m_sets)
+        count += set->size();
     return count;
 }

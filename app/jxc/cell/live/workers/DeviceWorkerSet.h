@@ -34,9 +34,18 @@ public:
     static void Abandon(std::vector<CJXThread*> workers, QObject* reports = nullptr);
     // Workers left by sets that went, still waiting on their devices.
     static int LeftCount();
-    int Count(Kind kind) const { return m_sets[kind].size(); }
+    int Count(Kind kind) const { return m_sets[kind]->size(); }
     int Count() const;
 
 private:
-    QSet<CJXThread*> m_sets[KindCount];
+    // One set per worker kind.
+    QSet<CJXThread*> m_smartLightThreads;
+    QSet<CJXThread*> m_whiteLightThreads;
+    QSet<CJXThread*> m_imageStitchingThreads;
+    QSet<CJXThread*> m_alarmOutThreads;
+    QSet<CJXThread*> m_listenThreads;
+    // The five sets in the reaper's order (the Kind values).
+    QSet<CJXThread*>* const m_sets[KindCount] = {&m_smartLightThreads, &m_whiteLightThreads,
+                                                 &m_imageStitchingThreads, &m_alarmOutThreads,
+                                                 &m_listenThreads};
 };

@@ -62,7 +62,10 @@ TEST(LiveBarRulesTest, WheelNotchesLandOnTheRulersSteps)
         {5000, 188 - 1250 % 188, 188 - 2500 % 188},
         {8000, 53 - 500 % 53, 53 - 3250 % 53},
         {12000, 750 - 750 % 750, 750 - 3000 % 750},
-        {15000, 375, 375 - 7500 % 375},
+        // the 100 m mark: up by the last band's step, down by the band below's
+        {15000, 375, 750},
+        {15001, 375 - 1 % 375, 375 - 7499 % 375},
+        {20000, 375 - 5000 % 375, 375 - 2500 % 375},
     };
     for (const auto& c : cases) {
         const std::pair<int, int> steps = StitchingScale::WheelSteps(c.value);
@@ -185,7 +188,8 @@ TEST(LiveBarRulesTest, TheBitRateTellsTheStreamAndItsRate)
     // a live cell's own tool bar adds the picture size
     EXPECT_EQ(ToolBarRules::BitrateText(1, 2048 * 1024, QSize(1280, 720)),
               QStringLiteral("M-2048Kbps(1280*720)"));
-    EXPECT_EQ(ToolBarRules::BitrateText(2, 4096, QSize(0, 0)), QStringLiteral("S- 4Kbps"));
+    // the cell's form while the picture is not known yet
+    EXPECT_EQ(ToolBarRules::BitrateText(2, 4096, QSize(0, 0)), QStringLiteral("S-4Kbps(0*0)"));
     const auto measure = [](const QString& text) { return 6 * text.size(); };
     EXPECT_EQ(ToolBarRules::FitBitrateText(1, 2048 * 1024, 200, measure, QSize(1280, 720)),
               QStringLiteral("M-2048Kbps(1280*720)"));

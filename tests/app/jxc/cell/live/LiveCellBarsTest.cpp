@@ -27,11 +27,13 @@
 
 #include "support/FilledHost.h"
 #include "support/MediaProbe.h"
+#include "support/NoticeLog.h"
 
 #include "JXBase/CJXMsg.h"
 #include "JXBase/IJXCallback.h"
 #include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/FreeSpaceProbe.h"
 #include "Plimsa/JXCOptions.h"
 #include "Plimsa/RenderView.h"
 #include "VAZavu/JXAudioDevice.h"
@@ -260,6 +262,57 @@ TEST_F(LiveCellBarsTest, DeviceSwitchesRunOffTheGuiThreadAndTheButtonWaitsForThe
     EXPECT_EQ(s_devsim->ChannelValue(1, QStringLiteral("alarmout")), 0);
 }
 
+// Two windows whose channels each have an alarm output: the one tool bar shows the output of the window it
+// lies on, not of the window it came from.
+TEST_F(LiveCellBarsTest, TheAlarmOutputButtonShowsTheOutputOfTheWindowItLiesOn)
+{
+    panel->SetGridLayout(2, 1);
+    panel->OpenChannels(0, ChannelsOf(nvr.get(), 2));
+    PreviewCell* first = panel->LiveCell(0);
+    PreviewCell* second = panel->LiveCell(1);
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(WaitFor([&] { return first->IsPlaying() && second->IsPlaying(); }));
+    ASSERT_EQ(s_devsim->ChannelValue(1, QStringLiteral("alarmout")), 0);
+    ASSERT_EQ(s_devsim->ChannelValue(2, QStringLiteral("alarmout")), 0);
+    // the suite's simulator keeps its outputs for the next test
+    const QPointer<PreviewCell> owner(first);
+    const std::shared_ptr<void> outputsOff(nullptr, [owner](void*) {
+        if (owner && s_devsim->ChannelValue(1, QStringLiteral("alarmout")) != 0)
+            owner->GetPreviewCtrl()->SetAlarmOut(1, 0);
+    });
+    SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
+    QToolButton* alarm = toolBar->Button(TOOL_ALARM_OUT);
+    const auto onto = [&](PreviewCell* window) {
+        cell = window;
+        EnterCell();
+        return WaitFor([&] {
+            return toolBar->IsAttached() && toolBar->CurrentWindow() == window && alarm->isVisible() &&
+                   alarm->isEnabled();
+        });
+    };
+
+    // the first window's output switched on by the mouse
+    ASSERT_TRUE(onto(first));
+    Click(alarm);
+    ASSERT_TRUE(WaitFor([&] { return alarm->isEnabled() && alarm->isChecked(); }));
+    ASSERT_TRUE(WaitFor([&] { return s_devsim->ChannelValue(1, QStringLiteral("alarmout")) == 1; }));
+    LeaveCell();
+
+    // on the second window the button shows its output, which is off
+    ASSERT_TRUE(onto(second));
+    EXPECT_FALSE(alarm->isChecked());
+    QTest::qWait(300);
+    EXPECT_FALSE(alarm->isChecked()) << "the device's answer for the second window keeps it off";
+    LeaveCell();
+
+    // back on the first, its output shows on; the same button switches it off
+    ASSERT_TRUE(onto(first));
+    EXPECT_TRUE(alarm->isChecked());
+    Click(alarm);
+    ASSERT_TRUE(WaitFor([&] { return alarm->isEnabled() && !alarm->isChecked(); }));
+    EXPECT_TRUE(WaitFor([&] { return s_devsim->ChannelValue(1, QStringLiteral("alarmout")) == 0; }));
+}
+
 TEST_F(LiveCellBarsTest, TheSmartLightButtonShowsTheLightsModeAndSwitchesIt)
 {
     EnterCell();
@@ -314,6 +367,28 @@ TEST_F(LiveCellBarsTest, LocalRecordingRunsInTheStatusBarAndLeavesAFile)
         << QDir(file.path()).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString() << "]";
     LeaveCell();
     ASSERT_TRUE(WaitFor([&] { return !cell->StatusBar()->isVisible(); }));
+}
+
+// A recording that cannot start (the record folder's disk is full): the operator hears the code, and the
+// button the click checked shows the cell not recording.
+TEST_F(LiveCellBarsTest, ARecordingThatCannotStartLeavesItsButtonOff)
+{
+    EnterCell();
+    SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
+    ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->isVisible(); }));
+    QToolButton* record = toolBar->Button(TOOL_LOCAL_RECORD);
+    ASSERT_FALSE(record->isChecked());
+    SetFreeSpaceProbe([](const QString&) { return qint64(1024) * 1024 * 1024; });
+    const std::shared_ptr<void> disk(nullptr, [](void*) { SetFreeSpaceProbe({}); });
+    NoticeLog notices;
+    notices.Attach();
+    Click(record);
+    ASSERT_TRUE(WaitFor([&] { return !notices.Notices().isEmpty(); }));
+    EXPECT_EQ(notices.Notices().first(), QStringLiteral("Failed: Operation failed Error code=-22"));
+    // with the answer, not at the bar's next move
+    EXPECT_FALSE(record->isChecked());
+    EXPECT_EQ(State()->recording, 0);
+    EXPECT_EQ(record->toolTip(), QStringLiteral("Start local recording"));
 }
 
 TEST_F(LiveCellBarsTest, InstantPlaybackReplaysTheLastMinutesAndComesBackLive)
@@ -575,7 +650,7 @@ TEST_F(LiveCellBarsTest, TheStitchingBarReadsTheCamerasDistanceAndWritesTheOpera
     cell->GetPreviewCtrl()->SetStitchingMode(true);
     ASSERT_TRUE(
         WaitFor([&] { return cell->StitchingBar() != nullptr && cell->StitchingBar()->isVisible(); }));
-    StitchingSlider* slider = cell->StitchingBar()->Slider();
+    customslider* slider = cell->StitchingBar()->Slider();
     // set on the device by someone else while the strip shows
     ASSERT_EQ(cell->GetPreviewCtrl()->SetImageStitchingConfig(50), 0);
     ASSERT_EQ(s_devsim->ChannelValue(kChannel, QStringLiteral("distance")), 50);

@@ -99,7 +99,8 @@ protected:
 };
 
 // The live page's tool bar lies along the top of the window under the mouse, and the status line moves
-// under it so that both show; its bit-rate label keeps 100 pixels, the whole text in its tool tip.
+// under it so that both show; its bit-rate label ("M- 2048Kbps") keeps 100 pixels, the whole text in its
+// tool tip.
 TEST_F(LiveWindowPartsTest, ThePagesToolBarRunsAlongTheTopAndTheStatusLineUnderIt)
 {
     auto toolBar = std::make_unique<SubWinToolbar>();
@@ -118,7 +119,8 @@ TEST_F(LiveWindowPartsTest, ThePagesToolBarRunsAlongTheTopAndTheStatusLineUnderI
     }));
     EXPECT_EQ(toolBar->geometry(), QRect(1, 1, first->width() - 2, 26));
     EXPECT_EQ(first->StatusBar()->geometry(), QRect(1, 27, first->width() - 2, 26));
-    const QRegularExpression whole(QStringLiteral("^M-[0-9]+Kbps\\([0-9]+\\*[0-9]+\\)$"));
+    // the page's form: the stream's mark, a space, the rate
+    const QRegularExpression whole(QStringLiteral("^M- [0-9]+Kbps$"));
     QLabel* label = toolBar->BitrateLabel();
     ASSERT_TRUE(WaitFor([&] { return whole.match(label->toolTip()).hasMatch(); }))
         << label->toolTip().toStdString();

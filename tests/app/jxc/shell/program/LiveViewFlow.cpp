@@ -15,7 +15,7 @@
 #include "group/JXCGroupTreeView.h"
 #include "preview/PagePreview.h"
 #include "preview/layout/CustomizeGrid.h"
-#include "preview/layout/LayoutEditPanel.h"
+#include "preview/layout/VideoEditPanel.h"
 #include "preview/layout/ViewSelectWnd.h"
 #include "preview/view/SaveViewDlg.h"
 #include "settings/config/SysConfig.h"
@@ -323,7 +323,7 @@ QList<Step> LiveViewFlow::CheckSteps()
                     Editor()->GetEditPanel()->GetWindows().size() == 9;
          },
          [this] {
-             LayoutEditPanel* panel = Editor()->GetEditPanel();
+             ZODUD::VideoEditPanel* panel = Editor()->GetEditPanel();
              const QPoint start = panel->CellRect(0, 0).center();
              const QPoint end = panel->CellRect(1, 1).center();
              QTest::mousePress(panel, Qt::LeftButton, Qt::NoModifier, start);

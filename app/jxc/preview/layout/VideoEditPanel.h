@@ -2,21 +2,29 @@
 
 #include "preview/layout/LayoutEditRules.h"
 
+#include "Plimsa/VideoPanelLayout.h"
+
 #include <QWidget>
 
 #include <optional>
 
-// The grid in which the operator shapes a customised layout: a press on a cell and a drag to another cell
-// select the rectangle between them; merge makes the selected windows one, split undoes merged windows.
-class LayoutEditPanel : public QWidget
+namespace ZODUD {
+
+// The user-interface library's edit panel, kept beside the customised layout editor, its one user: the
+// grid in which the operator shapes a customised layout. A press on a cell and a drag to another cell select
+// the rectangle between them; merge makes the selected windows one, split undoes merged windows.
+class VideoEditPanel : public QWidget
 {
     Q_OBJECT
 public:
-    explicit LayoutEditPanel(QWidget* parent = nullptr);
+    explicit VideoEditPanel(QWidget* parent = nullptr);
 
-    // A plain grid of columns x rows single windows.
-    void SetGridLayout(int columns, int rows);
+    // A plain grid of columns x rows single windows (page and count are the video panels' and unused).
+    void SetGridLayout(int columns, int rows, int page = -1, int count = -1);
     void SetGridLayout(int columns, int rows, const LayoutEditRules::Windows& windows);
+    // A panel layout's grid and windows; the layout the panel shows now, with its windows.
+    void SetGridLayout(const VideoPanelLayout& layout, int page = -1, int count = -1);
+    VideoPanelLayout GetGridLayout() const;
     int GetColumns() const { return m_columns; }
     int GetRows() const { return m_rows; }
     const LayoutEditRules::Windows& GetWindows() const { return m_windows; }
@@ -51,3 +59,5 @@ private:
     QPoint m_anchor;
     bool m_dragging = false;
 };
+
+} // namespace ZODUD

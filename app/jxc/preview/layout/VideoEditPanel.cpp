@@ -1,4 +1,4 @@
-#include "preview/layout/LayoutEditPanel.h"
+#include "preview/layout/VideoEditPanel.h"
 
 #include "base/ProtocolTables.h"
 
@@ -13,21 +13,23 @@ const QColor kLine(ThemeLightColor);
 const QColor kSelection(60, 140, 220, 120);
 } // namespace
 
-LayoutEditPanel::LayoutEditPanel(QWidget* parent) : QWidget(parent)
+namespace ZODUD {
+
+VideoEditPanel::VideoEditPanel(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("layoutEditPanel"));
     setMinimumSize(240, 200);
-    SetGridLayout(m_columns, m_rows);
+    SetGridLayout(m_columns, m_rows, -1, -1);
 }
 
-void LayoutEditPanel::SetGridLayout(int columns, int rows)
+void VideoEditPanel::SetGridLayout(int columns, int rows, int /*page*/, int /*count*/)
 {
     columns = LayoutEditRules::ClampSize(columns);
     rows = LayoutEditRules::ClampSize(rows);
     SetGridLayout(columns, rows, LayoutEditRules::Units(columns, rows));
 }
 
-void LayoutEditPanel::SetGridLayout(int columns, int rows, const LayoutEditRules::Windows& windows)
+void VideoEditPanel::SetGridLayout(int columns, int rows, const LayoutEditRules::Windows& windows)
 {
     m_columns = LayoutEditRules::ClampSize(columns);
     m_rows = LayoutEditRules::ClampSize(rows);
@@ -37,7 +39,27 @@ void LayoutEditPanel::SetGridLayout(int columns, int rows, const LayoutEditRules
     emit SignalLayoutChanged();
 }
 
-void LayoutEditPanel::OnGridMerge()
+void VideoEditPanel::SetGridLayout(const VideoPanelLayout& layout, int /*page*/, int /*count*/)
+{
+    LayoutEditRules::Windows windows;
+    windows.reserve(layout.GetCellRects().size());
+    for (const ::CellRect& rect : layout.GetCellRects())
+        windows.push_back({rect.x, rect.y, rect.width, rect.height});
+    SetGridLayout(layout.GetColumns(), layout.GetRows(), windows);
+}
+
+VideoPanelLayout VideoEditPanel::GetGridLayout() const
+{
+    std::vector<::CellRect> rects;
+    rects.reserve(m_windows.size());
+    for (const PanelGridRect& window : m_windows)
+        rects.push_back({window.x, window.y, window.width, window.height});
+    VideoPanelLayout layout(SplitLayout(0, m_columns, m_rows, std::move(rects)));
+    layout.SetSysLayout(false);
+    return layout;
+}
+
+void VideoEditPanel::OnGridMerge()
 {
     if (!m_selection)
         return;
@@ -49,7 +71,7 @@ void LayoutEditPanel::OnGridMerge()
     }
 }
 
-void LayoutEditPanel::OnCancelGridMerge()
+void VideoEditPanel::OnCancelGridMerge()
 {
     if (!m_selection)
         return;
@@ -59,7 +81,7 @@ void LayoutEditPanel::OnCancelGridMerge()
     emit SignalLayoutChanged();
 }
 
-QRectF LayoutEditPanel::WindowRect(const PanelGridRect& window) const
+QRectF VideoEditPanel::WindowRect(const PanelGridRect& window) const
 {
     const double unitX = (width() - 2.0 * kMargin) / m_columns;
     const double unitY = (height() - 2.0 * kMargin) / m_rows;
@@ -67,12 +89,12 @@ QRectF LayoutEditPanel::WindowRect(const PanelGridRect& window) const
                   window.height * unitY);
 }
 
-QRect LayoutEditPanel::CellRect(int x, int y) const
+QRect VideoEditPanel::CellRect(int x, int y) const
 {
     return WindowRect({x, y, 1, 1}).toAlignedRect();
 }
 
-QPoint LayoutEditPanel::CellAt(const QPoint& point) const
+QPoint VideoEditPanel::CellAt(const QPoint& point) const
 {
     const double unitX = (width() - 2.0 * kMargin) / m_columns;
     const double unitY = (height() - 2.0 * kMargin) / m_rows;
@@ -81,7 +103,7 @@ QPoint LayoutEditPanel::CellAt(const QPoint& point) const
     return QPoint(qBound(0, x, m_columns - 1), qBound(0, y, m_rows - 1));
 }
 
-void LayoutEditPanel::paintEvent(QPaintEvent* /*event*/)
+void VideoEditPanel::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     painter.fillRect(rect(), kBackground);
@@ -99,7 +121,7 @@ void LayoutEditPanel::paintEvent(QPaintEvent* /*event*/)
     }
 }
 
-void LayoutEditPanel::mousePressEvent(QMouseEvent* event)
+void VideoEditPanel::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
@@ -109,7 +131,7 @@ void LayoutEditPanel::mousePressEvent(QMouseEvent* event)
     update();
 }
 
-void LayoutEditPanel::mouseMoveEvent(QMouseEvent* event)
+void VideoEditPanel::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_dragging)
         return;
@@ -118,7 +140,7 @@ void LayoutEditPanel::mouseMoveEvent(QMouseEvent* event)
     update();
 }
 
-void LayoutEditPanel::mouseReleaseEvent(QMouseEvent* event)
+void VideoEditPanel::mouseReleaseEvent(QMouseEvent* event)
 {
     if (m_dragging && event->button() == Qt::LeftButton) {
         const QPoint cell = CellAt(event->pos());
@@ -127,3 +149,5 @@ void LayoutEditPanel::mouseReleaseEvent(QMouseEvent* event)
         update();
     }
 }
+
+} // namespace ZODUD
