@@ -333,8 +333,10 @@ int PreviewActionCtrl::SetLocalRecord(bool on)
     if (!on) {
         if (!m_localRecord)
             return CELL_ERR_ARGUMENT;
-        const int rc = StopLocalRecord(&m_localRecord, nullptr, nullptr);
+        QStringList written;
+        const int rc = StopLocalRecord(&m_localRecord, nullptr, nullptr, &written);
         if (rc == CELL_OK) {
+            m_lastRecordFiles = written.isEmpty() ? QStringList(m_lastRecordPath) : written;
             m_localRecord = nullptr;
             m_state.recording = 0;
             emit sigActionCtrl(PREVIEW_ACT_LOCAL_RECORD);

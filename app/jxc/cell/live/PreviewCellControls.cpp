@@ -359,7 +359,7 @@ int PreviewCell::SetLocalRecord(bool on)
             if (on)
                 NotifyActionFailure(result.toInt());
             else
-                NotifyRecordResult(result.toInt(), ctrl->GetRecordPath());
+                NotifyRecordResult(result.toInt(), ctrl->GetRecordFiles());
         });
     return CELL_OK;
 }

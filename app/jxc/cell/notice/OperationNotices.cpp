@@ -99,13 +99,17 @@ void NotifyActionFailure(int code)
         ShowFailure(Tr("K2356_Fail"), OperationErrorText(code));
 }
 
-FolderMessageBox* NotifyRecordResult(int code, const QString& filePath)
+FolderMessageBox* NotifyRecordResult(int code, const QStringList& files)
 {
     if (code != CELL_OK) {
         NotifyActionFailure(code);
         return nullptr;
     }
-    return filePath.isEmpty() ? nullptr : ShowSavedFile("K2051_RecPath", filePath);
+    if (files.isEmpty() || files.first().isEmpty())
+        return nullptr;
+    return FolderMessageBox::Show(
+        QStringLiteral("%1 %2").arg(Tr("K2051_RecPath"), files.join(QLatin1Char('\n'))),
+        QFileInfo(files.first()).absolutePath());
 }
 
 FolderMessageBox* NotifySnapshotResult(bool failed, const QString& filePath)

@@ -82,7 +82,13 @@ void CJXLiveRecorder::Progress(int* status, int64_t* value) const
 QString CJXLiveRecorder::FirstFilePath() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_firstPath;
+    return m_paths.value(0);
+}
+
+QStringList CJXLiveRecorder::FilePaths() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_paths;
 }
 
 void CJXLiveRecorder::Report(uint32_t message, int value)
@@ -189,8 +195,7 @@ CJXLiveRecorder::SessionEnd CJXLiveRecorder::RecordSession(MediaInput& input)
             }
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                if (m_firstPath.isEmpty())
-                    m_firstPath = path;
+                m_paths.append(path);
             }
             bytesBefore = m_bytes.load();
             fileStartUs = nowUs;

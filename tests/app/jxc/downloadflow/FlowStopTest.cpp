@@ -24,9 +24,10 @@ class FlowStopTest : public ::testing::TestWithParam<const char*>
 protected:
     static void SetUpTestSuite()
     {
-        s_sim = new DevsimLauncher({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-                                    QStringLiteral("4"), QStringLiteral("--record-gapless"),
-                                    QStringLiteral("--record-file-max"), QString::number(kLongestFileSec)});
+        s_sim =
+            new DevsimLauncher({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                                QStringLiteral("4"), QStringLiteral("--record-gapless"),
+                                QStringLiteral("--record-file-max"), QString::number(kLongestFileSec)});
         if (!s_sim->Start()) {
             delete s_sim;
             s_sim = nullptr;
@@ -65,9 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, FlowStopTest,
     ::testing::Values("playflow step open", "playflow step tick-channels", "playflow step pick-day",
                       "playflow step search", "playflow step playing", "playflow step seeked",
-                      "playflow step file", "playflow step paused", "playflow step resumed", "playflow step sync",
-                      "playflow step half-past-ten", "playflow step two-pm", "playflow step watched",
-                      "downloadflow step sub-stream", "downloadflow step retick", "downloadflow step research",
-                      "downloadflow step open-files", "downloadflow step tick-span",
-                      "downloadflow step open-window", "downloadflow step progress", "downloadflow step all-done",
-                      "downloadflow step play", "downloadflow step playing", "downloadflow step closed"));
+                      "playflow step file", "playflow step paused", "playflow step resumed",
+                      "playflow step sync", "playflow step half-past-ten", "playflow step two-pm",
+                      "playflow step watched", "downloadflow step sub-stream", "downloadflow step retick",
+                      "downloadflow step research", "downloadflow step open-files",
+                      "downloadflow step tick-span", "downloadflow step open-window",
+                      "downloadflow step progress", "downloadflow step all-done", "downloadflow step play",
+                      "downloadflow step playing", "downloadflow step closed"));
