@@ -1,5 +1,6 @@
 #include "CJXLiveRecorder.h"
 
+#include "AccessUnits.h"
 #include "AvPointers.h"
 #include "MediaWriter.h"
 
@@ -169,6 +170,12 @@ CJXLiveRecorder::SessionEnd CJXLiveRecorder::RecordSession(MediaInput& input)
         if (rc < 0) {
             end = m_abort.load() ? SessionEnd::Stopped : SessionEnd::Lost;
             break;
+        }
+        // a unit whose picture the sender dropped would be a missing picture in the file
+        if (packet->stream_index == videoIndex &&
+            IsEmptyAccessUnit(context->streams[videoIndex]->codecpar->codec_id, packet->data, packet->size)) {
+            av_packet_unref(packet.get());
+            continue;
         }
         const bool videoKey = packet->stream_index == videoIndex && (packet->flags & AV_PKT_FLAG_KEY);
         const int64_t nowUs = writer.PacketTimeUs(context, packet.get());
