@@ -37,7 +37,6 @@
 namespace {
 constexpr int kRecordSpaceGigabytes = 2;
 constexpr int kSecondsPerMinute = 60;
-const char kOnvif[] = "onvif";
 // Abilities of the device record.
 constexpr int kAbilitySmartLight = 8;
 constexpr int kAbilityChannelTalk = 9;
@@ -174,7 +173,7 @@ int PreviewActionCtrl::QueryCapabilitiesAt(const QByteArray& cgi)
     const RefPtr<IVMSDataCHN> channel = GetChannel();
     if (!device || !channel)
         return CELL_ERR_ARGUMENT;
-    if (device->GetProtocal() == QLatin1String(kOnvif))
+    if (!PreviewCellRules::SpeaksPrivateProtocol(device->GetProtocal()))
         return CELL_OK;
     const int index = channel->GetChnIndex();
     bool* flags = m_capabilities.flags;
@@ -772,7 +771,7 @@ SmartLightRequest PreviewActionCtrl::SmartLightTarget() const
     if (!m_channel || m_channel->deviceId == 0 || m_channel->channelIndex == 0)
         return request;
     const RefPtr<IVMSDataDEV> device = GetDevice();
-    if (!device)
+    if (!device || !PreviewCellRules::SpeaksPrivateProtocol(device->GetProtocal()))
         return request;
     request.channel = static_cast<int>(m_channel->channelIndex);
     QString address;
