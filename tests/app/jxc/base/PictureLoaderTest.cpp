@@ -84,18 +84,18 @@ TEST(PictureLoaderTest, ARunningDecodeEndsWhenItsPlaceGoesAndHostilePicturesHold
     std::atomic<int> verdict{-1};
     QSemaphore started;
     QSemaphore gone;
+    // a decode that starts once the test let it, its verdict kept
+    const PictureLoader::Job heldDecode = [&] {
+        started.release();
+        gone.tryAcquire(1, kWaitMs);
+        OutsidePicture::Verdict result = OutsidePicture::Verdict::Ok;
+        const QImage picture = OutsidePicture::Decode(large, QSize(), Qt::KeepAspectRatio, &result);
+        verdict = int(result);
+        return picture;
+    };
     auto loader = std::make_unique<PictureLoader>();
     QList<QSize> shown;
-    loader->Run(
-        [&] {
-            started.release();
-            gone.tryAcquire(1, kWaitMs);
-            OutsidePicture::Verdict result = OutsidePicture::Verdict::Ok;
-            const QImage picture = OutsidePicture::Decode(large, QSize(), Qt::KeepAspectRatio, &result);
-            verdict = int(result);
-            return picture;
-        },
-        Into(&shown));
+    loader->Run(heldDecode, Into(&shown));
     ASSERT_TRUE(started.tryAcquire(1, kWaitMs));
     loader.reset();
     gone.release();
@@ -108,16 +108,7 @@ TEST(PictureLoaderTest, ARunningDecodeEndsWhenItsPlaceGoesAndHostilePicturesHold
     PictureLoader place;
     started.acquire(started.available());
     verdict = -1;
-    place.Run(
-        [&] {
-            started.release();
-            gone.tryAcquire(1, kWaitMs);
-            OutsidePicture::Verdict result = OutsidePicture::Verdict::Ok;
-            const QImage picture = OutsidePicture::Decode(large, QSize(), Qt::KeepAspectRatio, &result);
-            verdict = int(result);
-            return picture;
-        },
-        Into(&shown));
+    place.Run(heldDecode, Into(&shown));
     ASSERT_TRUE(started.tryAcquire(1, kWaitMs));
     place.Load(PlainImage(40, 30, Qt::blue, "PNG"), QSize(), Qt::KeepAspectRatio, Into(&shown));
     gone.release();
