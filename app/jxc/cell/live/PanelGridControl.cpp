@@ -164,7 +164,7 @@ int PanelGridControl::StopRecord(PreviewCell* window, bool resetStatus, bool rep
         // a recording split into several files names each of them
         const QStringList files = ctrl->GetRecordFiles();
         if (!files.isEmpty() && !files.first().isEmpty())
-            ShowSaved("K8666_RecordingFilesSavePath", files.join(QLatin1Char('\n')),
+            ShowSaved("K8666_RecordingFilesSavePath", SavedFilesText(files),
                       QFileInfo(files.first()).absolutePath());
     }
     return rc;

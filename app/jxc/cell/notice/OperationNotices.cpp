@@ -107,9 +107,13 @@ FolderMessageBox* NotifyRecordResult(int code, const QStringList& files)
     }
     if (files.isEmpty() || files.first().isEmpty())
         return nullptr;
-    return FolderMessageBox::Show(
-        QStringLiteral("%1 %2").arg(Tr("K2051_RecPath"), files.join(QLatin1Char('\n'))),
-        QFileInfo(files.first()).absolutePath());
+    return FolderMessageBox::Show(QStringLiteral("%1 %2").arg(Tr("K2051_RecPath"), SavedFilesText(files)),
+                                  QFileInfo(files.first()).absolutePath());
+}
+
+QString SavedFilesText(const QStringList& files)
+{
+    return files.size() > 1 ? QLatin1Char('\n') + files.join(QLatin1Char('\n')) : files.value(0);
 }
 
 FolderMessageBox* NotifySnapshotResult(bool failed, const QString& filePath)
