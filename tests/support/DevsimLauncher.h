@@ -100,6 +100,8 @@ public:
     // whistle=0|1 alarmout=0|1 stitching=0|1 talking=0|1 received=N sessions=N"; empty when it cannot be
     // asked. Value reads one number of it (-1 when missing).
     QString ChannelState(int channel, int index = 0);
+    // The private protocol's requests the device received so far: "count=N commands=a,b,...".
+    QString CgiCommands(int index = 0) { return Control(QStringLiteral("cgi"), index); }
     qint64 ChannelValue(int channel, const QString& name, int index = 0);
     // The weekly record schedule a channel (from 1) keeps: one line per period "day begin end flags" (day 0
     // Sunday, begin and end "hh:mm:ss", flags 4 regular, 1 motion, 2 alarm). refuse 1 makes the channel

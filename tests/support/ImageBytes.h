@@ -60,6 +60,57 @@ inline QByteArray LyingJpeg(int width, int height, bool progressive = false)
     return QByteArray();
 }
 
+// A real progressive JPEG of width x height whose last scan comes again extraScans times before the end. Of
+// a plain picture each copy is a few bytes that make the decoder pass over every block of the picture once
+// more (what a hostile sender does); a noisy picture's scans carry data, so that its decoder reads it in
+// many parts. Empty if the encoder wrote no scans.
+inline QByteArray ManyScanJpeg(int width, int height, int extraScans, bool noisy = false)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    quint32 seed = 1;
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            line[x] =
+                noisy ? qRgb(int(seed >> 24), int(seed >> 16) & 0xFF, (x + y) & 0xFF) : qRgb(40, 90, 160);
+        }
+    }
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        writer.write(image);
+    }
+    const auto byte = [&jpeg](int at) { return at < jpeg.size() ? static_cast<uchar>(jpeg.at(at)) : 0; };
+    int at = 2;
+    int lastScan = -1;
+    while (at + 4 <= jpeg.size() && byte(at) == 0xFF) {
+        const int marker = byte(at + 1);
+        if (marker == 0xD9)
+            break;
+        const int length = (byte(at + 2) << 8) | byte(at + 3);
+        at += 2 + length;
+        if (marker != 0xDA)
+            continue;
+        lastScan = at - 2 - length;
+        // the coded data runs to the next marker that is not a stuffed byte or a restart
+        while (at + 1 < jpeg.size() &&
+               !(byte(at) == 0xFF && byte(at + 1) != 0 && (byte(at + 1) < 0xD0 || byte(at + 1) > 0xD7)))
+            ++at;
+    }
+    if (lastScan < 0 || byte(at + 1) != 0xD9)
+        return QByteArray();
+    const QByteArray scan = jpeg.mid(lastScan, at - lastScan);
+    QByteArray extra;
+    extra.reserve(scan.size() * extraScans);
+    for (int i = 0; i < extraScans; ++i)
+        extra += scan;
+    return jpeg.left(at) + extra + jpeg.mid(at);
+}
+
 // Two pictures alike as the eye sees them: the same size, every channel at most maxMean levels apart on
 // average (decoders that scale while they decode round their own way).
 inline bool AlikePictures(const QImage& a, const QImage& b, double maxMean = 6.0)

@@ -1,11 +1,13 @@
 #include "LiveRecording.h"
 
 #include "VAZavu/JXDownload.h"
+#include "VAZavu/JXDownloadFile.h"
 
 #include <QTest>
 
 QString RecordLiveStream(const QString& url, const QString& folder, const QString& name,
-                         const QString& format, int recordMs, int waitMs, int packSeconds)
+                         const QString& format, int recordMs, int waitMs, int packSeconds,
+                         QStringList* written)
 {
     const QByteArray locator =
         QStringLiteral("filew://local/type=rec&format=%1&time=%2&pathname=%3&filename=%4")
@@ -28,6 +30,8 @@ QString RecordLiveStream(const QString& url, const QString& folder, const QStrin
         QTest::qWait(recordMs); // the span recorded
         if (JXDownloadStop(download) != 0 || JXDownloadGetFilePath(download, &path) != 0)
             path.clear();
+        if (written && JXDownloadGetFilePaths(download, written) != 0)
+            written->clear();
     }
     if (JXDownloadClose(download) != 0)
         path.clear();

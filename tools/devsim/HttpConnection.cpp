@@ -271,6 +271,11 @@ void HttpConnection::HandleControl()
         else
             Send(answer);
         return;
+    } else if (action == QLatin1String("cgi")) {
+        const QStringList& commands = m_device->CgiCommands();
+        SendText(200, "count=" + QByteArray::number(commands.size()) +
+                          " commands=" + commands.join(QLatin1Char(',')).toUtf8());
+        return;
     } else if (action == QLatin1String("schedule")) {
         SendText(200, m_device->Schedules().StateText(QUrlQuery(url)));
         return;

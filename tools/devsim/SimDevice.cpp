@@ -408,7 +408,9 @@ HttpAnswer SimDevice::HandleCgi(const QByteArray& body, const QString& peer)
 {
     HttpAnswer http;
     CgiRequest request;
-    if (ParseCgiRequest(body, request) != ZOZ_OK) {
+    const int parsed = ParseCgiRequest(body, request);
+    m_cgiCommands.append(parsed == ZOZ_OK ? request.command : QStringLiteral("?"));
+    if (parsed != ZOZ_OK) {
         http.status = kHttpBadRequest;
         http.body = BuildCgiAnswer(ZOZ_ERR_BAD_ANSWER, QStringLiteral("malformed request"), QString());
         return http;

@@ -55,6 +55,9 @@ public:
     ~SimDevice() override;
 
     HttpAnswer HandleCgi(const QByteArray& body, const QString& peer);
+    // The commands of the private protocol's requests so far, in order (what a test asks of a camera that
+    // should get only the standard's requests).
+    const QStringList& CgiCommands() const { return m_cgiCommands; }
     // The device's web page files: "/", "/js/Common.js" (with the isFreePlugin and isEmbed flags) and
     // "/autologin.html". They hold nothing secret and need no log-in.
     HttpAnswer HandleWebFile(const QByteArray& path) const;
@@ -157,6 +160,7 @@ private:
     bool m_active = true;
     // Configuration: channel names, device clock offset and zone, image values per channel.
     QStringList m_channelNames;
+    QStringList m_cgiCommands;
     qint64 m_clockOffsetSecs = 0;
     int m_timezoneMinutes = 0;
     struct Image

@@ -255,30 +255,63 @@ bool HasControl(const QString& text)
 }
 
 namespace {
-// GBK (GB2312 within it) writes a Chinese character as two bytes: a lead of 0x81-0xFE and a trail of
-// 0x40-0xFE other than 0x7F; in Chinese text nearly every trail is high too (GB2312's 0xA1-0xFE), where text
-// in a Western code page has a lone accented letter between plain ones. A sample may end inside a pair.
-bool LooksLikeGbk(const QByteArray& bytes)
+// The two-byte pairs of a sample whose every byte above 0x7F leads a pair (a sample may end inside one).
+struct BytePairs
 {
-    constexpr int kLeastPairs = 2;
+    bool valid = true;
     int pairs = 0;
-    int highPairs = 0;
+    int highTrails = 0; // trails of 0xA1-0xFE
+};
+
+template <class LeadOk, class TrailOk>
+BytePairs ScanPairs(const QByteArray& bytes, LeadOk leadOk, TrailOk trailOk)
+{
+    BytePairs scan;
     for (int i = 0; i < bytes.size(); ++i) {
         const auto lead = static_cast<unsigned char>(bytes.at(i));
         if (lead < 0x80)
             continue;
-        if (lead == 0x80 || lead == 0xFF)
-            return false;
+        if (!leadOk(lead)) {
+            scan.valid = false;
+            return scan;
+        }
         if (i + 1 == bytes.size())
             break;
         const auto trail = static_cast<unsigned char>(bytes.at(++i));
-        if (trail < 0x40 || trail == 0x7F || trail == 0xFF)
-            return false;
-        ++pairs;
+        if (!trailOk(trail)) {
+            scan.valid = false;
+            return scan;
+        }
+        ++scan.pairs;
         if (trail >= 0xA1)
-            ++highPairs;
+            ++scan.highTrails;
     }
-    return pairs >= kLeastPairs && highPairs * 5 >= pairs * 4;
+    return scan;
+}
+
+constexpr int kLeastPairs = 2;
+
+// GBK (GB2312 within it) writes a Chinese character as two bytes: a lead of 0x81-0xFE and a trail of
+// 0x40-0xFE other than 0x7F; in Chinese text nearly every trail is high too (GB2312's 0xA1-0xFE), where text
+// in a Western code page has a lone accented letter between plain ones.
+bool LooksLikeGbk(const QByteArray& bytes)
+{
+    const BytePairs scan = ScanPairs(
+        bytes, [](unsigned char lead) { return lead != 0x80 && lead != 0xFF; },
+        [](unsigned char trail) { return trail >= 0x40 && trail != 0x7F && trail != 0xFF; });
+    return scan.valid && scan.pairs >= kLeastPairs && scan.highTrails * 5 >= scan.pairs * 4;
+}
+
+// Big5 (traditional Chinese): leads of 0xA1-0xF9, trails of 0x40-0x7E or 0xA1-0xFE, both kinds of trail
+// common in one text. A Western text's accented letter before a plain one never brings a high trail.
+bool LooksLikeBig5(const QByteArray& bytes)
+{
+    const BytePairs scan = ScanPairs(
+        bytes, [](unsigned char lead) { return lead >= 0xA1 && lead <= 0xF9; },
+        [](unsigned char trail) {
+            return (trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE);
+        });
+    return scan.valid && scan.pairs >= kLeastPairs && scan.highTrails > 0 && scan.highTrails < scan.pairs;
 }
 } // namespace
 
@@ -298,6 +331,8 @@ QString GuessEncoding(const QByteArray& bytes)
         return QStringLiteral("UTF-16");
     if (LooksLikeGbk(bytes))
         return QStringLiteral("GBK (Chinese)");
+    if (LooksLikeBig5(bytes))
+        return QStringLiteral("Big5 (Chinese)");
     if (windows1252)
         return QStringLiteral("Windows-1252 (Latin-1)");
     return QCoreApplication::translate("QObject", "an 8-bit code page");

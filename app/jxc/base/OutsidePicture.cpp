@@ -3,11 +3,13 @@
 #include "JXBase/JXRegularFile.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QImageReader>
 #include <QMutex>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace OutsidePicture {
 namespace {
@@ -22,6 +24,9 @@ struct Cost
     qint64 fixedBytes = 0;        // a multi-scan JPEG's coefficients
     int bytesPerPixel = 4;        // of the picture the decoder makes
     bool scalesByEighths = false; // JPEG: the decoder itself makes a picture of 1/8 to 8/8 of the size
+    int scans = 0;                // JPEG: its scans
+    qint64 blocks = 0;            // JPEG: the 8 x 8 blocks of all its components
+    qint64 blockVisits = 0;       // JPEG: the blocks its scans pass over, together
 };
 
 int Byte(const QByteArray& bytes, int at)
@@ -34,9 +39,26 @@ int Be16(const QByteArray& bytes, int at)
     return (Byte(bytes, at) << 8) | Byte(bytes, at + 1);
 }
 
-// The markers up to the first scan: a progressive frame, or a first scan that does not hold every
-// component, makes the decoder keep the coefficients of the whole picture (128 bytes an 8 x 8 block of a
-// component, blocks rounded up to whole units of the component's sampling). Unknown: as if it did.
+// The next marker after a scan's coded data that starts at from (bytes stuffed after 0xFF and restart markers
+// belong to the data); bytes.size() when none.
+int AfterCodedData(const QByteArray& bytes, int from)
+{
+    int at = from;
+    while ((at = bytes.indexOf(char(0xFF), at)) >= 0 && at + 1 < bytes.size()) {
+        const int next = Byte(bytes, at + 1);
+        if (next == 0x00 || next == 0xFF || (next >= 0xD0 && next <= 0xD7)) {
+            at += next == 0xFF ? 1 : 2;
+            continue;
+        }
+        return at;
+    }
+    return bytes.size();
+}
+
+// Every marker and scan: a progressive frame, or a first scan that does not hold every component, makes the
+// decoder keep the coefficients of the whole picture (128 bytes an 8 x 8 block of a component, blocks rounded
+// up to whole units of the component's sampling); each scan passes over the blocks of its components.
+// Unknown: as if it kept them.
 Cost JpegCost(const QByteArray& bytes, const QSize& size)
 {
     Cost cost;
@@ -44,9 +66,22 @@ Cost JpegCost(const QByteArray& bytes, const QSize& size)
     bool progressive = true;
     bool multiScan = true;
     int components = 3;
+    int ids[4] = {-1, -1, -1, -1};
     int h[4] = {1, 1, 1, 1};
     int v[4] = {1, 1, 1, 1};
+    qint64 blocks[4] = {0, 0, 0, 0};
     bool frame = false;
+    const auto countBlocks = [&] {
+        const int hMax = *std::max_element(h, h + components);
+        const int vMax = *std::max_element(v, v + components);
+        const auto up = [](qint64 value, qint64 unit) { return (value + unit - 1) / unit * unit; };
+        for (int i = 0; i < components; ++i) {
+            const qint64 across = (qint64(size.width()) * h[i] + 8 * hMax - 1) / (8 * hMax);
+            const qint64 down = (qint64(size.height()) * v[i] + 8 * vMax - 1) / (8 * vMax);
+            blocks[i] = up(across, h[i]) * up(down, v[i]);
+            cost.blocks += blocks[i];
+        }
+    };
     int at = 2;
     while (at + 4 <= bytes.size() && Byte(bytes, at) == 0xFF) {
         const int marker = Byte(bytes, at + 1);
@@ -68,28 +103,39 @@ Cost JpegCost(const QByteArray& bytes, const QSize& size)
             progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
             components = qBound(1, Byte(bytes, at + 9), 4);
             for (int i = 0; i < components; ++i) {
+                ids[i] = Byte(bytes, at + 10 + 3 * i);
                 const int factors = Byte(bytes, at + 11 + 3 * i);
                 h[i] = qBound(1, factors >> 4, 4);
                 v[i] = qBound(1, factors & 0x0F, 4);
             }
+            countBlocks();
         } else if (marker == 0xDA && frame) {
-            multiScan = progressive || Byte(bytes, at + 4) < components;
-            break;
+            const int inScan = Byte(bytes, at + 4);
+            if (cost.scans == 0)
+                multiScan = progressive || inScan < components;
+            ++cost.scans;
+            for (int k = 0; k < inScan; ++k) {
+                const int id = Byte(bytes, at + 5 + 2 * k);
+                for (int i = 0; i < components; ++i)
+                    cost.blockVisits += ids[i] == id ? blocks[i] : 0;
+            }
+            at = AfterCodedData(bytes, at + 2 + length);
+            continue;
         }
         at += 2 + length;
     }
+    if (!frame)
+        countBlocks();
     cost.bytesPerPixel = components == 1 ? 1 : 4;
-    if (!multiScan)
-        return cost;
-    const int hMax = *std::max_element(h, h + components);
-    const int vMax = *std::max_element(v, v + components);
-    const auto up = [](qint64 value, qint64 unit) { return (value + unit - 1) / unit * unit; };
-    for (int i = 0; i < components; ++i) {
-        const qint64 across = (qint64(size.width()) * h[i] + 8 * hMax - 1) / (8 * hMax);
-        const qint64 down = (qint64(size.height()) * v[i] + 8 * vMax - 1) / (8 * vMax);
-        cost.fixedBytes += up(across, h[i]) * up(down, v[i]) * 128;
-    }
+    if (multiScan)
+        cost.fixedBytes = cost.blocks * 128;
     return cost;
+}
+
+// More scans, or more passes over the blocks, than a decode may take.
+bool TooManyScans(const Cost& cost)
+{
+    return cost.scans > kMaxJpegScans || cost.blockVisits > cost.blocks * kMaxScanPasses;
 }
 
 Cost CostOf(const QByteArray& bytes, const QByteArray& format, const QSize& size)
@@ -146,8 +192,13 @@ Header Read(QImageReader& reader, const QByteArray& bytes, const Limits& limits)
         return header;
     }
     // even its smallest decode would take more than one decode may
-    if (Bytes(CostOf(bytes, header.format, size), size, QSize(1, 1)) > limits.maxDecodeBytes) {
+    const Cost cost = CostOf(bytes, header.format, size);
+    if (Bytes(cost, size, QSize(1, 1)) > limits.maxDecodeBytes) {
         header.verdict = Verdict::TooLarge;
+        return header;
+    }
+    if (TooManyScans(cost)) {
+        header.verdict = Verdict::TooCostly;
         return header;
     }
     header.verdict = Verdict::Ok;
@@ -157,6 +208,47 @@ Header Read(QImageReader& reader, const QByteArray& bytes, const Limits& limits)
 
 QMutex g_watchLock;
 std::function<void()> g_watch;
+
+// The cancel question of the innermost ScopedCancel of this thread.
+thread_local const std::function<bool()>* t_cancelled = nullptr;
+
+// The picture's bytes as the decoder reads them, a few kilobytes a call (no QBuffer: Qt's JPEG reader takes
+// a buffer's bytes at once): each call asks whether the decode should go on, and once it should not, the
+// decoder finds the end of its data and stops with what it has, which is then thrown away.
+class BoundedSource : public QIODevice
+{
+public:
+    BoundedSource(const QByteArray& bytes, int limitMs) : m_bytes(bytes), m_deadline(limitMs)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_bytes.size(); }
+    // Ok while the decode may go on.
+    Verdict Stopped() const { return m_stopped; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (m_stopped == Verdict::Ok) {
+            if (t_cancelled && *t_cancelled && (*t_cancelled)())
+                m_stopped = Verdict::Cancelled;
+            else if (m_deadline.hasExpired())
+                m_stopped = Verdict::TooCostly;
+        }
+        if (m_stopped != Verdict::Ok)
+            return -1;
+        const qint64 count = qBound(qint64(0), qint64(m_bytes.size()) - pos(), maxSize);
+        memcpy(data, m_bytes.constData() + pos(), size_t(count));
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    QDeadlineTimer m_deadline;
+    Verdict m_stopped = Verdict::Ok;
+};
 
 void Watch()
 {
@@ -200,6 +292,17 @@ qint64 DecodeBytes(const QByteArray& bytes, const QSize& wanted)
     return Bytes(CostOf(bytes, reader.format(), size), size, wanted.isValid() ? wanted : size);
 }
 
+ScopedCancel::ScopedCancel(std::function<bool()> cancelled)
+    : m_cancelled(std::move(cancelled)), m_outer(t_cancelled)
+{
+    t_cancelled = &m_cancelled;
+}
+
+ScopedCancel::~ScopedCancel()
+{
+    t_cancelled = m_outer;
+}
+
 void SetDecodeWatch(std::function<void()> watch)
 {
     QMutexLocker lock(&g_watchLock);
@@ -211,11 +314,11 @@ QImage Decode(const QByteArray& bytes, const QSize& box, Qt::AspectRatioMode mod
 {
     if (bytes.isEmpty())
         return Answer(QImage(), Verdict::Empty, verdict);
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    BoundedSource source(bytes, limits.maxDecodeMs);
+    QImageReader reader(&source);
     const Header header = Read(reader, bytes, limits);
+    if (source.Stopped() != Verdict::Ok)
+        return Answer(QImage(), source.Stopped(), verdict);
     if (header.verdict != Verdict::Ok)
         return Answer(QImage(), header.verdict, verdict);
     QSize wanted = header.size;
@@ -232,6 +335,8 @@ QImage Decode(const QByteArray& bytes, const QSize& box, Qt::AspectRatioMode mod
     if (wanted != header.size)
         reader.setScaledSize(wanted);
     QImage image = reader.read();
+    if (source.Stopped() != Verdict::Ok)
+        return Answer(QImage(), source.Stopped(), verdict);
     if (image.isNull())
         return Answer(QImage(), Verdict::Broken, verdict);
     if (image.size() != wanted)

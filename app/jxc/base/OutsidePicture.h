@@ -26,6 +26,13 @@ constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
 // PNG and BMP are decoded whole before they are scaled. 64 MiB holds a 4K picture at its own size with
 // its scaled copy, or the coefficients of a progressive 4K JPEG.
 constexpr qint64 kMaxDecodeBytes = 64 * 1024 * 1024;
+// The work of a JPEG's scans: each scan passes over every block of the components it holds, whatever few
+// bytes it takes, so a small file of many scans holds a decoder for minutes. A progressive picture of the
+// usual encoders takes 6 to 10 scans, 5 to 6 passes over its blocks.
+constexpr int kMaxJpegScans = 100;
+constexpr int kMaxScanPasses = 16;
+// A decode that runs longer is given up (the decoders are shared by every picture of the client).
+constexpr int kMaxDecodeMs = 5000;
 
 // The limits a picture's header must keep; a caller with a larger kind of picture (a map plan) gives its own.
 struct Limits
@@ -33,6 +40,7 @@ struct Limits
     int maxSide = kMaxSide;
     qint64 maxPixels = kMaxPixels;
     qint64 maxDecodeBytes = kMaxDecodeBytes;
+    int maxDecodeMs = kMaxDecodeMs;
 };
 
 enum class Verdict {
@@ -42,6 +50,8 @@ enum class Verdict {
     TooLarge,    // the header claims more than the limits, or its smallest decode takes more memory
     Broken,      // a header without a size, or the data does not decode
     NotAFile,    // a file that is no regular file, cannot be read or is longer than kMaxFileBytes
+    TooCostly, // more scans or scan passes than kMaxJpegScans and kMaxScanPasses, or longer than maxDecodeMs
+    Cancelled, // the one who asked for it no longer wants it (ScopedCancel)
 };
 
 // What the header says; size is valid only when the verdict is Ok.
@@ -74,5 +84,20 @@ QImage DecodeFile(const QString& path, const QSize& box = QSize(), qint64 maxByt
 
 // Called on the thread that decodes, before each decode: tests see where pictures are decoded. Empty: none.
 void SetDecodeWatch(std::function<void()> watch);
+
+// While it lives, every decode on this thread asks cancelled() as it reads the picture's bytes, and ends
+// (Verdict::Cancelled) once it answers true: a decode whose asker went away gives its decoder back.
+class ScopedCancel
+{
+public:
+    explicit ScopedCancel(std::function<bool()> cancelled);
+    ~ScopedCancel();
+    ScopedCancel(const ScopedCancel&) = delete;
+    ScopedCancel& operator=(const ScopedCancel&) = delete;
+
+private:
+    std::function<bool()> m_cancelled;
+    const std::function<bool()>* m_outer;
+};
 
 } // namespace OutsidePicture

@@ -58,7 +58,15 @@ void PictureLoader::Run(Job job, Shown shown)
             if (!state->owner || state->latest != ticket)
                 return;
         }
-        const QImage picture = job();
+        QImage picture;
+        {
+            // a decode running when its loader goes, or a later request comes, gives its decoder back
+            const OutsidePicture::ScopedCancel cancel([&state, ticket] {
+                QMutexLocker lock(&state->lock);
+                return !state->owner || state->latest != ticket;
+            });
+            picture = job();
+        }
         QMutexLocker lock(&state->lock);
         if (!state->owner)
             return;

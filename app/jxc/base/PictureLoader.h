@@ -12,7 +12,8 @@ class QThreadPool;
 
 // Decodes pictures from outside off the GUI thread and hands each to the thread the loader lives on: one
 // loader per place that shows a picture. A later Load, Run or Cancel makes an earlier answer stale, and a
-// loader that goes away gets none (a decode that runs ends on its thread). The decoders share a pool of
+// loader that goes away gets none: a request not started yet is not decoded, and a decode that runs (in Load
+// or in a Run's job) stops at its next read of the picture's bytes. The decoders share a pool of
 // kDecoders threads, so that no more than that many decodes, each within OutsidePicture's memory bound, run
 // at once however many pictures a page asks for.
 class PictureLoader : public QObject

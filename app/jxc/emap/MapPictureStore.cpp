@@ -13,7 +13,9 @@
 
 namespace {
 const char kFolderName[] = "maps";
-constexpr int kPlanQuality = 90;
+// JPEG's quality; PNG keeps the writer's own compression (a quality given to PNG turns compression off,
+// and a plan with transparency then outgrows what Load reads)
+constexpr int kPlanJpegQuality = 90;
 
 QString SuffixOf(const QByteArray& format)
 {
@@ -76,6 +78,7 @@ OutsidePicture::Limits MapPictureStore::PlanLimits()
     limits.maxSide = kMaxSide;
     limits.maxPixels = kMaxPixels;
     limits.maxDecodeBytes = kMaxDecodeBytes;
+    limits.maxDecodeMs = kMaxDecodeMs;
     return limits;
 }
 
@@ -120,14 +123,18 @@ MapPictureStore::Imported MapPictureStore::Import(const QString& path) const
     bool written = false;
     if (scaled) {
         QImageWriter writer(target, suffix.toLatin1());
-        writer.setQuality(kPlanQuality);
+        if (header.format == "jpeg")
+            writer.setQuality(kPlanJpegQuality);
         written = writer.write(picture);
     } else {
         // the bytes that were checked, not the file again
         QFile file(target);
         written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
     }
-    if (!written) {
+    // what is kept must pass Load's own checks
+    QByteArray keptBytes;
+    OutsidePicture::Header kept;
+    if (!written || (scaled && Read(target, &keptBytes, &kept) != Ok)) {
         QFile::remove(target);
         imported.result = WriteFailed;
         return imported;

@@ -17,6 +17,8 @@ public:
     // What one decode of a plan may take: a plan of kMaxPixels decoded whole (4 bytes a pixel) and its copy
     // at kPlanSide. A 16-bit PNG that large (8 bytes a pixel) is refused.
     static constexpr qint64 kMaxDecodeBytes = 256 * 1024 * 1024;
+    // A plan of kMaxPixels takes seconds to decode on a busy machine.
+    static constexpr int kMaxDecodeMs = 30000;
     // A picture larger than this on either side is kept scaled down to it (aspect ratio kept), so that a
     // map opens without decoding the operator's full-size plan again.
     static constexpr int kPlanSide = 4096;

@@ -66,6 +66,9 @@ CVMSApplication::CVMSApplication(int& argc, char** argv) : ZODUD::Applicatioin(a
 
 CVMSApplication::~CVMSApplication()
 {
+    // The server may outlive the application (a handle nobody deleted): its notices must not reach it.
+    if (m_server && m_serverCallback)
+        JXCDetachServer(m_server, m_serverCallback);
     DAVIrovude::SetUserProvider(nullptr);
     JXCConfiguration::Teardown();
     if (m_currentUser)

@@ -279,6 +279,13 @@ int CLocalServer::Attach(IJXCallback* callback)
     return JXC_OK;
 }
 
+int CLocalServer::Detach(IJXCallback* callback)
+{
+    if (!callback)
+        return JXC_ERR_INVALID_ARG;
+    return m_notices.Detach(callback) ? JXC_OK : JXC_ERR_NOT_FOUND;
+}
+
 int CLocalServer::Synchronize(int category)
 {
     // Through the server thread, so that the notices come after those of every earlier write.

@@ -44,6 +44,8 @@ public:
     const QString& DataFolder() const { return m_folder; }
 
     int Attach(IJXCallback* callback);
+    // Waits for a delivery to the callback that runs on another thread.
+    int Detach(IJXCallback* callback);
     int Synchronize(int category);
 
     // Accounts.

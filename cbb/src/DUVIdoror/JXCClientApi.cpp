@@ -137,6 +137,11 @@ int JXCAttachServer(JXCHandle server, IJXCallback* callback)
     return With(server, [&](CLocalServer& s) { return s.Attach(callback); });
 }
 
+int JXCDetachServer(JXCHandle server, IJXCallback* callback)
+{
+    return With(server, [&](CLocalServer& s) { return s.Detach(callback); });
+}
+
 int JXCSyncronizeData(JXCHandle server, int category, bool full)
 {
     return With(server, [&](CLocalServer& s) { return s.Synchronize(category); });

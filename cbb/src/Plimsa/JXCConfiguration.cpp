@@ -177,7 +177,14 @@ void JXCConfiguration::Raise(uint32_t code)
             listener->AddRef();
     }
     for (IJXCallback* listener : listeners) {
-        listener->OnSignal(code, 0, nullptr, nullptr);
+        // one called before may have taken it back (its owner gone meanwhile)
+        bool attached = false;
+        {
+            QMutexLocker lock(&m_listenerMutex);
+            attached = std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end();
+        }
+        if (attached)
+            listener->OnSignal(code, 0, nullptr, nullptr);
         listener->Release();
     }
 }

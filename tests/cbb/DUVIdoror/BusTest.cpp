@@ -7,7 +7,11 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <set>
+#include <thread>
 
 using BusTest = ServerFixture;
 
@@ -111,4 +115,63 @@ TEST_F(BusTest, ProbeAnswersGoThroughTheInstalledRunner)
     EXPECT_NE(received[0].type, 0u);
     EXPECT_EQ(received[1].type, 0u);
     EXPECT_EQ(JXCDetachDeviceProbe(m_server, answers.Callback()), JXC_OK);
+}
+
+// A listener that dies before the server takes its callback back first: the take-back waits for the
+// delivery it runs on the notice thread, and nothing reaches it afterwards.
+TEST_F(BusTest, ANoticeCallbackTakenBackWaitsForItsDeliveryAndGetsNoMore)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool inside = false;
+    bool release = false;
+    int delivered = 0;
+    RefPtr<IJXCallback> held(IJXCallback::Create([&](uint32_t, intptr_t, IJXRef*, IJXRef*) -> long {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++delivered;
+        inside = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+        inside = false;
+        return 0;
+    }));
+    ASSERT_EQ(JXCAttachServer(m_server, held.get()), JXC_OK);
+    AddDevice(1);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return inside; }));
+    }
+    std::atomic<bool> detached{false};
+    int detachResult = -1;
+    bool insideWhenDetached = true;
+    std::thread taker([&] {
+        detachResult = JXCDetachServer(m_server, held.get());
+        std::lock_guard<std::mutex> lock(mutex);
+        insideWhenDetached = inside;
+        detached = true;
+    });
+    // the take-back has its chance to return early while the delivery still runs
+    QThread::msleep(100);
+    EXPECT_FALSE(detached.load()) << "returned while its delivery ran";
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    taker.join();
+    EXPECT_EQ(detachResult, JXC_OK);
+    EXPECT_FALSE(insideWhenDetached);
+
+    // later notices go to the next listener only
+    AddDevice(2);
+    ASSERT_EQ(JXCAttachServer(m_server, m_notices.Callback()), JXC_OK);
+    m_notices.Take();
+    AddDevice(3);
+    ASSERT_FALSE(m_notices.WaitFor(1).empty());
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(delivered, 1);
+    }
+    EXPECT_EQ(JXCDetachServer(m_server, held.get()), JXC_ERR_NOT_FOUND);
+    EXPECT_EQ(JXCDetachServer(m_server, m_notices.Callback()), JXC_OK);
 }

@@ -4,6 +4,9 @@
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/JXCConfiguration.h"
 
+#include "JXBase/IJXCallback.h"
+#include "JXBase/RefPtr.h"
+
 #include "support/TempDataDir.h"
 
 #include <QFile>
@@ -99,6 +102,28 @@ TEST_F(ConfigurationTest, ListenersGetSwitchRowCode)
     config->OnSwitchConfig(5);
     EXPECT_EQ(seen, 2u);
     listener->Release();
+}
+
+// A listener whose owner goes while an earlier listener runs (a page closed by a settings change) is
+// taken back there and not called in the same raise.
+TEST_F(ConfigurationTest, AListenerTakenBackDuringARaiseIsNotCalledInIt)
+{
+    JXCConfiguration* config = JXCConfiguration::GetJXCConfig();
+    int secondCalls = 0;
+    RefPtr<IJXCallback> second(
+        IJXCallback::Create([&secondCalls](uint32_t, intptr_t, IJXRef*, IJXRef*) -> long {
+            ++secondCalls;
+            return 0;
+        }));
+    RefPtr<IJXCallback> first(IJXCallback::Create([&](uint32_t, intptr_t, IJXRef*, IJXRef*) -> long {
+        config->Detach(second.get());
+        return 0;
+    }));
+    config->Attach(first.get());
+    config->Attach(second.get());
+    config->OnSwitchConfig(1);
+    EXPECT_EQ(secondCalls, 0);
+    config->Detach(first.get());
 }
 
 TEST_F(ConfigurationTest, SystemNoteDefaults)

@@ -168,9 +168,11 @@ int PanelGridControl::StopRecord(PreviewCell* window, bool resetStatus, bool rep
     Q_UNUSED(resetStatus);
     window->GetGridData();
     if (report) {
-        const QString path = ctrl->GetRecordPath();
-        if (!path.isEmpty())
-            ShowSaved("K8666_RecordingFilesSavePath", path, QFileInfo(path).absolutePath());
+        // a recording split into several files names each of them
+        const QStringList files = ctrl->GetRecordFiles();
+        if (!files.isEmpty() && !files.first().isEmpty())
+            ShowSaved("K8666_RecordingFilesSavePath", SavedFilesText(files),
+                      QFileInfo(files.first()).absolutePath());
     }
     return rc;
 }

@@ -37,7 +37,6 @@
 namespace {
 constexpr int kRecordSpaceGigabytes = 2;
 constexpr int kSecondsPerMinute = 60;
-const char kOnvif[] = "onvif";
 // Abilities of the device record.
 constexpr int kAbilitySmartLight = 8;
 constexpr int kAbilityChannelTalk = 9;
@@ -175,7 +174,7 @@ int PreviewActionCtrl::QueryCapabilitiesAt(const QByteArray& cgi)
     const RefPtr<IVMSDataCHN> channel = GetChannel();
     if (!device || !channel)
         return CELL_ERR_ARGUMENT;
-    if (device->GetProtocal() == QLatin1String(kOnvif))
+    if (!PreviewCellRules::SpeaksPrivateProtocol(device->GetProtocal()))
         return CELL_OK;
     const int index = channel->GetChnIndex();
     bool* flags = m_capabilities.flags;
@@ -336,8 +335,10 @@ int PreviewActionCtrl::SetLocalRecord(bool on)
     if (!on) {
         if (!m_localRecord)
             return CELL_ERR_ARGUMENT;
-        const int rc = StopLocalRecord(&m_localRecord, nullptr, nullptr);
+        QStringList written;
+        const int rc = StopLocalRecord(&m_localRecord, nullptr, nullptr, &written);
         if (rc == CELL_OK) {
+            m_lastRecordFiles = written.isEmpty() ? QStringList(m_lastRecordPath) : written;
             m_localRecord = nullptr;
             m_state.recording = 0;
             emit sigActionCtrl(PREVIEW_ACT_LOCAL_RECORD);
@@ -801,7 +802,7 @@ SmartLightRequest PreviewActionCtrl::SmartLightTarget() const
     if (!m_channel || m_channel->deviceId == 0 || m_channel->channelIndex == 0)
         return request;
     const RefPtr<IVMSDataDEV> device = GetDevice();
-    if (!device)
+    if (!device || !PreviewCellRules::SpeaksPrivateProtocol(device->GetProtocal()))
         return request;
     request.channel = static_cast<int>(m_channel->channelIndex);
     QString address;

@@ -363,7 +363,7 @@ int PreviewCell::SetLocalRecord(bool on)
                 if (on)
                     NotifyActionFailure(result.toInt());
                 else
-                    NotifyRecordResult(result.toInt(), ctrl->GetRecordPath());
+                    NotifyRecordResult(result.toInt(), ctrl->GetRecordFiles());
                 // a start or stop that failed leaves the clicked button as the state is
                 RefreshToolBar(PREVIEW_ACT_LOCAL_RECORD);
             });

@@ -240,6 +240,12 @@ bool ListenAllowed(const QMap<QString, bool>& rights, int channelIndex)
     return rights.value(ListenRightKey(channelIndex), true);
 }
 
+bool SpeaksPrivateProtocol(const QString& protocol)
+{
+    return protocol.compare(QLatin1String("onvif"), Qt::CaseInsensitive) != 0 &&
+           protocol.compare(QLatin1String("rtsp"), Qt::CaseInsensitive) != 0;
+}
+
 bool EventFlashesWindow(int eventMode, uint32_t eventDevice, int eventChannel, const PreviewParam& window)
 {
     constexpr int kVideoChannelEvent = 3;

@@ -147,5 +147,8 @@ bool EventFlashesWindow(int eventMode, uint32_t eventDevice, int eventChannel, c
 QString ListenRightKey(int channelIndex);
 // A device that names no such right leaves listening to its own check.
 bool ListenAllowed(const QMap<QString, bool>& rights, int channelIndex);
+// Whether a device of that protocol answers the private protocol's requests: an ONVIF or RTSP camera
+// answers only its standard's, so its window asks it nothing else.
+bool SpeaksPrivateProtocol(const QString& protocol);
 
 } // namespace PreviewCellRules

@@ -4,6 +4,7 @@
 #include "cell/video/CellResult.h"
 
 #include "Plimsa/DAVIrovude.h"
+#include "VAZavu/JXDownloadFile.h"
 
 #include <QWidget>
 
@@ -186,13 +187,15 @@ int StartLocalRecord(JXDOWNLOAD* download, const LocalRecordRequest& request)
     return CELL_OK;
 }
 
-int StopLocalRecord(JXDOWNLOAD* download, IJXCallback* observer, JXStreamFunc function)
+int StopLocalRecord(JXDOWNLOAD* download, IJXCallback* observer, JXStreamFunc function, QStringList* written)
 {
     if (!download || !*download)
         return CELL_ERR_ARGUMENT;
     const int rc = JXDownloadStop(*download);
     if (rc != 0)
         return rc;
+    if (written)
+        JXDownloadGetFilePaths(*download, written);
     if (observer && function)
         JXDownloadDetachStream(*download, observer, function);
     return JXDownloadClose(*download);

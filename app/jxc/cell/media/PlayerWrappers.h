@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -82,4 +83,6 @@ QByteArray LocalRecordLocator(const LocalRecordRequest& request);
 // The handle is null after a failure.
 int StartLocalRecord(JXDOWNLOAD* download, const LocalRecordRequest& request);
 // The caller clears its handle after 0.
-int StopLocalRecord(JXDOWNLOAD* download, IJXCallback* observer, JXStreamFunc function);
+// written, when given, receives every file the recording wrote (several when it was split).
+int StopLocalRecord(JXDOWNLOAD* download, IJXCallback* observer, JXStreamFunc function,
+                    QStringList* written = nullptr);

@@ -99,13 +99,21 @@ void NotifyActionFailure(int code)
         ShowFailure(Tr("K2356_Fail"), OperationErrorText(code));
 }
 
-FolderMessageBox* NotifyRecordResult(int code, const QString& filePath)
+FolderMessageBox* NotifyRecordResult(int code, const QStringList& files)
 {
     if (code != CELL_OK) {
         NotifyActionFailure(code);
         return nullptr;
     }
-    return filePath.isEmpty() ? nullptr : ShowSavedFile("K2051_RecPath", filePath);
+    if (files.isEmpty() || files.first().isEmpty())
+        return nullptr;
+    return FolderMessageBox::Show(QStringLiteral("%1 %2").arg(Tr("K2051_RecPath"), SavedFilesText(files)),
+                                  QFileInfo(files.first()).absolutePath());
+}
+
+QString SavedFilesText(const QStringList& files)
+{
+    return files.size() > 1 ? QLatin1Char('\n') + files.join(QLatin1Char('\n')) : files.value(0);
 }
 
 FolderMessageBox* NotifySnapshotResult(bool failed, const QString& filePath)

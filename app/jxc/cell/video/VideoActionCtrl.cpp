@@ -468,6 +468,7 @@ int VideoActionCtrl::ClosePlayer()
     StopPlayer(&m_player);
     m_lastSnapshotPath.clear();
     m_lastRecordPath.clear();
+    m_lastRecordFiles.clear();
     QMetaObject::invokeMethod(m_snapshotTimer, "stop", Qt::AutoConnection);
     return CELL_OK;
 }

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -104,6 +105,8 @@ public:
     int ClosePlayer();
     QString GetSnapshotPath() const { return m_lastSnapshotPath; }
     QString GetRecordPath() const { return m_lastRecordPath; }
+    // Once a local recording stopped: every file it wrote, in order (several when it was split).
+    QStringList GetRecordFiles() const { return m_lastRecordFiles; }
 
 signals:
     void sigCloseWnd();
@@ -137,4 +140,5 @@ protected:
     QTimer* m_snapshotTimer;
     QString m_lastSnapshotPath;
     QString m_lastRecordPath;
+    QStringList m_lastRecordFiles;
 };

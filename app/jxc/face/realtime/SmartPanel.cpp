@@ -10,6 +10,7 @@
 #include <QStyleOption>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 QSize DesktopSize()
@@ -110,9 +111,34 @@ void SmartPanel::OnResultAdded()
         std::lock_guard<std::mutex> lock(m_lock);
         tiles = m_tiles;
     }
-    for (size_t place = 0; place < m_pass.size() && place < static_cast<size_t>(tiles.size()); ++place)
-        tiles[static_cast<int>(place)]->ShowResult(m_pass[place].get());
+    for (size_t place = 0; place < m_pass.size() && place < static_cast<size_t>(tiles.size()); ++place) {
+        SmartView* tile = tiles[static_cast<int>(place)];
+        SmartView::Pending prepared = tile->PrepareResult(m_pass[place].get());
+        if (prepared.kind >= 0)
+            m_prepared.emplace_back(tile, std::move(prepared));
+    }
     m_pass.clear();
+}
+
+SmartPassWork SmartPanel::TakePassWork()
+{
+    if (m_prepared.empty())
+        return {};
+    auto prepared =
+        std::make_shared<std::vector<std::pair<SmartView*, SmartView::Pending>>>(std::move(m_prepared));
+    m_prepared.clear();
+    SmartPassWork work;
+    // the pictures decoded with no lock held; the tiles, which live as long as the panel, get them while it
+    // is still attached
+    work.prepare = [prepared] {
+        for (auto& item : *prepared)
+            SmartView::DecodePicture(&item.second);
+    };
+    work.hand = [prepared] {
+        for (auto& item : *prepared)
+            item.first->Post(std::move(item.second));
+    };
+    return work;
 }
 
 void SmartPanel::resizeEvent(QResizeEvent* event)

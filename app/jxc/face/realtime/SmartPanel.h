@@ -1,6 +1,7 @@
 #pragma once
 
 #include "face/realtime/FacePanelRules.h"
+#include "face/realtime/SmartView.h"
 
 #include "smart/workers/ISmartPanelBase.h"
 
@@ -9,6 +10,7 @@
 #include <QVector>
 
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class ISmartInfo;
@@ -32,6 +34,7 @@ public:
     int GetItemCount() override;
     void ShowResult(int index, ISmartInfo* record) override;
     void OnResultAdded() override;
+    SmartPassWork TakePassWork() override;
 
     // Makes tiles up to the capacity for a desktop of this length (its height in mode 0, its width in
     // mode 1; 0: the desktop's own); answers the capacity.
@@ -54,4 +57,6 @@ private:
     std::mutex m_lock; // the tile list: made on the GUI thread, read by the blending thread
     QVector<SmartView*> m_tiles;
     std::vector<RefPtr<ISmartInfo>> m_pass; // the blending thread's current pass
+    // what the pass prepared for its tiles, their pictures still to decode
+    std::vector<std::pair<SmartView*, SmartView::Pending>> m_prepared;
 };

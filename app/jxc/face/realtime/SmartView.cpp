@@ -272,22 +272,39 @@ void SmartView::resizeEvent(QResizeEvent* event)
     CacheSizes();
 }
 
-QImage SmartView::Scaled(const CPacket* picture) const
+QSize SmartView::PictureBox() const
 {
+    return QSize(m_labelWidth.load(), m_labelHeight.load());
+}
+
+void SmartView::DecodePicture(Pending* pending)
+{
+    const CPacket* picture = pending->source.get();
     if (!picture)
-        return QImage();
-    const QSize size(m_labelWidth.load(), m_labelHeight.load());
+        return;
+    const QSize size = pending->box;
     const QImage image = OutsidePicture::DecodeRaw(picture->FrameGetData(), picture->FrameGetLength(), size,
                                                    Qt::IgnoreAspectRatio);
-    if (image.isNull() || size.isEmpty() || image.size() == size)
-        return image;
-    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    pending->picture = image.isNull() || size.isEmpty() || image.size() == size
+                           ? image
+                           : image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    pending->source.reset();
 }
 
 void SmartView::ShowResult(ISmartInfo* result)
 {
-    if (!result || !m_visible.load())
+    Pending pending = PrepareResult(result);
+    if (pending.kind < 0)
         return;
+    DecodePicture(&pending);
+    Post(std::move(pending));
+}
+
+SmartView::Pending SmartView::PrepareResult(ISmartInfo* result)
+{
+    m_prepared = Pending();
+    if (!result || !m_visible.load())
+        return Pending();
     switch (result->GetKind()) {
     case FacePanelRules::kFaceKind:
         if (const auto* face = dynamic_cast<const IWMKSmartFace*>(result))
@@ -308,6 +325,7 @@ void SmartView::ShowResult(ISmartInfo* result)
     default:
         break;
     }
+    return std::move(m_prepared);
 }
 
 void SmartView::SetFaceResult(const IWMKSmartFace* face)
@@ -318,9 +336,10 @@ void SmartView::SetFaceResult(const IWMKSmartFace* face)
     pending.time = TimeText(face->GetTime());
     CPacket* shown = face->GetExtPicture() ? face->GetExtPicture() : face->GetFacePicture();
     pending.hasPicture = shown != nullptr;
-    pending.picture = Scaled(shown);
+    pending.source = RefPtr<CPacket>::Share(shown);
+    pending.box = PictureBox();
     pending.face = FaceRecord(face, pending.time);
-    Post(std::move(pending));
+    m_prepared = std::move(pending);
 }
 
 void SmartView::SetHumanResult(const IHumanShapeInfo* human)
@@ -330,9 +349,10 @@ void SmartView::SetHumanResult(const IHumanShapeInfo* human)
     pending.channel = human->GetChnName();
     pending.time = TimeText(human->GetTime());
     pending.hasPicture = human->GetObjectPicture() != nullptr;
-    pending.picture = Scaled(human->GetObjectPicture());
+    pending.source = RefPtr<CPacket>::Share(human->GetObjectPicture());
+    pending.box = PictureBox();
     pending.human = HumanRecord(human, pending.time);
-    Post(std::move(pending));
+    m_prepared = std::move(pending);
 }
 
 void SmartView::SetVehicleResult(const IVehicleShapeInfo* vehicle)
@@ -342,9 +362,10 @@ void SmartView::SetVehicleResult(const IVehicleShapeInfo* vehicle)
     pending.channel = vehicle->GetChnName();
     pending.time = TimeText(vehicle->GetTime());
     pending.hasPicture = vehicle->GetObjectPicture() != nullptr;
-    pending.picture = Scaled(vehicle->GetObjectPicture());
+    pending.source = RefPtr<CPacket>::Share(vehicle->GetObjectPicture());
+    pending.box = PictureBox();
     pending.vehicle = VehicleRecord(vehicle, pending.time);
-    Post(std::move(pending));
+    m_prepared = std::move(pending);
 }
 
 void SmartView::SetPlateResult(const ILicencePlateInfo* plate)
@@ -355,7 +376,8 @@ void SmartView::SetPlateResult(const ILicencePlateInfo* plate)
     // a plate's time is when its record was made
     pending.time = TimeText(plate->GetTime());
     pending.hasPicture = plate->GetObjectPicture() != nullptr;
-    pending.picture = Scaled(plate->GetObjectPicture());
+    pending.source = RefPtr<CPacket>::Share(plate->GetObjectPicture());
+    pending.box = PictureBox();
     auto record = std::make_unique<SmartPlateSnapshot>();
     const tag_JXSMART_FRAME_LPROBJ* block = plate->GetPlateAttr();
     record->country = FacePanelRules::PlateCountry(*block);
@@ -363,7 +385,7 @@ void SmartView::SetPlateResult(const ILicencePlateInfo* plate)
     record->listNames = FacePanelRules::PlateListNames(*block);
     record->time = pending.time;
     pending.plate = std::move(record);
-    Post(std::move(pending));
+    m_prepared = std::move(pending);
 }
 
 void SmartView::Post(Pending pending)

@@ -2,6 +2,9 @@
 
 #include "smart/snap/SnapRecords.h"
 
+#include "JXBase/RefPtr.h"
+#include "VAZavu/CPacket.h"
+
 #include <QImage>
 #include <QLabel>
 #include <QString>
@@ -54,8 +57,10 @@ private:
 };
 
 // One tile of a real-time result panel: a face, human body or vehicle result's picture, time and channel.
-// A result is prepared on the blending thread (ShowResult: picture decoded and scaled, texts and the
-// snapshot record copied) and applied on the GUI thread by an event the tile posts to itself. A double
+// A result is prepared on the blending thread (PrepareResult: texts and the snapshot record copied, the
+// picture to decode kept; DecodePicture then decodes and scales it, with no lock held where the panel's pass
+// runs it) and applied on the GUI thread by an event the tile posts to itself (Post). ShowResult does the
+// three at once. A double
 // click on the picture, or the face tile's add button, opens the result's detail dialog.
 class SmartView : public QWidget
 {
@@ -64,8 +69,31 @@ public:
     SmartView(QWidget* parent, int kind, unsigned pictureWidth);
     ~SmartView() override;
 
-    // Blending thread; nothing for a hidden tile or a null result.
+    // What the blending thread prepared for the GUI thread.
+    struct Pending
+    {
+        int kind = -1;
+        bool hasPicture = false; // without one the tile keeps its picture
+        RefPtr<CPacket> source;  // the picture to decode, at box
+        QSize box;
+        QImage picture; // null: the picture did not decode
+        QString channel;
+        QString time;
+        std::unique_ptr<FaceSnapRecord> face;
+        std::unique_ptr<HumanSnapRecord> human;
+        std::unique_ptr<VehicleSnapRecord> vehicle;
+        std::unique_ptr<SmartPlateSnapshot> plate;
+    };
+
+    // Blending thread; nothing for a hidden tile or a null result: prepared, decoded and posted at once.
     void ShowResult(ISmartInfo* result);
+    // Blending thread: the result's texts, record and the picture still to decode (kind -1: nothing, for a
+    // hidden tile or a null result).
+    Pending PrepareResult(ISmartInfo* result);
+    // Any thread, no view touched: the pending's picture decoded and scaled.
+    static void DecodePicture(Pending* pending);
+    // Hands a prepared result to the GUI thread.
+    void Post(Pending pending);
 
     int GetKind() const { return m_kind; }
     bool HasResult() const { return m_hasResult; }
@@ -98,30 +126,16 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // What the blending thread prepared for the GUI thread.
-    struct Pending
-    {
-        int kind = -1;
-        bool hasPicture = false; // without one the tile keeps its picture
-        QImage picture;          // null: the picture did not decode
-        QString channel;
-        QString time;
-        std::unique_ptr<FaceSnapRecord> face;
-        std::unique_ptr<HumanSnapRecord> human;
-        std::unique_ptr<VehicleSnapRecord> vehicle;
-        std::unique_ptr<SmartPlateSnapshot> plate;
-    };
-
-    // Blending thread: each prepares its kind's picture, texts and record, then posts them.
+    // Blending thread: each prepares its kind's texts, record and the picture to decode.
     void SetFaceResult(const IWMKSmartFace* face);
     void SetHumanResult(const IHumanShapeInfo* human);
     void SetVehicleResult(const IVehicleShapeInfo* vehicle);
     void SetPlateResult(const ILicencePlateInfo* plate);
-    void Post(Pending pending);
 
     void BuildLayout();
     void CacheSizes();
-    QImage Scaled(const CPacket* picture) const;
+    // The picture's place on the tile, as it is now.
+    QSize PictureBox() const;
     void SetElidedText(QLabel* label, const QString& text);
 
     int m_kind;
@@ -146,4 +160,5 @@ private:
     std::atomic<int> m_labelHeight{0};
     std::mutex m_pendingLock;
     Pending m_pending;
+    Pending m_prepared; // blending thread only: what the kind's Set...Result filled
 };

@@ -9,6 +9,7 @@
 #include <QListWidgetItem>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 constexpr int kDetailsWidth = 800;
@@ -58,13 +59,34 @@ void RealtimeResultListPanel::OnResultAdded()
         copy.record.reset(record->Clone());
         if (!copy.record)
             continue;
-        // decoded here rather than on the GUI thread, which only shows it
-        copy.thumbnail = SmartResultAccess::Thumbnail(
-            SmartResultAccess::ScenePicture(record.get()),
-            QSize(RealtimeResult::kPictureWidth, RealtimeResult::kPictureHeight));
-        emit signalUpdateIdx(m_place, copy);
+        copy.clears = m_clears;
+        m_placed.emplace_back(m_place, std::move(copy));
     }
     m_pending.clear();
+}
+
+SmartPassWork RealtimeResultListPanel::TakePassWork()
+{
+    auto placed = std::make_shared<std::vector<std::pair<int, RealtimeResultCopy>>>();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        placed->swap(m_placed);
+    }
+    if (placed->empty())
+        return {};
+    SmartPassWork work;
+    // decoded off the GUI thread, which only shows it, and outside the list's lock, which it takes to clear
+    work.prepare = [placed] {
+        for (auto& item : *placed)
+            item.second.thumbnail = SmartResultAccess::Thumbnail(
+                SmartResultAccess::ScenePicture(item.second.record.get()),
+                QSize(RealtimeResult::kPictureWidth, RealtimeResult::kPictureHeight));
+    };
+    work.hand = [this, placed] {
+        for (const auto& item : *placed)
+            emit signalUpdateIdx(item.first, item.second);
+    };
+    return work;
 }
 
 int RealtimeResultListPanel::GetItemCount()
@@ -82,6 +104,12 @@ qint64 RealtimeResultListPanel::Taken() const
 
 void RealtimeResultListPanel::OnUpdateIdx(int place, const RealtimeResultCopy& copy)
 {
+    {
+        // taken before the list was last cleared
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (copy.clears != m_clears)
+            return;
+    }
     if (place < 0 || !copy.record)
         return;
     if (place >= m_results.size())
@@ -113,6 +141,8 @@ void RealtimeResultListPanel::ClearResults()
     m_results.clear();
     m_ui->listWidget->clear();
     m_place = -1;
+    m_placed.clear();
+    ++m_clears;
 }
 
 ISmartInfo* RealtimeResultListPanel::ResultAt(int place) const

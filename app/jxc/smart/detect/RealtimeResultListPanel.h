@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class RealtimeResult;
@@ -25,6 +26,7 @@ struct RealtimeResultCopy
 {
     RefPtr<ISmartInfo> record;
     QImage thumbnail;
+    quint64 clears = 0; // the list's clears when the result took its place: a later clear drops it
 };
 Q_DECLARE_METATYPE(RealtimeResultCopy)
 
@@ -46,6 +48,8 @@ public:
     void ShowResult(int index, ISmartInfo* record) override;
     // Blending thread: the results noted in this pass, oldest first, into the next places.
     void OnResultAdded() override;
+    // Blending thread: their scene pictures decoded with no lock held, then handed to the GUI thread.
+    SmartPassWork TakePassWork() override;
     // GUI thread: no tiles, no results, the next result takes place 0.
     void ClearResults() override;
     // The places (20): the blending thread keeps as many results.
@@ -75,6 +79,9 @@ private:
     int m_place = -1;
     uint64_t m_lastSerial = 0;
     std::vector<RefPtr<ISmartInfo>> m_pending;
+    // the places this pass gave, for its work
+    std::vector<std::pair<int, RealtimeResultCopy>> m_placed;
+    quint64 m_clears = 0;
     qint64 m_taken = 0;
     QList<RefPtr<ISmartInfo>> m_results;
     QList<RealtimeResult*> m_tiles;

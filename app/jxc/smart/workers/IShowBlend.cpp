@@ -62,6 +62,7 @@ void IShowBlend::SetPanel(ISmartPanelBase* panel)
     CJXGuard pass(m_passMutex);
     CJXGuard guard(m_mutex);
     m_panel = panel;
+    ++m_panelChanges;
 }
 
 void IShowBlend::SetComparePanel(ISmartPanelBase* panel)
@@ -69,6 +70,7 @@ void IShowBlend::SetComparePanel(ISmartPanelBase* panel)
     CJXGuard pass(m_passMutex);
     CJXGuard guard(m_mutex);
     m_comparePanel = panel;
+    ++m_panelChanges;
 }
 
 void IShowBlend::Keep(Buffer& buffer, ISmartInfo* record, int capacity)
@@ -144,31 +146,57 @@ std::vector<RefPtr<ISmartInfo>> IShowBlend::TakePass(Buffer& buffer, int places)
     return records;
 }
 
-void IShowBlend::Pass(ISmartPanelBase* panel, const std::vector<RefPtr<ISmartInfo>>& records)
+SmartPassWork IShowBlend::Pass(ISmartPanelBase* panel, const std::vector<RefPtr<ISmartInfo>>& records)
 {
     int index = 0;
     for (const RefPtr<ISmartInfo>& record : records)
         panel->ShowResult(index++, record.get());
     panel->OnResultAdded();
+    return panel->TakePassWork();
 }
 
 void IShowBlend::Deliver()
 {
-    CJXGuard pass(m_passMutex);
-    std::vector<RefPtr<ISmartInfo>> main;
-    std::vector<RefPtr<ISmartInfo>> compare;
+    SmartPassWork work[2];
+    uint64_t changes = 0;
     {
-        CJXGuard guard(m_mutex);
-        if (m_panel && m_main.waiting > 0)
-            main = TakePass(m_main, m_panel->GetItemCount());
-        if (m_comparePanel && m_compare.waiting > 0)
-            compare = TakePass(m_compare, m_comparePanel->GetItemCount());
+        CJXGuard pass(m_passMutex);
+        std::vector<RefPtr<ISmartInfo>> main;
+        std::vector<RefPtr<ISmartInfo>> compare;
+        {
+            CJXGuard guard(m_mutex);
+            if (m_panel && m_main.waiting > 0)
+                main = TakePass(m_main, m_panel->GetItemCount());
+            if (m_comparePanel && m_compare.waiting > 0)
+                compare = TakePass(m_compare, m_comparePanel->GetItemCount());
+            changes = m_panelChanges;
+        }
+        if (!main.empty())
+            work[0] = Pass(m_panel, main);
+        if (!compare.empty())
+            work[1] = Pass(m_comparePanel, compare);
     }
-    // the panels decode and scale the results' pictures: results keep coming in meanwhile
-    if (!main.empty())
-        Pass(m_panel, main);
-    if (!compare.empty())
-        Pass(m_comparePanel, compare);
+    // the pictures are decoded with no lock held: results keep coming in, and a page detaching its panels
+    // (SetPanel on the GUI thread) waits for no decode
+    bool handing = false;
+    for (SmartPassWork& part : work) {
+        if (part.prepare)
+            part.prepare();
+        handing = handing || part.hand;
+    }
+    if (!handing)
+        return;
+    CJXGuard pass(m_passMutex);
+    {
+        // a panel changed meanwhile may be gone
+        CJXGuard guard(m_mutex);
+        if (m_panelChanges != changes)
+            return;
+    }
+    for (SmartPassWork& part : work) {
+        if (part.hand)
+            part.hand();
+    }
 }
 
 int IShowBlend::OnThreadRun()

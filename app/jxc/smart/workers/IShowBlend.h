@@ -1,5 +1,7 @@
 #pragma once
 
+#include "smart/workers/ISmartPanelBase.h"
+
 #include "JXBase/CJXMutex.h"
 #include "JXBase/CJXThread.h"
 #include "JXBase/RefPtr.h"
@@ -21,8 +23,9 @@ int PlateListType(const ISmartInfo* record);
 // faster than that (lanes reading plates at the same moment) wait for their pass, which hands them too,
 // beyond the panel's places, so that every result reaches its panel. Adding runs on the media thread and
 // never waits for a pass: a pass takes the results out under the buffers' lock and hands them to the panel
-// (which decodes their pictures) under a lock of its own, which SetPanel takes too, so a panel detached
-// (SetPanel(nullptr)) is never called again and may then go.
+// under a lock of its own, which SetPanel takes too, so a panel detached (SetPanel(nullptr)) is never called
+// again and may then go. The panel's pictures are decoded between two holds of that lock (SmartPassWork),
+// so SetPanel waits for no decode.
 class IShowBlend : public CJXThread
 {
 public:
@@ -60,7 +63,7 @@ private:
     void Keep(Buffer& buffer, ISmartInfo* record, int capacity);
     // The results a pass hands, newest first, taken under m_mutex; the buffer keeps as many as places.
     static std::vector<RefPtr<ISmartInfo>> TakePass(Buffer& buffer, int places);
-    static void Pass(ISmartPanelBase* panel, const std::vector<RefPtr<ISmartInfo>>& records);
+    static SmartPassWork Pass(ISmartPanelBase* panel, const std::vector<RefPtr<ISmartInfo>>& records);
 
     // panels change under both locks (m_passMutex first) and are called under either; results are kept
     // under m_mutex
@@ -72,4 +75,5 @@ private:
     mutable CJXMutex m_mutex;
     uint64_t m_serial = 0;
     uint64_t m_overrun = 0;
+    uint64_t m_panelChanges = 0; // SetPanel and SetComparePanel so far
 };

@@ -2,7 +2,18 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class ISmartInfo;
+
+// What a pass leaves to do after the blending thread let go of its lock: prepare runs first, with no lock
+// held, and touches no panel (it decodes the results' pictures into what hand shows); hand then runs under
+// the blending thread's lock, and only while the panel is still the one attached. Either may be empty.
+struct SmartPassWork
+{
+    std::function<void()> prepare;
+    std::function<void()> hand;
+};
 
 // Base of the panels that show smart results (plate strips and columns, face panels, the detection list).
 // The page registers a panel with its blending thread (IShowBlend), which keeps per panel the newest
@@ -29,6 +40,9 @@ public:
     virtual void ClearResults() {}
     // Blending thread, once at the end of a pass that changed the panel.
     virtual void OnResultAdded() {}
+    // Blending thread, right after OnResultAdded: the pass's slow part (decoding), so that neither the
+    // blending thread's lock nor the panel's own is held while pictures are decoded.
+    virtual SmartPassWork TakePassWork() { return {}; }
     // The panel's result places: the blending thread keeps that many for it, and those no pass handed yet.
     virtual int GetItemCount() = 0;
     // Blending thread: the result for a place, index 0 the newest. The record is the blending thread's and

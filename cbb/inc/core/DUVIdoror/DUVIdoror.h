@@ -38,6 +38,10 @@ int JXCDeleteServer(JXCHandle server);
 // The callback receives every server notification in order: OnSignal(code, 0, record, object). For a
 // modify the object is the previous record. A second attach replaces the callback.
 int JXCAttachServer(JXCHandle server, IJXCallback* callback);
+// Takes the callback back (JXC_ERR_NOT_FOUND when it is not the attached one). Once it returns, no
+// delivery to it is running and none comes, so its owner may go while the server lives on. From inside
+// a delivery it only takes the callback back.
+int JXCDetachServer(JXCHandle server, IJXCallback* callback);
 // category -1: reports every category loaded (operation 32) once each. A single category: reset (16),
 // then loaded (32) of that category. Notices follow every write made before the call.
 int JXCSyncronizeData(JXCHandle server, int category, bool full);

@@ -33,7 +33,7 @@ int JXDownloadGetProgress(JXDOWNLOAD download, int* status, int* error, int64_t*
 int JXDownloadGetProgressEx(JXDOWNLOAD download, int* flags, int* status, int* percent, int64_t* bytes);
 // Bits per second since the start.
 int JXDownloadGetBitrate(JXDOWNLOAD download, uint64_t* bitsPerSecond);
-// Every file written so far, in order.
+// Every file written so far, in order; of a local recording (JXDownloadOpenLive) too.
 int JXDownloadGetFilePaths(JXDOWNLOAD download, QStringList* paths);
 // Removes the unfinished files that downloads ended with the program (killed, crashed) left in folder:
 // hidden files named "." + name + "." + 32 hex digits + ".part", as downloads make them. Nothing else in

@@ -1,5 +1,6 @@
 #include "CJXLiveRecorder.h"
 
+#include "AccessUnits.h"
 #include "AvPointers.h"
 #include "MediaWriter.h"
 
@@ -82,7 +83,13 @@ void CJXLiveRecorder::Progress(int* status, int64_t* value) const
 QString CJXLiveRecorder::FirstFilePath() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_firstPath;
+    return m_paths.value(0);
+}
+
+QStringList CJXLiveRecorder::FilePaths() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_paths;
 }
 
 void CJXLiveRecorder::Report(uint32_t message, int value)
@@ -164,6 +171,12 @@ CJXLiveRecorder::SessionEnd CJXLiveRecorder::RecordSession(MediaInput& input)
             end = m_abort.load() ? SessionEnd::Stopped : SessionEnd::Lost;
             break;
         }
+        // a unit whose picture the sender dropped would be a missing picture in the file
+        if (packet->stream_index == videoIndex &&
+            IsEmptyAccessUnit(context->streams[videoIndex]->codecpar->codec_id, packet->data, packet->size)) {
+            av_packet_unref(packet.get());
+            continue;
+        }
         const bool videoKey = packet->stream_index == videoIndex && (packet->flags & AV_PKT_FLAG_KEY);
         const int64_t nowUs = writer.PacketTimeUs(context, packet.get());
         // an RTSP source hands over its first key frame untimed: the writer drops such a packet, so it can
@@ -189,8 +202,7 @@ CJXLiveRecorder::SessionEnd CJXLiveRecorder::RecordSession(MediaInput& input)
             }
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                if (m_firstPath.isEmpty())
-                    m_firstPath = path;
+                m_paths.append(path);
             }
             bytesBefore = m_bytes.load();
             fileStartUs = nowUs;

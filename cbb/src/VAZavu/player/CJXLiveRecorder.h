@@ -7,6 +7,7 @@
 #include "VAZavu/VAZavuLocator.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <condition_variable>
@@ -28,6 +29,9 @@ public:
     int Stop();
     void Progress(int* status, int64_t* value) const;
     QString FirstFilePath() const;
+    // Every file the recording wrote so far, in order (a recording splits at its file length and where its
+    // stream came back).
+    QStringList FilePaths() const;
     StreamObservers& Observers() { return m_observers; }
 
 private:
@@ -46,7 +50,7 @@ private:
     int m_fileIndex = 0;
 
     mutable std::mutex m_mutex;
-    QString m_firstPath;
+    QStringList m_paths;
     int m_error = 0;
 
     std::thread m_thread;

@@ -61,8 +61,11 @@ void StreamObservers::Notify(uint32_t message, CJXMsg* msg, intptr_t param)
     const auto entries = m_entries;
     for (const auto& entry : entries)
         entry.first->AddRef();
-    for (const auto& entry : entries)
-        (entry.first->*entry.second)(message, param, msg, nullptr);
+    for (const auto& entry : entries) {
+        // one called before may have detached it: its owner may be gone
+        if (std::find(m_entries.begin(), m_entries.end(), entry) != m_entries.end())
+            (entry.first->*entry.second)(message, param, msg, nullptr);
+    }
     for (const auto& entry : entries)
         entry.first->Release();
 }

@@ -87,10 +87,9 @@ int JXDownloadGetBitrate(JXDOWNLOAD download, uint64_t* bitsPerSecond)
 
 int JXDownloadGetFilePaths(JXDOWNLOAD download, QStringList* paths)
 {
-    CJXFileDownload* file = FileOf(download);
-    if (!file || !paths)
+    if (!JXDownloadIsKnown(download) || !paths)
         return JXPLAYER_ERR_ARGUMENT;
-    *paths = file->FilePaths();
+    *paths = download->file ? download->file->FilePaths() : download->recorder.FilePaths();
     return JXPLAYER_OK;
 }
 

@@ -26,6 +26,11 @@ QByteArray Gbk(const QString& text)
     return QTextCodec::codecForName("GBK")->fromUnicode(text);
 }
 
+QByteArray Big5(const QString& text)
+{
+    return QTextCodec::codecForName("Big5")->fromUnicode(text);
+}
+
 struct ParseCase
 {
     const char* name;
@@ -159,6 +164,13 @@ TEST(CsvEncodingTest, TextThatIsNotUtf8IsRefusedNamingWhatItLooksLike)
         {"bytes no code page has", "AB1,\x81\x8D\x90", "8-bit"},
         {"Chinese in GBK", Gbk(QStringLiteral("车牌号,车主\r\n京A12345,张三\r\n")), "GBK"},
         {"two Chinese characters in GBK", Gbk(QStringLiteral("粤B,陈\r\n")), "GBK"},
+        {"Chinese in Big5", Big5(QStringLiteral("車牌號碼,車主\r\n京A12345,張三\r\n")), "Big5"},
+        {"two Chinese characters in Big5", Big5(QStringLiteral("臺北,陳\r\n")), "Big5"},
+        {"Spanish accents before plain letters",
+         "AB1,Se\xF1"
+         "or Garc\xED"
+         "a\r\n",
+         "Windows-1252"},
         {"UTF-8", "AB1,Jos\xC3\xA9 M\xC3\xBCller\r\n", nullptr},
         {"UTF-8 with a mark",
          "\xEF\xBB\xBF"

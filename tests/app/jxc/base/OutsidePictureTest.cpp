@@ -32,7 +32,8 @@ QByteArray PngOfClaimedSize(int width, int height)
 
 const char* Name(Verdict verdict)
 {
-    static const char* const kNames[] = {"Ok", "Empty", "NotAPicture", "TooLarge", "Broken", "NotAFile"};
+    static const char* const kNames[] = {"Ok",     "Empty",    "NotAPicture", "TooLarge",
+                                         "Broken", "NotAFile", "TooCostly",   "Cancelled"};
     return kNames[static_cast<int>(verdict)];
 }
 } // namespace
@@ -147,6 +148,67 @@ TEST(OutsidePictureTest, NoDecodeTakesMoreMemoryThanItsLimit)
     EXPECT_LE(OutsidePicture::DecodeBytes(baseline8k, whole.size()), OutsidePicture::kMaxDecodeBytes);
     EXPECT_GT(OutsidePicture::DecodeBytes(baseline8k, QSize(7680, 4320)), OutsidePicture::kMaxDecodeBytes);
     EXPECT_GT(whole.width(), 7680 / 4) << "no smaller than it must be";
+}
+
+// A few kilobytes of scans that each pass over every block again hold a decoder for seconds to minutes:
+// more scans, or more passes, than a decode may take refuse the picture from its markers, before any decode;
+// the progressive pictures an encoder writes are decoded as before.
+TEST(OutsidePictureTest, AJpegOfMoreScanWorkThanADecodeMayTakeIsRefusedBeforeDecoding)
+{
+    const QByteArray progressive = ManyScanJpeg(1024, 768, 0);
+    ASSERT_FALSE(progressive.isEmpty());
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        Verdict verdict;
+    } cases[] = {
+        {"as the encoder wrote it", progressive, Verdict::Ok},
+        {"a few scans again", ManyScanJpeg(1024, 768, 4), Verdict::Ok},
+        {"passes beyond the limit", ManyScanJpeg(1024, 768, OutsidePicture::kMaxScanPasses + 2),
+         Verdict::TooCostly},
+        {"thousands of scans", ManyScanJpeg(1024, 768, 3000), Verdict::TooCostly},
+        {"many scans of a small picture", ManyScanJpeg(64, 64, OutsidePicture::kMaxJpegScans + 1),
+         Verdict::TooCostly},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.bytes.isEmpty()) << c.what;
+        EXPECT_EQ(Name(OutsidePicture::Inspect(c.bytes).verdict), std::string(Name(c.verdict))) << c.what;
+        QElapsedTimer clock;
+        clock.start();
+        Verdict verdict = Verdict::Empty;
+        const QImage image = OutsidePicture::Decode(c.bytes, QSize(320, 240), Qt::KeepAspectRatio, &verdict);
+        EXPECT_EQ(Name(verdict), std::string(Name(c.verdict))) << c.what;
+        EXPECT_EQ(image.isNull(), c.verdict != Verdict::Ok) << c.what;
+        if (c.verdict != Verdict::Ok)
+            EXPECT_LT(clock.elapsed(), 1000) << c.what << ": refused from its markers, nothing decoded";
+    }
+}
+
+// A decode ends once it runs past its time or its asker no longer wants it: it stops at its next read of
+// the bytes, and the picture it would have made is not answered.
+TEST(OutsidePictureTest, ADecodeStopsPastItsTimeAndWhenCancelled)
+{
+    const QByteArray picture = ManyScanJpeg(1600, 1200, 0, true);
+    ASSERT_GT(picture.size(), 64 * 1024) << "read in many parts";
+    Verdict verdict = Verdict::Empty;
+    OutsidePicture::Limits noTime;
+    noTime.maxDecodeMs = 0;
+    EXPECT_TRUE(OutsidePicture::Decode(picture, QSize(), Qt::KeepAspectRatio, &verdict, noTime).isNull());
+    EXPECT_EQ(Name(verdict), std::string(Name(Verdict::TooCostly)));
+
+    // the asker goes after the decoder read the header and the first data
+    int reads = 0;
+    {
+        const OutsidePicture::ScopedCancel cancel([&reads] { return ++reads > 4; });
+        EXPECT_TRUE(OutsidePicture::Decode(picture, QSize(), Qt::KeepAspectRatio, &verdict).isNull());
+    }
+    EXPECT_EQ(Name(verdict), std::string(Name(Verdict::Cancelled)));
+    EXPECT_EQ(reads, 5) << "no read after the one that found it cancelled";
+    // outside the scope nothing cancels
+    const QImage whole = OutsidePicture::Decode(picture, QSize(), Qt::KeepAspectRatio, &verdict);
+    EXPECT_EQ(Name(verdict), std::string(Name(Verdict::Ok)));
+    EXPECT_EQ(whole.size(), QSize(1600, 1200));
 }
 
 TEST(OutsidePictureTest, OnlyRegularFilesAreReadAndNoFurtherThanTheirLimit)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -72,4 +73,61 @@ TEST(PictureLoaderTest, DecodesOffTheGuiThreadWhileItTurnsAndShowsTheLastRequest
     QCoreApplication::processEvents();
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_FALSE(loader.IsLoading());
+}
+
+// The decoders are shared by every picture of the client: a decode whose place went away, or was asked for
+// another picture, gives its decoder back at its next read; pictures whose scans would hold a decoder are
+// refused before any decode, and the good picture asked for beside them is shown.
+TEST(PictureLoaderTest, ARunningDecodeEndsWhenItsPlaceGoesAndHostilePicturesHoldNoDecoder)
+{
+    const QByteArray large = ManyScanJpeg(1600, 1200, 0, true);
+    std::atomic<int> verdict{-1};
+    QSemaphore started;
+    QSemaphore gone;
+    // a decode that starts once the test let it, its verdict kept
+    const PictureLoader::Job heldDecode = [&] {
+        started.release();
+        gone.tryAcquire(1, kWaitMs);
+        OutsidePicture::Verdict result = OutsidePicture::Verdict::Ok;
+        const QImage picture = OutsidePicture::Decode(large, QSize(), Qt::KeepAspectRatio, &result);
+        verdict = int(result);
+        return picture;
+    };
+    auto loader = std::make_unique<PictureLoader>();
+    QList<QSize> shown;
+    loader->Run(heldDecode, Into(&shown));
+    ASSERT_TRUE(started.tryAcquire(1, kWaitMs));
+    loader.reset();
+    gone.release();
+    PictureLoader::Pool()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(verdict, int(OutsidePicture::Verdict::Cancelled));
+    EXPECT_TRUE(shown.isEmpty());
+
+    // a later request overtakes a running one
+    PictureLoader place;
+    started.acquire(started.available());
+    verdict = -1;
+    place.Run(heldDecode, Into(&shown));
+    ASSERT_TRUE(started.tryAcquire(1, kWaitMs));
+    place.Load(PlainImage(40, 30, Qt::blue, "PNG"), QSize(), Qt::KeepAspectRatio, Into(&shown));
+    gone.release();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !place.IsLoading(); }, kWaitMs));
+    EXPECT_EQ(verdict, int(OutsidePicture::Verdict::Cancelled));
+    EXPECT_EQ(shown, QList<QSize>{QSize(40, 30)});
+
+    // two hostile pictures and a good one, each for its own place
+    DecodeWatch watch;
+    shown.clear();
+    PictureLoader first;
+    PictureLoader second;
+    PictureLoader good;
+    first.Load(ManyScanJpeg(1024, 768, 3000), QSize(160, 120), Qt::KeepAspectRatio, Into(&shown));
+    second.Load(ManyScanJpeg(1024, 768, 3000), QSize(160, 120), Qt::KeepAspectRatio, Into(&shown));
+    good.Load(PlainImage(320, 240, Qt::red, "JPEG"), QSize(160, 120), Qt::KeepAspectRatio, Into(&shown));
+    ASSERT_TRUE(RunEventLoopUntil(
+        [&] { return !first.IsLoading() && !second.IsLoading() && !good.IsLoading(); }, kWaitMs));
+    EXPECT_EQ(shown.count(QSize()), 2) << "the hostile ones are refused";
+    EXPECT_EQ(shown.count(QSize(160, 120)), 1);
+    EXPECT_EQ(watch.OffGui(), 1) << "only the good picture was decoded";
 }

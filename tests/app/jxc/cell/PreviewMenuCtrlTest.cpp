@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSignalSpy>
@@ -185,6 +186,44 @@ TEST_F(PreviewMenuCtrlTest, StreamRecordingAndTalkFromTheMenuWithTheMouse)
     m_menu.UpdateForCell(ctrl.get(), &m_panelMenu, true);
     EXPECT_TRUE(m_menu.ChannelTalkAction()->isChecked());
     ASSERT_EQ(ctrl->SetChannelTalk(false), 0);
+    ctrl->CloseVideo();
+}
+
+// A recording whose stream broke goes on in a new file once the stream is back: stopped from the menu, the
+// notice names every file it wrote.
+TEST_F(PreviewMenuCtrlTest, TheNoticeOfAStoppedRecordingNamesEachOfItsFiles)
+{
+    constexpr int kBackAfterMs = 1000;
+    RefPtr<IVMSDataDEV> device = AddDevsimNvr();
+    auto ctrl = Live(device, 3);
+    ASSERT_TRUE(WaitFor([this] { return m_view.HasPicture(); }));
+    m_menu.UpdateForCell(ctrl.get(), &m_panelMenu, true);
+    Click(&m_panelMenu, m_menu.LocalRecordAction());
+    ASSERT_EQ(ctrl->GetPreviewState()->recording, 1);
+    ASSERT_TRUE(WaitFor([&ctrl] { return QFileInfo(ctrl->GetRecordPath()).size() > 0; }));
+    const QDir folder = QFileInfo(ctrl->GetRecordPath()).absoluteDir();
+    ASSERT_TRUE(s_devsim->DropOff(kBackAfterMs));
+    ASSERT_TRUE(s_devsim->WaitOnline(kWaitMs));
+    // the second file has its first pictures
+    ASSERT_TRUE(WaitFor(
+        [&folder] {
+            const QFileInfoList files = folder.entryInfoList(QDir::Files, QDir::Name);
+            return files.size() >= 2 && files.last().size() > 0;
+        },
+        2 * kWaitMs))
+        << folder.entryList(QDir::Files).join(' ').toStdString();
+    m_menu.UpdateForCell(ctrl.get(), &m_panelMenu, true);
+    Click(&m_panelMenu, m_menu.LocalRecordAction());
+    ASSERT_EQ(ctrl->GetPreviewState()->recording, 0);
+    FolderMessageBox* box = nullptr;
+    ASSERT_TRUE(WaitFor([&box] { return (box = ShownFolderBox()) != nullptr; }));
+    const QStringList files = folder.entryList(QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 2);
+    for (const QString& file : files)
+        EXPECT_TRUE(box->GetText().contains(folder.filePath(file)))
+            << file.toStdString() << " in " << box->GetText().toStdString();
+    EXPECT_EQ(ctrl->GetRecordFiles().size(), files.size());
+    box->close();
     ctrl->CloseVideo();
 }
 

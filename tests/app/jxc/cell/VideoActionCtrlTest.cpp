@@ -265,16 +265,23 @@ TEST_F(VideoActionCtrlTest, AudioOwnerSlots)
 TEST_F(VideoActionCtrlTest, SavedFileNotices)
 {
     QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
-    EXPECT_EQ(NotifyRecordResult(0, QString()), nullptr) << "no path, nothing shown";
+    EXPECT_EQ(NotifyRecordResult(0, QStringList()), nullptr) << "no path, nothing shown";
     EXPECT_EQ(notices.count(), 0);
-    NotifyRecordResult(-63, QStringLiteral("/x/y.mp4"));
+    NotifyRecordResult(-63, QStringList{QStringLiteral("/x/y.mp4")});
     ASSERT_EQ(notices.count(), 1);
     EXPECT_EQ(notices[0][0].toString(), QStringLiteral("Failed"));
     EXPECT_EQ(notices[0][2].toInt(), 1);
-    FolderMessageBox* box = NotifyRecordResult(0, m_dir->filePath(QStringLiteral("clip.mp4")));
+    FolderMessageBox* box = NotifyRecordResult(0, QStringList{m_dir->filePath(QStringLiteral("clip.mp4"))});
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->GetText().startsWith(QStringLiteral("Record saved to")));
     EXPECT_EQ(QDir(box->GetFolder()), QDir(m_dir->path()));
+    box->close();
+    // a recording split in two: both files named
+    box = NotifyRecordResult(0, QStringList{m_dir->filePath(QStringLiteral("clip.mp4")),
+                                            m_dir->filePath(QStringLiteral("clip_1.mp4"))});
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->GetText().contains(m_dir->filePath(QStringLiteral("clip.mp4"))));
+    EXPECT_TRUE(box->GetText().contains(m_dir->filePath(QStringLiteral("clip_1.mp4"))));
     box->close();
     EXPECT_EQ(NotifySnapshotResult(false, QString()), nullptr);
     FolderMessageBox* tick = NotifyCellSnapshotResult(false, QString());

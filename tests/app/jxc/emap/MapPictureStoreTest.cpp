@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -153,4 +154,59 @@ TEST_F(MapPictureStoreTest, ALargePlanIsKeptScaledDown)
     ASSERT_EQ(small.result, MapPictureStore::Ok);
     EXPECT_EQ(small.size, QSize(320, 200));
     EXPECT_EQ(m_store.Load(small.name).size(), QSize(320, 200));
+}
+
+// The largest plans the import takes (40 million pixels, square and long), opaque and with transparency:
+// what is kept reads back, at the kept size, with its transparency.
+TEST_F(MapPictureStoreTest, TheLargestPlansAreKeptInAFormLoadReads)
+{
+    const int square = 6324; // 6324 x 6324 is just within kMaxPixels
+    const int longSide = MapPictureStore::kMaxSide;
+    const int shortSide = int(MapPictureStore::kMaxPixels / longSide);
+    const struct
+    {
+        const char* name;
+        QSize size;
+        QImage::Format format;
+        const char* writeAs;
+    } cases[] = {
+        {"square-alpha.png", {square, square}, QImage::Format_ARGB32, "PNG"},
+        {"square-opaque.png", {square, square}, QImage::Format_RGB32, "PNG"},
+        {"long-alpha.png", {longSide, shortSide}, QImage::Format_ARGB32, "PNG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LE(qint64(c.size.width()) * c.size.height(), MapPictureStore::kMaxPixels);
+        QByteArray bytes;
+        {
+            // a plan: rooms drawn on a clear (or white) ground
+            QImage plan(c.size, c.format);
+            plan.fill(c.format == QImage::Format_ARGB32 ? Qt::transparent : Qt::white);
+            for (int x = 0; x < plan.width(); x += 250)
+                plan.setPixel(x, plan.height() / 2, qRgb(200, 30, 30));
+            for (int y = 100; y < 300 && y < plan.height(); ++y)
+                for (int x = 100; x < 300; ++x)
+                    plan.setPixel(x, y, qRgb(20, 20, 200));
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            ASSERT_TRUE(plan.save(&buffer, c.writeAs));
+        }
+        const MapPictureStore::Imported stored = m_store.Import(Source(c.name, bytes));
+        ASSERT_EQ(stored.result, MapPictureStore::Ok);
+        const QSize kept =
+            c.size.scaled(MapPictureStore::kPlanSide, MapPictureStore::kPlanSide, Qt::KeepAspectRatio);
+        EXPECT_EQ(stored.size, kept);
+        EXPECT_LE(QFileInfo(m_dir.filePath(QStringLiteral("maps/") + stored.name)).size(),
+                  MapPictureStore::kMaxFileBytes);
+        const QImage back = m_store.Load(stored.name);
+        ASSERT_EQ(back.size(), kept) << "what the import kept, the map opens";
+        if (c.format == QImage::Format_ARGB32) {
+            EXPECT_TRUE(back.hasAlphaChannel());
+            EXPECT_EQ(qAlpha(back.pixel(back.width() - 1, 0)), 0) << "the clear ground stays clear";
+        }
+        EXPECT_GT(
+            qBlue(back.pixel(200 * kept.width() / c.size.width(), 200 * kept.height() / c.size.height())),
+            150);
+        EXPECT_TRUE(m_store.Remove(stored.name));
+    }
 }

@@ -1005,3 +1005,43 @@ TEST_F(StitchingPageTest, ThePagesOneStitchingWidgetSitsAtTheWindowsBottomAndIts
     }));
     m_page->ExitFullScreen();
 }
+
+// A standard camera answers only the standard's requests: its window plays through its media profile, and
+// the window's menu, opened with the right button where the window is painted, asks it nothing of the
+// private protocol.
+TEST_F(PagePreviewActionsTest, TheMenuOfAnOnvifCamerasWindowSendsItNoPrivateRequest)
+{
+    DevsimLauncher camera({QStringLiteral("--onvif"), QStringLiteral("--channels"), QStringLiteral("1")});
+    ASSERT_TRUE(camera.Start()) << camera.Error().toStdString();
+    RefPtr<IVMSDataDEV> device =
+        AddDevice(QStringLiteral("Gate"), 1, 0, static_cast<uint16_t>(camera.httpPort()), VMS_DEV_IPC);
+    device->SetProtocal(QStringLiteral("onvif"));
+    device->SetUser(camera.user());
+    device->SetPwd(camera.password());
+    device->UpdateDeviceURL();
+    device->SetOnline(1);
+    ASSERT_EQ(JXCUpdateDev(m_server, device.get()), 0);
+    RefPtr<IVMSDataGRP> gate =
+        AddGroup(QStringLiteral("Gate"), {Inputs(device->GetID(), VMS_OBJ_CHN)->At(0)});
+    ASSERT_TRUE(gate);
+    const uint32_t item = gate->GetVideoItemByIndex(0)->GetID();
+    ASSERT_EQ(m_page->OnAddChannelIndex(
+                  1, DragMessages::Text(PreviewDragDropMSg::VideoItems, gate->GetID(), {item})),
+              0);
+    PreviewCell* window = m_page->GetVideoPanel()->LiveCell(1);
+    ASSERT_TRUE(WaitFor([&] { return window->IsPlaying(); }, 15000));
+    const QString before = camera.CgiCommands();
+    ASSERT_TRUE(before.startsWith(QStringLiteral("count="))) << before.toStdString();
+    // the operator's pointer comes over the window (its tool bar shows), then the right button
+    const QPoint local = window->rect().center();
+    QTest::mouseMove(window, local);
+    QEnterEvent enter(local, window->mapTo(window->window(), local), window->mapToGlobal(local));
+    QApplication::sendEvent(window, &enter);
+    QMenu* menu = PopWindowMenu(1);
+    ASSERT_NE(menu, nullptr);
+    // the tool bar's and the menu's questions go out at once, each on a worker: they have time to arrive
+    QTest::qWait(1000);
+    menu->close();
+    EXPECT_EQ(camera.CgiCommands(), before);
+    TakeNotices();
+}

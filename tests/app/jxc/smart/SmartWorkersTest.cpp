@@ -12,6 +12,11 @@
 #include "smart/workers/IPictureSave.h"
 #include "smart/workers/IShowBlend.h"
 #include "smart/workers/ISmartPanelBase.h"
+#include "smart/detect/RealtimeResultListPanel.h"
+
+#include "base/OutsidePicture.h"
+#include "support/EventLoopWait.h"
+#include "support/ImageBytes.h"
 
 #include "VAZavu/CPacket.h"
 
@@ -258,6 +263,56 @@ TEST(ShowBlendTest, APassThatDecodesSlowlyKeepsNoResultWaiting)
     const auto passes = panel.Passes();
     ASSERT_EQ(passes.size(), 2u);
     EXPECT_EQ(passes[1].front().second, 5u) << "what came during the slow pass is in the next";
+    blend.SetPanel(nullptr);
+}
+
+// The detection list's pictures are decoded with neither the blending thread's lock nor the list's held:
+// while one decodes, the GUI thread clears the list and the page detaches it without waiting for the decode,
+// and the result taken before the clear never reaches a tile.
+TEST(ShowBlendTest, TheDetectionListDecodesOutsideTheLocksTheGuiThreadTakes)
+{
+    constexpr int kHoldMs = 5000;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool inside = false;
+    bool released = false;
+    bool heldTooLong = false;
+    OutsidePicture::SetDecodeWatch([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        inside = true;
+        changed.notify_all();
+        heldTooLong = !changed.wait_for(lock, std::chrono::milliseconds(kHoldMs), [&] { return released; });
+    });
+    RealtimeResultListPanel list;
+    IShowBlend blend;
+    blend.SetPanel(&list);
+    const RefPtr<CPacket> scene = Packet(PlainImage(640, 360, Qt::darkGreen, "JPEG"));
+    blend.AddResult(Human(0, scene.get()));
+    std::thread pass([&blend] { blend.Deliver(); });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return inside; }));
+    }
+    list.ClearResults();
+    blend.SetPanel(nullptr);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_FALSE(heldTooLong) << "the GUI thread waited for the decode";
+        released = true;
+    }
+    changed.notify_all();
+    pass.join();
+    OutsidePicture::SetDecodeWatch(nullptr);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(list.TileCount(), 0);
+    EXPECT_EQ(list.Taken(), 1);
+
+    // attached again, the next result reaches its tile with its picture
+    blend.SetPanel(&list);
+    blend.AddResult(Human(0, scene.get()));
+    blend.Deliver();
+    ASSERT_TRUE(ProcessEventsUntil([&list] { return list.TileCount() == 1; }, 10000));
+    EXPECT_NE(list.ResultAt(0), nullptr);
     blend.SetPanel(nullptr);
 }
 

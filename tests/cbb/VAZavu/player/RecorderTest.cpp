@@ -10,6 +10,7 @@
 #include "VAZavu/JXDownload.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -200,11 +201,17 @@ TEST(RecorderRtspTest, FilesBeginWithATimedKeyFrameAndSplitAtTheSetLength)
         SCOPED_TRACE(format);
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("rec"));
+        QStringList written;
         const QString path = RecordLiveStream(url, folder, QStringLiteral("cam1"), QLatin1String(format),
-                                              kSplitRecordMs, kWaitMs, kPackSeconds);
+                                              kSplitRecordMs, kWaitMs, kPackSeconds, &written);
         ASSERT_FALSE(path.isEmpty());
         const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
         EXPECT_GE(files.size(), 2) << files.join(' ').toStdString();
+        // the recording names every file it wrote, in order
+        QStringList names;
+        for (const QString& file : written)
+            names << QFileInfo(file).fileName();
+        EXPECT_EQ(names, files);
         for (int i = 0; i < files.size(); ++i) {
             const QString file = QDir(folder).filePath(files[i]);
             SCOPED_TRACE(files[i].toStdString());
@@ -242,7 +249,8 @@ TEST(MediaWriterTest, SoundRunningAheadOfThePicturesKeepsTheFilesLength)
     ASSERT_TRUE(MediaClips::Get().Ok());
     constexpr int64_t kSoundAheadUs = 1500000;
     AVFormatContext* input = nullptr;
-    ASSERT_EQ(0, avformat_open_input(&input, MediaClips::Get().Main().toUtf8().constData(), nullptr, nullptr));
+    ASSERT_EQ(0,
+              avformat_open_input(&input, MediaClips::Get().Main().toUtf8().constData(), nullptr, nullptr));
     ASSERT_GE(avformat_find_stream_info(input, nullptr), 0);
     const int video = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     const int audio = av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);

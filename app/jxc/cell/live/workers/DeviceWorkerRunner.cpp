@@ -2,6 +2,7 @@
 
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewCell.h"
+#include "cell/live/PreviewCellRules.h"
 #include "cell/live/bars/StitchingWidget.h"
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/bars/ToolBarRules.h"
@@ -99,6 +100,8 @@ bool DeviceWorkerRunner::Target(PreviewCell* window, QByteArray* cgiUrl, int* ch
     if (!grid)
         return false;
     const RefPtr<IVMSDataDEV> device = window->GetPreviewCtrl()->GetDevice();
+    if (device && !PreviewCellRules::SpeaksPrivateProtocol(device->GetProtocal()))
+        return false;
     // the CGI address is the application's answer, read here on the GUI thread
     *cgiUrl = device ? DevicesStatusServices::CgiUrl(device.get()).toUtf8() : QByteArray();
     *channel = grid->GetChanIndex();

@@ -232,6 +232,18 @@ TEST(LiveBarRulesTest, ListeningToAChannelIsTheDevicesAudioRightOfThatChannel)
     EXPECT_TRUE(PreviewCellRules::ListenAllowed(rights, 3)) << "a right the device does not name";
     EXPECT_TRUE(PreviewCellRules::ListenAllowed({}, 1));
 }
+
+// Only a device of the private protocol is asked the tool bar's and the menu's questions.
+TEST(LiveBarRulesTest, OnlyADeviceOfThePrivateProtocolIsAskedItsQuestions)
+{
+    const struct
+    {
+        const char* protocol;
+        bool asked;
+    } cases[] = {{"tovi", true}, {"", true}, {"onvif", false}, {"ONVIF", false}, {"rtsp", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PreviewCellRules::SpeaksPrivateProtocol(QLatin1String(c.protocol)), c.asked) << c.protocol;
+}
 } // namespace
 
 // The operator's choice of tool-bar buttons: each button with a code shows only when its code is chosen;

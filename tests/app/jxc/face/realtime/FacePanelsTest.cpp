@@ -16,6 +16,8 @@
 #include "smart/workers/IFaceCompare.h"
 #include "smart/workers/IShowBlend.h"
 
+#include "base/OutsidePicture.h"
+
 #include "support/EventLoopWait.h"
 #include "support/JpegPacket.h"
 
@@ -34,7 +36,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include <QLabel>
 #include <QToolButton>
@@ -149,6 +155,49 @@ TEST(FacePanelsTest, ResultTilesFitThePanelAndShowTheNewestFirst)
     ASSERT_TRUE(Wait([&panel] { return panel.GetView(0)->GetChannelLabel()->toolTip() == "Door 17"; }));
     EXPECT_FALSE(panel.GetView(6)->HasResult());
     blend.SetPanel(nullptr);
+}
+
+// A tile's picture is decoded with no lock of the blending thread held: the page detaches the panel while a
+// picture decodes without waiting for it, and the detached panel's tile gets nothing.
+TEST(FacePanelsTest, APageDetachesItsPanelWithoutWaitingForADecode)
+{
+    constexpr int kHoldMs = 5000;
+    SmartPanel panel;
+    panel.SetPanelMode(kVerticalMode, 250, kFaceKind, kPictureRatio);
+    ASSERT_GT(panel.EnsureViews(1080), 0);
+    panel.resize(250, 700);
+    panel.show();
+    panel.Relayout();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool inside = false;
+    bool released = false;
+    bool heldTooLong = false;
+    OutsidePicture::SetDecodeWatch([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        inside = true;
+        changed.notify_all();
+        heldTooLong = !changed.wait_for(lock, std::chrono::milliseconds(kHoldMs), [&] { return released; });
+    });
+    IShowBlend blend;
+    blend.SetPanel(&panel);
+    blend.AddResult(Face(QStringLiteral("Door 1"), Qt::green, 1));
+    std::thread pass([&blend] { blend.Deliver(); });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return inside; }));
+    }
+    blend.SetPanel(nullptr);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_FALSE(heldTooLong) << "detaching waited for the decode";
+        released = true;
+    }
+    changed.notify_all();
+    pass.join();
+    OutsidePicture::SetDecodeWatch(nullptr);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(panel.GetView(0)->HasResult());
 }
 
 TEST(FacePanelsTest, StripTilesMakeOneRowOfTheDesktopsWidth)

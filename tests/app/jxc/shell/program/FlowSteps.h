@@ -1,6 +1,9 @@
 #pragma once
 
+#include "shell/StopSignals.h"
+
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -9,7 +12,8 @@
 #include <functional>
 
 // Steps of a whole-program flow, one after the other: each waits (polled) until it is ready, then acts.
-// A step not ready within the limit ends the flow through stuck.
+// A step not ready within the limit ends the flow through stuck. Once the client is asked to stop (a stop
+// signal), no further step starts.
 class FlowSteps : public QObject
 {
 public:
@@ -39,7 +43,7 @@ public:
 private:
     void Poll()
     {
-        if (m_step >= m_steps.size()) {
+        if (m_step >= m_steps.size() || StopSignals::Requested()) {
             m_timer.stop();
             return;
         }
@@ -56,7 +60,20 @@ private:
         m_clock.restart();
         // A step may open a modal dialog: acting after this timer's slot has returned lets the dialog's
         // loop fire the timer again (a timer never fires while its own slot runs).
-        QTimer::singleShot(0, this, step.act);
+        QTimer::singleShot(0, this, [act = step.act] { Act(act); });
+    }
+
+    // An act waits for events (a list to show, a picture to settle) on the GUI thread's stack: it runs in an
+    // event loop of its own, because the client's ordered stop takes the windows away only once every nested
+    // loop has returned, never under an act that still holds them.
+    static void Act(const std::function<void()>& act)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&loop, &act] {
+            act();
+            loop.quit();
+        });
+        loop.exec();
     }
 
     std::function<void(const QString&)> m_started;
