@@ -18,6 +18,9 @@
 #include "ui_WallListItem.h"
 
 #include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPItem.h"
+#include "Dovrel/IVMSDataHIR.h"
+#include "DUVIdoror/DUVIdoror.h"
 #include "Plimsa/VMSTreeModel.h"
 
 #include <QPushButton>
@@ -28,6 +31,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 constexpr int kCameras = 4;
@@ -293,6 +298,43 @@ TEST_F(VideoWallPageTest, TheGroupTreeLeavesDecoderOutputsOutAndFilters)
     EXPECT_EQ(hiddenRows(), 0);
     QTest::keyClicks(m_page->GetForm()->grpEdt, QStringLiteral(" 9"));
     EXPECT_TRUE(tree->isRowHidden(group.row(), QModelIndex()));
+}
+
+TEST_F(VideoWallPageTest, AChannelNoticeReachesTheChannelInEveryGroupItSitsIn)
+{
+    // camera 1 sits in the default group and in the lobby's
+    ASSERT_TRUE(AddGroupOfChannels(QStringLiteral("Lobby"), m_cameras[0]));
+    OpenPage();
+    JXCGroupTreeView* tree = m_page->GetGroupTree();
+    const auto cameraNodes = [&] {
+        std::vector<IVMSDataHIR*> nodes;
+        IVMSDataHIR* root = tree->GetModel()->GetRoot();
+        for (int g = 0; root && g < root->ChildCount(); ++g)
+            for (int c = 0; c < root->Child(g)->ChildCount(); ++c) {
+                const auto* item = dynamic_cast<const IVMSDataGRPItem*>(root->Child(g)->Child(c)->GetData());
+                if (item && item->GetDevId() == m_cameras[0])
+                    nodes.push_back(root->Child(g)->Child(c));
+            }
+        return nodes;
+    };
+    ASSERT_TRUE(WaitFor([&] { return cameraNodes().size() == 2; }));
+    // a state the notice must replace on both nodes
+    constexpr int kUnknown = 7;
+    for (IVMSDataHIR* node : cameraNodes())
+        node->SetChnStatus(kUnknown);
+
+    RefPtr<IVMSDataCHN> channel = Channels(m_cameras[0]).front();
+    channel->SetChnName(QStringLiteral("Lobby door"));
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_CHANNEL, channel.get()), 0);
+    EXPECT_TRUE(WaitFor([&] {
+        const std::vector<IVMSDataHIR*> nodes = cameraNodes();
+        return std::all_of(nodes.begin(), nodes.end(),
+                           [](const IVMSDataHIR* node) { return node->GetChnStatus() != kUnknown; });
+    }));
+    for (const IVMSDataHIR* node : cameraNodes()) {
+        const auto* item = static_cast<const IVMSDataGRPItem*>(node->GetData());
+        EXPECT_EQ(node->GetChnStatus(), item->GetState() - 1) << "group " << item->GetGroupId();
+    }
 }
 
 TEST_F(VideoWallPageTest, ACancelledEditOfTheAppliedWallLeavesItsPanesAsTheyWere)
