@@ -85,7 +85,7 @@ QByteArray TaskLibraries(const DevsimLauncher& sim, int channel)
 }
 } // namespace
 
-TEST(LprRecordsFlowTest, TodaysPassesAreFoundAndExportedABlockedPlateAlarmsAndATaskLinksTheBlockList)
+TEST(LprRecordsFlowTest, TodaysPassesAreFoundAndExportedABlockedPlateAlarmsAndTheBlockListIsSwitchedOff)
 {
     if (!XvfbDisplay::Available())
         GTEST_SKIP() << "Xvfb is not installed";
