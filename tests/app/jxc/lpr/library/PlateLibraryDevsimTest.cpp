@@ -17,6 +17,7 @@
 
 #include "base/DevicesStatusServices.h"
 
+#include "support/CsvRows.h"
 #include "support/DevsimLauncher.h"
 #include "support/PlateCamera.h"
 #include "support/TempDataDir.h"
@@ -343,6 +344,22 @@ TEST_F(PlateLibraryDevsimTest, TwentyThousandPlatesImportWithTheirBadRowsReporte
     QFile report(m_dir->filePath(QStringLiteral("ErrorInfo.csv")));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     EXPECT_EQ(CsvText::Parse(report.readAll()).size(), 5);
+    // a spreadsheet's reader sees the rows without a period as "-" and its tab, nothing put before them
+    QStringList rows;
+    ASSERT_TRUE(ReadCsvRows(report.fileName(), rows));
+    ASSERT_EQ(rows.size(), 5);
+    int withoutPeriod = 0;
+    for (int i = 1; i < rows.size(); ++i) {
+        const QStringList cells = rows[i].split(QLatin1Char('|'));
+        ASSERT_EQ(cells.size(), 5) << rows[i].toStdString();
+        for (const QString& cell : cells)
+            EXPECT_FALSE(cell.startsWith(QLatin1Char('\''))) << rows[i].toStdString();
+        if (cells[2] == QLatin1String("-\t")) {
+            EXPECT_EQ(cells[3], QStringLiteral("-\t"));
+            ++withoutPeriod;
+        }
+    }
+    EXPECT_EQ(withoutPeriod, 3) << rows.join(QLatin1Char('\n')).toStdString();
 
     // the table and the tree show the library as the device has it
     EXPECT_EQ(m_page->GetPlateModel()->rowCount(), kGood);
