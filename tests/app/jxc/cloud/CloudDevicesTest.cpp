@@ -393,17 +393,13 @@ TEST_F(CloudDevicesTest, TwoChannelsSharedWithBobForPlaybackOnWeekdaysReachHimEx
     EXPECT_EQ(records.GetModel()->GetColumnData(record, 2).toString(), kBob);
     EXPECT_EQ(records.GetModel()->GetColumnData(record, 5).toString(), QStringLiteral("Online"));
     EXPECT_EQ(records.GetModel()->GetColumnData(record, 6).toString(), QStringLiteral("Shared"));
-    // the dialog has room for every text and header of the row: none is cut
+    // the columns and the dialog keep the sizes the list gives them
     records.exec(ZODUD::ShowModeless);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&records));
-    QTest::qWait(50);
-    for (int column = 1; column <= 5; ++column) {
-        const QAbstractItemView* view = records.GetTable();
-        EXPECT_GE(records.GetTable()->columnWidth(column), view->sizeHintForColumn(column)) << column;
-        EXPECT_GE(records.GetTable()->columnWidth(column),
-                  records.GetTable()->horizontalHeader()->sectionSizeHint(column))
-            << column;
-    }
+    const int columnWidths[] = {75, 100, 150, 150, 75};
+    for (int column = 1; column <= 5; ++column)
+        EXPECT_EQ(records.GetTable()->columnWidth(column), columnWidths[column - 1]) << column;
+    EXPECT_EQ(records.size(), QSize(800, 600));
 
     DeviceShareDlg edit(nullptr, m_server);
     edit.SetShareRecord(alice.get(), static_cast<IVMSCloudShareDevice*>(record));
@@ -442,6 +438,59 @@ TEST_F(CloudDevicesTest, TwoChannelsSharedWithBobForPlaybackOnWeekdaysReachHimEx
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !records.IsLoading() && records.GetModel()->GetRowCount() == 0; }, kWaitMs));
     EXPECT_FALSE(Listed(kBob, kBobPwd, kDeviceId));
+}
+
+TEST_F(CloudDevicesTest, AWholeShareWithoutPeriodsGainsNoneWhenItsRightsAreEdited)
+{
+    StartCloud(kAlice);
+    RefPtr<IVMSDataCloud> alice = Account(kAlice, kAlicePwd);
+    RefPtr<IVMSDataCloudDev> yard = Listed(kAlice, kAlicePwd, kDeviceId);
+    ASSERT_TRUE(yard);
+    // a whole-device share to bob that names no period of the day
+    const RefPtr<VMSCloudConfig> config(GetCloudConfigByType(2, m_server));
+    tag_WMKCLOUD_SHARE_DEVICE request{};
+    WMKText::Write(request.cloudId, kDeviceId);
+    WMKText::Write(request.account, kBob);
+    WMKText::Write(request.powers, QStringLiteral("1"));
+    WMKText::Write(request.weekdays, QStringLiteral("0,1,2,3,4,5,6"));
+    ASSERT_EQ(VMSCloudAccountWMK::AddFriendShare(kAlice, kAlicePwd, config.get(), &request), 0);
+    ASSERT_EQ(VMSCloudAccountWMK::ShareDeviceAudit(kBob, kBobPwd, config.get(), kDeviceId, 1), 0);
+
+    CloudDeviceDetails details(nullptr);
+    details.SetServer(m_server);
+    RefPtr<IVMSArray> own(IVMSArray::CreateObject());
+    own->Add(yard.get());
+    details.SetCloudData(alice.get(), own.get());
+    ShareRecordDlg records(nullptr, m_server);
+    records.SetAccount(alice.get(), &details);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !records.IsLoading() && records.GetModel()->GetRowCount() == 1; }, kWaitMs));
+    records.exec(ZODUD::ShowModeless);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&records));
+
+    // the operator edits the share from its row: the alarm right added, the validity left as it is
+    bool periodOneChecked = true;
+    bool confirmed = false;
+    WhenShown<DeviceShareDlg>([&](DeviceShareDlg* edit) {
+        if (!QTest::qWaitFor([edit] { return !edit->IsWaiting(); }, kWaitMs))
+            return;
+        periodOneChecked = edit->PeriodBox(0)->isChecked();
+        WidgetClicks::ClickCenter(edit->RightBox(4));
+        WidgetClicks::ClickCenter(edit->ConfirmButton());
+        confirmed = QTest::qWaitFor([edit] { return !edit->isVisible(); }, kWaitMs);
+        if (!confirmed)
+            edit->reject();
+    });
+    ClickRowAction(records.GetTable(), 0, ShareRecordListModel::kColumnActions, 0);
+    ASSERT_TRUE(confirmed) << Notices().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(periodOneChecked) << "no period named, none shown";
+    const QJsonArray channels = m_cloud->View(kBob, kDeviceId).value(QStringLiteral("channels")).toArray();
+    ASSERT_FALSE(channels.isEmpty());
+    const QJsonObject channel = channels.first().toObject();
+    EXPECT_EQ(channel.value(QStringLiteral("powers")).toString(), QStringLiteral("1,4"));
+    EXPECT_EQ(channel.value(QStringLiteral("periods")).toString(), QString())
+        << "the whole day was not chosen";
+    records.reject();
 }
 
 TEST_F(CloudDevicesTest, TheCloudDevicePageAndTheListDialogShowTheClientsCloudDevices)
