@@ -34,7 +34,8 @@ public:
     // Bytes of UTF-8 a channel's name cell holds at most.
     static constexpr int kMaxNameBytes = 255;
 
-    explicit PageMonitorProject(int id, QWidget* parent = nullptr);
+    // server: the data server the page works on (the application's when not given).
+    explicit PageMonitorProject(int id, QWidget* parent = nullptr, JXCServer* server = nullptr);
     ~PageMonitorProject() override;
 
     int OnDataInitEvent(VMSAppEvent* event) override;
@@ -80,10 +81,13 @@ private:
     void RenameTaskInPlans(uint32_t taskId, const QString& name);
     IVMSDataCruiseSchedule* CurrentPlan() const;
     void ShowPlanHint(bool show);
+    // Unbinds the schedule tiles and takes them out: their items go with the plan copy they point into.
+    void ClearPlanTiles();
 
     std::unique_ptr<Ui::PageMonitorProject> m_ui;
     VMSDelegate* m_taskDelegate = nullptr;
     VMSDelegate* m_planDelegate = nullptr;
     VMSDelegate* m_tableDelegate = nullptr;
     FlowLayout* m_flow = nullptr;
+    JXCServer* m_server = nullptr;
 };
