@@ -122,6 +122,10 @@ public:
     int ReLogin();
 
     QByteArray StreamAddress() const;
+    // A tour's window plays the stream address its grid record carries, with the record's key, and talks
+    // to the record's talk addresses; empty texts go back to what the channel's device gives.
+    void SetGivenAddresses(const QString& stream, const QByteArray& key, const QString& deviceTalk,
+                           const QString& channelTalk);
 
 signals:
     void sigClearInMeta();
@@ -158,4 +162,8 @@ private:
     std::atomic<int> m_openGeneration{0}; // written under the mutex
     bool m_iot = false;
     QByteArray m_streamAddress; // the live address now open (holds credentials: never logged)
+    // handed with a tour's grid record (credentials inside: never logged); written under the mutex
+    QString m_givenStream;
+    QByteArray m_givenKey;
+    QString m_givenTalk[2]; // the device's talk, the channel's
 };
