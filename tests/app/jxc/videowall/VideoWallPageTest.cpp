@@ -346,7 +346,8 @@ TEST_F(VideoWallPageTest, ACancelledEditOfTheAppliedWallLeavesItsPanesAsTheyWere
     ASSERT_TRUE(WaitFor([&] { return PaneShows(1, {"connected", "decoding"}); }, kDecodeWaitMs));
     DecoderView* pane = Pane(1);
 
-    // The tile's edit button opens the editor over the applied wall; its Cancel is pressed.
+    // The editor opened over the applied wall (the list's edit signal, which no control of a tile raises);
+    // its Cancel is pressed.
     QTimer cancel;
     cancel.setInterval(20);
     QObject::connect(&cancel, &QTimer::timeout, [&cancel] {
@@ -361,8 +362,7 @@ TEST_F(VideoWallPageTest, ACancelledEditOfTheAppliedWallLeavesItsPanesAsTheyWere
         }
     });
     cancel.start();
-    QTest::mouseClick(m_page->GetForm()->selectWallBtn, Qt::LeftButton);
-    QTest::mouseClick(m_page->GetWallListView()->ItemAt(0)->GetForm()->edtBtn, Qt::LeftButton);
+    emit m_page->GetWallListView()->onUpdate(1);
     ASSERT_FALSE(cancel.isActive());
     Settle();
     QCoreApplication::processEvents();
