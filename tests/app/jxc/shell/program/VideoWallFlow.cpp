@@ -43,6 +43,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLayout>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -258,6 +260,12 @@ private:
     {
         if (!List()->isVisible())
             ClickCenter(Page()->GetForm()->selectWallBtn);
+        // a list just shown places its tiles and their buttons with its next layout: that comes first, so
+        // that the click lands on the button it is meant for
+        if (auto* view = List()->findChild<QListWidget*>())
+            view->doItemsLayout();
+        if (QLayout* tile = List()->ItemAt(i)->layout())
+            tile->activate();
         ClickCenter(List()->ItemAt(i)->GetForm()->*button);
     }
     // The walls' names as the wall file holds them now.
