@@ -68,12 +68,6 @@ const QList<ActionInfo>& EditAction()
     return actions;
 }
 
-QString StreamText(int type)
-{
-    const char* key = CruiseEditRules::StreamTypeKey(type);
-    return QString::fromLatin1(key) == QLatin1String("--") ? QStringLiteral("--") : Tr(key);
-}
-
 // A channel's name and its device's, cut to what the cell holds.
 QString ChannelCellName(const QString& channel, const QString& device)
 {
@@ -181,6 +175,12 @@ PageMonitorProject::PageMonitorProject(int id, QWidget* parent, JXCServer* serve
 }
 
 PageMonitorProject::~PageMonitorProject() = default;
+
+QString PageMonitorProject::GetStreamTypeText(int type)
+{
+    const char* key = CruiseEditRules::StreamTypeKey(type);
+    return QString::fromLatin1(key) == QLatin1String("--") ? QStringLiteral("--") : Tr(key);
+}
 
 JXCServer* PageMonitorProject::Server() const
 {
@@ -348,7 +348,7 @@ void PageMonitorProject::ShowTaskDetail(const QModelIndex& index)
                                                                                      devRecord->GetName())
                                                                    : QString()));
         table->setItem(row, kColInterval, new QTableWidgetItem(QString::number(channel->GetTimeInterval())));
-        table->setItem(row, kColStream, new QTableWidgetItem(StreamText(channel->GetStreamType())));
+        table->setItem(row, kColStream, new QTableWidgetItem(GetStreamTypeText(channel->GetStreamType())));
     }
 }
 

@@ -47,13 +47,8 @@ public:
     FlowLayout* GetScheduleLayout() const { return m_flow; }
     // The page's own names for the plans' task names (the stored task of each item).
     static void RefreshItemNames(JXCServer* server, IVMSDataCruiseSchedule* plan);
-
-public slots:
-    void OnUISettled() override {}
-    void OnUIDismissed() override {}
-    void OnAddPlanTask();
-    void OnUpdPlanTask(IVMSDataCruiseScheduleItem* item, QTime time);
-    void OnDelPlanTask(IVMSDataCruiseScheduleItem* item);
+    // The text of a channel's stream type: automatic, main, sub, or "--".
+    static QString GetStreamTypeText(int type);
 
 private slots:
     void OnNewTask();
@@ -72,6 +67,15 @@ private slots:
     void OnTreePlanAction(QAbstractItemView* view, const QModelIndex& index, int action);
     void OnTaskEditItemFinished(const QString& text, const QModelIndex& index);
     void OnPlanEditItemFinished(const QString& text, const QModelIndex& index);
+
+public slots:
+    void OnUISettled() override {}
+    void OnUnload() override { ZODUD::PageBase::OnUnload(); }
+    int OnLoad() override { return ZODUD::PageBase::OnLoad(); }
+    void OnUIDismissed() override {}
+    void OnAddPlanTask();
+    void OnUpdPlanTask(IVMSDataCruiseScheduleItem* item, QTime time);
+    void OnDelPlanTask(IVMSDataCruiseScheduleItem* item);
 
 private:
     JXCServer* Server() const;
