@@ -3,6 +3,7 @@
 // details dialog, and shared by channel with another account, which gets exactly that.
 #include "CloudFixture.h"
 
+#include "base/AppRequests.h"
 #include "base/CloudServers.h"
 #include "cloud/devices/AddCloudDevice.h"
 #include "cloud/devices/CloudDevListDlg.h"
@@ -41,6 +42,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTimeEdit>
 
@@ -63,7 +65,7 @@ RefPtr<IVMSDataCloudDev> CloudDevice(const QString& cloudId, const QString& name
 }
 
 // Clicks a row's action icon of a details table where the delegate paints it.
-void ClickRowAction(ZODUD::TableView* table, int row, int column, int action)
+void ClickRowAction(QAbstractItemView* table, int row, int column, int action)
 {
     const QModelIndex index = table->model()->index(row, column);
     table->scrollTo(index);
@@ -238,6 +240,33 @@ TEST_F(CloudDevicesTest, BoundByItsCodeTheDeviceJoinsTheClientAndPlaysLiveThroug
     EXPECT_GE(m_cloud->TunnelRequests(kDeviceId), 1);
     JXPlayerStop(player);
     JXPlayerDelete(player);
+}
+
+TEST_F(CloudDevicesTest, AnAddWithNoAccountToBindToSaysItFailed)
+{
+    StartCloud(QString());
+    // the installation's platform logs in as a guest, which offers no log-in-free adding
+    {
+        QSettings config(m_dir->filePath(QStringLiteral("config.ini")), QSettings::IniFormat);
+        config.setValue(QStringLiteral("Cloud/Platform2Account"), QStringLiteral("Guest-install"));
+    }
+    ASSERT_EQ(SyncCloudPlatforms(m_server, {m_dir->path()}), 1) << "platform 2's record written again";
+    // the form opened without an account, and the client holds none to choose
+    AddCloudDevice dialog(nullptr, m_server);
+    dialog.exec(ZODUD::ShowModeless);
+    auto* accounts = dialog.findChild<QComboBox*>(QStringLiteral("cloudAccountCbx"));
+    ASSERT_TRUE(accounts);
+    ASSERT_EQ(accounts->count(), 0);
+    dialog.findChild<QLineEdit*>(QStringLiteral("devNameEdt"))->setText(QStringLiteral("Yard camera"));
+    dialog.findChild<QLineEdit*>(QStringLiteral("cloudIdEdt"))->setText(kDeviceId);
+    dialog.findChild<QLineEdit*>(QStringLiteral("codeEdt"))->setText(kCode);
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("addDeviceBtn")), Qt::LeftButton);
+    EXPECT_EQ(dialog.GetResult(), -1);
+    EXPECT_TRUE(Notices().contains(QStringLiteral("Failed: Add failed.")))
+        << Notices().join('|').toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(Listed(kAlice, kAlicePwd, kDeviceId)) << "nothing was bound";
+    dialog.reject();
 }
 
 TEST_F(CloudDevicesTest, TheDetailsListFilterAndChooseTheAccountsDevices)
@@ -541,6 +570,19 @@ TEST_F(CloudDevicesTest, TheCloudDevicePageAndTheListDialogShowTheClientsCloudDe
     page.resize(1050, 750);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    // a row's web-page icon asks for that device's web page, which the device page opens
+    QList<uint32_t> webPages;
+    const QMetaObject::Connection webAsked =
+        QObject::connect(&AppRequests::Instance(), &AppRequests::sigOpenDeviceWebPage,
+                         [&webPages](IVMSData* device) { webPages << (device ? device->GetID() : 0); });
+    QTableView* table = page.GetTable();
+    ClickRowAction(table, 0, CloudDeviceDataModel::kColumnActions, 2);
+    QObject::disconnect(webAsked);
+    ASSERT_EQ(webPages.size(), 1);
+    EXPECT_EQ(webPages.first(),
+              page.GetModel()
+                  ->GetRowData(page.GetFilterModel()->mapToSource(table->model()->index(0, 0)).row())
+                  ->GetID());
     auto* header = qobject_cast<ZODUD::TableHeaderView*>(page.GetTable()->horizontalHeader());
     ASSERT_NE(header, nullptr);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, header->CheckBoxRect().center());
