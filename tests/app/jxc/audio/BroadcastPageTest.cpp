@@ -218,22 +218,29 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
     EXPECT_EQ(RowOf(page, QStringLiteral("B - IPS01")), nullptr);
     EXPECT_EQ(speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 1), 1);
 
-    // a talk that starts in the first tab ends the broadcast (the operator agrees)
-    DevsimLauncher camera;
-    ASSERT_TRUE(camera.Start()) << camera.Error().toStdString();
-    const RefPtr<IVMSDataDEV> cam = AddDevice(SetupOf(camera, 0, QStringLiteral("Cam"), VMS_DEV_IPC, 1, 0));
-    audio.TalkPage()->OnStartTalk(cam->GetID(), 1, false);
+    // a talk that starts in the first tab ends the broadcast (the operator agrees): speaker A picked in the
+    // talk tree and talked to with the talk button
+    JXCDeviceTreeView* talkTree =
+        audio.TalkPage()->findChild<DeviceChanWidget*>(QStringLiteral("treeViewDevice"))->TreeView();
+    talkTree->expandAll();
+    QModelIndex speakerA;
+    for (int row = 0; row < talkTree->model()->rowCount(); ++row)
+        if (talkTree->model()->index(row, 0).data().toString() == QLatin1String("A"))
+            speakerA = talkTree->model()->index(0, 0, talkTree->model()->index(row, 0));
+    ASSERT_TRUE(speakerA.isValid());
+    QTest::mouseClick(talkTree->viewport(), Qt::LeftButton, {}, talkTree->visualRect(speakerA).center());
+    QTest::mouseClick(audio.TalkPage()->findChild<QPushButton*>(QStringLiteral("tbtnTalk")), Qt::LeftButton);
     EXPECT_FALSE(DAVIrovude::GetBroadcast());
     EXPECT_EQ(start->text(), Tr("K9859_StartBroadcast"));
     EXPECT_EQ(RowOf(page, QStringLiteral("A - IPS01"))->GetStatus(), BC_STATUS_NONE);
     EXPECT_EQ(RowOf(page, QStringLiteral("Hall - IPS01"))->GetStatus(), BC_STATUS_NONE);
     EXPECT_TRUE(
         WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 0) == 0; }));
-    EXPECT_TRUE(WaitFor([&] { return camera.ChannelValue(0, QStringLiteral("received")) > 0; }));
+    EXPECT_TRUE(WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("received"), 0) > 0; }));
     ASSERT_TRUE(WaitFor([] { return ZODUD::VideoGrid::GetTalkState() == ZODUD::VideoGrid::TalkIdle; }));
     ASSERT_TRUE(audio.TalkPage()->State().talking);
-    audio.TalkPage()->findChild<QPushButton*>(QStringLiteral("tbtnTalk"))->click();
-    EXPECT_TRUE(WaitFor([&] { return camera.ChannelValue(0, QStringLiteral("talking")) == 0; }));
+    QTest::mouseClick(audio.TalkPage()->findChild<QPushButton*>(QStringLiteral("tbtnTalk")), Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("talking"), 0) == 0; }));
 
     // broadcasting again, then deleting every row ends it
     start->click();
