@@ -78,6 +78,20 @@ protected:
         }
         return nullptr;
     }
+    // The device's first channel picked in the talk tree and talked to with the talk button.
+    static void TalkFromTree(PageTwowayAudio* page, const QString& device)
+    {
+        JXCDeviceTreeView* tree =
+            page->findChild<DeviceChanWidget*>(QStringLiteral("treeViewDevice"))->TreeView();
+        tree->expandAll();
+        QModelIndex channel;
+        for (int row = 0; row < tree->model()->rowCount(); ++row)
+            if (tree->model()->index(row, 0).data().toString() == device)
+                channel = tree->model()->index(0, 0, tree->model()->index(row, 0));
+        ASSERT_TRUE(channel.isValid()) << device.toStdString();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(channel).center());
+        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("tbtnTalk")), Qt::LeftButton);
+    }
     static QString Tip(PageBroadcastCtrl* page, const QString& name)
     {
         BroadcastModel* model = page->Model();
@@ -220,16 +234,7 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
 
     // a talk that starts in the first tab ends the broadcast (the operator agrees): speaker A picked in the
     // talk tree and talked to with the talk button
-    JXCDeviceTreeView* talkTree =
-        audio.TalkPage()->findChild<DeviceChanWidget*>(QStringLiteral("treeViewDevice"))->TreeView();
-    talkTree->expandAll();
-    QModelIndex speakerA;
-    for (int row = 0; row < talkTree->model()->rowCount(); ++row)
-        if (talkTree->model()->index(row, 0).data().toString() == QLatin1String("A"))
-            speakerA = talkTree->model()->index(0, 0, talkTree->model()->index(row, 0));
-    ASSERT_TRUE(speakerA.isValid());
-    QTest::mouseClick(talkTree->viewport(), Qt::LeftButton, {}, talkTree->visualRect(speakerA).center());
-    QTest::mouseClick(audio.TalkPage()->findChild<QPushButton*>(QStringLiteral("tbtnTalk")), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(TalkFromTree(audio.TalkPage(), QStringLiteral("A")));
     EXPECT_FALSE(DAVIrovude::GetBroadcast());
     EXPECT_EQ(start->text(), Tr("K9859_StartBroadcast"));
     EXPECT_EQ(RowOf(page, QStringLiteral("A - IPS01"))->GetStatus(), BC_STATUS_NONE);
@@ -281,20 +286,7 @@ TEST_F(BroadcastPageTest, ATalkTheBroadcastEndedLeavesTheMicrophoneToItAndTheNex
     };
     PageTwowayAudio* talkPage = audio.TalkPage();
     auto* talk = talkPage->findChild<QPushButton*>(QStringLiteral("tbtnTalk"));
-    JXCDeviceTreeView* talkTree =
-        talkPage->findChild<DeviceChanWidget*>(QStringLiteral("treeViewDevice"))->TreeView();
-    // the hall's speaker picked in the talk tree and talked to with the talk button
-    const auto talkToHall = [&] {
-        talkTree->expandAll();
-        QModelIndex hall;
-        for (int row = 0; row < talkTree->model()->rowCount(); ++row)
-            if (talkTree->model()->index(row, 0).data().toString() == QLatin1String("Hall"))
-                hall = talkTree->model()->index(0, 0, talkTree->model()->index(row, 0));
-        ASSERT_TRUE(hall.isValid());
-        QTest::mouseClick(talkTree->viewport(), Qt::LeftButton, {}, talkTree->visualRect(hall).center());
-        QTest::mouseClick(talk, Qt::LeftButton);
-    };
-    ASSERT_NO_FATAL_FAILURE(talkToHall());
+    ASSERT_NO_FATAL_FAILURE(TalkFromTree(talkPage, QStringLiteral("Hall")));
     ASSERT_TRUE(talkPage->State().talking);
     EXPECT_EQ(DAVIrovude::GetTalkUrl().second, QStringLiteral("Hall - IPS01")) << "named with its device";
     EXPECT_FALSE(pulse.Muted(false));
@@ -330,7 +322,7 @@ TEST_F(BroadcastPageTest, ATalkTheBroadcastEndedLeavesTheMicrophoneToItAndTheNex
     clickTab(0);
     ASSERT_TRUE(WaitFor([] { return ZODUD::VideoGrid::GetTalkState() == ZODUD::VideoGrid::TalkIdle; }));
     notices.clear();
-    ASSERT_NO_FATAL_FAILURE(talkToHall());
+    ASSERT_NO_FATAL_FAILURE(TalkFromTree(talkPage, QStringLiteral("Hall")));
     EXPECT_TRUE(talkPage->State().talking);
     EXPECT_TRUE(notices.isEmpty()) << notices.first().at(1).toString().toStdString();
     EXPECT_TRUE(WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("received"), 0) > 0; }));

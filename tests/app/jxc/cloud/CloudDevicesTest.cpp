@@ -122,8 +122,9 @@ protected:
         });
     }
 
-    // Alice offers her whole device to bob (preview, every day); bob accepts when told.
-    void OfferToBob(bool accepted)
+    // Alice offers her whole device to bob (preview, every day, for the periods given); bob accepts when
+    // told.
+    void OfferToBob(bool accepted, const QString& periods = QStringLiteral("00:00:00-23:59:59"))
     {
         const RefPtr<VMSCloudConfig> config(GetCloudConfigByType(2, m_server));
         tag_WMKCLOUD_SHARE_DEVICE request{};
@@ -131,7 +132,7 @@ protected:
         WMKText::Write(request.account, kBob);
         WMKText::Write(request.powers, QStringLiteral("1"));
         WMKText::Write(request.weekdays, QStringLiteral("0,1,2,3,4,5,6"));
-        WMKText::Write(request.periods, QStringLiteral("00:00:00-23:59:59"));
+        WMKText::Write(request.periods, periods);
         ASSERT_EQ(VMSCloudAccountWMK::AddFriendShare(kAlice, kAlicePwd, config.get(), &request), 0);
         if (accepted)
             ASSERT_EQ(VMSCloudAccountWMK::ShareDeviceAudit(kBob, kBobPwd, config.get(), kDeviceId, 1), 0);
@@ -149,6 +150,25 @@ protected:
         details->exec(ZODUD::ShowModeless);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(details.get()));
         return details;
+    }
+
+    // Alice's share records, opened from the details of her own devices (the yard camera among them).
+    struct ShareRecords
+    {
+        std::unique_ptr<CloudDeviceDetails> details;
+        std::unique_ptr<ShareRecordDlg> records;
+    };
+    ShareRecords AliceShareRecords(const RefPtr<IVMSDataCloud>& alice, const RefPtr<IVMSDataCloudDev>& yard)
+    {
+        ShareRecords shares;
+        shares.details = std::make_unique<CloudDeviceDetails>(nullptr);
+        shares.details->SetServer(m_server);
+        RefPtr<IVMSArray> own(IVMSArray::CreateObject());
+        own->Add(yard.get());
+        shares.details->SetCloudData(alice.get(), own.get());
+        shares.records = std::make_unique<ShareRecordDlg>(nullptr, m_server);
+        shares.records->SetAccount(alice.get(), shares.details.get());
+        return shares;
     }
 
     RefPtr<IVMSDataCloudDev> Listed(const QString& user, const QString& password, const QString& cloudId)
@@ -408,13 +428,8 @@ TEST_F(CloudDevicesTest, TwoChannelsSharedWithBobForPlaybackOnWeekdaysReachHimEx
     }
 
     // Alice's share records list it; editing it shows the channels as shared; stopping it ends it.
-    CloudDeviceDetails details(nullptr);
-    details.SetServer(m_server);
-    RefPtr<IVMSArray> own(IVMSArray::CreateObject());
-    own->Add(yard.get());
-    details.SetCloudData(alice.get(), own.get());
-    ShareRecordDlg records(nullptr, m_server);
-    records.SetAccount(alice.get(), &details);
+    ShareRecords shares = AliceShareRecords(alice, yard);
+    ShareRecordDlg& records = *shares.records;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !records.IsLoading() && records.GetModel()->GetRowCount() == 1; }, kWaitMs));
     IVMSData* record = records.GetModel()->GetRowData(0);
@@ -476,22 +491,10 @@ TEST_F(CloudDevicesTest, AWholeShareWithoutPeriodsGainsNoneWhenItsRightsAreEdite
     RefPtr<IVMSDataCloudDev> yard = Listed(kAlice, kAlicePwd, kDeviceId);
     ASSERT_TRUE(yard);
     // a whole-device share to bob that names no period of the day
-    const RefPtr<VMSCloudConfig> config(GetCloudConfigByType(2, m_server));
-    tag_WMKCLOUD_SHARE_DEVICE request{};
-    WMKText::Write(request.cloudId, kDeviceId);
-    WMKText::Write(request.account, kBob);
-    WMKText::Write(request.powers, QStringLiteral("1"));
-    WMKText::Write(request.weekdays, QStringLiteral("0,1,2,3,4,5,6"));
-    ASSERT_EQ(VMSCloudAccountWMK::AddFriendShare(kAlice, kAlicePwd, config.get(), &request), 0);
-    ASSERT_EQ(VMSCloudAccountWMK::ShareDeviceAudit(kBob, kBobPwd, config.get(), kDeviceId, 1), 0);
+    ASSERT_NO_FATAL_FAILURE(OfferToBob(true, QString()));
 
-    CloudDeviceDetails details(nullptr);
-    details.SetServer(m_server);
-    RefPtr<IVMSArray> own(IVMSArray::CreateObject());
-    own->Add(yard.get());
-    details.SetCloudData(alice.get(), own.get());
-    ShareRecordDlg records(nullptr, m_server);
-    records.SetAccount(alice.get(), &details);
+    ShareRecords shares = AliceShareRecords(alice, yard);
+    ShareRecordDlg& records = *shares.records;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !records.IsLoading() && records.GetModel()->GetRowCount() == 1; }, kWaitMs));
     records.exec(ZODUD::ShowModeless);
