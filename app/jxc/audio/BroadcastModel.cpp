@@ -2,6 +2,7 @@
 
 #include "audio/DevObjectFacts.h"
 #include "audio/IVMSDataBC.h"
+#include "audio/TalkRules.h"
 #include "base/DeviceTypeText.h"
 
 #include <QCoreApplication>
@@ -47,7 +48,7 @@ QString BroadcastModel::StatusText(int status)
 
 QString BroadcastModel::NameText(const QString& device, const QString& channel)
 {
-    return device.isEmpty() ? channel : QStringLiteral("%1 - %2").arg(device, channel);
+    return TalkRules::TalkName(device, channel);
 }
 
 QString BroadcastModel::FailureText(int resultCode)

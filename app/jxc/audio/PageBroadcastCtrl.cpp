@@ -10,6 +10,7 @@
 
 #include "base/DevicesStatusServices.h"
 #include "base/VMSAppEvent.h"
+#include "cell/task/AudioOwner.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
@@ -333,6 +334,8 @@ void PageBroadcastCtrl::OnBtnBcClicked()
             return;
         ZODUD::VideoGrid::GetTalkThread()->StopTalk(talk.first);
         DAVIrovude::SetTalkUrl(QString(), QString());
+        // the talk's hold on the microphone goes with it, or no talk nor listening could start again
+        AudioOwner::Instance().ClearTalk();
     }
     m_ui->btnBroadcast->setText(Tr("K9860_StopBroadcast"));
     StartBroadcastAll();

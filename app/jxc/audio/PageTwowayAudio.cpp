@@ -89,12 +89,9 @@ PageTwowayAudio::~PageTwowayAudio()
     // No notification may reach a page that is gone; a talk of this page ends with it.
     if (m_attached)
         JXTalkDetach(m_callback.get(), &IJXCallback::OnSignal);
-    if (m_state.talking) {
-        const QString url = DAVIrovude::GetTalkUrl().first;
-        if (!url.isEmpty()) {
-            ZODUD::VideoGrid::GetTalkThread()->StopTalk(url);
-            DAVIrovude::SetTalkUrl(QString(), QString());
-        }
+    if (OwnTalkRuns()) {
+        ZODUD::VideoGrid::GetTalkThread()->StopTalk(m_talkUrl);
+        DAVIrovude::SetTalkUrl(QString(), QString());
         AudioOwner::Instance().ClearTalk();
         RestoreMicrophone();
     }
@@ -175,6 +172,8 @@ void PageTwowayAudio::OnStartTalk(uint deviceId, uint channelIndex, bool ipsChan
         SetTalkingState(false);
         return;
     }
+    // the page's own talk that this start replaces: its end is the page's own
+    const bool ownStopped = OwnTalkRuns();
     const QString running = DAVIrovude::GetTalkUrl().first;
     if (!running.isEmpty()) {
         ZODUD::VideoGrid::GetTalkThread()->StopTalk(running);
@@ -183,24 +182,19 @@ void PageTwowayAudio::OnStartTalk(uint deviceId, uint channelIndex, bool ipsChan
                 break;
             QThread::msleep(TalkRules::kStopPollMs);
         }
+        // the talk of the record is over, whoever held it: so is its hold on the microphone
+        AudioOwner::Instance().ClearTalk();
         if (IsTalkTransitioning()) {
             DAVIrovude::SetTalkUrl(QString(), QString());
-            SetTalkingState(false);
+            EndTalk(ownStopped);
             return;
         }
-        AudioOwner::Instance().ClearTalk();
-    }
-    // A cell of the live view that talks holds the microphone: one talk in the program at a time.
-    if (AudioOwner::Instance().IsTalkTaken()) {
-        Notify(Tr("K10836_TalkFail").arg(-27));
-        SetTalkingState(false);
-        return;
     }
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
     JXCGetDev(DevicesStatusServices::Server(), deviceId, device.get());
     if (!device->IsSupport(kAbilityTalk)) {
         Notify(Tr("K9870_Broadcastdoes").arg(device->GetName()));
-        SetTalkingState(false);
+        EndTalk(ownStopped);
         return;
     }
     QString deviceUrl;
@@ -208,7 +202,7 @@ void PageTwowayAudio::OnStartTalk(uint deviceId, uint channelIndex, bool ipsChan
                        TalkRules::TalkChannelIndex(device->GetChanNumber(), static_cast<int>(channelIndex)));
     const QString url = TalkRules::TalkUrlFor(deviceUrl, ipsChannel);
     if (url.isEmpty()) {
-        SetTalkingState(false);
+        EndTalk(ownStopped);
         return;
     }
     m_state.deviceId = deviceId;
@@ -218,13 +212,17 @@ void PageTwowayAudio::OnStartTalk(uint deviceId, uint channelIndex, bool ipsChan
         JXTalkAttach(m_callback.get(), &IJXCallback::OnSignal);
     m_attached = true;
     ZODUD::VideoGrid::GetTalkThread()->StartTalk(url, key, key, key);
+    // the talk is named with its device: channels of several devices are named alike
+    m_state.channelName = TalkRules::TalkName(device->GetName(), m_state.channelName);
     DAVIrovude::SetTalkUrl(url, m_state.channelName);
+    m_talkUrl = url;
     ChannelRef holder;
     holder.deviceId = deviceId;
     holder.channelIndex = channelIndex;
     AudioOwner::Instance().SetTalk(AudioOwner::kTalkDevice, holder);
-    // the operator's microphone mute, put back when the talk ends
-    if (!m_state.talking) {
+    // the operator's microphone mute, put back when the page ends its talk; a talk that replaces the
+    // page's own keeps the mute from before the first
+    if (!ownStopped) {
         m_state.micMutedBefore = AudioVolumeCtrl::Microphone().GetMute();
         m_state.restoreMic = AudioVolumeCtrl::Microphone().IsInitialized();
     }
@@ -235,17 +233,31 @@ void PageTwowayAudio::OnStopTalk()
 {
     if (IsTalkTransitioning())
         return;
+    const bool own = OwnTalkRuns();
     const QString url = DAVIrovude::GetTalkUrl().first;
     if (!url.isEmpty()) {
         ZODUD::VideoGrid::GetTalkThread()->StopTalk(url);
         DAVIrovude::SetTalkUrl(QString(), QString());
-    }
-    if (m_state.talking)
         AudioOwner::Instance().ClearTalk();
+    }
     if (m_attached)
         JXTalkDetach(m_callback.get(), &IJXCallback::OnSignal);
     m_attached = false;
+    EndTalk(own);
+}
+
+bool PageTwowayAudio::OwnTalkRuns() const
+{
+    return m_state.talking && !m_talkUrl.isEmpty() && DAVIrovude::GetTalkUrl().first == m_talkUrl;
+}
+
+void PageTwowayAudio::EndTalk(bool own)
+{
     SetTalkingState(false);
+    if (own)
+        RestoreMicrophone();
+    else
+        m_state.restoreMic = false;
 }
 
 void PageTwowayAudio::OnBtnTalkClicked()
@@ -317,8 +329,8 @@ void PageTwowayAudio::SetTalkingState(bool talking)
         SetSpeakerMute(false);
         return;
     }
-    const bool wasTalking = m_state.talking;
     m_state.talking = false;
+    m_talkUrl.clear();
     m_state.deviceId = 0;
     m_state.channelName.clear();
     m_ui->labInfo->clear();
@@ -334,8 +346,6 @@ void PageTwowayAudio::SetTalkingState(bool talking)
     m_ui->tbtnEphone->setToolTip(Tr("K9852_TurnAudioOn"));
     m_ui->tbtnMphone->setChecked(false);
     m_ui->tbtnMphone->setToolTip(Tr("K9854_TurnMicOn"));
-    if (wasTalking)
-        RestoreMicrophone();
 }
 
 void PageTwowayAudio::SetMicMute(bool muted)
@@ -411,8 +421,9 @@ void PageTwowayAudio::SyncVolumes()
 void PageTwowayAudio::showEvent(QShowEvent* event)
 {
     SyncVolumes();
+    // a talk another feature ended: whoever ended it has the microphone now, its mute stays as it is
     if (DAVIrovude::GetTalkUrl().first.isEmpty())
-        SetTalkingState(false);
+        EndTalk(false);
     // speaker channels that devices reported since the tree was built show up now
     if (!m_state.talking)
         m_ui->treeViewDevice->LoadDevices();

@@ -78,10 +78,16 @@ private:
     void Notify(const QString& text);
     // Ends the live listening after the operator agrees; false when the talk must not start.
     bool EndListening();
+    // Whether the talk in the shared record is still the one this page started.
+    bool OwnTalkRuns() const;
+    // Idle; the page's own talk ended here (own): the microphone's mute goes back as the operator had it,
+    // else whoever ended the talk has the microphone now and the mute stays as it is.
+    void EndTalk(bool own);
     void RestoreMicrophone();
 
     std::unique_ptr<Ui::PageTwowayAudio> m_ui;
     TalkPageState m_state;
     RefPtr<IJXCallback> m_callback;
     bool m_attached = false;
+    QString m_talkUrl; // the address of the page's talk while it runs
 };

@@ -26,4 +26,11 @@ QString TalkUrlFor(const QString& deviceTalkUrl, bool ipsChannel)
     return ipsChannel ? deviceTalkUrl + QStringLiteral("/ips") : deviceTalkUrl;
 }
 
+QString TalkName(const QString& device, const QString& channel)
+{
+    if (device.isEmpty() || channel.isEmpty())
+        return device.isEmpty() ? channel : device;
+    return QStringLiteral("%1 - %2").arg(device, channel);
+}
+
 } // namespace TalkRules

@@ -19,5 +19,8 @@ bool ParseListenKey(const QString& key, uint32_t* deviceId, uint32_t* channelInd
 int TalkChannelIndex(int deviceChannels, int channelIndex);
 // The talk address of an IP-speaker channel carries "/ips".
 QString TalkUrlFor(const QString& deviceTalkUrl, bool ipsChannel);
+// A channel named with its device, "device - channel" (either alone when the other is empty): channels of
+// several devices are named alike ("Channel 01", every speaker's "IPS01").
+QString TalkName(const QString& device, const QString& channel);
 
 } // namespace TalkRules

@@ -61,6 +61,10 @@ signals:
     void sigDevicePreviewChanged(QWidget* parent, IVMSData* device, bool reload);
     // Opens the remote configuration of a device, modal over parent.
     void sigOpenRemoteConfiguration(QWidget* parent, int deviceId);
+    // Shows a device's details (its information read afresh), modal over parent.
+    void sigOpenDeviceDetail(QWidget* parent, IVMSData* device);
+    // Opens a device's web page as the device page does.
+    void sigOpenDeviceWebPage(IVMSData* device);
 
 private:
     AppRequests() = default;

@@ -21,7 +21,8 @@ bool StartsFormula(QChar c)
 
 // Whether a text is written behind an apostrophe: it starts with a formula character, or with apostrophes
 // and then one (so that a text that itself starts with an apostrophe reads back as it was). Dashes alone
-// ("-", "--": no time) are no formula and stay as they are.
+// ("-", "--": no time), blanks and tabs around them included ("-" and the tab that keeps a time a text),
+// compute nothing and stay as they are.
 bool Guarded(const QString& text)
 {
     int at = 0;
@@ -29,9 +30,11 @@ bool Guarded(const QString& text)
         ++at;
     if (at == text.size() || !StartsFormula(text.at(at)))
         return false;
-    for (int i = at; i < text.size(); ++i)
-        if (text.at(i) != QLatin1Char('-'))
+    for (int i = at; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('-') && c != QLatin1Char(' ') && c != QLatin1Char('\t'))
             return true;
+    }
     return false;
 }
 } // namespace

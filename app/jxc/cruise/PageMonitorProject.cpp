@@ -68,12 +68,6 @@ const QList<ActionInfo>& EditAction()
     return actions;
 }
 
-QString StreamText(int type)
-{
-    const char* key = CruiseEditRules::StreamTypeKey(type);
-    return QString::fromLatin1(key) == QLatin1String("--") ? QStringLiteral("--") : Tr(key);
-}
-
 // A channel's name and its device's, cut to what the cell holds.
 QString ChannelCellName(const QString& channel, const QString& device)
 {
@@ -115,10 +109,10 @@ void UpdateAllBox(QCheckBox* box, const CruiseTreeView* tree)
 }
 } // namespace
 
-PageMonitorProject::PageMonitorProject(int id, QWidget* parent)
+PageMonitorProject::PageMonitorProject(int id, QWidget* parent, JXCServer* server)
     : ZODUD::PageBase(id, parent),
       JXCDispatcher(QStringLiteral("PageMonitorProject"), {VMS_CAT_CRUISE, VMS_CAT_GROUP}, Main),
-      m_ui(new Ui::PageMonitorProject)
+      m_ui(new Ui::PageMonitorProject), m_server(server)
 {
     qRegisterMetaType<IVMSDataCruiseScheduleItem*>("IVMSDataCruiseScheduleItem*");
     setObjectName(QStringLiteral("PageMonitorProject"));
@@ -182,9 +176,15 @@ PageMonitorProject::PageMonitorProject(int id, QWidget* parent)
 
 PageMonitorProject::~PageMonitorProject() = default;
 
+QString PageMonitorProject::GetStreamTypeText(int type)
+{
+    const char* key = CruiseEditRules::StreamTypeKey(type);
+    return QString::fromLatin1(key) == QLatin1String("--") ? QStringLiteral("--") : Tr(key);
+}
+
 JXCServer* PageMonitorProject::Server() const
 {
-    return DataServer(nullptr);
+    return DataServer(m_server);
 }
 
 // ---- Loading and notices ---------------------------------------------------------------------------------
@@ -240,6 +240,8 @@ int PageMonitorProject::OnDataChangeEvent(VMSAppEvent* event)
     auto* previous = dynamic_cast<IVMSData*>(event->GetObject());
     const int operation = event->GetOperation();
     if (auto* plan = dynamic_cast<IVMSDataCruiseSchedule*>(record)) {
+        // the tiles point into the plan copies the tree is about to let go; they are built again below
+        ClearPlanTiles();
         switch (operation) {
         case VMS_NOTIFY_ADD:
             RefreshItemNames(Server(), plan);
@@ -346,7 +348,7 @@ void PageMonitorProject::ShowTaskDetail(const QModelIndex& index)
                                                                                      devRecord->GetName())
                                                                    : QString()));
         table->setItem(row, kColInterval, new QTableWidgetItem(QString::number(channel->GetTimeInterval())));
-        table->setItem(row, kColStream, new QTableWidgetItem(StreamText(channel->GetStreamType())));
+        table->setItem(row, kColStream, new QTableWidgetItem(GetStreamTypeText(channel->GetStreamType())));
     }
 }
 
@@ -370,7 +372,7 @@ void PageMonitorProject::OnTaskAllStateChanged(int state)
 
 void PageMonitorProject::OnNewTask()
 {
-    MonitorTaskDlg editor(MonitorTaskDlg::kNew, nullptr, this);
+    MonitorTaskDlg editor(MonitorTaskDlg::kNew, nullptr, this, m_server);
     editor.resize(kEditorWidth, kEditorHeight);
     editor.exec(ZODUD::ShowModalWindow);
 }
@@ -380,7 +382,7 @@ void PageMonitorProject::OnTreeTaskAction(QAbstractItemView* /*view*/, const QMo
     auto* task = dynamic_cast<IVMSDataCruiseTask*>(m_ui->treeTask->GetData(index));
     if (action != kEditAction || !task)
         return;
-    MonitorTaskDlg editor(MonitorTaskDlg::kModify, task, this);
+    MonitorTaskDlg editor(MonitorTaskDlg::kModify, task, this, m_server);
     editor.resize(kEditorWidth, kEditorHeight);
     editor.exec(ZODUD::ShowModalWindow);
 }
@@ -406,7 +408,7 @@ void PageMonitorProject::OnTreePlanPressed(const QModelIndex& index)
     if (m_ui->treePlan->RowCount() == 0) {
         m_ui->btnDelPlan->setEnabled(false);
         ShowPlanHint(true);
-        m_flow->clearAll();
+        ClearPlanTiles();
     } else {
         ShowPlanHint(false);
     }
@@ -499,7 +501,7 @@ int PageMonitorProject::ShowPlanTasks(const QModelIndex& index)
     if (!plan)
         return 0;
     m_ui->lblPlan->setText(plan->GetName());
-    m_flow->clearAll();
+    ClearPlanTiles();
     const IVMSArray* items = plan->Items();
     if (CruiseEditRules::ShowsAddTile(items->GetCount())) {
         auto* add = new AddTaskItem(m_ui->contents);
@@ -513,6 +515,7 @@ int PageMonitorProject::ShowPlanTasks(const QModelIndex& index)
             continue;
         auto* tile = new TaskWidgetItem(m_ui->contents);
         tile->setFixedSize(kTileWidth, kTileHeight);
+        tile->SetServer(m_server);
         connect(tile, &TaskWidgetItem::signalUpdTask, this, &PageMonitorProject::OnUpdPlanTask);
         connect(tile, &TaskWidgetItem::signalDelTask, this, &PageMonitorProject::OnDelPlanTask);
         tile->SetData(static_cast<int>(plan->GetID()), item);
@@ -521,12 +524,21 @@ int PageMonitorProject::ShowPlanTasks(const QModelIndex& index)
     return items->GetCount();
 }
 
+void PageMonitorProject::ClearPlanTiles()
+{
+    // hiding a tile whose time editor has the focus finishes the editor once more
+    for (int i = 0; i < m_flow->count(); ++i)
+        if (auto* tile = qobject_cast<TaskWidgetItem*>(m_flow->itemAt(i)->widget()))
+            tile->Unbind();
+    m_flow->clearAll();
+}
+
 void PageMonitorProject::OnAddPlanTask()
 {
     const IVMSDataCruiseSchedule* plan = CurrentPlan();
     if (!plan)
         return;
-    AddTaskDlg dialog(this);
+    AddTaskDlg dialog(this, m_server);
     dialog.resize(kAddDialogWidth, kAddDialogHeight);
     dialog.SetPlan(plan);
     dialog.exec(ZODUD::ShowModalWindow);

@@ -34,7 +34,8 @@ public:
     // Bytes of UTF-8 a channel's name cell holds at most.
     static constexpr int kMaxNameBytes = 255;
 
-    explicit PageMonitorProject(int id, QWidget* parent = nullptr);
+    // server: the data server the page works on (the application's when not given).
+    explicit PageMonitorProject(int id, QWidget* parent = nullptr, JXCServer* server = nullptr);
     ~PageMonitorProject() override;
 
     int OnDataInitEvent(VMSAppEvent* event) override;
@@ -46,13 +47,8 @@ public:
     FlowLayout* GetScheduleLayout() const { return m_flow; }
     // The page's own names for the plans' task names (the stored task of each item).
     static void RefreshItemNames(JXCServer* server, IVMSDataCruiseSchedule* plan);
-
-public slots:
-    void OnUISettled() override {}
-    void OnUIDismissed() override {}
-    void OnAddPlanTask();
-    void OnUpdPlanTask(IVMSDataCruiseScheduleItem* item, QTime time);
-    void OnDelPlanTask(IVMSDataCruiseScheduleItem* item);
+    // The text of a channel's stream type: automatic, main, sub, or "--".
+    static QString GetStreamTypeText(int type);
 
 private slots:
     void OnNewTask();
@@ -72,6 +68,15 @@ private slots:
     void OnTaskEditItemFinished(const QString& text, const QModelIndex& index);
     void OnPlanEditItemFinished(const QString& text, const QModelIndex& index);
 
+public slots:
+    void OnUISettled() override {}
+    void OnUnload() override { ZODUD::PageBase::OnUnload(); }
+    int OnLoad() override { return ZODUD::PageBase::OnLoad(); }
+    void OnUIDismissed() override {}
+    void OnAddPlanTask();
+    void OnUpdPlanTask(IVMSDataCruiseScheduleItem* item, QTime time);
+    void OnDelPlanTask(IVMSDataCruiseScheduleItem* item);
+
 private:
     JXCServer* Server() const;
     void LoadTaskList();
@@ -80,10 +85,13 @@ private:
     void RenameTaskInPlans(uint32_t taskId, const QString& name);
     IVMSDataCruiseSchedule* CurrentPlan() const;
     void ShowPlanHint(bool show);
+    // Unbinds the schedule tiles and takes them out: their items go with the plan copy they point into.
+    void ClearPlanTiles();
 
     std::unique_ptr<Ui::PageMonitorProject> m_ui;
     VMSDelegate* m_taskDelegate = nullptr;
     VMSDelegate* m_planDelegate = nullptr;
     VMSDelegate* m_tableDelegate = nullptr;
     FlowLayout* m_flow = nullptr;
+    JXCServer* m_server = nullptr;
 };

@@ -93,7 +93,7 @@ void LivePanelWindows::PlayTourChannel(int window, const IVMSDataPanelGrid* grid
 {
     // the window keeps the tour's record: its addresses and the logo switch go with the channel
     if (PreviewCell* cell = Make(window) ? Cell(window) : nullptr)
-        cell->SetGridData(grid);
+        cell->SetCruiseGridData(grid);
 }
 
 void LivePanelWindows::Reset(int window)

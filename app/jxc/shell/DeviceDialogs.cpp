@@ -2,6 +2,7 @@
 
 #include "base/AppRequests.h"
 #include "device/maintenance/RemoteConfigurationDialog.h"
+#include "device/tools/DeviceDetailInfo.h"
 #include "device/tools/PreviewForm.h"
 
 #include "Dovrel/IVMSDataDEV.h"
@@ -54,6 +55,16 @@ void OpenRemoteConfiguration(QWidget* parent, int deviceId)
         parent->activateWindow();
     }
 }
+void OpenDetail(QWidget* parent, IVMSData* device)
+{
+    if (!parent || !device)
+        return;
+    DeviceDetailInfo detail(parent);
+    if (detail.SetDevice(device) != 0)
+        return;
+    detail.OnRefreshBtnClick();
+    detail.exec(ZODUD::ShowModalWindow);
+}
 } // namespace
 
 void AnswerDeviceDialogs(QObject* context)
@@ -62,4 +73,5 @@ void AnswerDeviceDialogs(QObject* context)
     QObject::connect(&requests, &AppRequests::sigOpenDevicePreview, context, &OpenPreview);
     QObject::connect(&requests, &AppRequests::sigDevicePreviewChanged, context, &PreviewChanged);
     QObject::connect(&requests, &AppRequests::sigOpenRemoteConfiguration, context, &OpenRemoteConfiguration);
+    QObject::connect(&requests, &AppRequests::sigOpenDeviceDetail, context, &OpenDetail);
 }

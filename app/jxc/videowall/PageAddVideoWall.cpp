@@ -358,6 +358,7 @@ void PageAddVideoWall::OnConfirClick()
                                                   QStringLiteral("#"));
         return;
     }
+    // the grid goes into the wall once Confirm is taken: a refused Confirm leaves a listed wall as it was
     m_wall->rows = m_view->GetRows();
     m_wall->columns = m_view->GetColumns();
     // cells beyond the last grid count too when they still hold a window

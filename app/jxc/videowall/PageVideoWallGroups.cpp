@@ -14,6 +14,7 @@
 #include "Dovrel/IVMSDataGRPItem.h"
 #include "Dovrel/IVMSDataHIR.h"
 #include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSTreeModel.h"
@@ -105,7 +106,17 @@ void PageVideoWall::RefreshChannelStates(IVMSDataGRP* group)
 void PageVideoWall::SetChannelState(IVMSDataGRPItem* item)
 {
     IVMSDataHIR* root = m_model ? m_model->GetRoot() : nullptr;
-    IVMSDataHIR* node = root ? root->Child(item, true, 1) : nullptr;
+    if (!root || !item)
+        return;
+    // a channel sits in several groups (every one in the default group too): the item's node is the one
+    // under the item's own group
+    IVMSDataHIR* node = nullptr;
+    for (int i = 0; !node && i < root->ChildCount(); ++i) {
+        IVMSDataHIR* group = root->Child(i);
+        const IVMSData* record = group ? group->GetData() : nullptr;
+        if (record && record->GetObjectID() == VMS_OBJ_GRP && record->GetID() == item->GetGroupId())
+            node = group->Child(item, false, 1);
+    }
     if (!node)
         return;
     node->SetChnStatus(item->GetState() - 1);

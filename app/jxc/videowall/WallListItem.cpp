@@ -7,12 +7,7 @@
 
 #include "Plimsa/DAVIrovude.h"
 
-#include <QCoreApplication>
 #include <QIcon>
-
-namespace {
-const char kEditIcon[] = ":/res/default/image/svg/edit.svg";
-} // namespace
 
 WallListItem::WallListItem(QWidget* parent) : QWidget(parent), m_ui(new Ui::WallListItem)
 {
@@ -32,15 +27,12 @@ void WallListItem::InitItem()
     m_preview->SetGrid(1, 1);
     m_preview->SetSelectable(false);
     m_preview->SetPlaceholderShown(false);
-    m_ui->edtBtn->setIcon(QIcon(QLatin1String(kEditIcon)));
-    m_ui->edtBtn->setToolTip(QCoreApplication::translate("QObject", "K6936_Modify"));
     m_ui->aplBtn->setIcon(DAVIrovude::getCommonIcon(QStringLiteral("play")));
     m_ui->remBtn->setIcon(DAVIrovude::getCommonIcon(QStringLiteral("delete")));
     // the wall file keeps names without separators and line breaks
     m_ui->nameEdit->setValidator(new WallNameValidator(m_ui->nameEdit));
     connect(m_ui->remBtn, &QPushButton::clicked, this, &WallListItem::OnBtnClick);
     connect(m_ui->aplBtn, &QPushButton::clicked, this, &WallListItem::OnBtnClick);
-    connect(m_ui->edtBtn, &QPushButton::clicked, this, &WallListItem::OnBtnClick);
     connect(m_ui->nameEdit, &QLineEdit::textChanged, this, &WallListItem::OnWallNameEdit);
     connect(m_ui->nameEdit, &QLineEdit::editingFinished, this, &WallListItem::OnWallNameDone);
 }
@@ -82,8 +74,6 @@ void WallListItem::OnBtnClick()
     } else if (sender() == m_ui->aplBtn) {
         m_ui->aplBtn->setChecked(true);
         emit onApply(WallId());
-    } else if (sender() == m_ui->edtBtn) {
-        emit onUpdate(WallId());
     }
 }
 

@@ -1,7 +1,15 @@
 #include "JXBase/CJXTimeout.h"
 
-CJXTimeout::CJXTimeout(JXTickSource clock) : m_clock(clock)
+#include <utility>
+
+CJXTimeout::CJXTimeout(Clock clock) : m_clock(std::move(clock))
 {
+    m_start = Now();
+}
+
+void CJXTimeout::SetClock(Clock clock)
+{
+    m_clock = std::move(clock);
     m_start = Now();
 }
 

@@ -9,9 +9,11 @@
 #include "Dovrel/VMSDBG.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Dovrel/VMSUrlText.h"
-#include "JXBase/JXClock.h"
 
 #include <QDebug>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 constexpr uint32_t kLogMask = 0x7fff;
@@ -23,28 +25,17 @@ QString Hex(const void* address)
 }
 } // namespace
 
-CruiseGrid::CruiseGrid() : m_clock([] { return JXGetTickMS(); })
+CruiseGrid::CruiseGrid()
 {
-    ArmTimeout(kFirstTimeoutMs);
+    m_timeout.Setup(kFirstTimeoutMs);
 }
 
 CruiseGrid::~CruiseGrid() = default;
 
 void CruiseGrid::SetClock(Clock clock)
 {
-    m_clock = std::move(clock);
-    ArmTimeout(kFirstTimeoutMs);
-}
-
-void CruiseGrid::ArmTimeout(int64_t ms)
-{
-    m_timeoutStart = m_clock();
-    m_timeoutMs = ms;
-}
-
-bool CruiseGrid::TimeoutExpired() const
-{
-    return m_clock() - m_timeoutStart >= m_timeoutMs;
+    m_timeout.SetClock(std::move(clock));
+    m_timeout.Setup(kFirstTimeoutMs);
 }
 
 void CruiseGrid::AddChannel(IVMSDataCruiseChan* channel)
@@ -85,13 +76,13 @@ void CruiseGrid::Step(Ring* ring, bool force, bool ignoreFailed)
         return;
     }
     const bool failed = m_panel && m_panel->gridError && m_panel->gridError(m_window);
-    if (!force && !TimeoutExpired() && !(ignoreFailed && failed))
+    if (!force && !m_timeout.Check() && !(ignoreFailed && failed))
         return;
     StopPlay();
     RefPtr<IVMSDataCruiseChan> channel = channels.front();
     channels.pop_front();
-    ArmTimeout(static_cast<int64_t>(channel->GetTimeInterval()) * kMsPerSecond);
-    qDebug().noquote() << "~~~~cruize node" << Hex(this) << " channel==>" << Hex(channel.get());
+    m_timeout.Setup(static_cast<uint32_t>(std::max(0, channel->GetTimeInterval())) * kMsPerSecond);
+    qDebug().noquote() << "~~~~cruize node" << Hex(channel.get()) << " channel==>" << Hex(channel.get());
     // a channel that cannot be shown has left this tour's rotation
     if (CruizeNew(channel.get()))
         channels.push_back(channel);
@@ -136,8 +127,9 @@ bool CruiseGrid::CruizeNew(IVMSDataCruiseChan* channel)
     if (device->GetTalkURL(talk, channel->GetChnIndex()))
         grid->SetTalkURLChn(talk);
     grid->SetGroupID(channel->GetGroupID());
-    // the window plays the record's channel when the device is enabled; a disabled device's window shows
-    // the record without video and still holds the channel
+    // the window takes the record and, when the device is enabled, plays the record's stream address with
+    // its key (play status 2); a disabled device's window shows the record without video and still holds
+    // the channel
     if (!m_panel || !m_panel->setGridData || !m_panel->setGridData(m_window, grid.get()))
         return false;
     m_playing = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JXBase/CJXTimeout.h"
 #include "JXBase/RefPtr.h"
 
 #include <QObject>
@@ -37,8 +38,9 @@ struct CruisePanel
     std::function<int(int window, int stream)> gridStream;
     // The window's own address for the full address of a channel (stream type 0: its automatic stream).
     std::function<QString(int window, const QString& url)> realUrl;
-    // The window takes the grid data and plays its channel when the device is enabled; false when the
-    // panel has no such window.
+    // The window takes the grid data and, when the device is enabled, plays the record's own stream address
+    // with its access key (VideoGrid::SetGridData, then VideoGrid::PlayLive); its talk goes to the record's
+    // talk addresses and its logo follows the record's switch. False when the panel has no such window.
     std::function<bool(int window, const IVMSDataPanelGrid* grid)> setGridData;
     // The window still shows the channel it was handed (the page may have stopped it since).
     std::function<bool(int window)> holdsChannel;
@@ -52,7 +54,7 @@ class CruiseGrid : public QObject
 
 public:
     using Ring = std::deque<RefPtr<IVMSDataCruiseChan>>;
-    using Clock = std::function<int64_t()>;
+    using Clock = CJXTimeout::Clock;
     // A new stepper waits this long before its first channel.
     static constexpr int kFirstTimeoutMs = 1000;
 
@@ -90,14 +92,10 @@ public:
     void SetClock(Clock clock);
 
 private:
-    void ArmTimeout(int64_t ms);
-    bool TimeoutExpired() const;
-
     Ring m_ring;
     int m_window = -1;
-    Clock m_clock;
-    int64_t m_timeoutStart = 0;
-    int64_t m_timeoutMs = kFirstTimeoutMs;
+    // armed for a second at construction, then for each started channel's interval
+    CJXTimeout m_timeout;
     bool m_active = false;
     bool m_playing = false;
     const CruiseOwner* m_owner = nullptr;

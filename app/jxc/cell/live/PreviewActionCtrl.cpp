@@ -117,16 +117,18 @@ int PreviewActionCtrl::OpenLiveStream(int generation)
     if (!device || !channel)
         return CELL_ERR_ARGUMENT;
     const int stream = m_state.streamInUse > 0 ? m_state.streamInUse : kStreamMain;
-    QString address;
-    const int built = BuildLiveAddress(device.get(), channel.get(), stream, &address);
-    if (built != CELL_OK)
-        return built;
+    QString address = m_givenStream;
+    if (address.isEmpty()) {
+        const int built = BuildLiveAddress(device.get(), channel.get(), stream, &address);
+        if (built != CELL_OK)
+            return built;
+    }
     m_iot = device->IsIOTDev();
     LivePlayRequest request;
     request.url = address.toUtf8();
     // devices that report no key take the installation's default one
-    request.key1 = device->GetAccessKey().isEmpty() ? DevicesStatusServices::DefaultAccessKey().toUtf8()
-                                                    : device->GetAccessKey().toUtf8();
+    const QByteArray key = m_givenStream.isEmpty() ? device->GetAccessKey().toUtf8() : m_givenKey;
+    request.key1 = key.isEmpty() ? DevicesStatusServices::DefaultAccessKey().toUtf8() : key;
     request.key2 = request.key1;
     request.key3 = request.key1;
     request.observer = m_playerObserver;
@@ -317,6 +319,16 @@ int PreviewActionCtrl::SwitchStream(int stream)
     return CELL_OK;
 }
 
+void PreviewActionCtrl::SetGivenAddresses(const QString& stream, const QByteArray& key,
+                                          const QString& deviceTalk, const QString& channelTalk)
+{
+    CJXGuard guard(m_mutex);
+    m_givenStream = stream;
+    m_givenKey = key;
+    m_givenTalk[0] = deviceTalk;
+    m_givenTalk[1] = channelTalk;
+}
+
 QByteArray PreviewActionCtrl::StreamAddress() const
 {
     CJXGuard guard(const_cast<CJXMutex&>(m_mutex));
@@ -410,8 +422,9 @@ int PreviewActionCtrl::Talk(bool device, bool on)
     if (!m_capabilities.Has(device ? LIVE_CAP_DEVICE_TALK : LIVE_CAP_CHANNEL_TALK))
         return CELL_ERR_UNSUPPORTED;
     int& flag = device ? m_state.deviceTalk : m_state.channelTalk;
-    QString address;
-    record->GetTalkURL(address, device ? 0 : static_cast<int>(m_channel->channelIndex));
+    QString address = m_givenTalk[device ? 0 : 1];
+    if (address.isEmpty())
+        record->GetTalkURL(address, device ? 0 : static_cast<int>(m_channel->channelIndex));
     // a flag kept through a close is stale once another window of the device ended the talk
     if (flag != 0 && DAVIrovude::GetTalkUrl().first != address &&
         LiveTalkThread::Instance().GetState() == LiveTalkThread::Idle)

@@ -131,6 +131,10 @@ public:
     int ReLogin();
 
     QByteArray StreamAddress() const;
+    // A tour's window plays the stream address its grid record carries, with the record's key, and talks
+    // to the record's talk addresses; empty texts go back to what the channel's device gives.
+    void SetGivenAddresses(const QString& stream, const QByteArray& key, const QString& deviceTalk,
+                           const QString& channelTalk);
 
 signals:
     void sigClearInMeta();
@@ -168,4 +172,8 @@ private:
     bool m_iot = false;
     bool m_lent = false;        // m_player is the page's replay player, which its strip closes
     QByteArray m_streamAddress; // the live address now open (holds credentials: never logged)
+    // handed with a tour's grid record (credentials inside: never logged); written under the mutex
+    QString m_givenStream;
+    QByteArray m_givenKey;
+    QString m_givenTalk[2]; // the device's talk, the channel's
 };

@@ -236,8 +236,24 @@ IVMSDataPanelGrid* PreviewCell::GetGridData()
 
 void PreviewCell::SetGridData(const IVMSDataPanelGrid* record)
 {
+    TakeGridData(record, false);
+}
+
+void PreviewCell::SetCruiseGridData(const IVMSDataPanelGrid* record)
+{
+    TakeGridData(record, true);
+}
+
+void PreviewCell::TakeGridData(const IVMSDataPanelGrid* record, bool cruise)
+{
     if (!record)
         return;
+    // a tour's window plays what its stepper built; any other record plays the channel's own addresses
+    m_ctrl->SetGivenAddresses(
+        cruise ? record->StreamURL() : QString(), cruise ? record->GetAccessKey().toUtf8() : QByteArray(),
+        cruise ? record->TalkURLDev() : QString(), cruise ? record->TalkURLChn() : QString());
+    m_cruiseGrid = cruise;
+    m_cruiseLogo = cruise && record->GetIsCruiseShowLogo();
     PreviewParam param;
     param.groupId = record->GetGroupID();
     param.deviceId = record->GetDevID();
@@ -245,7 +261,9 @@ void PreviewCell::SetGridData(const IVMSDataPanelGrid* record)
     param.channelIndex = static_cast<uint32_t>(qMax(0, record->GetChanIndex()));
     param.stream = static_cast<uint32_t>(qMax(0, record->GetStream()));
     param.enabled = record->IsEnabled() ? 1 : 0;
+    m_keepGiven = true;
     SetChannel(param);
+    m_keepGiven = false;
     if (m_grid)
         m_grid->Release();
     m_grid = static_cast<IVMSDataPanelGrid*>(record->Clone());
@@ -363,6 +381,10 @@ VideoActionCtrl* PreviewCell::GetActionCtrl()
 
 void PreviewCell::SetChannel(const PreviewParam& param)
 {
+    if (!m_keepGiven && m_cruiseGrid) {
+        m_ctrl->SetGivenAddresses(QString(), QByteArray(), QString(), QString());
+        m_cruiseGrid = false;
+    }
     if (TestState(CELL_STATE_WORKING) && !PreviewCellRules::IsSameChannel(m_param, param))
         CloseVideo();
     // a record handed with another channel goes; SetGridData hands its own after this
@@ -620,8 +642,12 @@ void PreviewCell::DrawCell(QPainter& painter, const QRect& frame)
         DrawInformation(painter, rect);
         return;
     }
-    switch (PreviewCellRules::Backdrop(statics.switches, !statics.logo.isNull(),
-                                       TestState(CELL_STATE_WORKING), m_display.errorCode)) {
+    PreviewCellRules::BackdropSwitches switches = statics.switches;
+    // a tour's window shows the logo as its record says
+    if (m_cruiseGrid)
+        switches.cruiseShowsLogo = m_cruiseLogo;
+    switch (PreviewCellRules::Backdrop(switches, !statics.logo.isNull(), TestState(CELL_STATE_WORKING),
+                                       m_display.errorCode)) {
     case CellBackdrop::Logo: {
         const QImage logo = ScaledLogo(rect.size());
         painter.drawImage(rect.x() + (rect.width() - logo.width()) / 2,

@@ -58,6 +58,9 @@ public:
     IVMSDataPanelGrid* GetGridData();
     // Takes a copy of the record and plays its channel.
     void SetGridData(const IVMSDataPanelGrid* record);
+    // A tour's record: the window plays the record's own stream address with its access key, talks to its
+    // talk addresses and shows the logo as its switch says, until another channel comes.
+    void SetCruiseGridData(const IVMSDataPanelGrid* record);
     int Index() const { return GetIndex(); }
     // The panel the window lies in; null while it lies in none.
     PreviewCellPanel* GetPanel() const;
@@ -195,6 +198,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void TakeGridData(const IVMSDataPanelGrid* record, bool cruise);
     void InitControls();
     static void InitStatics();
     // The tool bar given or attached last is the one SharedToolBar answers.
@@ -242,7 +246,9 @@ private:
     bool m_ptz3d = false;                      // the PTZ panel's positioning is on
     SubWinToolbar* m_toolBar = nullptr;        // the panel's; null until the panel hands it
     IVMSDataPanelGrid* m_grid = nullptr;       // the record last handed (one reference)
-    bool m_gridFromPage = false;               // the record came from SetGridData
+    bool m_cruiseGrid = false;                 // the record came from a tour (SetCruiseGridData)
+    bool m_cruiseLogo = false;                 // that record's logo switch
+    bool m_keepGiven = false;                  // SetChannel keeps the record's addresses
     bool m_cruiseRunning = false;
     ElidedLine m_infoLines[2]; // the information lines as last cut to the window's width
 };

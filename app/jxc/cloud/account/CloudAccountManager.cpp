@@ -250,8 +250,7 @@ int CloudAccountManager::OnDataChangeEvent(VMSAppEvent* event)
         } else {
             VMSDBG_Printf_f(kLogMask, kLogLevel, "CloudAccountManager::OnDataChangeEvent",
                             "fatal===========>cannot get updater info for account!!=>  %s, user == > %s",
-                            account->GetName().toUtf8().constData(),
-                            CloudLogin::LogName(account->GetUser()).toUtf8().constData());
+                            account->GetName().toUtf8().constData(), account->GetUser().toUtf8().constData());
         }
         break;
     }
@@ -517,6 +516,7 @@ int CloudAccountManager::OnVerifyCloud(Job* job, JXCServer* server, int aws)
     VMSCloudAccount* connection = account->GetAccount();
     if (!known || !connection)
         return -1;
+    job->devicesCleared = true;
     connection->Logout();
     return result == CloudAccountRules::kLoginOk ? 0 : result;
 }
@@ -525,6 +525,9 @@ void CloudAccountManager::OnVerifyCloudReturn2(int code)
 {
     emit SignalBizWorking(false);
     const std::shared_ptr<Job> job = std::move(m_verifyJob);
+    // the array the details may still show stays theirs; the manager's own is a new, empty one
+    if (job && job->devicesCleared)
+        m_devices = RefPtr<IVMSArray>(IVMSArray::CreateObject());
     if (!m_current)
         return;
     if (job && job->type != m_current->GetType() && job->type != 0)
@@ -720,7 +723,9 @@ int CloudAccountManager::LoadCloudDevices(Job* job, JXCServer* server, int aws)
     VMSCloudAccount* connection = account->GetAccount();
     if (!connection)
         return 0;
-    // The log-in sets the platform up for the load; its own answer is not what counts.
+    job->devices->Clear();
+    // the log-in opens the account for the load, its platform set up first (log-in threads set it up on
+    // copies of the account); its own answer is not what counts
     CloudLogin::TryLogin(account, server, aws);
     const int loaded = connection->LoadDevices(job->devices.get(), true);
     connection->Logout();

@@ -98,6 +98,8 @@ private:
         RefPtr<IVMSArray> devices;
         LoginOutcome outcome;
         int type = 0;
+        // the verification reached its log-out: the manager's device array is emptied on the GUI thread
+        bool devicesCleared = false;
     };
 
     void Build();

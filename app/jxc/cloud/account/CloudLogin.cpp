@@ -16,19 +16,14 @@ constexpr int kLogLevel = 1;
 } // namespace
 
 namespace CloudLogin {
-QString LogName(const QString& user)
-{
-    return user.left(2) + QStringLiteral("***");
-}
-
 int TryLogin(IVMSDataCloud* account, JXCServer* server, int aws, LoginOutcome* outcome)
 {
     if (!account)
         return -1;
     QElapsedTimer clock;
     clock.start();
-    VMSDBG_Printf_f(kLogMask, kLogLevel, "CloudAccountManager::TryLogin", "cloud log-in of %s, type %d",
-                    LogName(account->GetUser()).toUtf8().constData(), account->GetType());
+    VMSDBG_Printf_f(kLogMask, kLogLevel, "CloudAccountManager::TryLogin", "user=%s type=%d\n",
+                    account->GetUser().toUtf8().constData(), account->GetType());
     RefPtr<VMSCloudConfig> config(GetCloudConfigByType(account->GetType(), server));
     VMSCloudAccount* connection = account->GetAccount();
     if (!config || !connection)
@@ -42,8 +37,8 @@ int TryLogin(IVMSDataCloud* account, JXCServer* server, int aws, LoginOutcome* o
     account->SetAccount(connection);
     LoginOutcome ignored;
     const int result = connection->Login(0, outcome ? outcome : &ignored);
-    VMSDBG_Printf_f(kLogMask, kLogLevel, "CloudAccountManager::TryLogin",
-                    "cam==>end>> login used time=%d, result %d", static_cast<int>(clock.elapsed()), result);
+    VMSDBG_Printf_f(kLogMask, kLogLevel, "CloudAccountManager::TryLogin", "cam==>end>> login used time=%d\n",
+                    static_cast<int>(clock.elapsed()));
     return result;
 }
 

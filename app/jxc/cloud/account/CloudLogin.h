@@ -15,6 +15,4 @@ int TryLogin(IVMSDataCloud* account, JXCServer* server, int aws, LoginOutcome* o
 // An account of unknown type (-1) tries platform 2 first (its 0 or -29 settles it), then 1; the type
 // found stays on the record.
 int TryLoginAnyType(IVMSDataCloud* account, JXCServer* server, int aws);
-// The user name as logs show it: its first two characters.
-QString LogName(const QString& user);
 } // namespace CloudLogin

@@ -271,8 +271,11 @@ RefPtr<IVMSDataDEV> AddCloudDevice::BindRecord(IVMSDataCloud* account) const
 void AddCloudDevice::BindToAccount(bool keepOpen)
 {
     IVMSDataCloud* account = GetSelectedAccount();
-    if (!account)
+    if (!account) {
+        // nothing to bind to: the result as it stands says how the add went
+        Finish(m_result, keepOpen);
         return;
+    }
     const bool um = IsUm(m_ui->cloudIdEdt->text(), true);
     RefPtr<IVMSDataDEV> device = BindRecord(account);
     const RefPtr<VMSCloudConfig> config = GetConfigForCloudId(um);

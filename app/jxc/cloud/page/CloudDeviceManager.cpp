@@ -51,12 +51,6 @@ enum Action : int { kPreview = 0, kConfigure = 1, kWebPage = 2, kDetail = 3, kDe
 const int kColumnWidths[][2] = {{0, 40},  {1, 150}, {2, 100}, {3, 100},
                                 {4, 150}, {5, 150}, {6, 150}, {8, 150}};
 
-CloudDeviceManager::DeviceTools& Tools()
-{
-    static CloudDeviceManager::DeviceTools tools;
-    return tools;
-}
-
 QString Tr(const char* key)
 {
     return QCoreApplication::translate("QObject", key);
@@ -166,7 +160,8 @@ void CloudDevTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const QRect target = GetStatusRect(option.rect);
     const QIcon picture =
         DAVIrovude::clip(0, frame * kStateFrameHeight, kStateFrameWidth, kStateFrameHeight, strip);
-    picture.paint(painter, target);
+    // the frame stretched to the cell's width
+    painter->drawPixmap(target, picture.pixmap(QSize(kStateFrameWidth, kStateFrameHeight)));
     QString text;
     if (state == kStateOnline) {
         text = Tr("K0475_Online");
@@ -203,11 +198,6 @@ const QList<ActionInfo>* CloudDevTableDelegate::GetIndexAction(QAbstractItemView
 }
 
 // ---- Page ----------------------------------------------------------------------------------------------
-
-void CloudDeviceManager::SetDeviceTools(const DeviceTools& tools)
-{
-    Tools() = tools;
-}
 
 CloudDeviceManager::CloudDeviceManager(QWidget* parent, JXCServer* server, int manualDisconnect)
     : ZODUD::VMSPermWidget(parent),
@@ -597,8 +587,7 @@ void CloudDeviceManager::ConfigureDevice(IVMSDataDEV* device)
 
 void CloudDeviceManager::OpenWebPage(IVMSDataDEV* device)
 {
-    if (Tools().openWebPage)
-        Tools().openWebPage(device);
+    emit AppRequests::Instance().sigOpenDeviceWebPage(device);
 }
 
 void CloudDeviceManager::ShowDeviceDetail(IVMSDataDEV* device)
@@ -609,8 +598,7 @@ void CloudDeviceManager::ShowDeviceDetail(IVMSDataDEV* device)
         return ShowErrorCode(kErrOffline);
     if (device->IsFromShare())
         return ShowErrorCode(kErrShared);
-    if (Tools().showDetail)
-        Tools().showDetail(this, device);
+    emit AppRequests::Instance().sigOpenDeviceDetail(this, device);
 }
 
 void CloudDeviceManager::DeleteDevice(IVMSDataDEV* device)

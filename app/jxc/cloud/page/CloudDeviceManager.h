@@ -59,14 +59,6 @@ class CloudDeviceManager : public ZODUD::VMSPermWidget, public JXCDispatcher
 {
     Q_OBJECT
 public:
-    // Services of device management that this page does not own: the detail dialog and the web page.
-    struct DeviceTools
-    {
-        std::function<void(QWidget* parent, IVMSDataDEV* device)> showDetail;
-        std::function<void(IVMSDataDEV* device)> openWebPage;
-    };
-    static void SetDeviceTools(const DeviceTools& tools);
-
     // manualDisconnect: -1 as the customisation says (GetUseManaulDisc), 0 off, 1 on.
     explicit CloudDeviceManager(QWidget* parent = nullptr, JXCServer* server = nullptr,
                                 int manualDisconnect = -1);

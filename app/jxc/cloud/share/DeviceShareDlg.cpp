@@ -295,16 +295,11 @@ void DeviceShareDlg::LoadShareRecord()
         m_ui->byDevRbt->setChecked(true);
         m_rule.ShowRights(ShareRules::ReadRights(m_record->GetPowers()));
         m_rule.ShowWeekdays(ShareRules::ReadWeekdays(m_record->GetWeekdays()));
-        ShareRules::Periods periods =
-            ShareRules::ReadPeriods(m_record->GetPeriods(), m_rule.ShownPeriods(), true);
-        // Period 1 cannot be unchecked by hand: an empty list keeps it with the whole day.
-        if (!periods[0].checked)
-            periods[0] = ShareRules::Period{true, QTime(0, 0, 0), QTime(23, 59, 59)};
-        m_rule.ShowPeriods(periods, true);
+        m_rule.ShowPeriods(ShareRules::ReadPeriods(m_record->GetPeriods(), m_rule.ShownPeriods(), true),
+                           true);
         HideChannelRows(false);
     } else if (mode == kSubdevMode) {
         m_ui->byChnRbt->setChecked(true);
-        OnByChn();
         QHash<QString, IVMSCloudShareSubDevice*> rules;
         for (const RefPtr<IVMSCloudShareSubDevice>& rule : m_record->GetSubDevs())
             rules.insert(rule->GetSubCode(), rule.get());

@@ -23,8 +23,6 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QHeaderView>
-#include <QScreen>
-#include <QTimer>
 #include <QToolTip>
 
 namespace {
@@ -119,7 +117,6 @@ void ShareRecordDlg::LoadRecords()
                 RefPtr<IVMSList> list(IVMSList::CreateObject());
                 shares->Get(list.get(), false);
                 m_model->SetupModelData(list.get());
-                FitColumns();
             }
             OnLoadRecordReturn(result);
         });
@@ -133,39 +130,6 @@ int ShareRecordDlg::OnLoadRecord(bool haveAccount, const QString& user, const QS
     if (!haveAccount)
         return -1;
     return VMSCloudAccountWMK::GetAllDevicesShareTo(user, password, config, shares);
-}
-
-void ShareRecordDlg::FitColumns()
-{
-    // The widths above are the least a column gets: a longer name, account or rule widens its column and
-    // the dialog with it, up to the screen's width, so that nothing is cut (past that the table scrolls).
-    ZODUD::TableView* table = m_ui->tableView;
-    const QAbstractItemView* view = table;
-    int needed = 0;
-    for (int column = 0; column < m_model->columnCount(); ++column) {
-        int least = table->columnWidth(column);
-        for (const ColumnWidth& fixed : kColumnWidths) {
-            if (fixed.column == column)
-                least = fixed.width;
-        }
-        const int wanted =
-            qMax(view->sizeHintForColumn(column), table->horizontalHeader()->sectionSizeHint(column));
-        table->setColumnWidth(column, qMax(least, wanted));
-        needed += table->columnWidth(column);
-    }
-    const int missing = needed - table->viewport()->width();
-    if (missing <= 0)
-        return;
-    const QScreen* screen = this->screen();
-    const int widest = screen ? screen->availableGeometry().width() : width() + missing;
-    resize(qMin(width() + missing, qMax(width(), widest)), height());
-}
-
-void ShareRecordDlg::showEvent(QShowEvent* event)
-{
-    ZODUD::FrameLessDialog::showEvent(event);
-    // once the dialog is laid out at its size
-    QTimer::singleShot(0, this, &ShareRecordDlg::FitColumns);
 }
 
 void ShareRecordDlg::OnLoadRecordReturn(int)

@@ -42,16 +42,12 @@ public:
 public slots:
     void OnLoadRecordReturn(int code);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void InitTable();
     void LoadRecords();
     // The fetch, on the busy runner's worker: the account's shares into the array; -1 without an account.
     static int OnLoadRecord(bool haveAccount, const QString& user, const QString& password,
                             VMSCloudConfig* config, IVMSArray* shares);
-    void FitColumns();
     const QList<ActionInfo>* GetRowActions(QAbstractItemView* view, const QStyleOptionViewItem& option,
                                            const QModelIndex& index) const;
     void OnActionTriggered(QAbstractItemView* view, const QModelIndex& index, int action);

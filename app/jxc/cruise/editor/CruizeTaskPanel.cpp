@@ -36,6 +36,8 @@ constexpr int kTextLeft = 5;
 constexpr int kLineGap = 3;
 const QColor kTextColour(128, 170, 128);
 
+// The watch right on the channel of its group, the right the tour asks when it shows the channel: the
+// monitor-project right is the page's and is granted on no channel.
 bool MayAdd(uint32_t channelId, uint32_t groupId)
 {
     return ZODUD::VMSPermWidget::VerifyUserPermission(
@@ -315,8 +317,11 @@ void CruizeTaskPanel::AddSavedView(uint32_t viewId)
                 continue;
             RefPtr<IVMSData> channel(found);
             const auto* chn = dynamic_cast<const IVMSDataCHN*>(found);
-            AddChannel(grid->GetChanID(), grid->GetChanIndex(), grid->GetDevID(), grid->GetGroupID(),
-                       grid->GetIndex(), chn ? chn->GetChnName() : QString(), grid->GetStream());
+            if (!chn)
+                continue;
+            // the channel as it is stored now: a view entry may name an id the store has since replaced
+            AddChannel(chn->GetID(), chn->GetChnIndex(), chn->GetDeviceId(), grid->GetGroupID(),
+                       grid->GetIndex(), chn->GetChnName(), grid->GetStream());
         }
         if (entries > 0 && denied == entries) {
             Notice("K4755_ErrNoPri");

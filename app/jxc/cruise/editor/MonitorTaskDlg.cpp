@@ -32,6 +32,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpressionValidator>
 
@@ -103,10 +104,14 @@ MonitorTaskDlg::MonitorTaskDlg(int mode, IVMSDataCruiseTask* task, QWidget* pare
             if (const auto* stored = dynamic_cast<const IVMSDataCruiseTask*>(tasks->At(i)))
                 names << stored->GetName();
         }
-        m_ui->edtTaskName->setEnabled(true);
-        m_ui->edtTaskName->setText(CruiseEditRules::ProposeName(QStringLiteral("Task"), names));
-        m_ui->edtTaskName->selectAll();
-        m_ui->edtTaskName->setFocus();
+        QLineEdit* name = m_ui->edtTaskName;
+        name->setEnabled(true);
+        name->clear();
+        name->setCursorPosition(name->text().size());
+        name->selectAll();
+        name->setFocus();
+        // written last: the proposed name stands unselected with the cursor at its end
+        name->setText(CruiseEditRules::ProposeName(QStringLiteral("Task"), names));
     }
     SetResizable(true);
 }
@@ -168,30 +173,28 @@ void MonitorTaskDlg::InitContent(IVMSDataCruiseTask* task)
     connect(table, &QTableWidget::cellChanged, this, &MonitorTaskDlg::OnCellChanged);
     connect(table, &QTableWidget::cellClicked, this, &MonitorTaskDlg::OnCellClicked);
 
-    auto* toolBox = new ZODUD::ToolBox(m_ui->widgetGroupView);
-    toolBox->setObjectName(QStringLiteral("taskToolBox"));
+    ZODUD::ToolBox* toolBox = m_ui->widgetGroupView;
     toolBox->SetHeaderAlign(Qt::AlignLeft);
     toolBox->SetCompactMode(false, nullptr);
-    m_ui->layoutTrees->addWidget(toolBox);
     ZODUD::ToolBoxWidget* groups = toolBox->AddTab(kGroupTab, Tr("K0453_DevGroup"));
     toolBox->SetTabStretch(kGroupTab, 1);
     m_groups = new GroupChanWidget(groups, nullptr);
     m_groups->SetServer(m_server);
-    m_groups->SetActionButtonsVisible(false);
+    m_groups->SetShowActions(false);
     m_groups->SetExpandsOnDoubleClick(false);
     groups->addWidget(m_groups);
     groups->OnCollapsed(false);
     connect(m_groups, qOverload<IVMSData*>(&GroupChanWidget::on_treeViewGroup_doubleClicked), this,
             &MonitorTaskDlg::OnTreeViewDoubleClicked);
-    m_groups->LoadTree();
+    m_groups->LoadGroupList();
     ZODUD::ToolBoxWidget* views = toolBox->AddTab(kViewTab, Tr("K0834_ViewManager"));
     m_savedViews = new PanelView(views);
     m_savedViews->SetServer(m_server);
-    m_savedViews->SetActionButtonsVisible(false);
+    m_savedViews->SetShowActions(false);
     views->addWidget(m_savedViews);
     connect(m_savedViews, qOverload<IVMSData*>(&PanelView::on_treeViewView_doubleClicked), this,
             &MonitorTaskDlg::OnTreeViewDoubleClicked);
-    m_savedViews->LoadData();
+    m_savedViews->LoadViews();
     // a task being modified shows its first window's channels at once
     if (m_mode == kModify && task)
         OnSignalGridViewChanged(task, 0);

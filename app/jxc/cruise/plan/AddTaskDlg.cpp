@@ -14,7 +14,6 @@
 #include "Dovrel/IVMSDataCruiseTask.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
-#include "Plimsa/Applicatioin.h"
 #include "Plimsa/NotifierManager.h"
 
 #include <QCoreApplication>
@@ -41,9 +40,10 @@ RefPtr<IVMSDataCruiseSchedule> CopyOf(const IVMSDataCruiseSchedule* plan)
 }
 } // namespace
 
-AddTaskDlg::AddTaskDlg(QWidget* parent)
+AddTaskDlg::AddTaskDlg(QWidget* parent, JXCServer* server)
     : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint),
-      JXCDispatcher(QStringLiteral("AddTaskDlg"), {VMS_CAT_CRUISE}, Main), m_ui(new Ui::AddTaskDlg)
+      JXCDispatcher(QStringLiteral("AddTaskDlg"), {VMS_CAT_CRUISE}, Main), m_ui(new Ui::AddTaskDlg),
+      m_server(server)
 {
     setObjectName(QStringLiteral("AddTaskDlg"));
     auto* main = new QWidget(this);
@@ -71,7 +71,7 @@ AddTaskDlg::~AddTaskDlg() = default;
 
 JXCServer* AddTaskDlg::Server() const
 {
-    return DataServer(nullptr);
+    return DataServer(m_server);
 }
 
 void AddTaskDlg::SetPlan(const IVMSDataCruiseSchedule* plan)
@@ -102,14 +102,12 @@ void AddTaskDlg::OnConfirmClick()
         QDateTime(QDate::currentDate(), QTime(chosen.hour(), chosen.minute(), chosen.second())));
     item->SetName(m_ui->cbxTask->currentText());
     copy->InsertItem(item.get());
-    if (JXCUpdateCruiseSchedule(Server(), copy.get()) != 0) {
+    if (JXCUpdateCruiseSchedule(Server(), copy.get()) != 0)
         Notify("K2356_Fail", "K2356_Fail", 1);
-        ReloadPlan();
-        return;
-    }
-    Notify("K2354_Success", "K2354_Success", 0);
-    // the item is in the plan: Confirm closes, as operators expect of it (the add tile adds another)
-    accept();
+    else
+        Notify("K2354_Success", "K2354_Success", 0);
+    // the dialog stays open for the next task
+    ReloadPlan();
 }
 
 void AddTaskDlg::OnCancelClick()

@@ -20,7 +20,8 @@ class AddTaskDlg : public ZODUD::FrameLessDialog, public JXCDispatcher
 {
     Q_OBJECT
 public:
-    explicit AddTaskDlg(QWidget* parent = nullptr);
+    // server: the data server it works on (the application's when not given).
+    explicit AddTaskDlg(QWidget* parent = nullptr, JXCServer* server = nullptr);
     ~AddTaskDlg() override;
 
     void SetPlan(const IVMSDataCruiseSchedule* plan);
@@ -38,5 +39,6 @@ private:
     JXCServer* Server() const;
 
     std::unique_ptr<Ui::AddTaskDlg> m_ui;
+    JXCServer* m_server = nullptr;
     RefPtr<IVMSDataCruiseSchedule> m_plan;
 };

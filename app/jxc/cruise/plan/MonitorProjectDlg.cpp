@@ -40,9 +40,10 @@ QString TimeFormat()
 }
 } // namespace
 
-MonitorProjectDlg::MonitorProjectDlg(int mode, IVMSDataCruiseSchedule* plan, QWidget* parent)
+MonitorProjectDlg::MonitorProjectDlg(int mode, IVMSDataCruiseSchedule* plan, QWidget* parent,
+                                     JXCServer* server)
     : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_ui(new Ui::MonitorProjectDlg),
-      m_mode(mode != 0 ? 1 : 0)
+      m_mode(mode != 0 ? 1 : 0), m_server(server)
 {
     setObjectName(QStringLiteral("MonitorProjectDlg"));
     auto* main = new QWidget(this);

@@ -22,7 +22,9 @@ class MonitorProjectDlg : public ZODUD::FrameLessDialog
 public:
     enum Column { kColSeq = 0, kColTask = 1, kColTime = 2 };
 
-    MonitorProjectDlg(int mode, IVMSDataCruiseSchedule* plan, QWidget* parent = nullptr);
+    // server: the data server it reads and writes (the application's when not given).
+    MonitorProjectDlg(int mode, IVMSDataCruiseSchedule* plan, QWidget* parent = nullptr,
+                      JXCServer* server = nullptr);
     ~MonitorProjectDlg() override;
 
     void SetServer(JXCServer* server) { m_server = server; }

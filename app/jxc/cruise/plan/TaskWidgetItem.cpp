@@ -4,7 +4,7 @@
 #include "cruise/rules/CruiseEditRules.h"
 #include "ui_TaskWidgetItem.h"
 
-#include "preview/layout/PreviewLayoutRules.h"
+#include "base/DataServer.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "DUVIdoror/JXCCruise.h"
@@ -13,9 +13,10 @@
 #include "Dovrel/IVMSDataCruiseScheduleItem.h"
 #include "Dovrel/IVMSDataCruiseTask.h"
 #include "Dovrel/IVMSDataPanelLayout.h"
+#include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
-#include "Plimsa/Applicatioin.h"
+#include "Plimsa/VideoPanelLayout.h"
 #include "Plimsa/NotifierManager.h"
 
 #include <QCoreApplication>
@@ -24,12 +25,6 @@
 
 namespace {
 constexpr int kPreviewLayout = 4;
-
-JXCServer* Server()
-{
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    return app ? app->GetServer() : nullptr;
-}
 
 QString Tr(const char* key)
 {
@@ -48,7 +43,7 @@ TaskWidgetItem::TaskWidgetItem(QWidget* parent) : QWidget(parent), m_ui(new Ui::
     connect(m_ui->timeEdt, &QTimeEdit::editingFinished, this, &TaskWidgetItem::OnFinished);
     m_panel = new CruizeTaskPanel(m_ui->widgetGrid);
     m_ui->layoutGrid->addWidget(m_panel);
-    m_panel->SetSplitLayout(PreviewLayoutRules::MakePanelLayout(kPreviewLayout, true, nullptr), 1);
+    m_panel->SetSplitLayout(*ZODUD::VideoPanelLayout::GetPredefinedLayout(kPreviewLayout), 1);
     // a preview only: no drops, no selection
     m_panel->setEnabled(false);
     m_ui->lblTime->setText(Tr("K3703_StartTime"));
@@ -56,26 +51,52 @@ TaskWidgetItem::TaskWidgetItem(QWidget* parent) : QWidget(parent), m_ui(new Ui::
 
 TaskWidgetItem::~TaskWidgetItem() = default;
 
+JXCServer* TaskWidgetItem::Server() const
+{
+    return DataServer(m_server);
+}
+
 void TaskWidgetItem::SetData(int planId, IVMSDataCruiseScheduleItem* item)
 {
     if (!item)
         return;
     m_item = item;
     m_planId = planId;
+    // a task deleted since reads as an unfilled record: its layout id names no layout, and the tile shows 4
     RefPtr<IVMSDataCruiseTask> task(IVMSDataCruiseTask::CreateObject());
     JXCGetCruiseTask(Server(), item->GetTaskID(), task.get());
-    RefPtr<IVMSData> record;
-    if (task->IsUserDefined())
-        record = RefPtr<IVMSData>(JXCGetVMSObject(Server(), VMS_OBJ_PANEL_LAYOUT, task->GetLayoutID()));
-    SplitLayout layout = PreviewLayoutRules::MakePanelLayout(
-        task->GetLayoutID(), !task->IsUserDefined(), dynamic_cast<const IVMSDataPanelLayout*>(record.get()));
-    if (!layout.IsValid() || (task->IsUserDefined() && !record))
-        layout = PreviewLayoutRules::MakePanelLayout(kPreviewLayout, true, nullptr);
+    ZODUD::VideoPanelLayout layout = *ZODUD::VideoPanelLayout::GetPredefinedLayout(kPreviewLayout);
+    if (task->IsUserDefined()) {
+        RefPtr<IVMSList> saved(IVMSList::CreateObject());
+        JXCGetVMSObjectAll(Server(), VMS_OBJ_PANEL_LAYOUT, saved.get());
+        for (int i = 0; i < saved->GetCount(); ++i) {
+            const auto* record = dynamic_cast<const IVMSDataPanelLayout*>(saved->At(i));
+            if (record && record->GetID() == task->GetLayoutID()) {
+                ZODUD::VideoPanelLayout made;
+                made.CopyFrom(record);
+                made.SetSysLayout(false);
+                if (made.IsValid())
+                    layout = made;
+                break;
+            }
+        }
+    } else if (const ZODUD::VideoPanelLayout* predefined =
+                   ZODUD::VideoPanelLayout::GetPredefinedLayout(task->GetLayoutID())) {
+        layout = *predefined;
+    }
+    m_panel->SetServer(m_server);
     m_panel->SetSplitLayout(layout, 1);
     m_panel->SetTask(task.get());
     m_ui->lblTask->setText(item->GetName());
+    m_time = item->GetStartTime().toLocalTime().time();
     const QSignalBlocker quiet(m_ui->timeEdt);
-    m_ui->timeEdt->setTime(item->GetStartTime().toLocalTime().time());
+    m_ui->timeEdt->setTime(m_time);
+}
+
+void TaskWidgetItem::Unbind()
+{
+    m_item = nullptr;
+    m_planId = 0;
 }
 
 void TaskWidgetItem::OnDelTask()
@@ -89,10 +110,10 @@ void TaskWidgetItem::OnFinished()
     if (!m_item || m_planId == 0)
         return;
     const QTime wanted = m_ui->timeEdt->time();
-    const QTime own = m_item->GetStartTime().toLocalTime().time();
-    // finishing the editor without a change is no conflict with the item itself
-    if (wanted.toString(QString::fromLatin1(CruiseEditRules::kTimeFormat)) ==
-        own.toString(QString::fromLatin1(CruiseEditRules::kTimeFormat)))
+    const QString format = QString::fromLatin1(CruiseEditRules::kTimeFormat);
+    // the editor finished on the time the tile asked for last (Enter, then the focus leaving): no change,
+    // and no conflict with the item itself
+    if (wanted.toString(format) == m_time.toString(format))
         return;
     RefPtr<IVMSDataCruiseSchedule> plan(IVMSDataCruiseSchedule::CreateObject());
     JXCGetCruiseSchedule(Server(), static_cast<uint32_t>(m_planId), plan.get());
@@ -104,10 +125,11 @@ void TaskWidgetItem::OnFinished()
     }
     if (CruiseEditRules::IsTimeTaken(wanted, starts)) {
         const QSignalBlocker quiet(m_ui->timeEdt);
-        m_ui->timeEdt->setTime(own);
+        m_ui->timeEdt->setTime(m_time);
         ZODUD::NotifierManager::instance().notify(Tr("K2356_Fail"), Tr("K10464_TimeConfilict"), 1,
                                                   QStringLiteral("#"));
         return;
     }
+    m_time = wanted;
     emit signalUpdTask(m_item, wanted);
 }

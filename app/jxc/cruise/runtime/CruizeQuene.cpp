@@ -63,6 +63,7 @@ void CruizeQuene::InsertAfter(CruizeQueneNode* position, CruizeQueneNode* node)
     node->next = position->next;
     position->next->previous = node;
     position->next = node;
+    // counted as the pushes count: Count, Clear and Remove walk by the count
     ++m_count;
 }
 

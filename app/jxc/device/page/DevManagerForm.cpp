@@ -160,6 +160,9 @@ DevManagerForm::DevManagerForm(QWidget* parent)
     m_btnCollapse->setFixedHeight(kCollapseHeight);
     m_frmSearch->installEventFilter(this);
     connect(m_btnCollapse, &QPushButton::clicked, this, &DevManagerForm::OnCollapseSearch);
+    // other pages open a device's web page as this page does
+    connect(&AppRequests::Instance(), &AppRequests::sigOpenDeviceWebPage, this,
+            [this](IVMSData* record) { OpenDeviceWebPage(dynamic_cast<IVMSDataDEV*>(record)); });
     m_btnCollapse->setIcon(
         QIcon(DAVIrovude::GetStyleFolder() + QStringLiteral("image/icons/dev/table/search_normal.png")));
     SetupRowMenu();

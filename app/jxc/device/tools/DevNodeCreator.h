@@ -16,7 +16,6 @@ public:
     enum Flags { VideoChannels = 4, AlarmInputs = 8, IpsChannels = 0x10 };
 
     DevNodeCreator() = default;
-    virtual ~DevNodeCreator() = default;
     DevNodeCreator(const DevNodeCreator&) = delete;
     DevNodeCreator& operator=(const DevNodeCreator&) = delete;
 
@@ -25,6 +24,7 @@ public:
     virtual bool AcceptVideoChannel(IVMSDataDEV* device, IVMSData* channel) { return true; }
     virtual bool AcceptAlarmIn(IVMSDataDEV* device, IVMSData* alarmIn) { return true; }
     virtual bool AcceptIpsChannel(IVMSDataDEV* device, IVMSData* channel) { return true; }
+    virtual ~DevNodeCreator() = default;
     virtual int AddVideoChannels(IVMSDataDevNode* node, IVMSDataDEV* device);
     virtual int AddAlarmInputs(IVMSDataDevNode* node, IVMSDataDEV* device);
     virtual int AddIpsChannels(IVMSDataDevNode* node, IVMSDataDEV* device);
@@ -32,7 +32,7 @@ public:
     void SetFlags(int flags) { m_flags = flags; }
     int GetFlags() const { return m_flags; }
     // Whether child belongs under device by the flags and the accept operations.
-    bool AcceptsChild(IVMSData* device, IVMSData* child);
+    bool AcceptChild(IVMSData* device, IVMSData* child);
 
 protected:
     // A node for a device with the ability, with its video channels whatever the flags; null for others.

@@ -114,6 +114,7 @@ LprPlayControl::LprPlayControl(QWidget* parent)
     m_ui->btnmaxscr->setIcon(QIcon(QStringLiteral(":/res/default/image/anpr/maxscr.png")));
     m_ui->btnmaxscr->setIconSize(QSize(kIconSize, kIconSize));
     m_ui->btnsound->setIcon(QIcon(QString::fromLatin1(kSound)));
+    // the slider shows the volume the clip plays at (30) from the start, not a silent 0
     m_ui->sliderVolume->setValue(m_volume);
 
     // the player's progress row comes here; the operator cannot seek in a plate's clip

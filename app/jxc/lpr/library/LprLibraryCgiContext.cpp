@@ -86,10 +86,11 @@ int LprLibraryCgiContext::LibraryCall(int operation, int id, const QString& name
     m_libRequest->operation = operation;
     m_libRequest->id = id;
     Set(m_libRequest->name, name);
-    // the result keeps the last listing: a change answers into a record of its own
-    PlateLibResult answer;
+    // the result keeps the last listing: a change answers into a zero-filled record of its own
+    auto answer = std::make_unique<PlateLibResult>();
+    std::memset(answer.get(), 0, sizeof(PlateLibResult));
     return Call([this, &answer](JXCGIHANDLE handle) {
-        return JXCGIOptPlateLib(handle, m_libRequest.get(), &answer);
+        return JXCGIOptPlateLib(handle, m_libRequest.get(), answer.get());
     });
 }
 

@@ -52,16 +52,22 @@ int MonitorTaskClient::LibraryOp(int deviceId)
 
 int MonitorTaskClient::TaskOp(int deviceId, bool relist)
 {
-    PlateCgiSession session(deviceId);
-    if (session.result != 0)
-        return session.result;
-    int result = JXCGIOptMonitorTask(session.handle, m_taskRequest.get(), m_taskResult.get());
+    int result = TaskCall(deviceId);
     if (result == 0 && relist) {
         const int channel = m_taskRequest->channel;
         ClearTaskRecords();
         m_taskRequest->operation = kMonitorTaskList;
         m_taskRequest->channel = channel;
-        result = JXCGIOptMonitorTask(session.handle, m_taskRequest.get(), m_taskResult.get());
+        result = TaskCall(deviceId);
     }
     return result;
+}
+
+int MonitorTaskClient::TaskCall(int deviceId)
+{
+    // a session of its own for each call: nothing stays open between two
+    PlateCgiSession session(deviceId);
+    if (session.result != 0)
+        return session.result;
+    return JXCGIOptMonitorTask(session.handle, m_taskRequest.get(), m_taskResult.get());
 }

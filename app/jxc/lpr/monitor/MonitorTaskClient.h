@@ -35,6 +35,8 @@ public:
     QMap<QString, int>& LibraryTasks() { return m_libraryTasks; }
 
 private:
+    int TaskCall(int deviceId);
+
     std::unique_ptr<MonitorTaskRequest> m_taskRequest;
     std::unique_ptr<MonitorTaskResult> m_taskResult;
     std::unique_ptr<PlateLibRequest> m_libRequest;

@@ -108,24 +108,23 @@ PageLprMonitorTask::PageLprMonitorTask(int pageId, QWidget* parent)
     m_proxy->setSourceModel(m_model);
 
     auto* libraryDelegate = new VMSDelegate(m_ui->tableViewIpc, m_ui->tableViewIpc, true);
+    libraryDelegate->SetActionButtonRepo(
+        [this](QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) {
+            return GetRowActions(view, option, index);
+        });
     SetupTable(m_ui->tableViewIpc, libraryDelegate);
+    connect(libraryDelegate, &VMSDelegate::SignalActionTriggered, this,
+            &PageLprMonitorTask::OnActionTriggered);
     auto* libraryHeader = static_cast<ZODUD::TableHeaderView*>(m_ui->tableViewIpc->horizontalHeader());
     libraryHeader->setSortableColumns({kIdColumn, kNameColumn}, 4, false);
     m_ui->tableViewIpc->setColumnHidden(kIdColumn, true);
     m_ui->tableViewIpc->setColumnHidden(kModifyColumn, true);
 
-    // the task table takes the same row actions: its modify icon opens the linkage editor
-    // no check box over the task id: the operator reads which task a row is
-    auto* taskDelegate = new VMSDelegate(m_ui->tableViewNvr, m_ui->tableViewNvr, false);
+    // the task table shows its rows only: no row actions
+    auto* taskDelegate = new VMSDelegate(m_ui->tableViewNvr, m_ui->tableViewNvr, true);
     SetupTable(m_ui->tableViewNvr, taskDelegate);
     static_cast<ZODUD::TableHeaderView*>(m_ui->tableViewNvr->horizontalHeader())
         ->setSortableColumns({kNameColumn}, 4, false);
-
-    m_ui->btnLibraryView->setText(Tr("K10769_LicensePlateDatabase"));
-    m_ui->btnTaskView->setText(Tr("K10772_LPC"));
-    m_ui->wgtViewBar->setEnabled(false);
-    connect(m_ui->btnLibraryView, &QPushButton::clicked, this, &PageLprMonitorTask::ShowLibraries);
-    connect(m_ui->btnTaskView, &QPushButton::clicked, this, &PageLprMonitorTask::ShowTasks);
 
     m_model->SetupModelData(nullptr);
     m_ui->stackedWidget->setCurrentIndex(kEmptyView);
@@ -140,12 +139,7 @@ PageLprMonitorTask::~PageLprMonitorTask()
 void PageLprMonitorTask::SetupTable(QAbstractItemView* view, VMSDelegate* delegate)
 {
     auto* table = static_cast<QTableView*>(view);
-    delegate->SetActionButtonRepo(
-        [this](QAbstractItemView* v, const QStyleOptionViewItem& option, const QModelIndex& index) {
-            return GetRowActions(v, option, index);
-        });
     table->setItemDelegate(delegate);
-    connect(delegate, &VMSDelegate::SignalActionTriggered, this, &PageLprMonitorTask::OnActionTriggered);
     table->setAlternatingRowColors(true);
     auto* header = new ZODUD::TableHeaderView(0, Qt::Horizontal, table);
     header->setFixedHeight(kHeaderHeight);
@@ -163,26 +157,21 @@ void PageLprMonitorTask::SetupTable(QAbstractItemView* view, VMSDelegate* delega
 
 void PageLprMonitorTask::OnDevChnSelected(int deviceId, int channel, int itemId)
 {
-    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    int type = -1;
-    if (deviceId > 0 &&
-        JXCGetDev(DevicesStatusServices::Server(), static_cast<uint32_t>(deviceId), device.get()) == 0)
-        type = device->GetType();
-    const LprMonitorRules::ChannelChoice choice =
-        LprMonitorRules::OnChannelChosen(deviceId, channel, itemId, type);
-    if (choice == LprMonitorRules::ChannelChoice::Ignore)
+    if (LprMonitorRules::OnChannelChosen(deviceId, channel, itemId, 0) ==
+        LprMonitorRules::ChannelChoice::Ignore)
         return;
     m_selection.deviceId = deviceId;
     m_selection.channel = channel;
     m_selection.itemId = itemId;
     m_model->SetupModelData(nullptr);
-    switch (choice) {
+    // a device the store no longer has reads as the empty record: a camera, whose library list then fails
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    JXCGetDev(DevicesStatusServices::Server(), static_cast<uint32_t>(deviceId), device.get());
+    switch (LprMonitorRules::OnChannelChosen(deviceId, channel, itemId, device->GetType())) {
     case LprMonitorRules::ChannelChoice::ListLibraries:
-        m_ui->wgtViewBar->setEnabled(true);
-        m_ui->btnLibraryView->setChecked(true);
-        m_ui->stackedWidget->setCurrentIndex(kLibraryView);
         m_client->LibraryRequest().operation = kPlateLibList;
         StartLibraryOp();
+        m_ui->stackedWidget->setCurrentIndex(kLibraryView);
         break;
     case LprMonitorRules::ChannelChoice::RefuseRecorder:
         ZODUD::NotifierManager::instance().notify(Tr("K4604_LbWarning"),
@@ -190,33 +179,9 @@ void PageLprMonitorTask::OnDevChnSelected(int deviceId, int channel, int itemId)
                                                   QStringLiteral("#"));
         break;
     default:
-        m_ui->wgtViewBar->setEnabled(false);
         m_ui->stackedWidget->setCurrentIndex(kEmptyView);
         break;
     }
-}
-
-void PageLprMonitorTask::ShowLibraries()
-{
-    if (m_selection.deviceId <= 0)
-        return;
-    m_ui->stackedWidget->setCurrentIndex(kLibraryView);
-    m_model->SetupModelData(nullptr);
-    m_client->ClearLibraryRecords();
-    m_client->LibraryRequest().operation = kPlateLibList;
-    StartLibraryOp();
-}
-
-void PageLprMonitorTask::ShowTasks()
-{
-    if (m_selection.deviceId <= 0)
-        return;
-    m_ui->stackedWidget->setCurrentIndex(kTaskView);
-    m_model->SetupModelData(nullptr);
-    m_client->ClearTaskRecords();
-    m_client->TaskRequest().operation = kMonitorTaskList;
-    m_client->TaskRequest().channel = m_selection.channel;
-    StartTaskOp(false);
 }
 
 void PageLprMonitorTask::StartLibraryOp()

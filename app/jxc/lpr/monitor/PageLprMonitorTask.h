@@ -36,8 +36,9 @@ struct ChannelSelection
 };
 
 // The monitor-task tab: a channel chosen in the group tree lists its camera's plate libraries, each switched
-// on or off by its enable icon; the view bar's task button lists the channel's monitor tasks, whose modify
-// icon opens the linkage editor and whose enable icon switches the task. Device calls run on the busy runner.
+// on or off by its enable icon; a recorder is refused. The task view (the task table and the Enable box of
+// task 0), the task calls and the linkage editor stand ready for a path that selects them; no control of the
+// page does. Device calls run on the busy runner.
 class PageLprMonitorTask : public ZODUD::PageBase, public JXCDispatcher
 {
     Q_OBJECT
@@ -68,8 +69,6 @@ protected:
 
 private:
     void OnShowOrHide();
-    void ShowLibraries();
-    void ShowTasks();
     void StartLibraryOp();
     void StartTaskOp(bool relist);
     // The busy runner's tasks, on the client they are handed.

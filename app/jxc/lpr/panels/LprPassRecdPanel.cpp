@@ -36,7 +36,8 @@ void LprPassRecdPanel::SetViewCount(int count)
         return;
     ClearViews();
     for (int i = 0; i < count; ++i) {
-        auto* tile = new LprView(this, m_ui->wgtContents);
+        // made with the panel as parent; the flow layout puts it in its contents
+        auto* tile = new LprView(this, this);
         tile->setFixedSize(kTileWidth, kTileHeight);
         m_flow->addWidget(tile);
         m_tiles.append(tile);

@@ -226,8 +226,9 @@ void PageLprRecord::FillDeviceCombo()
             m_ui->comboBox->addItem(device->GetAddress(), device->GetID());
     }
     m_ui->comboBox->insertItem(0, QString(), 0);
+    // a text the box no longer has leaves the first device current, as the rebuild left it
     const int found = m_ui->comboBox->findText(current);
-    m_ui->comboBox->setCurrentIndex(found >= 0 ? found : 0);
+    m_ui->comboBox->setCurrentIndex(found >= 0 ? found : qMin(1, m_ui->comboBox->count() - 1));
     // a notice about any device rebuilds the box: the channels the operator ticked stay ticked while their
     // device stays chosen
     int shown = -1;

@@ -3,6 +3,7 @@
 #include "lpr/panels/LprComparePanel.h"
 #include "lpr/panels/LprSnapshotPanel.h"
 #include "preview/tree/GroupChanWidget.h"
+#include "smart/frames/SmartSnapshotRules.h"
 #include "smart/preview/SmartPreviewWidget.h"
 #include "smart/workers/IShowBlend.h"
 
@@ -46,6 +47,7 @@ void PageLprRealtime::InitPage()
 void PageLprRealtime::CreatePanels()
 {
     SetKindBit(SMART_KIND_PLATE, true);
+    SetKindWord(SmartSnapshotRules::KindWord(SMART_KIND_PLATE));
     auto* strip = findChild<QWidget*>(QStringLiteral("wgtsnap"));
     if (!strip)
         strip = GetPreview()->findChild<QWidget*>(QStringLiteral("wgtsnap"));

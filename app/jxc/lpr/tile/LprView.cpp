@@ -113,9 +113,10 @@ void LprView::SetInfo(ISmartInfo* record)
     const QString timeText = LprViewRules::TimeOfDay(time.GetHour(), time.GetMinute(), time.GetSecond());
     // decoded here, on the blending thread, straight to the size the labels paint: the GUI thread only
     // turns ready images into pixmaps, and the tile keeps no picture larger than it shows
-    const QImage shownSmall =
-        DecodedAsPainted(plate->GetObjectPicture(), m_smallWidth.load(), m_smallHeight.load());
-    const QImage shownBig = DecodedAsPainted(plate->GetExtPicture(), m_bigWidth.load(), m_bigHeight.load());
+    const CPacket* object = plate->GetObjectPicture();
+    const CPacket* extended = plate->GetExtPicture();
+    const QImage shownSmall = DecodedAsPainted(object, m_smallWidth.load(), m_smallHeight.load());
+    const QImage shownBig = DecodedAsPainted(extended, m_bigWidth.load(), m_bigHeight.load());
     const CPacket* scene = plate->GetScenePicture();
     const QByteArray sceneBytes =
         scene && OutsidePicture::Inspect(scene->FrameGetBuffer()).verdict == OutsidePicture::Verdict::Ok
@@ -124,13 +125,16 @@ void LprView::SetInfo(ISmartInfo* record)
     const tag_JXSMART_FRAME_LPROBJ* block = plate->GetPlateAttr();
     {
         CJXGuard guard(m_lock);
-        // a missing picture keeps the one before
-        if (!shownSmall.isNull())
+        // a missing picture keeps the one before; a picture that came but is refused or does not decode
+        // leaves its place empty, never the earlier car's picture under this plate
+        if (object)
             m_snapshot->objectPicture = shownSmall;
-        if (!shownBig.isNull())
+        if (extended)
             m_snapshot->secondPicture = shownBig;
-        if (!sceneBytes.isEmpty())
+        if (scene) {
             m_snapshot->sceneBytes = sceneBytes;
+            m_snapshot->scene64.clear();
+        }
         m_snapshot->captureTime = timeText;
         m_snapshot->captured = time.ToQDateTime();
         m_snapshot->textA = plate->GetTextA();

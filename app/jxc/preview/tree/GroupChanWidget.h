@@ -53,6 +53,7 @@ public:
     void SetFilter(int filter) { SetDeviceFilter(filter); }
     void SetActionButtonsVisible(bool visible);
     void SetRowActions(bool shown) { SetActionButtonsVisible(shown); }
+    void SetShowActions(bool shown) { SetActionButtonsVisible(shown); }
     // The panel's dispatcher takes these categories in place of those given at construction.
     void SetCategories(const std::set<int>& categories) { Subscribe(this, categories); }
     void SetExpandsOnDoubleClick(bool expands);
@@ -63,6 +64,7 @@ public:
 
     // Reads the groups into the (emptied) tree.
     void LoadTree();
+    void LoadGroupList() { LoadTree(); }
     // The channel node of that group item takes the status (1 online).
     void SetChannelStatus(uint32_t groupId, int chnId, int status);
     // The item's node takes the channel's state as the device page knows it.

@@ -45,8 +45,10 @@ public:
     void SetPreviewPage(PagePreview* page);
     void SetShowChannelState(bool show) { m_showChannelState = show; }
     void SetActionButtonsVisible(bool visible);
+    void SetShowActions(bool shown) { SetActionButtonsVisible(shown); }
 
     int LoadData() override;
+    int LoadViews() { return LoadData(); }
     int UnloadData() override { return 0; }
     // The record of the current row, or null.
     IVMSData* GetCurrentData() const;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 // A restartable period: Check answers true once the set-up time has passed since the last Setup/Update.
 // Update and Check may be called from different threads. The clock is the library's tick source unless
@@ -11,7 +12,11 @@
 class CJXTimeout
 {
 public:
-    explicit CJXTimeout(JXTickSource clock = nullptr);
+    using Clock = std::function<int64_t()>;
+
+    explicit CJXTimeout(Clock clock = nullptr);
+    // Replaces the clock (before the period is used) and restarts the period.
+    void SetClock(Clock clock);
 
     // Sets the period and restarts it.
     void Setup(uint32_t periodMs);
@@ -27,7 +32,7 @@ public:
 private:
     int64_t Now() const;
 
-    JXTickSource m_clock;
+    Clock m_clock;
     std::atomic<uint32_t> m_period{0};
     std::atomic<int64_t> m_start{0};
 };

@@ -1,5 +1,6 @@
 // Voice broadcast to five simulated speakers, one of them off line and one refusing: every row shows the
-// device's answer, the playing speakers hear the microphone, and ending the broadcast clears the rows.
+// device's answer, the playing speakers hear the microphone, and ending the broadcast clears the rows; a talk
+// the broadcast ends leaves the microphone to the broadcast and the next talk free to start.
 #include "AudioFixture.h"
 
 #include "audio/BroadcastModel.h"
@@ -10,9 +11,13 @@
 #include "base/VMSAppEvent.h"
 
 #include "Dovrel/IVMSDataUSR.h"
+#include "device/tools/DeviceChanWidget.h"
+#include "device/tools/JXCDeviceTreeView.h"
+
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/DeviceTreeView.h"
 #include "Plimsa/MessageBox.h"
+#include "Plimsa/NotifierManager.h"
 #include "Plimsa/TableHeaderView.h"
 #include "Plimsa/VMSPermWidget.h"
 #include "Plimsa/VideoGrid.h"
@@ -22,7 +27,10 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -69,6 +77,20 @@ protected:
                 return dynamic_cast<IVMSDataBC*>(model->GetRowData(row));
         }
         return nullptr;
+    }
+    // The device's first channel picked in the talk tree and talked to with the talk button.
+    static void TalkFromTree(PageTwowayAudio* page, const QString& device)
+    {
+        JXCDeviceTreeView* tree =
+            page->findChild<DeviceChanWidget*>(QStringLiteral("treeViewDevice"))->TreeView();
+        tree->expandAll();
+        QModelIndex channel;
+        for (int row = 0; row < tree->model()->rowCount(); ++row)
+            if (tree->model()->index(row, 0).data().toString() == device)
+                channel = tree->model()->index(0, 0, tree->model()->index(row, 0));
+        ASSERT_TRUE(channel.isValid()) << device.toStdString();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(channel).center());
+        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("tbtnTalk")), Qt::LeftButton);
     }
     static QString Tip(PageBroadcastCtrl* page, const QString& name)
     {
@@ -210,22 +232,20 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
     EXPECT_EQ(RowOf(page, QStringLiteral("B - IPS01")), nullptr);
     EXPECT_EQ(speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 1), 1);
 
-    // a talk that starts in the first tab ends the broadcast (the operator agrees)
-    DevsimLauncher camera;
-    ASSERT_TRUE(camera.Start()) << camera.Error().toStdString();
-    const RefPtr<IVMSDataDEV> cam = AddDevice(SetupOf(camera, 0, QStringLiteral("Cam"), VMS_DEV_IPC, 1, 0));
-    audio.TalkPage()->OnStartTalk(cam->GetID(), 1, false);
+    // a talk that starts in the first tab ends the broadcast (the operator agrees): speaker A picked in the
+    // talk tree and talked to with the talk button
+    ASSERT_NO_FATAL_FAILURE(TalkFromTree(audio.TalkPage(), QStringLiteral("A")));
     EXPECT_FALSE(DAVIrovude::GetBroadcast());
     EXPECT_EQ(start->text(), Tr("K9859_StartBroadcast"));
     EXPECT_EQ(RowOf(page, QStringLiteral("A - IPS01"))->GetStatus(), BC_STATUS_NONE);
     EXPECT_EQ(RowOf(page, QStringLiteral("Hall - IPS01"))->GetStatus(), BC_STATUS_NONE);
     EXPECT_TRUE(
         WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 0) == 0; }));
-    EXPECT_TRUE(WaitFor([&] { return camera.ChannelValue(0, QStringLiteral("received")) > 0; }));
+    EXPECT_TRUE(WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("received"), 0) > 0; }));
     ASSERT_TRUE(WaitFor([] { return ZODUD::VideoGrid::GetTalkState() == ZODUD::VideoGrid::TalkIdle; }));
     ASSERT_TRUE(audio.TalkPage()->State().talking);
-    audio.TalkPage()->findChild<QPushButton*>(QStringLiteral("tbtnTalk"))->click();
-    EXPECT_TRUE(WaitFor([&] { return camera.ChannelValue(0, QStringLiteral("talking")) == 0; }));
+    QTest::mouseClick(audio.TalkPage()->findChild<QPushButton*>(QStringLiteral("tbtnTalk")), Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("talking"), 0) == 0; }));
 
     // broadcasting again, then deleting every row ends it
     start->click();
@@ -242,6 +262,75 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
     EXPECT_FALSE(remove->isEnabled());
     EXPECT_TRUE(
         WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 1) == 0; }));
+}
+
+TEST_F(BroadcastPageTest, ATalkTheBroadcastEndedLeavesTheMicrophoneToItAndTheNextTalkFree)
+{
+    DevsimLauncher speakers(
+        {QStringLiteral("--type"), QStringLiteral("IPS"), QStringLiteral("--count"), QStringLiteral("2")});
+    ASSERT_TRUE(speakers.Start()) << speakers.Error().toStdString();
+    AddDevice(SetupOf(speakers, 0, QStringLiteral("Hall"), VMS_DEV_IPS, 0, 1));
+    AddDevice(SetupOf(speakers, 1, QStringLiteral("Yard"), VMS_DEV_IPS, 0, 1));
+    PulseServer& pulse = TestPulse();
+    // the operator keeps the microphone muted between talks
+    ASSERT_TRUE(pulse.SetMuted(false, true));
+    QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+
+    PageBroadcast audio(115);
+    audio.resize(1125, 710);
+    audio.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&audio));
+    QTabBar* tabs = audio.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->tabBar();
+    const auto clickTab = [tabs](int tab) {
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tab).center());
+    };
+    PageTwowayAudio* talkPage = audio.TalkPage();
+    auto* talk = talkPage->findChild<QPushButton*>(QStringLiteral("tbtnTalk"));
+    ASSERT_NO_FATAL_FAILURE(TalkFromTree(talkPage, QStringLiteral("Hall")));
+    ASSERT_TRUE(talkPage->State().talking);
+    EXPECT_EQ(DAVIrovude::GetTalkUrl().second, QStringLiteral("Hall - IPS01")) << "named with its device";
+    EXPECT_FALSE(pulse.Muted(false));
+
+    // the broadcast tab: the yard's speaker listed and the broadcast started; it ends the talk
+    clickTab(1);
+    PageBroadcastCtrl* page = audio.BroadcastPage();
+    // the client hands the page its devices once they are loaded
+    page->LoadDeviceTree();
+    auto* tree = page->findChild<DeviceTreeView*>(QStringLiteral("treeView"));
+    QStandardItemModel* devices = tree->getModel();
+    for (int row = 0; row < devices->rowCount(); ++row)
+        if (devices->item(row)->text().startsWith(QLatin1String("Yard")))
+            devices->item(row)->child(0)->setCheckState(Qt::Checked);
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnAdd")), Qt::LeftButton);
+    auto* start = page->findChild<QPushButton*>(QStringLiteral("btnBroadcast"));
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(DAVIrovude::GetBroadcast());
+    EXPECT_TRUE(DAVIrovude::GetTalkUrl().first.isEmpty());
+    EXPECT_TRUE(WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("talking"), 0) == 0; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 1) == 1; }));
+
+    // back on the talk tab the talk shows ended; the broadcast keeps the microphone it speaks through
+    clickTab(0);
+    EXPECT_FALSE(talkPage->State().talking);
+    EXPECT_FALSE(pulse.Muted(false)) << "the broadcast went silent";
+    clickTab(1);
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_FALSE(DAVIrovude::GetBroadcast());
+
+    // a talk starts again
+    clickTab(0);
+    ASSERT_TRUE(WaitFor([] { return ZODUD::VideoGrid::GetTalkState() == ZODUD::VideoGrid::TalkIdle; }));
+    notices.clear();
+    ASSERT_NO_FATAL_FAILURE(TalkFromTree(talkPage, QStringLiteral("Hall")));
+    EXPECT_TRUE(talkPage->State().talking);
+    EXPECT_TRUE(notices.isEmpty()) << notices.first().at(1).toString().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("received"), 0) > 0; }));
+    ASSERT_TRUE(WaitFor([] { return ZODUD::VideoGrid::GetTalkState() == ZODUD::VideoGrid::TalkIdle; }));
+    QTest::mouseClick(talk, Qt::LeftButton);
+    EXPECT_FALSE(talkPage->State().talking);
+    EXPECT_TRUE(WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("talking"), 0) == 0; }));
+    ASSERT_TRUE(pulse.SetMuted(false, false));
 }
 
 TEST_F(BroadcastPageTest, NoBroadcastToADeviceWithoutTheRightOnIt)

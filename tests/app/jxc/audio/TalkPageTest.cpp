@@ -113,9 +113,9 @@ TEST_F(TalkPageTest, TalksToAChannelAndToADeviceAndPlaysTheirTone)
     ASSERT_TRUE(pulse.StartRecording());
     ASSERT_TRUE(DropChannel(&page, nvr->GetID(), 2, false, QStringLiteral("NVR cam 2")));
     EXPECT_TRUE(page.State().talking);
-    EXPECT_EQ(page.State().channelName, QStringLiteral("NVR cam 2"));
+    EXPECT_EQ(page.State().channelName, QStringLiteral("NVR - NVR cam 2"));
     EXPECT_TRUE(DAVIrovude::GetTalkUrl().first.contains(QStringLiteral("mode=talk&idc=2")));
-    EXPECT_EQ(DAVIrovude::GetTalkUrl().second, QStringLiteral("NVR cam 2"));
+    EXPECT_EQ(DAVIrovude::GetTalkUrl().second, QStringLiteral("NVR - NVR cam 2"));
     EXPECT_FALSE(pulse.Muted(false)) << "a talk opens the microphone";
     EXPECT_FALSE(pulse.Muted(true));
     // the microphone's audio reaches channel 2 (one byte per sample), nothing else talks
@@ -147,7 +147,7 @@ TEST_F(TalkPageTest, TalksToAChannelAndToADeviceAndPlaysTheirTone)
     ASSERT_TRUE(DropChannel(&page, nvr->GetID(), 1, false, QStringLiteral("NVR cam 1")));
     EXPECT_TRUE(WaitFor([&] { return recorder.ChannelValue(1, QStringLiteral("received")) > 0; }));
     EXPECT_TRUE(WaitFor([&] { return camera.ChannelValue(0, QStringLiteral("talking")) == 0; }));
-    EXPECT_EQ(page.State().channelName, QStringLiteral("NVR cam 1"));
+    EXPECT_EQ(page.State().channelName, QStringLiteral("NVR - NVR cam 1"));
     page.findChild<QPushButton*>(QStringLiteral("tbtnTalk"))->click();
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(pulse.Muted(false)) << "the operator's mute from before the first talk";

@@ -124,7 +124,9 @@ TEST(CsvFormulaTest, CellsASpreadsheetWouldRunAreWrittenAsTextAndReadBackAsTheyW
         {QStringLiteral("--"), false}, // dashes alone are no formula: the export's "no time"
         {QStringLiteral("-"), false},
         {QStringLiteral("'--"), false},
-        {QStringLiteral("-\t"), true},
+        {QStringLiteral("-\t"), false}, // the failure report's "no time" with its tab
+        {QStringLiteral("\t"), false},
+        {QStringLiteral("-\t1"), true},
         {QStringLiteral("'=1+2"), true}, // read back with its own apostrophe
         {QStringLiteral("''@x"), true},
         {QStringLiteral("'plain"), false},
@@ -140,7 +142,9 @@ TEST(CsvFormulaTest, CellsASpreadsheetWouldRunAreWrittenAsTextAndReadBackAsTheyW
             written =
                 written.mid(1, written.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
         EXPECT_EQ(written, c.guarded ? QLatin1Char('\'') + c.text : c.text) << c.text.toStdString();
-        if (!written.isEmpty() && written.count(QLatin1Char('-')) != written.size())
+        const bool computesNothing = std::all_of(written.begin(), written.end(),
+                                                 [](QChar c) { return QStringLiteral("- \t").contains(c); });
+        if (!written.isEmpty() && !computesNothing)
             EXPECT_FALSE(QStringLiteral("=+-@\t\r").contains(written.front())) << c.text.toStdString();
         const Lines read = CsvText::Parse(line);
         ASSERT_EQ(read.size(), 1) << c.text.toStdString();

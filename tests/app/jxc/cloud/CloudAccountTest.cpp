@@ -2,6 +2,7 @@
 // password, locked), accounts logged in at start, and the form's boxes.
 #include "CloudFixture.h"
 
+#include "cloud/devices/CloudDeviceModels.h"
 #include "cloud/account/AddCloudDlg.h"
 #include "cloud/account/CloudAccoundModel.h"
 #include "cloud/account/CloudAccountManager.h"
@@ -292,4 +293,19 @@ TEST_F(CloudAccountTest, TwoDeviceListsLoadingAtOnceEachAnswerForItsOwnAccount)
     QCoreApplication::processEvents();
     EXPECT_EQ(Notices().size(), notices) << Notices().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(details->isVisible());
+    // whichever answer came last, the dialog shows an account with that account's own devices: alice's
+    // yard camera under alice, nothing under bob
+    ASSERT_TRUE(details->GetAccount());
+    const QString shown = details->GetAccount()->GetUser();
+    ASSERT_TRUE(shown == kAlice || shown == kBob) << shown.toStdString();
+    EXPECT_EQ(details->OwnModel()->GetRowCount(), shown == kAlice ? 1 : 0) << shown.toStdString();
+    // bob's devices asked for alone: bob's, with none of alice's
+    ClickRowAction(manager.GetTable(), bobRow, CloudAccoundModel::kColumnActions, 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !ZODUD::BusyLoading::IsBusy(&manager) && details->GetAccount() &&
+                   details->GetAccount()->GetUser() == kBob;
+        },
+        kWaitMs));
+    EXPECT_EQ(details->OwnModel()->GetRowCount(), 0);
 }

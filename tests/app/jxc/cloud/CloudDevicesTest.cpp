@@ -3,6 +3,7 @@
 // details dialog, and shared by channel with another account, which gets exactly that.
 #include "CloudFixture.h"
 
+#include "base/AppRequests.h"
 #include "base/CloudServers.h"
 #include "cloud/devices/AddCloudDevice.h"
 #include "cloud/devices/CloudDevListDlg.h"
@@ -41,6 +42,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTimeEdit>
 
@@ -63,7 +65,7 @@ RefPtr<IVMSDataCloudDev> CloudDevice(const QString& cloudId, const QString& name
 }
 
 // Clicks a row's action icon of a details table where the delegate paints it.
-void ClickRowAction(ZODUD::TableView* table, int row, int column, int action)
+void ClickRowAction(QAbstractItemView* table, int row, int column, int action)
 {
     const QModelIndex index = table->model()->index(row, column);
     table->scrollTo(index);
@@ -120,8 +122,9 @@ protected:
         });
     }
 
-    // Alice offers her whole device to bob (preview, every day); bob accepts when told.
-    void OfferToBob(bool accepted)
+    // Alice offers her whole device to bob (preview, every day, for the periods given); bob accepts when
+    // told.
+    void OfferToBob(bool accepted, const QString& periods = QStringLiteral("00:00:00-23:59:59"))
     {
         const RefPtr<VMSCloudConfig> config(GetCloudConfigByType(2, m_server));
         tag_WMKCLOUD_SHARE_DEVICE request{};
@@ -129,7 +132,7 @@ protected:
         WMKText::Write(request.account, kBob);
         WMKText::Write(request.powers, QStringLiteral("1"));
         WMKText::Write(request.weekdays, QStringLiteral("0,1,2,3,4,5,6"));
-        WMKText::Write(request.periods, QStringLiteral("00:00:00-23:59:59"));
+        WMKText::Write(request.periods, periods);
         ASSERT_EQ(VMSCloudAccountWMK::AddFriendShare(kAlice, kAlicePwd, config.get(), &request), 0);
         if (accepted)
             ASSERT_EQ(VMSCloudAccountWMK::ShareDeviceAudit(kBob, kBobPwd, config.get(), kDeviceId, 1), 0);
@@ -147,6 +150,25 @@ protected:
         details->exec(ZODUD::ShowModeless);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(details.get()));
         return details;
+    }
+
+    // Alice's share records, opened from the details of her own devices (the yard camera among them).
+    struct ShareRecords
+    {
+        std::unique_ptr<CloudDeviceDetails> details;
+        std::unique_ptr<ShareRecordDlg> records;
+    };
+    ShareRecords AliceShareRecords(const RefPtr<IVMSDataCloud>& alice, const RefPtr<IVMSDataCloudDev>& yard)
+    {
+        ShareRecords shares;
+        shares.details = std::make_unique<CloudDeviceDetails>(nullptr);
+        shares.details->SetServer(m_server);
+        RefPtr<IVMSArray> own(IVMSArray::CreateObject());
+        own->Add(yard.get());
+        shares.details->SetCloudData(alice.get(), own.get());
+        shares.records = std::make_unique<ShareRecordDlg>(nullptr, m_server);
+        shares.records->SetAccount(alice.get(), shares.details.get());
+        return shares;
     }
 
     RefPtr<IVMSDataCloudDev> Listed(const QString& user, const QString& password, const QString& cloudId)
@@ -238,6 +260,33 @@ TEST_F(CloudDevicesTest, BoundByItsCodeTheDeviceJoinsTheClientAndPlaysLiveThroug
     EXPECT_GE(m_cloud->TunnelRequests(kDeviceId), 1);
     JXPlayerStop(player);
     JXPlayerDelete(player);
+}
+
+TEST_F(CloudDevicesTest, AnAddWithNoAccountToBindToSaysItFailed)
+{
+    StartCloud(QString());
+    // the installation's platform logs in as a guest, which offers no log-in-free adding
+    {
+        QSettings config(m_dir->filePath(QStringLiteral("config.ini")), QSettings::IniFormat);
+        config.setValue(QStringLiteral("Cloud/Platform2Account"), QStringLiteral("Guest-install"));
+    }
+    ASSERT_EQ(SyncCloudPlatforms(m_server, {m_dir->path()}), 1) << "platform 2's record written again";
+    // the form opened without an account, and the client holds none to choose
+    AddCloudDevice dialog(nullptr, m_server);
+    dialog.exec(ZODUD::ShowModeless);
+    auto* accounts = dialog.findChild<QComboBox*>(QStringLiteral("cloudAccountCbx"));
+    ASSERT_TRUE(accounts);
+    ASSERT_EQ(accounts->count(), 0);
+    dialog.findChild<QLineEdit*>(QStringLiteral("devNameEdt"))->setText(QStringLiteral("Yard camera"));
+    dialog.findChild<QLineEdit*>(QStringLiteral("cloudIdEdt"))->setText(kDeviceId);
+    dialog.findChild<QLineEdit*>(QStringLiteral("codeEdt"))->setText(kCode);
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("addDeviceBtn")), Qt::LeftButton);
+    EXPECT_EQ(dialog.GetResult(), -1);
+    EXPECT_TRUE(Notices().contains(QStringLiteral("Failed: Add failed.")))
+        << Notices().join('|').toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(Listed(kAlice, kAlicePwd, kDeviceId)) << "nothing was bound";
+    dialog.reject();
 }
 
 TEST_F(CloudDevicesTest, TheDetailsListFilterAndChooseTheAccountsDevices)
@@ -379,13 +428,8 @@ TEST_F(CloudDevicesTest, TwoChannelsSharedWithBobForPlaybackOnWeekdaysReachHimEx
     }
 
     // Alice's share records list it; editing it shows the channels as shared; stopping it ends it.
-    CloudDeviceDetails details(nullptr);
-    details.SetServer(m_server);
-    RefPtr<IVMSArray> own(IVMSArray::CreateObject());
-    own->Add(yard.get());
-    details.SetCloudData(alice.get(), own.get());
-    ShareRecordDlg records(nullptr, m_server);
-    records.SetAccount(alice.get(), &details);
+    ShareRecords shares = AliceShareRecords(alice, yard);
+    ShareRecordDlg& records = *shares.records;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !records.IsLoading() && records.GetModel()->GetRowCount() == 1; }, kWaitMs));
     IVMSData* record = records.GetModel()->GetRowData(0);
@@ -393,17 +437,13 @@ TEST_F(CloudDevicesTest, TwoChannelsSharedWithBobForPlaybackOnWeekdaysReachHimEx
     EXPECT_EQ(records.GetModel()->GetColumnData(record, 2).toString(), kBob);
     EXPECT_EQ(records.GetModel()->GetColumnData(record, 5).toString(), QStringLiteral("Online"));
     EXPECT_EQ(records.GetModel()->GetColumnData(record, 6).toString(), QStringLiteral("Shared"));
-    // the dialog has room for every text and header of the row: none is cut
+    // the columns and the dialog keep the sizes the list gives them
     records.exec(ZODUD::ShowModeless);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&records));
-    QTest::qWait(50);
-    for (int column = 1; column <= 5; ++column) {
-        const QAbstractItemView* view = records.GetTable();
-        EXPECT_GE(records.GetTable()->columnWidth(column), view->sizeHintForColumn(column)) << column;
-        EXPECT_GE(records.GetTable()->columnWidth(column),
-                  records.GetTable()->horizontalHeader()->sectionSizeHint(column))
-            << column;
-    }
+    const int columnWidths[] = {75, 100, 150, 150, 75};
+    for (int column = 1; column <= 5; ++column)
+        EXPECT_EQ(records.GetTable()->columnWidth(column), columnWidths[column - 1]) << column;
+    EXPECT_EQ(records.size(), QSize(800, 600));
 
     DeviceShareDlg edit(nullptr, m_server);
     edit.SetShareRecord(alice.get(), static_cast<IVMSCloudShareDevice*>(record));
@@ -442,6 +482,47 @@ TEST_F(CloudDevicesTest, TwoChannelsSharedWithBobForPlaybackOnWeekdaysReachHimEx
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !records.IsLoading() && records.GetModel()->GetRowCount() == 0; }, kWaitMs));
     EXPECT_FALSE(Listed(kBob, kBobPwd, kDeviceId));
+}
+
+TEST_F(CloudDevicesTest, AWholeShareWithoutPeriodsGainsNoneWhenItsRightsAreEdited)
+{
+    StartCloud(kAlice);
+    RefPtr<IVMSDataCloud> alice = Account(kAlice, kAlicePwd);
+    RefPtr<IVMSDataCloudDev> yard = Listed(kAlice, kAlicePwd, kDeviceId);
+    ASSERT_TRUE(yard);
+    // a whole-device share to bob that names no period of the day
+    ASSERT_NO_FATAL_FAILURE(OfferToBob(true, QString()));
+
+    ShareRecords shares = AliceShareRecords(alice, yard);
+    ShareRecordDlg& records = *shares.records;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !records.IsLoading() && records.GetModel()->GetRowCount() == 1; }, kWaitMs));
+    records.exec(ZODUD::ShowModeless);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&records));
+
+    // the operator edits the share from its row: the alarm right added, the validity left as it is
+    bool periodOneChecked = true;
+    bool confirmed = false;
+    WhenShown<DeviceShareDlg>([&](DeviceShareDlg* edit) {
+        if (!QTest::qWaitFor([edit] { return !edit->IsWaiting(); }, kWaitMs))
+            return;
+        periodOneChecked = edit->PeriodBox(0)->isChecked();
+        WidgetClicks::ClickCenter(edit->RightBox(4));
+        WidgetClicks::ClickCenter(edit->ConfirmButton());
+        confirmed = QTest::qWaitFor([edit] { return !edit->isVisible(); }, kWaitMs);
+        if (!confirmed)
+            edit->reject();
+    });
+    ClickRowAction(records.GetTable(), 0, ShareRecordListModel::kColumnActions, 0);
+    ASSERT_TRUE(confirmed) << Notices().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(periodOneChecked) << "no period named, none shown";
+    const QJsonArray channels = m_cloud->View(kBob, kDeviceId).value(QStringLiteral("channels")).toArray();
+    ASSERT_FALSE(channels.isEmpty());
+    const QJsonObject channel = channels.first().toObject();
+    EXPECT_EQ(channel.value(QStringLiteral("powers")).toString(), QStringLiteral("1,4"));
+    EXPECT_EQ(channel.value(QStringLiteral("periods")).toString(), QString())
+        << "the whole day was not chosen";
+    records.reject();
 }
 
 TEST_F(CloudDevicesTest, TheCloudDevicePageAndTheListDialogShowTheClientsCloudDevices)
@@ -492,6 +573,19 @@ TEST_F(CloudDevicesTest, TheCloudDevicePageAndTheListDialogShowTheClientsCloudDe
     page.resize(1050, 750);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    // a row's web-page icon asks for that device's web page, which the device page opens
+    QList<uint32_t> webPages;
+    const QMetaObject::Connection webAsked =
+        QObject::connect(&AppRequests::Instance(), &AppRequests::sigOpenDeviceWebPage,
+                         [&webPages](IVMSData* device) { webPages << (device ? device->GetID() : 0); });
+    QTableView* table = page.GetTable();
+    ClickRowAction(table, 0, CloudDeviceDataModel::kColumnActions, 2);
+    QObject::disconnect(webAsked);
+    ASSERT_EQ(webPages.size(), 1);
+    EXPECT_EQ(webPages.first(),
+              page.GetModel()
+                  ->GetRowData(page.GetFilterModel()->mapToSource(table->model()->index(0, 0)).row())
+                  ->GetID());
     auto* header = qobject_cast<ZODUD::TableHeaderView*>(page.GetTable()->horizontalHeader());
     ASSERT_NE(header, nullptr);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, header->CheckBoxRect().center());

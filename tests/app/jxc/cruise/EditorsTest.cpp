@@ -72,11 +72,12 @@ TEST_F(EditorsTest, ThePlanDialogKeepsStartTimesUniqueAndSavesOneItemPerRow)
 {
     const uint32_t gate = StoreTask(QStringLiteral("Gate"));
     StoreTask(QStringLiteral("Yard"));
-    MonitorProjectDlg dialog(0, nullptr, nullptr);
-    dialog.SetServer(m_server);
-    // the dialog read its task choice before it was given the server: the test gives it the tasks
-    dialog.Form()->cmbTaskName->addItem(QStringLiteral("Gate"), gate);
-    dialog.Form()->cmbTaskName->addItem(QStringLiteral("Yard"), gate + 1);
+    MonitorProjectDlg dialog(0, nullptr, nullptr, m_server);
+    // the task choice lists the stored tasks in their order
+    ASSERT_EQ(dialog.Form()->cmbTaskName->count(), 2);
+    EXPECT_EQ(dialog.Form()->cmbTaskName->itemText(0), QStringLiteral("Gate"));
+    EXPECT_EQ(dialog.Form()->cmbTaskName->itemData(0).toUInt(), gate);
+    EXPECT_EQ(dialog.Form()->cmbTaskName->itemText(1), QStringLiteral("Yard"));
 
     Add(dialog, QStringLiteral("Gate"), QTime(8, 0, 0));
     Add(dialog, QStringLiteral("Yard"), QTime(8, 0, 0));
@@ -121,9 +122,7 @@ TEST_F(EditorsTest, ThePlanDialogKeepsStartTimesUniqueAndSavesOneItemPerRow)
     EXPECT_EQ(second->GetStartTime().toLocalTime().time(), QTime(9, 0, 0));
 
     // a second plan of the same name is refused and the dialog stays
-    MonitorProjectDlg twin(0, nullptr, nullptr);
-    twin.SetServer(m_server);
-    twin.Form()->cmbTaskName->addItem(QStringLiteral("Gate"), gate);
+    MonitorProjectDlg twin(0, nullptr, nullptr, m_server);
     Add(twin, QStringLiteral("Gate"), QTime(7, 0, 0));
     twin.Form()->edtProjectName->setText(QStringLiteral("Night"));
     EXPECT_NE(twin.SaveProject(), 0);

@@ -140,6 +140,8 @@ TEST_F(TaskEditorTest, RowIconsMoveChannelsAndRefusedSavesKeepTheDialogOpen)
     StoreTask(QStringLiteral("Taken"), 0);
     Open(MonitorTaskDlg::kNew, nullptr);
     EXPECT_EQ(Form()->edtTaskName->text(), QStringLiteral("Task 1"));
+    EXPECT_FALSE(Form()->edtTaskName->hasSelectedText()) << "the proposal stands unselected";
+    EXPECT_EQ(Form()->edtTaskName->cursorPosition(), Form()->edtTaskName->text().size());
 
     // no channel yet: refused
     Confirm();

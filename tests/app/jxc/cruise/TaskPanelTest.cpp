@@ -11,6 +11,8 @@
 #include "Dovrel/IVMSArray.h"
 #include "Dovrel/IVMSDataCruiseChan.h"
 #include "Dovrel/IVMSDataCruiseTask.h"
+#include "Dovrel/IVMSDataPanelGrid.h"
+#include "Dovrel/IVMSDataPanelVIEW.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/PreviewDragDropMSg.h"
@@ -132,4 +134,34 @@ TEST_F(TaskPanelTest, ChannelsTheOperatorMayNotWatchAreLeftOutWithANotice)
     m_panel.OnDropGridData(1, Message(CruizeTaskPanel::kSourceGroupChannels, {Item(0)}, false));
     EXPECT_EQ(Channels().size(), 2);
     EXPECT_EQ(notices.last().at(1).toString(), QStringLiteral("K4755_ErrNoPri"));
+}
+
+TEST_F(TaskPanelTest, ASavedViewDroppedBringsItsLayoutAndItsChannelsAsTheyAreStored)
+{
+    // a view of nine windows with the device's second channel in window 2, its entry naming an id the store
+    // has since replaced
+    RefPtr<IVMSDataPanelVIEW> view(IVMSDataPanelVIEW::CreateObject());
+    view->SetID(7);
+    view->SetLayoutID(9);
+    RefPtr<IVMSDataPanelGrid> entry(IVMSDataPanelGrid::CreateObject());
+    entry->SetIndex(2);
+    entry->SetDevID(m_device->GetID());
+    entry->SetChanIndex(2);
+    entry->SetChanID(Item(1) + 1000);
+    entry->SetGroupID(m_group->GetID());
+    entry->SetStream(2);
+    view->AddGrid(entry.get());
+    RefPtr<IVMSList> views(IVMSList::CreateObject());
+    views->Add(view.get());
+    m_panel.SetViewList(views.get());
+    QSignalSpy changed(&m_panel, &CruizeTaskPanel::SignalGridViewChanged);
+    m_panel.OnDropGridData(0, Message(CruizeTaskPanel::kSourceSavedView, {7}, false));
+    EXPECT_EQ(m_panel.GetSplitLayout().GetCellCount(), 9);
+    ASSERT_EQ(Channels(), QStringList{QStringLiteral("1:2:1:2:10")});
+    const auto* added = static_cast<const IVMSDataCruiseChan*>(m_task->GetChans()->At(0));
+    EXPECT_EQ(added->GetChnID(), Item(1)) << "the stored channel's id";
+    EXPECT_EQ(added->GetStreamType(), 2);
+    EXPECT_EQ(added->GetName(), QStringLiteral("Gate cam 2"));
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_EQ(changed.first().at(1).toInt(), 0);
 }

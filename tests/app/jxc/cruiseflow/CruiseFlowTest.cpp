@@ -77,9 +77,9 @@ TEST(CruiseFlowTest, ATaskBuiltByDragAndAPlanOfItRunInLiveViewAtThePlannedTime)
     EXPECT_TRUE(client.Line(QStringLiteral("cruiseflow add"))
                     .contains(QStringLiteral("task=[Task 1] typed=%1 field=%1").arg(typed)))
         << all;
-    // Confirm closed the dialog once the item was in; opened again, the same time was refused and the
-    // dialog stayed open
-    EXPECT_FALSE(client.Line(QStringLiteral("cruiseflow dialog-closed after-add=1")).isEmpty()) << all;
+    // Confirm left the dialog open once the item was in, the add tile and the item's tile beneath it; the
+    // same time again was refused and the dialog stayed open
+    EXPECT_FALSE(client.Line(QStringLiteral("cruiseflow added open=1 tiles=2")).isEmpty()) << all;
     EXPECT_TRUE(client.Line(QStringLiteral("cruiseflow again")).contains(QStringLiteral("items=1 open=1")))
         << all;
     EXPECT_TRUE(client.Line(QStringLiteral("cruiseflow tile"))

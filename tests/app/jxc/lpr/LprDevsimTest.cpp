@@ -345,6 +345,8 @@ TEST_F(LprDevsimTest, TheMoreButtonsLeadToTheRecordTabs)
     EXPECT_EQ(tabs->tabText(0), QCoreApplication::translate("QObject", "K9225_ANPR_Realtime"));
     EXPECT_EQ(tabs->tabToolTip(4), QCoreApplication::translate("QObject", "K10771_AlarmRecords"));
     EXPECT_EQ(tabs->currentIndex(), PageAnpr::kRealtimeTab);
+    // the real-time tab's snapshots go to the plates' folder
+    EXPECT_EQ(Realtime()->GetKindWord(), QStringLiteral("licensePlate"));
     const struct
     {
         QPushButton* button;

@@ -1,9 +1,11 @@
 // The plate panels fed by the blending thread as the real-time tab feeds them: the newest plate in place 0,
 // the fifth pushing the first out, listed plates alone in the compare column with their colour, the tile's
-// list line cut with its whole text as tool tip, a missing picture keeping the one before, live pictures
+// list line cut with its whole text as tool tip, a missing picture keeping the one before and one that came
+// but does not decode leaving its place empty (also in the detail, which then saves nothing), live pictures
 // scaled for their labels off the GUI thread, placeholders that open nothing; the record panel's tiles,
 // selection and export ticks; the check trees and the quick add's filter and choice.
 #include "lpr/detail/LprDetailDialog.h"
+#include "lpr/detail/LprPlayControl.h"
 #include "lpr/detail/LprQuickAddPlate.h"
 #include "lpr/panels/LprComparePanel.h"
 #include "lpr/panels/LprPassRecdPanel.h"
@@ -14,6 +16,7 @@
 #include "lpr/trees/LprPLibModelView.h"
 #include "smart/records/ILicencePlateInfo.h"
 #include "smart/workers/IShowBlend.h"
+#include "ui_LprPlayControl.h"
 #include "ui_LprSnapshotPanel.h"
 #include "ui_LprView.h"
 
@@ -37,6 +40,10 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +164,67 @@ TEST(LprPanelsTest, ATileCutsItsListLineAndKeepsAPictureAMissingOneWouldLose)
     EXPECT_EQ(copy->plateNumber, QStringLiteral("CD456"));
     EXPECT_TRUE(copy->captured.isValid()) << "the whole date for the clip";
     EXPECT_EQ(copy->captureTime.size(), 8);
+}
+
+TEST(LprPanelsTest, PicturesThatCameButDoNotDecodeLeaveNoEarlierCarOnTheTileOrInItsDetail)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    LprSnapshotPanel strip;
+    strip.resize(820, 200);
+    strip.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+    IShowBlend blend;
+    blend.SetPanel(&strip);
+    const RefPtr<CPacket> wide = Jpeg(200, 120, Qt::red);
+    blend.AddResult(Plate("GOOD1", {}, wide.get()));
+    blend.Deliver();
+    LprView* tile = strip.GetTiles()[0];
+    ASSERT_TRUE(WaitFor([&] { return PlateOf(tile) == QLatin1String("GOOD1"); }));
+    ASSERT_FALSE(tile->GetForm()->labBig->pixmap(Qt::ReturnByValue).isNull());
+
+    // the next car: its three pictures came, and none of them is a picture
+    const RefPtr<CPacket> broken(new CPacket(CPacket::KindPicture, QByteArray("not a picture at all")));
+    tag_JXSMART_FRAME_LPROBJ block;
+    std::strncpy(block.number, "BAD2", sizeof(block.number) - 1);
+    auto* next = new ILicencePlateInfo(broken.get(), broken.get(), broken.get(), &block);
+    next->SetChnName(QStringLiteral("Lane 1_Gate"));
+    blend.AddResult(next);
+    blend.Deliver();
+    tile = strip.GetTiles()[0];
+    ASSERT_TRUE(WaitFor([&] { return PlateOf(tile) == QLatin1String("BAD2"); }));
+    EXPECT_TRUE(tile->GetForm()->labBig->pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_TRUE(tile->GetForm()->labSmall->pixmap(Qt::ReturnByValue).isNull());
+    RefPtr<LprInfoSnapshot> kept(tile->GetSnapshotCopy());
+    EXPECT_TRUE(kept->SceneBytes().isEmpty()) << "the earlier car's scene under the new plate";
+
+    // the operator opens the tile's detail and saves its picture: nothing is written
+    QString saved;
+    bool closed = false;
+    QTimer script;
+    script.setInterval(20);
+    QObject::connect(&script, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<LprDetailDialog*>(QApplication::activeModalWidget());
+        if (!dialog || closed)
+            return;
+        LprPlayControl* control = dialog->GetPlayControl();
+        control->SetFolderChooser([&folder] { return folder.path(); });
+        QTest::mouseClick(control->GetForm()->btndownload, Qt::LeftButton);
+        saved = control->LastSavedPicture();
+        closed = true;
+        auto* close = dialog->findChild<QPushButton*>(QStringLiteral("btnClose"));
+        if (close && close->isVisible())
+            QTest::mouseClick(close, Qt::LeftButton);
+        else
+            dialog->reject();
+    });
+    script.start();
+    QTest::mouseDClick(tile, Qt::LeftButton, Qt::NoModifier, tile->rect().center());
+    script.stop();
+    ASSERT_TRUE(closed) << "the detail opened";
+    EXPECT_TRUE(saved.isEmpty()) << saved.toStdString();
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+    blend.SetPanel(nullptr);
 }
 
 TEST(LprPanelsTest, LivePlatesComeWithPicturesScaledForTheirLabels)

@@ -3,8 +3,8 @@
 // them, put on the camera's block list beforehand, again since. A lane highlighted but not ticked gets the
 // search's word that a channel must be ticked. The pass-records tab finds today's passes of
 // lane 1 and exports them (pictures and a CSV file read back here); the alarm-records tab finds the blocked
-// plate; the monitor-task tab opens lane 1's task in the linkage editor and links the block list, which the
-// camera then answers.
+// plate; the monitor-task tab lists lane 1's libraries and switches the block list off by its enable icon,
+// which the camera then answers.
 #include "support/DevsimLauncher.h"
 #include "support/FlowRun.h"
 #include "support/MonitorTasks.h"
@@ -54,6 +54,25 @@ bool BlockPlate(const DevsimLauncher& sim)
     return code == 0 && result->failed == 0;
 }
 
+// The enabled text of the camera's library, as the camera answers it.
+QByteArray LibraryEnabled(const DevsimLauncher& sim, int library)
+{
+    JXCGIHANDLE handle = nullptr;
+    if (JXCGIConfigCreate(&handle, sim.CgiUrl().toUtf8().constData()) != 0)
+        return "no session";
+    auto request = std::make_unique<PlateLibRequest>();
+    auto result = std::make_unique<PlateLibResult>();
+    std::memset(request.get(), 0, sizeof(PlateLibRequest));
+    std::memset(result.get(), 0, sizeof(PlateLibResult));
+    request->operation = kPlateLibList;
+    const int code = JXCGIOptPlateLib(handle, request.get(), result.get());
+    JXCGIConfigDelete(handle);
+    for (int i = 0; code == 0 && i < result->count && i < kPlateLibMax; ++i)
+        if (result->entries[i].id == library)
+            return JXCGIFieldText(result->entries[i].enabled);
+    return "no library";
+}
+
 QByteArray TaskLibraries(const DevsimLauncher& sim, int channel)
 {
     JXCGIHANDLE handle = nullptr;
@@ -66,7 +85,7 @@ QByteArray TaskLibraries(const DevsimLauncher& sim, int channel)
 }
 } // namespace
 
-TEST(LprRecordsFlowTest, TodaysPassesAreFoundAndExportedABlockedPlateAlarmsAndATaskLinksTheBlockList)
+TEST(LprRecordsFlowTest, TodaysPassesAreFoundAndExportedABlockedPlateAlarmsAndTheBlockListIsSwitchedOff)
 {
     if (!XvfbDisplay::Available())
         GTEST_SKIP() << "Xvfb is not installed";
@@ -140,13 +159,14 @@ TEST(LprRecordsFlowTest, TodaysPassesAreFoundAndExportedABlockedPlateAlarmsAndAT
     EXPECT_EQ(FieldBracketed(alarms, QStringLiteral("plates")), QLatin1String(kBlocked)) << all;
     EXPECT_EQ(FieldBracketed(alarms, QStringLiteral("list")), QStringLiteral("Blocklist")) << all;
 
-    // the monitor task: lane 1's task now links the block list, as the camera answers
+    // the monitor task tab: lane 1's libraries listed, the block list switched off by its icon, as the camera
+    // answers
     EXPECT_TRUE(client.Has(QStringLiteral("lprrecflow libraries [Allowlist,Blocklist]"))) << all;
-    EXPECT_TRUE(client.Has(QStringLiteral("lprrecflow modify clicked=1"))) << all;
-    EXPECT_EQ(FieldBracketed(client.Line(QStringLiteral("lprrecflow task")), QStringLiteral("libraries")),
-              QStringLiteral("Blocklist"))
+    EXPECT_TRUE(client.Has(QStringLiteral("lprrecflow enable clicked=1"))) << all;
+    EXPECT_EQ(FieldBracketed(client.Line(QStringLiteral("lprrecflow switched")), QStringLiteral("states")),
+              QStringLiteral("Allowlist=1,Blocklist=0"))
         << all;
-    EXPECT_EQ(TaskLibraries(sim, 1), QByteArray("Blocklist"));
-    EXPECT_EQ(TaskLibraries(sim, 2), QByteArray()) << "the other lane's task is untouched";
+    EXPECT_EQ(LibraryEnabled(sim, kBlocklist), QByteArray("false"));
+    EXPECT_EQ(TaskLibraries(sim, 1), QByteArray()) << "no task is touched";
     EXPECT_FALSE(QString::fromStdString(all).contains(sim.password()));
 }

@@ -1,6 +1,7 @@
 // The decoder views without a decoder: grids and splits laid out and numbered, a press selects a view among
 // its siblings, status lines and the tool bar, an editor cell's window, and the commands a view refuses
 // before any call.
+#include "videowall/EditOutputDecoder.h"
 #include "videowall/DecoderRules.h"
 #include "videowall/DecoderView.h"
 #include "videowall/WallListItem.h"
@@ -9,6 +10,9 @@
 
 #include <QListWidget>
 #include <QApplication>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -128,8 +132,12 @@ TEST(DecoderViewTest, CommandsWithoutAWindowOrDecoderAreRefusedBeforeAnyCall)
     QTest::mouseClick(pane.UnbindButton(), Qt::LeftButton);
     EXPECT_EQ(pane.GetLines(), QStringList{QStringLiteral("kept")});
     EXPECT_TRUE(pane.IsToolbarShown());
-    // a drop of something that is no tree row does nothing
+    // a drop of something that is no tree row binds nothing: the pane keeps its window and lines, and holds
+    // no binding
     pane.DropRecord(nullptr);
+    EXPECT_EQ(pane.GetWindow(), &window);
+    EXPECT_EQ(pane.GetLines(), QStringList{QStringLiteral("kept")});
+    EXPECT_EQ(pane.GetBindRecord(), nullptr);
 }
 
 TEST(DecoderViewTest, AnEditorCellOwnsItsWindowUntilTakenAndOneOutputStandsOnceInTheGrid)
@@ -185,6 +193,13 @@ TEST(DecoderViewTest, TheWallListMarksTheAppliedWallAndForwardsItsTilesRequests)
     ASSERT_EQ(list.Count(), 2);
     WallListItem* first = list.ItemAt(0);
     WallListItem* second = list.ItemAt(1);
+    // a tile's buttons: apply and remove, and nothing that edits the wall
+    QStringList buttons;
+    for (const QAbstractButton* button : first->findChildren<QAbstractButton*>())
+        if (!first->Preview()->isAncestorOf(button))
+            buttons << button->objectName();
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("aplBtn"), QStringLiteral("remBtn")}));
     // a preview of six empty cells, nothing selectable and no placeholder
     EXPECT_EQ(first->Preview()->ChildCount(), 6);
     EXPECT_FALSE(first->Preview()->IsSelectable());
@@ -223,4 +238,19 @@ TEST(DecoderViewTest, TheWallListMarksTheAppliedWallAndForwardsItsTilesRequests)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&list, &leave);
     EXPECT_FALSE(list.isVisible());
+}
+
+TEST(DecoderViewTest, TheOutputEditorIsItsFormWithTheFormsTitleAndSize)
+{
+    EditOutputDecoder dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("EditOutputDecoder"));
+    EXPECT_EQ(dialog.size(), QSize(300, 200));
+    auto* resolutions = dialog.findChild<QComboBox*>(QStringLiteral("resolutionCbx"));
+    ASSERT_TRUE(resolutions);
+    EXPECT_EQ(resolutions->count(), 0);
+    // its buttons close nothing: they are connected to nothing
+    dialog.show();
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("confirBtn")), Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cancelBtn")), Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
 }

@@ -18,6 +18,9 @@
 #include "ui_WallListItem.h"
 
 #include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPItem.h"
+#include "Dovrel/IVMSDataHIR.h"
+#include "DUVIdoror/DUVIdoror.h"
 #include "Plimsa/VMSTreeModel.h"
 
 #include <QPushButton>
@@ -28,6 +31,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 constexpr int kCameras = 4;
@@ -295,6 +300,43 @@ TEST_F(VideoWallPageTest, TheGroupTreeLeavesDecoderOutputsOutAndFilters)
     EXPECT_TRUE(tree->isRowHidden(group.row(), QModelIndex()));
 }
 
+TEST_F(VideoWallPageTest, AChannelNoticeReachesTheChannelInEveryGroupItSitsIn)
+{
+    // camera 1 sits in the default group and in the lobby's
+    ASSERT_TRUE(AddGroupOfChannels(QStringLiteral("Lobby"), m_cameras[0]));
+    OpenPage();
+    JXCGroupTreeView* tree = m_page->GetGroupTree();
+    const auto cameraNodes = [&] {
+        std::vector<IVMSDataHIR*> nodes;
+        IVMSDataHIR* root = tree->GetModel()->GetRoot();
+        for (int g = 0; root && g < root->ChildCount(); ++g)
+            for (int c = 0; c < root->Child(g)->ChildCount(); ++c) {
+                const auto* item = dynamic_cast<const IVMSDataGRPItem*>(root->Child(g)->Child(c)->GetData());
+                if (item && item->GetDevId() == m_cameras[0])
+                    nodes.push_back(root->Child(g)->Child(c));
+            }
+        return nodes;
+    };
+    ASSERT_TRUE(WaitFor([&] { return cameraNodes().size() == 2; }));
+    // a state the notice must replace on both nodes
+    constexpr int kUnknown = 7;
+    for (IVMSDataHIR* node : cameraNodes())
+        node->SetChnStatus(kUnknown);
+
+    RefPtr<IVMSDataCHN> channel = Channels(m_cameras[0]).front();
+    channel->SetChnName(QStringLiteral("Lobby door"));
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_CHANNEL, channel.get()), 0);
+    EXPECT_TRUE(WaitFor([&] {
+        const std::vector<IVMSDataHIR*> nodes = cameraNodes();
+        return std::all_of(nodes.begin(), nodes.end(),
+                           [](const IVMSDataHIR* node) { return node->GetChnStatus() != kUnknown; });
+    }));
+    for (const IVMSDataHIR* node : cameraNodes()) {
+        const auto* item = static_cast<const IVMSDataGRPItem*>(node->GetData());
+        EXPECT_EQ(node->GetChnStatus(), item->GetState() - 1) << "group " << item->GetGroupId();
+    }
+}
+
 TEST_F(VideoWallPageTest, ACancelledEditOfTheAppliedWallLeavesItsPanesAsTheyWere)
 {
     WriteWall(1, 1);
@@ -304,7 +346,8 @@ TEST_F(VideoWallPageTest, ACancelledEditOfTheAppliedWallLeavesItsPanesAsTheyWere
     ASSERT_TRUE(WaitFor([&] { return PaneShows(1, {"connected", "decoding"}); }, kDecodeWaitMs));
     DecoderView* pane = Pane(1);
 
-    // The tile's edit button opens the editor over the applied wall; its Cancel is pressed.
+    // The editor opened over the applied wall (the list's edit signal, which no control of a tile raises);
+    // its Cancel is pressed.
     QTimer cancel;
     cancel.setInterval(20);
     QObject::connect(&cancel, &QTimer::timeout, [&cancel] {
@@ -319,8 +362,7 @@ TEST_F(VideoWallPageTest, ACancelledEditOfTheAppliedWallLeavesItsPanesAsTheyWere
         }
     });
     cancel.start();
-    QTest::mouseClick(m_page->GetForm()->selectWallBtn, Qt::LeftButton);
-    QTest::mouseClick(m_page->GetWallListView()->ItemAt(0)->GetForm()->edtBtn, Qt::LeftButton);
+    emit m_page->GetWallListView()->onUpdate(1);
     ASSERT_FALSE(cancel.isActive());
     Settle();
     QCoreApplication::processEvents();

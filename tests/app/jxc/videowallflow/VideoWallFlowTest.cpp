@@ -1,8 +1,8 @@
 // The operator's video wall in the real client, by mouse from the first start (the client runs on an X
 // screen of the test's own, so drags are the window system's): a simulated decoder added on the device page,
 // a 2 x 2 wall built from its four outputs in the editor, four simulated cameras dragged onto its panes, and
-// the decoder itself reports all four decoding; a second wall renamed in the wall list and opened in the
-// editor again; an unbound pane and a camera gone off line show on the page,
+// the decoder itself reports all four decoding; a second wall renamed in the wall list; an unbound pane and a
+// camera gone off line show on the page,
 // and after a restart the wall comes back from the wall file and its panes decode again.
 #include "support/DevsimLauncher.h"
 #include "support/EventLoopWait.h"
@@ -139,17 +139,9 @@ TEST(VideoWallFlowTest, ADecoderWallOfFourCamerasBuiltByMouseDecodesThemAll)
     EXPECT_TRUE(client.Line(QStringLiteral("wallflow list-applied"))
                     .contains(QStringLiteral("button=[Lobby wall] windows=1")))
         << all;
-    // renamed in its tile: the button and the wall file follow; the editor opens again on the wall as it is,
-    // its output in its cell
+    // renamed in its tile: the button and the wall file follow
     EXPECT_TRUE(client.Line(QStringLiteral("wallflow renamed"))
                     .contains(QStringLiteral("button=[Lobby west] file=[Video Wall 1,Lobby west]")))
-        << all;
-    EXPECT_TRUE(client.Line(QStringLiteral("wallflow reedit"))
-                    .contains(QStringLiteral("name=[Lobby west] grid=1x1 cells=[Output 01|HDMI 1920x1080]")))
-        << all;
-    EXPECT_TRUE(
-        client.Line(QStringLiteral("wallflow reedit-closed"))
-            .contains(QStringLiteral("walls=[Video Wall 1:2x2:4 Lobby west:1x1:1] button=[Lobby west]")))
         << all;
     EXPECT_TRUE(client.Line(QStringLiteral("wallflow removed"))
                     .contains(QStringLiteral("walls=[Video Wall 1:2x2:4] tiles=1")))

@@ -9,6 +9,8 @@
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 
+#include "Dovrel/IVMSDataPanelGrid.h"
+#include "JXBase/CJXUrl.h"
 #include "Plimsa/RenderView.h"
 
 #include <QElapsedTimer>
@@ -207,5 +209,32 @@ TEST_F(LiveWindowTest, APasswordThatChangedAsksForANewLogIn)
     EXPECT_EQ(relogin.first().at(0).toUInt(), gate->GetID());
     EXPECT_EQ(window->LastRelogin(), gate->GetID());
     EXPECT_TRUE(Decodes(Cell(0), kMainWidth, kMainHeight)) << "the other cells play on";
+}
+
+TEST_F(LiveWindowTest, ATourWindowPlaysTheStreamAddressItsRecordCarries)
+{
+    // four cells have room for the main stream: the channel's own choice
+    Click(QStringLiteral("layout4"));
+    // the tour's stepper built the sub stream's address of channel 1, with the device's user and password
+    CJXUrl sub(nvr->GetStreamURL(1, 2, false).toUtf8().constData());
+    sub.SetUser(nvr->GetUser().toUtf8().constData(), nvr->GetPwd().toUtf8().constData());
+    RefPtr<IVMSDataPanelGrid> record(IVMSDataPanelGrid::CreateObject());
+    record->SetDevID(nvr->GetID());
+    record->SetChanID(ChannelsOf(nvr.get(), 1).first().channelId);
+    record->SetChanIndex(1);
+    record->SetStream(1);
+    record->SetEnabled(true);
+    record->SetStreamURL(sub.GetURLFull().ToQString());
+    record->SetAccessKey(nvr->GetAccessKey());
+    record->SetIsCruiseShowLogo(true);
+    PreviewCell* first = Cell(0);
+    first->SetCruiseGridData(record.get());
+    ASSERT_TRUE(WaitFor([&] { return Decodes(first, kSubWidth, kSubHeight); })) << Status();
+    EXPECT_EQ(QString::fromUtf8(first->GetPreviewCtrl()->StreamAddress()), record->StreamURL());
+
+    // the window closed and the same record opened as any view's: the channel's own choice again
+    first->CloseCell();
+    first->SetGridData(record.get());
+    ASSERT_TRUE(WaitFor([&] { return Decodes(first, kMainWidth, kMainHeight); })) << Status();
 }
 } // namespace

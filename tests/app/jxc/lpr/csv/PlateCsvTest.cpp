@@ -285,8 +285,11 @@ TEST(PlateFilesTest, FormulaTextsAreWrittenSoNoSpreadsheetRunsThemAndImportBack)
             for (QByteArray cell : line.split(',')) {
                 if (cell.startsWith('"'))
                     cell.remove(0, 1);
-                if (cell.count('-') == cell.size())
-                    continue; // "-" and "--", no time, are no formula
+                if (cell.endsWith('\r'))
+                    cell.chop(1);
+                if (cell.count('-') + cell.count(' ') + cell.count('\t') == cell.size())
+                    continue; // "-" and "--", no time (with the tab that keeps a time a text), compute
+                              // nothing
                 EXPECT_FALSE(QByteArray("=+-@\t\r").contains(cell.at(0))) << line.constData();
             }
         }

@@ -17,6 +17,7 @@
 
 #include "base/DevicesStatusServices.h"
 
+#include "support/CsvRows.h"
 #include "support/DevsimLauncher.h"
 #include "support/PlateCamera.h"
 #include "support/TempDataDir.h"
@@ -117,6 +118,33 @@ protected:
         ASSERT_TRUE(WaitFor([this] { return LibraryRow(QStringLiteral("New Library1")).isValid(); }));
         ClickRow(LibraryRow(QStringLiteral("New Library1")));
         ASSERT_TRUE(Idle());
+    }
+    // Imports a file as the operator does: the tab's Import, the path typed into the dialog, its Import; the
+    // dialog is closed once the page has shown the import's answer. 0 when the answer came.
+    int ImportThroughDialog(const QString& path)
+    {
+        QSignalSpy answered(m_page.get(), &PageLprLibraryMgr::sigImportDetail);
+        QTimer script;
+        script.setInterval(50);
+        bool typed = false;
+        bool closed = false;
+        QObject::connect(&script, &QTimer::timeout, [&] {
+            LprImportPlate* dialog = m_page->GetImportDialog();
+            if (!dialog || !dialog->isVisible())
+                return;
+            if (!typed) {
+                typed = true;
+                dialog->GetForm()->leditfilepath->setText(path);
+                QTest::mouseClick(dialog->GetForm()->btnImport, Qt::LeftButton);
+            } else if (answered.count() > 0 && !m_page->IsWorking() && !dialog->IsReading()) {
+                closed = true;
+                dialog->OnCancel();
+            }
+        });
+        script.start();
+        QTest::mouseClick(Form()->btnImport, Qt::LeftButton);
+        script.stop();
+        return closed ? 0 : -1;
     }
     void CheckAll()
     {
@@ -343,6 +371,22 @@ TEST_F(PlateLibraryDevsimTest, TwentyThousandPlatesImportWithTheirBadRowsReporte
     QFile report(m_dir->filePath(QStringLiteral("ErrorInfo.csv")));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     EXPECT_EQ(CsvText::Parse(report.readAll()).size(), 5);
+    // a spreadsheet's reader sees the rows without a period as "-" and its tab, nothing put before them
+    QStringList rows;
+    ASSERT_TRUE(ReadCsvRows(report.fileName(), rows));
+    ASSERT_EQ(rows.size(), 5);
+    int withoutPeriod = 0;
+    for (int i = 1; i < rows.size(); ++i) {
+        const QStringList cells = rows[i].split(QLatin1Char('|'));
+        ASSERT_EQ(cells.size(), 5) << rows[i].toStdString();
+        for (const QString& cell : cells)
+            EXPECT_FALSE(cell.startsWith(QLatin1Char('\''))) << rows[i].toStdString();
+        if (cells[2] == QLatin1String("-\t")) {
+            EXPECT_EQ(cells[3], QStringLiteral("-\t"));
+            ++withoutPeriod;
+        }
+    }
+    EXPECT_EQ(withoutPeriod, 3) << rows.join(QLatin1Char('\n')).toStdString();
 
     // the table and the tree show the library as the device has it
     EXPECT_EQ(m_page->GetPlateModel()->rowCount(), kGood);
@@ -464,7 +508,7 @@ TEST_F(PlateLibraryDevsimTest, AFilePastWhatTheLibraryHoldsIsReadToTheLimitAndSa
                          for (const IVMSDataIMP* row : failed)
                              imported << row->GetResultCode();
                      });
-    EXPECT_EQ(m_page->ImportPlateFile(path, nullptr), 0);
+    EXPECT_EQ(ImportThroughDialog(path), 0);
     ASSERT_TRUE(Idle());
     EXPECT_EQ(imported, (QList<int>{kPlateMax, kPlateLibraryFull}));
     bool full = false;
@@ -489,7 +533,7 @@ TEST_F(PlateLibraryDevsimTest, ExpiredPlatesAreClearedAndAFilteredDeleteTakesOnl
     QObject::connect(
         m_page.get(), &PageLprLibraryMgr::sigImportDetail,
         [&](int succ, const QVector<IVMSDataIMP*>& failed) { imported << succ << failed.size(); });
-    EXPECT_EQ(m_page->ImportPlateFile(path, nullptr), 0);
+    EXPECT_EQ(ImportThroughDialog(path), 0);
     ASSERT_TRUE(Idle());
     EXPECT_EQ(imported, (QList<int>{5, 0}));
     ASSERT_EQ(m_page->GetPlateModel()->rowCount(), 5);
@@ -626,7 +670,7 @@ TEST_F(PlateLibraryDevsimTest, TheSeventhLibraryIsTheLastTheOpenOneGoesWithItsTa
                          for (const IVMSDataIMP* row : failed)
                              imported << row->GetResultCode();
                      });
-    EXPECT_EQ(m_page->ImportPlateFile(path, nullptr), 0);
+    EXPECT_EQ(ImportThroughDialog(path), 0);
     ASSERT_TRUE(Idle());
     // its example is sent; this device takes letters and digits only and says so
     EXPECT_EQ(imported, (QList<int>{0, kPlateSpecialCharacters}));
@@ -634,7 +678,7 @@ TEST_F(PlateLibraryDevsimTest, TheSeventhLibraryIsTheLastTheOpenOneGoesWithItsTa
     ASSERT_TRUE(plate.open(QIODevice::WriteOnly));
     plate.write("Plate No,Owner Name,Start Time,End Time\nKEEP1,Jo,-,-\n");
     plate.close();
-    EXPECT_EQ(m_page->ImportPlateFile(plate.fileName(), nullptr), 0);
+    EXPECT_EQ(ImportThroughDialog(plate.fileName()), 0);
     ASSERT_TRUE(Idle());
     EXPECT_EQ(Plates(), QStringList{QStringLiteral("KEEP1")});
 

@@ -1,6 +1,7 @@
 // The monitor task tab against a simulated plate camera: a lane's libraries listed with their enabled state
-// and switched on the device by the enable icon; the task view reached from the view bar, a task's linked
-// libraries written through the linkage editor and read back from the device; a recorder refused.
+// and switched on the device by the enable icon; the task operations, which no control of the page reaches,
+// driven as built (a task's linked libraries written through the linkage editor and read back from the
+// device); a recorder refused, with no control of the page reaching it after the refusal.
 #include "group/JXCGroupTreeView.h"
 #include "lpr/models/LprTableModels.h"
 #include "lpr/monitor/LprMonitorRules.h"
@@ -21,6 +22,7 @@
 #include "ZOZizIRI/JXCGIFields.h"
 #include "ZOZizIRI/JXCGIPlate.h"
 
+#include <QAbstractButton>
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -196,9 +198,14 @@ TEST(LprUptMonitorTaskTest, OrderedByIdOtherTasksLibrariesLockedOwnChecked)
     EXPECT_FALSE(model->item(0)->isEnabled());
     QStringList names;
     EXPECT_EQ(dialog.GetCheckedLibraries(names), QStringList{QStringLiteral("Gamma")});
-    model->item(0)->setCheckState(Qt::Checked); // a locked item never counts
-    model->item(1)->setCheckState(Qt::Checked);
-    model->item(2)->setCheckState(Qt::Unchecked);
+    // the operator's clicks on the boxes: the locked one does not take the tick
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (int row = 0; row < 3; ++row)
+        WidgetClicks::ClickCheck(dialog.GetListView(), model->index(row, 0));
+    EXPECT_EQ(model->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(model->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(model->item(2)->checkState(), Qt::Unchecked);
     names.clear();
     EXPECT_EQ(dialog.GetCheckedLibraries(names), QStringList{QStringLiteral("Alpha")});
 }
@@ -235,16 +242,23 @@ TEST_F(LprMonitorTaskTest, ALanesLibrariesAreListedAndSwitchedOnTheDevice)
 
 TEST_F(LprMonitorTaskTest, ATasksLinkedLibrariesAreWrittenThroughTheEditorAndReadBack)
 {
+    // no control of the page selects the task view: its operations are driven here as built
     ASSERT_EQ(Await([&] { PressLane(2); }), 0);
     EXPECT_EQ(m_page->GetSelection().channel, 2);
-    ASSERT_EQ(Await([&] { QTest::mouseClick(m_page->GetUi()->btnTaskView, Qt::LeftButton); }), 0);
-    EXPECT_EQ(m_page->GetUi()->stackedWidget->currentIndex(), PageLprMonitorTask::kTaskView);
+    ASSERT_EQ(m_page->GetModel()->GetRowCount(), 2) << "the lane's libraries";
+
+    // a link written for lane 2's task is listed again afterwards: the table holds the task rows
+    RefPtr<IVMSDataMTK> lane(new IVMSDataMTK());
+    lane->SetSource(IVMSDataMTK::kTaskRow);
+    lane->SetItemId(1);
+    lane->SetEnabled(true);
+    ASSERT_EQ(Await([&] { m_page->SetLinkage(lane.get(), {}); }), 0);
     ASSERT_EQ(m_page->GetModel()->GetRowCount(), 1);
     IVMSDataMTK* task = Row(0);
     EXPECT_EQ(task->GetItemId(), 1);
     EXPECT_EQ(task->GetSource(), IVMSDataMTK::kTaskRow);
 
-    // the modify icon opens the editor; the operator ticks the block list and confirms
+    // the editor lists the libraries; the operator ticks the block list and confirms
     QTimer script;
     script.setInterval(20);
     bool edited = false;
@@ -261,8 +275,7 @@ TEST_F(LprMonitorTaskTest, ATasksLinkedLibrariesAreWrittenThroughTheEditorAndRea
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnConfirm")), Qt::LeftButton);
     });
     script.start();
-    QTableView* tasks = m_page->GetUi()->tableViewNvr;
-    const int result = Await([&] { ClickIcon(tasks, 0, PageLprMonitorTask::kModifyColumn); });
+    const int result = Await([&] { m_page->ModifyLinkage(m_page->GetModel()->index(0, 0)); });
     script.stop();
     ASSERT_TRUE(edited);
     ASSERT_EQ(result, 0);
@@ -275,8 +288,8 @@ TEST_F(LprMonitorTaskTest, ATasksLinkedLibrariesAreWrittenThroughTheEditorAndRea
     EXPECT_EQ(JXCGIFieldText(DeviceTasks(1).items[0].libraries), QByteArray())
         << "the other lane's task is untouched";
 
-    // switching the task off (its enable icon) goes to that task, and reads back
-    ASSERT_EQ(Await([&] { ClickIcon(tasks, 0, PageLprMonitorTask::kEnableColumn); }), 0);
+    // switching the task off goes to that task, and reads back
+    ASSERT_EQ(Await([&] { m_page->ToggleEnable(Row(0), false); }), 0);
     EXPECT_FALSE(Row(0)->IsEnabled());
     read = DeviceTasks(2);
     EXPECT_EQ(JXCGIFieldText(read.items[0].enabled), QByteArray("false"));
@@ -297,8 +310,19 @@ TEST_F(LprMonitorTaskTest, ARecorderIsRefusedAndALowSelectionChangesNothing)
     m_store->device->SetType(VMS_DEV_NVR);
     ASSERT_EQ(JXCUpdateData(m_store->Server(), VMS_CAT_DEVICE, m_store->device.get()), 0);
     ASSERT_TRUE(WaitFor([&] { return LaneRow(1).isValid(); })) << "a recorder's lanes stay in the tree";
+    QSignalSpy answers(m_page.get(), &PageLprMonitorTask::sigOperationDone);
     PressLane(1);
     EXPECT_FALSE(ZODUD::BusyLoading::IsBusy(m_page.get())) << "nothing is asked of a recorder";
     EXPECT_EQ(m_page->GetModel()->GetRowCount(), 0);
     EXPECT_EQ(m_page->GetUi()->stackedWidget->currentIndex(), PageLprMonitorTask::kLibraryView);
+
+    // whatever the page shows after the refusal, no button of it reaches the recorder
+    for (QAbstractButton* button : m_page->findChildren<QAbstractButton*>()) {
+        if (button == m_page->GetUi()->btnShowOrHide || !button->isVisible() || !button->isEnabled())
+            continue;
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        EXPECT_FALSE(ZODUD::BusyLoading::IsBusy(m_page.get())) << button->objectName().toStdString();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers.count(), 0) << "the recorder was asked";
 }

@@ -538,6 +538,16 @@ TEST_F(LprPassRecordsTest, ATickedChannelOutlivesADeviceNotice)
     EXPECT_EQ(rebuilt->checkState(), Qt::PartiallyChecked);
     ASSERT_TRUE(Search());
     EXPECT_EQ(Plates(), QVector<QString>(4, QStringLiteral("CH2PLAT")).toList());
+
+    // re-addressed, the chosen camera's old text is gone from the box: the box keeps its first device
+    const int resets = rebuilds.count();
+    stored->SetAddress(QStringLiteral("lane-camera.local"));
+    ASSERT_EQ(JXCUpdateDev(m_store->Server(), stored.get()), 0);
+    ASSERT_TRUE(WaitFor([&] { return rebuilds.count() > resets; }));
+    EXPECT_EQ(ui->comboBox->currentIndex(), 1);
+    EXPECT_EQ(ui->comboBox->currentText(), QStringLiteral("lane-camera.local"));
+    ASSERT_EQ(ui->treeView->GetModel()->rowCount(), 1);
+    EXPECT_EQ(ui->treeView->GetModel()->item(0)->rowCount(), kChannels);
 }
 
 TEST_F(LprPassRecordsTest, ExportSelectedTakesTheTickedTilesAndAResetKeepsExportModeOnThePassTabOnly)

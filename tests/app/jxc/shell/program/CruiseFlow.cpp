@@ -430,18 +430,16 @@ QList<Step> CruiseFlow::Steps()
                                      Adder()->Form()->timeEdit->time().toString(QStringLiteral("hh:mm:ss"))));
                       ClickCenter(Adder()->Form()->btnConfirm);
                   }};
-    // Confirm closes the dialog once the item is in; opened again, the same time is refused and the dialog
-    // stays open until Cancel
-    steps << Step{QStringLiteral("added"), [] { return !Visible<AddTaskDlg>() && Visible<TaskWidgetItem>(); },
+    // Confirm leaves the dialog open once the item is in (the schedule fills under it); the same time again
+    // is refused, and Cancel closes it
+    steps << Step{QStringLiteral("added"),
                   [this] {
-                      m_log(QStringLiteral("cruiseflow dialog-closed after-add=1"));
-                      ClickCenter(Visible<AddTaskItem>()->Form()->btnTask);
-                  }};
-    steps << Step{QStringLiteral("add-again"), [this] { return Adder() != nullptr; },
+                      return Adder() && Adder()->GetPlan() && Adder()->GetPlan()->Items()->GetCount() == 1 &&
+                             Visible<TaskWidgetItem>();
+                  },
                   [this] {
-                      QApplication::setActiveWindow(Adder());
-                      WidgetClicks::TypeTime(Adder()->Form()->timeEdit,
-                                             m_planned.toString(QStringLiteral("hhmmss")));
+                      m_log(QStringLiteral("cruiseflow added open=1 tiles=%1")
+                                .arg(Project()->GetScheduleLayout()->count()));
                       ClickCenter(Adder()->Form()->btnConfirm);
                       m_log(QStringLiteral("cruiseflow again items=%1 open=%2")
                                 .arg(Adder() ? Adder()->GetPlan()->Items()->GetCount() : -1)

@@ -9,7 +9,6 @@
 #include "group/JXCGroupTreeView.h"
 #include "lpr/PageAnpr.h"
 #include "lpr/models/LprTableModels.h"
-#include "lpr/monitor/LprUptMonitorTask.h"
 #include "lpr/monitor/PageLprMonitorTask.h"
 #include "lpr/panels/LprPassRecdPanel.h"
 #include "lpr/passrecords/LprExportWidget.h"
@@ -34,7 +33,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QTabBar>
@@ -128,10 +126,15 @@ private:
         const QModelIndex row = Tree()->IndexOfGroup(IVMSDataGRP::kDefaultGroupId);
         return Tree()->GetModel()->rowCount(row) == kChannels ? row : QModelIndex();
     }
-    static LprUptMonitorTask* Editor()
+    // The row of the block list in the library table, as the table shows it.
+    int BlocklistRow() const
     {
-        auto* editor = Visible<LprUptMonitorTask>();
-        return editor && editor->GetItemModel()->rowCount() > 0 ? editor : nullptr;
+        QAbstractItemModel* shown = Monitor()->GetUi()->tableViewIpc->model();
+        for (int row = 0; row < shown->rowCount(); ++row)
+            if (shown->index(row, PageLprMonitorTask::kNameColumn).data().toString() ==
+                QLatin1String("Blocklist"))
+                return row;
+        return -1;
     }
 
     // Choose the camera, tick lane 1, today, and search.
@@ -277,46 +280,34 @@ private:
                                   .data()
                                   .toString();
                  m_log(QStringLiteral("lprrecflow libraries [%1]").arg(names.join(QLatin1Char(','))));
-                 ClickCenter(Monitor()->GetUi()->btnTaskView);
+                 Shot(QStringLiteral("lprrec-libraries"));
+                 // the block list's enable icon, where the table paints it, switches it off on the camera
+                 QTableView* table = Monitor()->GetUi()->tableViewIpc;
+                 const QModelIndex enable =
+                     table->model()->index(BlocklistRow(), PageLprMonitorTask::kEnableColumn);
+                 m_switched = true;
+                 const bool clicked = ClickRowIcon(table, enable, 0);
+                 m_log(QStringLiteral("lprrecflow enable clicked=%1").arg(clicked ? 1 : 0));
              }},
-            {QStringLiteral("tasks"),
+            {QStringLiteral("switched"),
              [this] {
-                 return Idle(Monitor()) && Monitor()->GetUi()->stackedWidget->currentIndex() == 1 &&
-                        Monitor()->GetModel()->GetRowCount() > 0;
+                 const auto* row = dynamic_cast<IVMSDataMTK*>(Monitor()->GetModel()->GetRowData(
+                     Monitor()
+                         ->GetProxy()
+                         ->mapToSource(Monitor()->GetUi()->tableViewIpc->model()->index(BlocklistRow(), 0))
+                         .row()));
+                 return m_switched && Idle(Monitor()) && row && !row->IsEnabled();
              },
              [this] {
-                 Shot(QStringLiteral("lprrec-tasks"));
-                 QTableView* table = Monitor()->GetUi()->tableViewNvr;
-                 const QModelIndex modify = table->model()->index(0, PageLprMonitorTask::kModifyColumn);
-                 // the editor is modal: the click comes back once it is closed
-                 const bool clicked = ClickRowIcon(table, modify, 0);
-                 m_log(QStringLiteral("lprrecflow modify clicked=%1").arg(clicked ? 1 : 0));
-             }},
-            {QStringLiteral("editor"), [] { return Editor() != nullptr; },
-             [this] {
-                 LprUptMonitorTask* editor = Editor();
-                 QStandardItemModel* items = editor->GetItemModel();
-                 for (int row = 0; row < items->rowCount(); ++row)
-                     if (items->item(row)->text() == QLatin1String("Blocklist") &&
-                         items->item(row)->checkState() != Qt::Checked)
-                         ClickCheck(editor->GetListView(), items->index(row, 0));
-                 Shot(QStringLiteral("lprrec-editor"), editor);
-                 m_saved = true;
-                 ClickCenter(editor->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
-             }},
-            {QStringLiteral("saved"),
-             [this] {
-                 const auto* task = dynamic_cast<IVMSDataMTK*>(Monitor()->GetModel()->GetRowData(0));
-                 return m_saved && Idle(Monitor()) && !Editor() && task &&
-                        task->GetLibraries().contains(QStringLiteral("Blocklist"));
-             },
-             [this] {
-                 const auto* task = dynamic_cast<IVMSDataMTK*>(Monitor()->GetModel()->GetRowData(0));
-                 m_log(QStringLiteral("lprrecflow task id=%1 libraries=[%2] enabled=%3")
-                           .arg(task->GetItemId())
-                           .arg(task->GetLibraries().join(QLatin1Char(',')))
-                           .arg(task->IsEnabled() ? 1 : 0));
-                 Shot(QStringLiteral("lprrec-saved"));
+                 QStringList states;
+                 for (int row = 0; row < Monitor()->GetModel()->GetRowCount(); ++row) {
+                     const auto* library = dynamic_cast<IVMSDataMTK*>(Monitor()->GetModel()->GetRowData(row));
+                     states << QStringLiteral("%1=%2")
+                                   .arg(library->GetLibraries().join(QLatin1Char(',')))
+                                   .arg(library->IsEnabled() ? 1 : 0);
+                 }
+                 m_log(QStringLiteral("lprrecflow switched states=[%1]").arg(states.join(QLatin1Char(','))));
+                 Shot(QStringLiteral("lprrec-switched"));
                  m_done();
              }},
         };
@@ -326,7 +317,7 @@ private:
     QString m_folder;
     FileDialogAnswerer* m_typer;
     bool m_alarm = false;
-    bool m_saved = false;
+    bool m_switched = false;
 };
 } // namespace
 

@@ -43,6 +43,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLayout>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -258,6 +260,12 @@ private:
     {
         if (!List()->isVisible())
             ClickCenter(Page()->GetForm()->selectWallBtn);
+        // a list just shown places its tiles and their buttons with its next layout: that comes first, so
+        // that the click lands on the button it is meant for
+        if (auto* view = List()->findChild<QListWidget*>())
+            view->doItemsLayout();
+        if (QLayout* tile = List()->ItemAt(i)->layout())
+            tile->activate();
         ClickCenter(List()->ItemAt(i)->GetForm()->*button);
     }
     // The walls' names as the wall file holds them now.
@@ -434,35 +442,14 @@ QList<Step> VideoWallFlow::BuildSteps()
                       DeviceAddSteps::TypeInto(name, kRenamedWall);
                       QTest::keyClick(name, Qt::Key_Return);
                   }};
-    // the wall's button and its file take the new name; the tile's edit button opens the editor again
+    // the wall's button and its file take the new name
     steps << Step{QStringLiteral("renamed"),
                   [this] { return Page()->GetForm()->selectWallBtn->text() == kRenamedWall; },
                   [this] {
                       m_log(QStringLiteral("wallflow renamed button=[%1] file=[%2]")
                                 .arg(Page()->GetForm()->selectWallBtn->text(), FileWalls()));
-                      ClickTileButton(1, &Ui::WallListItem::edtBtn);
+                      ClickTile(0, true);
                   }};
-    steps << Step{QStringLiteral("reedit"), [this] { return Editor() && Editor()->isVisible(); },
-                  [this] {
-                      QStringList cells;
-                      for (DecoderView* cell : Editor()->GetEditorView()->CollectChildren())
-                          cells << cell->GetLines().join(QLatin1Char('|'));
-                      m_log(QStringLiteral("wallflow reedit name=[%1] grid=%2x%3 cells=[%4]")
-                                .arg(Editor()->GetForm()->videoWallNameEdt->text())
-                                .arg(Editor()->GetEditorView()->GetColumns())
-                                .arg(Editor()->GetEditorView()->GetRows())
-                                .arg(cells.join(QLatin1Char(' '))));
-                      SettledShot(QStringLiteral("wall-reedit"), Editor());
-                      ClickCenter(Editor()->GetForm()->cancelBtn);
-                  }};
-    steps << Step{
-        QStringLiteral("reedit-closed"),
-        [this] { return !Editor() && CurrentId() != FirstId() && Page()->GetWallView()->ChildCount() == 1; },
-        [this] {
-            m_log(QStringLiteral("wallflow reedit-closed walls=[%1] button=[%2]")
-                      .arg(Walls(), Page()->GetForm()->selectWallBtn->text()));
-            ClickTile(0, true);
-        }};
     steps << Step{QStringLiteral("list-back"), [this] { return CurrentId() == FirstId() && Applied(); },
                   [this] { ClickTile(1, false); }};
     // the pointer passes over the open list and leaves it: the list closes
