@@ -92,6 +92,8 @@ protected:
     }
     static constexpr int kLongestFileSec = 30;
     static constexpr int kSearchWaitMs = 60000;
+    // a record search the device answers this late
+    static constexpr int kSlowSearchMs = 12000;
 
     // The download service's tasks: state, percent and file written, for failure messages.
     static QString TaskStates()
@@ -126,6 +128,7 @@ protected:
     }
     void TearDown() override
     {
+        s_devsim->SetSearchDelay(0);
         m_panelHost.reset();
         DownloadRecManager::ReleaseInstance();
         ClassicFixture::TearDown();
@@ -363,8 +366,47 @@ TEST_F(RecordSearchPanelTest, AnEventDownloadThatEndsSaysWhereTheClipsWentAndASt
     EXPECT_EQ(boxes.last(),
               QCoreApplication::translate("RecordSearch", "K6013_Downloaded") + QLatin1Char('\n') + folder);
     EXPECT_TRUE(folder.startsWith(m_downloads.path() + QStringLiteral("/Download")));
-    EXPECT_EQ(m_searchPanel->EventDownloader()->Downloaded(), 1);
+    EXPECT_EQ(m_searchPanel->EventFilesDownloaded(), 1);
     EXPECT_FALSE(form->m_progCtrl->isVisible());
+}
+
+TEST_F(RecordSearchPanelTest, StoppingAnEventDownloadWhileItsDeviceIsSlowToAnswerReturnsAtOnce)
+{
+    ASSERT_TRUE(SearchEvents());
+    Ui::RecordSearchResult* form = m_host.result->Form();
+    QTableWidget* table = form->m_listEventResult;
+    QStringList boxes;
+    ZODUD::MessageBox::SetAnswerer([&](QMessageBox::Icon, const QString&, const QString& text, int) {
+        boxes << text;
+        return int(QMessageBox::Ok);
+    });
+    table->item(0, 0)->setCheckState(Qt::Checked);
+    // the device takes its time over the search of the first event's recordings
+    ASSERT_TRUE(s_devsim->SetSearchDelay(kSlowSearchMs));
+    QTest::mouseClick(form->m_btnDownLoad, Qt::LeftButton);
+    ASSERT_TRUE(m_searchPanel->IsEventDownloading());
+    ASSERT_TRUE(WaitFor([] { return s_devsim->WaitingSearches() > 0; }));
+    // stopped while the worker waits on the device: the stop question, then the panel is free at once
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(form->m_btnDownLoad, Qt::LeftButton);
+    const qint64 stopMs = clock.elapsed();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_LT(stopMs, kSlowSearchMs / 4) << "the stop waited on the device";
+    EXPECT_FALSE(m_searchPanel->IsEventDownloading());
+    EXPECT_FALSE(form->m_progCtrl->isVisible());
+    EXPECT_EQ(form->m_btnDownLoad->text(), QCoreApplication::translate("RecordSearch", "K0069_strDownLoad"));
+    // with the device quick again the next run goes to its end while the stopped one may still wait
+    ASSERT_TRUE(s_devsim->SetSearchDelay(0));
+    form->m_ComboxPlayBefore->setCurrentIndex(0);
+    form->m_ComboxPlayDelay->setCurrentIndex(0);
+    QTest::mouseClick(form->m_btnDownLoad, Qt::LeftButton);
+    ASSERT_TRUE(m_searchPanel->IsEventDownloading());
+    EXPECT_TRUE(WaitFor([&] { return !m_searchPanel->IsEventDownloading(); }, kSearchWaitMs));
+    ZODUD::MessageBox::SetAnswerer(nullptr);
+    EXPECT_EQ(m_searchPanel->EventFilesDownloaded(), 1);
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxes.last().startsWith(QCoreApplication::translate("RecordSearch", "K6013_Downloaded")));
 }
 
 TEST_F(RecordSearchPanelTest, ACloudDevicesDownloadsGoUnderItsCloudIdAndChannelName)
