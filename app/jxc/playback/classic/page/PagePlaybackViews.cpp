@@ -43,6 +43,8 @@
 using namespace ClassicPageText;
 
 namespace {
+constexpr int kShowRelayoutPx = 3; // the video area shrinks by this and grows back when the page shows
+
 // The playback settings page inside the embedded settings frame.
 SysConfigPage* PlaybackSettingsPage(SysConfig* frame)
 {
@@ -109,7 +111,11 @@ void PagePlayback::showEvent(QShowEvent* event)
     if (wnd >= 0 && m_displayManager->IsListening(wnd))
         m_displayManager->StartListen(wnd, ClassicPageRules::EngineVolume(m_ui->m_sliderVoice1->value()),
                                       false);
-    LayoutVideoArea();
+    // the video area a little smaller and back: it lays its windows out again
+    QWidget* area = m_ui->videoWindowCtrl;
+    const QSize size = area->size();
+    area->resize(size - QSize(kShowRelayoutPx, kShowRelayoutPx));
+    area->resize(size);
 }
 
 void PagePlayback::changeEvent(QEvent* event)
