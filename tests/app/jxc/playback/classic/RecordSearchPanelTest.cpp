@@ -177,6 +177,17 @@ protected:
         return events->Start() == 0 && WaitFor([&] { return ended.count() > 0; }) &&
                m_host.result->Form()->m_listEventResult->rowCount() > 1;
     }
+    // The ticked events' recordings of a few seconds around each, downloaded by the download button to the
+    // run's end.
+    bool DownloadShortClips()
+    {
+        Ui::RecordSearchResult* form = m_host.result->Form();
+        form->m_ComboxPlayBefore->setCurrentIndex(0);
+        form->m_ComboxPlayDelay->setCurrentIndex(0);
+        QTest::mouseClick(form->m_btnDownLoad, Qt::LeftButton);
+        return m_searchPanel->IsEventDownloading() &&
+               WaitFor([&] { return !m_searchPanel->IsEventDownloading(); }, kSearchWaitMs);
+    }
     IJXRFileInfoAV* Row(int row) const
     {
         return dynamic_cast<IJXRFileInfoAV*>(m_searchPanel->ResultModel()->GetRowData(row));
@@ -355,11 +366,7 @@ TEST_F(RecordSearchPanelTest, AnEventDownloadThatEndsSaysWhereTheClipsWentAndASt
     EXPECT_FALSE(m_searchPanel->IsEventDownloading());
     EXPECT_EQ(boxes.size(), 2);
     // a short clip of one event runs to its end and tells the folder it went to
-    form->m_ComboxPlayBefore->setCurrentIndex(0);
-    form->m_ComboxPlayDelay->setCurrentIndex(0);
-    QTest::mouseClick(form->m_btnDownLoad, Qt::LeftButton);
-    ASSERT_TRUE(m_searchPanel->IsEventDownloading());
-    EXPECT_TRUE(WaitFor([&] { return !m_searchPanel->IsEventDownloading(); }, kSearchWaitMs));
+    EXPECT_TRUE(DownloadShortClips());
     ZODUD::MessageBox::SetAnswerer(nullptr);
     const QString folder = m_searchPanel->LastEventFolder();
     ASSERT_EQ(boxes.size(), 3) << boxes.join(QLatin1Char('|')).toStdString();
@@ -398,11 +405,7 @@ TEST_F(RecordSearchPanelTest, StoppingAnEventDownloadWhileItsDeviceIsSlowToAnswe
     EXPECT_EQ(form->m_btnDownLoad->text(), QCoreApplication::translate("RecordSearch", "K0069_strDownLoad"));
     // with the device quick again the next run goes to its end while the stopped one may still wait
     ASSERT_TRUE(s_devsim->SetSearchDelay(0));
-    form->m_ComboxPlayBefore->setCurrentIndex(0);
-    form->m_ComboxPlayDelay->setCurrentIndex(0);
-    QTest::mouseClick(form->m_btnDownLoad, Qt::LeftButton);
-    ASSERT_TRUE(m_searchPanel->IsEventDownloading());
-    EXPECT_TRUE(WaitFor([&] { return !m_searchPanel->IsEventDownloading(); }, kSearchWaitMs));
+    EXPECT_TRUE(DownloadShortClips());
     ZODUD::MessageBox::SetAnswerer(nullptr);
     EXPECT_EQ(m_searchPanel->EventFilesDownloaded(), 1);
     ASSERT_EQ(boxes.size(), 2) << boxes.join(QLatin1Char('|')).toStdString();
