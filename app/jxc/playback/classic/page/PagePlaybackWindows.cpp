@@ -232,10 +232,11 @@ void PagePlayback::close(int wndIndex, bool /*manual*/)
         grid->SetZoomState(false);
         grid->SetZoomPlayer(nullptr);
         disconnect(grid, &ZODUD::VideoGrid::fisheyeChanged, this, &PagePlayback::onFisheyeChanged);
-        // the play view shows no picture and stops; it stays shown, for it takes the window's clicks and
-        // drops
+        // the play view shows no picture and no drawing and stops; it stays shown, for it takes the window's
+        // clicks and drops
         if (ZODUD::RenderView* view = grid->GetRenderView()) {
             view->SetStop(true);
+            view->ClearGraph();
             view->update();
         }
         grid->update();

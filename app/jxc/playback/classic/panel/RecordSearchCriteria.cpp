@@ -329,8 +329,8 @@ bool RecordSearch::PrepareRecordDaysQuery(int year, int month, RecordDaysRequest
     uint64_t mask = uint64_t(1) << ((std::max(1, item->GetChnIndex()) - 1) % 64);
     IJXFSSearchParam& param = request->param;
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    const bool online =
-        JXCGetDev(DevicesStatusServices::Server(), item->GetDevId(), device.get()) == 0 && device->IsOnline();
+    const bool online = JXCGetDev(DevicesStatusServices::Server(), item->GetDevId(), device.get()) == 0 &&
+                        DevicesStatusServices::IsOnline(device.get()) == 1;
     if (location == RecordSearchManager::kRecordServers) {
         // the last online record server, asked for the channel by its CUID
         RefPtr<IVMSList> servers(IVMSList::CreateObject());
@@ -340,7 +340,8 @@ bool RecordSearch::PrepareRecordDaysQuery(int year, int month, RecordDaysRequest
         for (int i = 0; i < servers->GetCount(); ++i) {
             auto* server = dynamic_cast<IVMSDataDEV*>(servers->At(i));
             QString url;
-            if (server && server->IsOnline() && server->GetDeviceURL(url) && !url.isEmpty())
+            if (server && DevicesStatusServices::IsOnline(server) == 1 && server->GetDeviceURL(url) &&
+                !url.isEmpty())
                 address = url;
         }
         QString cuid;

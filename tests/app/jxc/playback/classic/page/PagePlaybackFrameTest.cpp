@@ -21,6 +21,7 @@
 #include "playback/classic/search/SearchManager.h"
 #include "playback/classic/smart/smartplaybacksetting.h"
 
+#include "base/DevicesStatusServices.h"
 #include "base/JXCDispatcher.h"
 #include "base/VMSAppEvent.h"
 #include "preview/layout/PreviewLayoutRules.h"
@@ -211,9 +212,11 @@ protected:
     }
     // Opens channel n in window wnd as the operator does: the window clicked, the channel's row of the
     // search panel's tree double-clicked.
-    void OpenByDoubleClick(int wnd, int channel)
+    void OpenByDoubleClick(int wnd, int channel, bool select = true)
     {
-        ClickWindow(wnd);
+        if (select)
+            ClickWindow(wnd);
+        ASSERT_EQ(Page()->Engine()->GetCurrentWindow(), wnd);
         GroupTreeView* tree = Page()->Panel()->Form()->treeViewGroup;
         QStandardItem* group = tree->getModel()->item(0);
         ASSERT_TRUE(group && group->rowCount() >= channel);
@@ -399,6 +402,11 @@ TEST_F(PagePlaybackFrameTest, ALineAndAnAreaDrawnOnTheSmartWindowAreWhatTheDevic
     EXPECT_TRUE(area.startsWith(QStringLiteral("channel=1 kind=3 "))) << area.toStdString();
     EXPECT_TRUE(Near(AskedPoints(area), corners)) << area.toStdString();
     EXPECT_FALSE(Page()->SmartPeriods().isEmpty()) << "the box passes through the area";
+    // another tab closes the window: its drawing goes with its picture
+    ClickTab(PagePlaybackFrame::kRecordTab);
+    EXPECT_FALSE(Plays(0));
+    EXPECT_TRUE(view->GraphRegion().isEmpty());
+    EXPECT_TRUE(view->GraphLine().isNull());
 }
 
 TEST_F(PagePlaybackFrameTest, AWindowRefusedForSynchronousPlayIsLabelledWithoutAChannel)
@@ -445,6 +453,14 @@ TEST_F(PagePlaybackFrameTest, TheCalendarMarksOnlyTheRecordDaysOfTheChannelPress
     const auto bold = [calendar](const QDate& day) {
         return calendar->dateTextFormat(day).fontWeight() == QFont::Bold;
     };
+    // as in the running client: the stored record does not follow the device's state, the device page's
+    // answer does
+    m_device->SetOnline(0);
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, m_device.get()), 0);
+    int online = 1;
+    DevicesStatusServices::SetOnlineResolver([&online](uint32_t) { return online; });
+    const std::shared_ptr<void> resolverBack(
+        nullptr, [](void*) { DevicesStatusServices::SetOnlineResolver(nullptr); });
     // the channel pressed: the played day holds its recordings
     QSignalSpy days(panel, &RecordSearch::recordDaysChanged);
     WidgetClicks::ClickRow(tree, group->child(0)->index());
@@ -459,8 +475,7 @@ TEST_F(PagePlaybackFrameTest, TheCalendarMarksOnlyTheRecordDaysOfTheChannelPress
     // the channel of a device that went offline: none either
     WidgetClicks::ClickRow(tree, group->child(0)->index());
     ASSERT_TRUE(WaitFor([&] { return days.count() > 2 && bold(m_day); }));
-    m_device->SetOnline(0);
-    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, m_device.get()), 0);
+    online = 0;
     WidgetClicks::ClickRow(tree, group->child(1)->index());
     EXPECT_TRUE(WaitFor([&] { return !bold(m_day); }));
     ASSERT_EQ(days.count(), 4);
@@ -1025,8 +1040,10 @@ TEST_F(PagePlaybackFrameTest, AWindowThatShowsAPlainPictureAgainPutsTheFisheyePi
     QTest::mouseClick(form->m_btnFisheye, Qt::LeftButton);
     auto* picker = Page()->findChild<ZODUD::FisheyeWnd*>(QStringLiteral("classic_fisheye_picker"));
     ASSERT_TRUE(picker && picker->isVisible());
-    // a plain channel opened in the same window: its first picture says it is no fisheye camera's
-    OpenByDoubleClick(0, 1);
+    // a plain channel opened in the same window (still the current one): its first picture says it is no
+    // fisheye camera's
+    OpenByDoubleClick(0, 1, false);
+    EXPECT_TRUE(picker->isVisible());
     ASSERT_TRUE(WaitFor([this] { return Plays(0); }));
     EXPECT_TRUE(WaitFor([picker] { return !picker->isVisible(); }));
     EXPECT_FALSE(Page()->Video()->GetIndexGrid(0)->IsFisheye());
