@@ -24,6 +24,7 @@
 #include "playback/classic/panel/WidgetResult.h"
 #include "ptz/CoaxialCtrl.h"
 #include "ui_CoaxialCtrl.h"
+#include "ui_PagePlayback.h"
 #include "ui_RecordSearch.h"
 #include "ui_WidgetResult.h"
 #include "group/JXCGroupTreeView.h"
@@ -532,9 +533,19 @@ private:
             });
         // a click in the lock column of the classic panel's first found file
         RunAction(
-            QStringLiteral("classic:lock"), [this] { ShowFrame(); },
+            QStringLiteral("classic:lock"),
+            [this] {
+                ShowFrame();
+                // the found files show in the result pane, which the page's fold button opens
+                if (m_frame && ClassicTable() && !ClassicTable()->isVisible())
+                    ClickCenter(m_frame->PlaybackPage()->Form()->hidePanelButtonSR);
+            },
             [this] {
                 QTableView* table = ClassicTable();
+                // a device without locking answers no lock: said in the note
+                m_note = QStringLiteral("table-shown=%1 lockable=%2")
+                             .arg(table && table->isVisible() ? 1 : 0)
+                             .arg(ClassicPanel() && ClassicPanel()->ResultModel()->IsLockSupported() ? 1 : 0);
                 if (!table || table->model()->rowCount() == 0)
                     return false;
                 const QModelIndex lock = table->model()->index(0, PlaybackResultModel::kLockColumn);
