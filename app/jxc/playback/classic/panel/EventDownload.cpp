@@ -76,7 +76,7 @@ EventDownload::~EventDownload()
     Stop();
 }
 
-void EventDownload::SetTarget(QObject* owner, std::shared_ptr<CJXFileDescList> files)
+void EventDownload::SetTarget(RecordSearch* owner, std::shared_ptr<CJXFileDescList> files)
 {
     CJXGuard guard(m_lock);
     m_owner = owner;
@@ -175,7 +175,7 @@ int EventDownload::OnThreadRun()
             VMSDBG_Printf_f(0x7fff, 1, "EventDownload::OnThreadRun", "so[4]============>key=>%s", "***");
             JXMediaSearch(item.deviceUrl.constData(), &item.param, m_fileList.get(), 0,
                           item.accessKey.constData(), item.accessKey.constData());
-            RecordSearch::DownloadEventFiles(*this, index, events.size(), item.accessKey);
+            RecordSearch::DownloadEventFiles(*this, m_saveLocator, index, events.size(), item.accessKey);
             ++index;
         }
     }

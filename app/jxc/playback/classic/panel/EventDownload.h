@@ -16,6 +16,7 @@
 #include <memory>
 
 class CJXFileDescList;
+class RecordSearch;
 
 // The record behind a row of the event table: the group, the group item and the event.
 struct EventRowRecord
@@ -68,7 +69,7 @@ public:
 
     // The panel the progress goes to and the list the searches fill (shared: a retired worker may still be
     // searching into it).
-    void SetTarget(QObject* owner, std::shared_ptr<CJXFileDescList> files);
+    void SetTarget(RecordSearch* owner, std::shared_ptr<CJXFileDescList> files);
     void SetSaveLocator(const QByteArray& locator) { m_saveLocator = locator; }
     void AddEvent(const EventDownloadItem& item);
     int EventCount();
@@ -106,7 +107,7 @@ private:
     std::shared_ptr<CJXFileDescList> m_fileList;
     CJXMutex m_lock; // the queue and the owner
     QList<EventDownloadItem> m_events;
-    QObject* m_owner = nullptr;
+    RecordSearch* m_owner = nullptr;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_skip{false};
     std::atomic<int64_t> m_progress{0};

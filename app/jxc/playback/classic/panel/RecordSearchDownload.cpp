@@ -251,7 +251,8 @@ bool RecordSearch::FillEventSearchParam(const DeviceEventRecord* event, IJXFSSea
                                                form->m_ComboxPlayDelay->currentData().toInt());
 }
 
-void RecordSearch::DownloadEventFiles(EventDownload& worker, int index, int count, const QByteArray& key)
+void RecordSearch::DownloadEventFiles(EventDownload& worker, const QByteArray& locator, int index, int count,
+                                      const QByteArray& key)
 {
     if (worker.m_stop)
         return;
@@ -261,7 +262,7 @@ void RecordSearch::DownloadEventFiles(EventDownload& worker, int index, int coun
     if (worker.m_fileList->IsEmpty())
         return;
     JXDOWNLOAD download = nullptr;
-    if (JXDownloadOpenFile(&download, worker.m_saveLocator.constData(), worker.m_fileList.get()) != 0)
+    if (JXDownloadOpenFile(&download, locator.constData(), worker.m_fileList.get()) != 0)
         return;
     JXDownloadSetKey(download, key.constData(), key.constData(), key.constData());
     if (JXDownloadStart(download) == 0) {
