@@ -39,6 +39,7 @@
 #include <QUrl>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 #include <QTimer>
 
@@ -56,6 +57,8 @@ PagePlayback::PagePlayback(int id, QWidget* parent)
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("K0026_Playback"));
     DAVIrovude::setAppStyle(this);
+    m_configHideButton = new QPushButton();
+    m_configHideButton->setObjectName(QStringLiteral("m_btnconfighide"));
     m_ui->m_RecordSearchWidget->SetHost(this);
     m_timeBar = m_ui->timebar;
     connect(m_timeBar, &TimeBar2::signalGetTime, this, &PagePlayback::OnGetTimeBarTime);

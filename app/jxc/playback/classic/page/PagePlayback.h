@@ -36,6 +36,7 @@ class FullScreenToolbar;
 class QAbstractButton;
 class QButtonGroup;
 class QMenu;
+class QPushButton;
 class QAction;
 class QTimer;
 class RecordSearch;
@@ -370,7 +371,7 @@ private:
     QPointer<QWidget> m_resultPopup; // RecordSearch::kPoppedWidth x kPoppedHeight
     QPointer<SysConfig> m_sysConfig;
     QPointer<ZODUD::HelperContainer> m_settingsHelper;
-    QAbstractButton* m_configHideButton = nullptr;
+    QPushButton* m_configHideButton = nullptr; // goes into the settings container's title bar
     ViewSelectWnd* m_viewSelect = nullptr;
     ZODUD::FisheyeWnd* m_fisheyeWnd = nullptr;
     int m_maxWndNum = 0;

@@ -377,14 +377,12 @@ void PagePlayback::InitSettingsPanel()
         return;
     m_settingsHelper = ZODUD::HelperWidget::RaiseHelper(this, m_sysConfig, true, Qt::WindowFlags(),
                                                         ZODUD::HelperContainer::DockRight, false);
-    auto* hide = new QPushButton();
-    hide->setObjectName(QStringLiteral("m_btnconfighide"));
+    QPushButton* hide = m_configHideButton;
     hide->setFixedSize(kConfigHideSize, kConfigHideSize);
     hide->setToolTip(QStringLiteral("Hide"));
     hide->setToolTipDuration(kTipMs);
     m_settingsHelper->GetTitleBar()->AddButton(hide, Qt::AlignRight);
     connect(hide, &QPushButton::clicked, this, &PagePlayback::on_m_btnconfighide_clicked);
-    m_configHideButton = hide;
     m_settingsHelper->hide();
     m_settingsHelper->Dismiss();
 }

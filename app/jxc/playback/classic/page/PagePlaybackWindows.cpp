@@ -31,6 +31,7 @@
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSDBG.h"
 #include "Dovrel/VMSObjectType.h"
+#include "JXBase/JXPrintf.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/FrameLessDialog.h"
@@ -276,8 +277,7 @@ void PagePlayback::OnCloseAllTimer()
 {
     if (!m_searchManager->IsIdle())
         return;
-    VMSDBG_Printf_f(kLogMask, 3, "PagePlayback::OnCloseAllTimer",
-                    "-------------->PagePlayback::OnCloseAllTimer");
+    JXPrintf("-------------->PagePlayback::OnCloseAllTimer");
     m_ui->m_btnCloseAll->setEnabled(true);
     m_closeAllTimer->stop();
 }
