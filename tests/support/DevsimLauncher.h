@@ -92,6 +92,20 @@ public:
     // One field of Ptz as text (empty when missing).
     QString PtzField(int channel, const QString& name, int index = 0);
     // Holds (or releases) a channel's recordings: the device stops sending them, connections stay open.
+    // The device's record searches answer ms later (0: at once), while its streams go on.
+    bool SetSearchDelay(int ms, int index = 0)
+    {
+        return Control(QStringLiteral("searchdelay?ms=%1").arg(ms), index)
+            .startsWith(QStringLiteral("waiting="));
+    }
+    // How many record searches the device holds back; -1 without an answer.
+    int WaitingSearches(int index = 0)
+    {
+        const QString text = Control(QStringLiteral("searchdelay"), index);
+        bool ok = false;
+        const int waiting = text.section(QLatin1Char('='), 1).toInt(&ok);
+        return text.startsWith(QStringLiteral("waiting=")) && ok ? waiting : -1;
+    }
     QString HoldRecordings(int channel, bool hold, int index = 0)
     {
         return Control(QStringLiteral("recordhold?idc=%1&on=%2").arg(channel).arg(hold ? 1 : 0), index);

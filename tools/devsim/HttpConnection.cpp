@@ -23,6 +23,7 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -178,7 +179,15 @@ void HttpConnection::Dispatch()
     } else if (m_device->Onvif() && m_device->Onvif()->IsOnvifPath(path)) {
         Send(m_device->Onvif()->HandleSoap(path, body, m_socket->localAddress().toString()));
     } else if (path.startsWith("/wmkcgi")) {
-        Send(m_device->HandleCgi(body, m_socket->peerAddress().toString()));
+        const HttpAnswer answer = m_device->HandleCgi(body, m_socket->peerAddress().toString());
+        if (answer.delayMs > 0) {
+            m_device->CountDelayedAnswer(1);
+            // the device outlives its connections
+            SimDevice* device = m_device;
+            QTimer::singleShot(answer.delayMs, device, [device] { device->CountDelayedAnswer(-1); });
+            QTimer::singleShot(answer.delayMs, this, [this, answer] { Send(answer); });
+        } else
+            Send(answer);
     } else {
         SendText(404, "not found");
     }
@@ -201,7 +210,13 @@ void HttpConnection::HandleControl()
         m_device->SetOnline(true);
     else if (action == QLatin1String("reboot"))
         m_device->Reboot();
-    else if (action == QLatin1String("recordhold"))
+    else if (action == QLatin1String("searchdelay")) {
+        const QString ms = QUrlQuery(url).queryItemValue(QStringLiteral("ms"));
+        if (!ms.isEmpty())
+            m_device->SetSearchDelay(ms.toInt());
+        SendText(200, "waiting=" + QByteArray::number(m_device->DelayedAnswers()));
+        return;
+    } else if (action == QLatin1String("recordhold"))
         m_device->HoldRecordings(QUrlQuery(url).queryItemValue(QStringLiteral("idc")).toInt(),
                                  QUrlQuery(url).queryItemValue(QStringLiteral("on")) != QLatin1String("0"));
     else if (action == QLatin1String("recordings")) {

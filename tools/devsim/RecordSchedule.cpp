@@ -1,5 +1,6 @@
 #include "RecordSchedule.h"
 
+#include <QPointF>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -110,7 +111,8 @@ std::vector<RecordSegment> RecordSchedule::MakeDay(int channel, const QDate& day
     const qint64 start = DayStart(day);
     int second = static_cast<int>(SplitMix(state) % 3) * 60; // some days begin a little late
     while (second < kLastSecondOfDay) {
-        const int length = m_shortestFileSec + static_cast<int>(SplitMix(state) % static_cast<uint64_t>(m_fileSpreadSec));
+        const int length =
+            m_shortestFileSec + static_cast<int>(SplitMix(state) % static_cast<uint64_t>(m_fileSpreadSec));
         const int end = std::min(second + length, kLastSecondOfDay);
         RecordSegment segment;
         segment.channel = channel;
@@ -310,6 +312,66 @@ bool RecordSchedule::BoxInArea(int secondOfDay, const uint8_t* area)
     return false;
 }
 
+namespace {
+// The box's centre at a frame of the day, in parts of kPointScale.
+QPointF BoxCentre(int64_t frameOfDay)
+{
+    const double left = RecordSchedule::BoxPosition(frameOfDay, true) * (1.0 - kBoxWidth);
+    return QPointF((left + kBoxWidth / 2) * RecordSchedule::kPointScale,
+                   (kBoxTop + kBoxHeight / 2) * RecordSchedule::kPointScale);
+}
+
+double Turn(const QPointF& a, const QPointF& b, const QPointF& c)
+{
+    return (b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x());
+}
+
+bool SegmentsMeet(const QPointF& a, const QPointF& b, const QPointF& c, const QPointF& d)
+{
+    const double abc = Turn(a, b, c);
+    const double abd = Turn(a, b, d);
+    const double cda = Turn(c, d, a);
+    const double cdb = Turn(c, d, b);
+    return ((abc <= 0 && abd >= 0) || (abc >= 0 && abd <= 0)) &&
+           ((cda <= 0 && cdb >= 0) || (cda >= 0 && cdb <= 0)) && !(abc == 0 && abd == 0);
+}
+} // namespace
+
+bool RecordSchedule::BoxCrossesLine(int secondOfDay, const int32_t* line)
+{
+    const QPointF from(line[0], line[1]);
+    const QPointF to(line[2], line[3]);
+    if (from == to)
+        return false;
+    for (int frame = 0; frame < kFps; ++frame) {
+        const int64_t at = static_cast<int64_t>(secondOfDay) * kFps + frame;
+        const QPointF here = BoxCentre(at);
+        const QPointF next = BoxCentre(at + 1);
+        // the box starts again at the left edge: no crossing on the way back
+        if (next.x() >= here.x() && SegmentsMeet(here, next, from, to))
+            return true;
+    }
+    return false;
+}
+
+bool RecordSchedule::BoxInRegion(int secondOfDay, const int32_t* corners)
+{
+    for (int frame = 0; frame < kFps; frame += 2) {
+        const QPointF centre = BoxCentre(static_cast<int64_t>(secondOfDay) * kFps + frame);
+        bool inside = false;
+        for (int i = 0, j = 3; i < 4; j = i++) {
+            const QPointF a(corners[2 * i], corners[2 * i + 1]);
+            const QPointF b(corners[2 * j], corners[2 * j + 1]);
+            if ((a.y() > centre.y()) != (b.y() > centre.y()) &&
+                centre.x() < (b.x() - a.x()) * (centre.y() - a.y()) / (b.y() - a.y()) + a.x())
+                inside = !inside;
+        }
+        if (inside)
+            return true;
+    }
+    return false;
+}
+
 std::vector<int> RecordSchedule::SmartActivity(int channel, int kind, const uint8_t* area, qint64 fromMs,
                                                qint64 toMs, qint64 nowMs) const
 {
@@ -320,15 +382,20 @@ std::vector<int> RecordSchedule::SmartActivity(int channel, int kind, const uint
     if (segments.empty())
         segments = Find({channel}, 2, 0xFFFF, fromMs, toMs, nowMs);
     for (const RecordSegment& segment : segments) {
+        const bool drawn = kind == 1 || kind == kCrossesLine || kind == kEntersRegion;
         const bool matches =
-            kind == 1 ? BoxMoves(segment) : segment.kind == kRecordSmart && segment.target == kind;
+            drawn ? BoxMoves(segment) : segment.kind == kRecordSmart && segment.target == kind;
         if (!matches)
             continue;
         const qint64 first = std::max(segment.beginMs, fromMs);
         const qint64 last = std::min(segment.endMs, toMs);
         for (qint64 t = first - first % 1000; t < last; t += 1000) {
             const int secondOfDay = static_cast<int>((t - DayStart(DayOf(t))) / 1000);
-            if (t >= fromMs && BoxInArea(secondOfDay, area))
+            const auto* points = reinterpret_cast<const int32_t*>(area);
+            const bool found = kind == kCrossesLine    ? BoxCrossesLine(secondOfDay, points)
+                               : kind == kEntersRegion ? BoxInRegion(secondOfDay, points)
+                                                       : BoxInArea(secondOfDay, area);
+            if (t >= fromMs && found)
                 seconds.push_back(static_cast<int>((t - fromMs) / 1000));
         }
     }

@@ -29,6 +29,8 @@ enum RecordKindBit : int {
 // What a smart recording caught: the smart search kind that finds it.
 enum SmartTarget : int {
     kTargetNone = 0,
+    kCrossesLine = 2, // smart search kinds that find the moving box by a drawn line or area
+    kEntersRegion = 3,
     kTargetHuman = 10,
     kTargetVehicle = 11,
     kTargetBike = 12,
@@ -129,8 +131,17 @@ public:
     // picture, one bit a cell, row by row, bit (column % 8) of byte row * 16 + column / 8; an empty grid is
     // the whole picture.
     static bool BoxInArea(int secondOfDay, const uint8_t* area);
-    // Seconds of [fromMs, toMs) in which a smart search of that kind finds activity: kind 1 any motion,
-    // 10 humans, 11 vehicles, 12 bikes. Offsets in seconds from fromMs.
+    // Points of a drawn line or area: x and y in parts of kPointScale of the picture's width and height.
+    static constexpr int kPointScale = 10000;
+    static constexpr int kLineBytes = 16;   // the two ends
+    static constexpr int kRegionBytes = 32; // four corners in order
+    // Whether the box's centre crosses the line (x1, y1, x2, y2) during that second.
+    static bool BoxCrossesLine(int secondOfDay, const int32_t* line);
+    // Whether the box's centre lies inside the area of four corners (x, y each) during that second.
+    static bool BoxInRegion(int secondOfDay, const int32_t* corners);
+    // Seconds of [fromMs, toMs) in which a smart search of that kind finds activity: kind 1 any motion
+    // (in the grid area), 2 the box crossing the line, 3 the box inside the area of four corners (geometry
+    // as above), 10 humans, 11 vehicles, 12 bikes. Offsets in seconds from fromMs.
     std::vector<int> SmartActivity(int channel, int kind, const uint8_t* area, qint64 fromMs, qint64 toMs,
                                    qint64 nowMs) const;
 

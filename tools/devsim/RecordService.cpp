@@ -15,6 +15,7 @@
 #include <QTcpSocket>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -208,7 +209,7 @@ CgiAnswer RecordService::Search(const CgiNode& content)
     return answer;
 }
 
-CgiAnswer RecordService::Smart(const CgiNode& content) const
+CgiAnswer RecordService::Smart(const CgiNode& content)
 {
     const int channel = static_cast<int>(content.Number(QStringLiteral("channel")));
     const int kind = static_cast<int>(content.Number(QStringLiteral("kind")));
@@ -218,18 +219,34 @@ CgiAnswer RecordService::Smart(const CgiNode& content) const
         !ParseCgiTime(content.Text(QStringLiteral("end")), &to) || to < from || to - from >= kMaxRangeMs ||
         channel < 1 || channel > m_schedule.Channels())
         return CgiRefused(QStringLiteral("bad smart search"), ZOZ_ERR_DEVICE);
-    if (kind != 1 && kind != kTargetHuman && kind != kTargetVehicle && kind != kTargetBike)
+    const bool drawn = kind == kCrossesLine || kind == kEntersRegion;
+    if (kind != 1 && !drawn && kind != kTargetHuman && kind != kTargetVehicle && kind != kTargetBike)
         return CgiRefused(QStringLiteral("smart kind not supported"), ZOZ_ERR_UNSUPPORTED);
     QByteArray area;
     const QString areaText = content.Text(QStringLiteral("area"));
-    if (!areaText.isEmpty()) {
+    if (!areaText.isEmpty())
         area = QByteArray::fromBase64(areaText.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        if (area.size() != RecordSchedule::kAreaBytes)
-            return CgiRefused(QStringLiteral("bad area"), ZOZ_ERR_DEVICE);
+    const int bytes = kind == kCrossesLine    ? RecordSchedule::kLineBytes
+                      : kind == kEntersRegion ? RecordSchedule::kRegionBytes
+                                              : RecordSchedule::kAreaBytes;
+    if ((drawn || !areaText.isEmpty()) && area.size() != bytes)
+        return CgiRefused(QStringLiteral("bad area"), ZOZ_ERR_DEVICE);
+    m_lastSmart = QStringLiteral("channel=%1 kind=%2").arg(channel).arg(kind);
+    std::vector<int32_t> points;
+    if (drawn) {
+        // the line's ends or the area's corners, little-endian
+        QStringList shown;
+        for (int at = 0; at < area.size(); at += 4) {
+            points.push_back(qFromLittleEndian<qint32>(area.constData() + at));
+            shown << QString::number(points.back());
+        }
+        m_lastSmart += QStringLiteral(" points=") + shown.join(QLatin1Char(','));
     }
-    const std::vector<int> seconds = m_schedule.SmartActivity(
-        channel, kind, area.isEmpty() ? nullptr : reinterpret_cast<const uint8_t*>(area.constData()), from,
-        to + 1000, NowMs());
+    const uint8_t* geometry = drawn            ? reinterpret_cast<const uint8_t*>(points.data())
+                              : area.isEmpty() ? nullptr
+                                               : reinterpret_cast<const uint8_t*>(area.constData());
+    const std::vector<int> seconds =
+        m_schedule.SmartActivity(channel, kind, geometry, from, to + 1000, NowMs());
     CgiAnswer answer;
     answer.message = QStringLiteral("ok");
     answer.content.Add(QStringLiteral("seconds"), Runs(seconds));
@@ -395,6 +412,8 @@ QByteArray RecordService::ScheduleText(const QUrlQuery& query) const
         }
         return "days=" + days.join(QLatin1Char(',')).toLatin1();
     }
+    if (query.hasQueryItem(QStringLiteral("lastsmart")))
+        return m_lastSmart.toLatin1();
     if (query.hasQueryItem(QStringLiteral("events"))) {
         const QDate day =
             QDate::fromString(query.queryItemValue(QStringLiteral("events")), QStringLiteral("yyyy-MM-dd"));

@@ -23,8 +23,8 @@ public:
     static constexpr int kMaxEventsPerAnswer = 500;
     static constexpr qint64 kMaxRangeMs = 24LL * 3600 * 1000;
 
-    RecordService(SimDevice* device, int deviceIndex, int channels, int daysBack, int mediaKbps, int longestFileSec,
-                  bool gapless = false);
+    RecordService(SimDevice* device, int deviceIndex, int channels, int daysBack, int mediaKbps,
+                  int longestFileSec, bool gapless = false);
 
     // The ability record offers image stitching (its "stitching" field).
     void SetStitchingAbility(bool offered) { m_stitching = offered; }
@@ -44,7 +44,8 @@ public:
     // The simulator's own view for tests (control path "recordings"): with "month=yyyy-MM" the days with
     // recordings ("days=1,2,5"), with "date=yyyy-MM-dd" one line per recording ("begin end type target"),
     // with "pictures=yyyy-MM-dd" one line per stored picture ("time type"), with "events=yyyy-MM-dd" one
-    // line per event ("time mask code"); channel "idc", stream "ids".
+    // line per event ("time mask code"); channel "idc", stream "ids"; with "lastsmart" the last smart search
+    // asked ("channel=1 kind=2 points=x1,y1,x2,y2", the points only for a line or an area).
     QByteArray ScheduleText(const QUrlQuery& query) const;
     // Naive local milliseconds of the device clock.
     qint64 NowMs() const;
@@ -52,7 +53,7 @@ public:
 private:
     CgiAnswer Days(const CgiNode& content) const;
     CgiAnswer Search(const CgiNode& content);
-    CgiAnswer Smart(const CgiNode& content) const;
+    CgiAnswer Smart(const CgiNode& content);
     CgiAnswer Events(const CgiNode& content) const;
     void ServeRecord(QTcpSocket* socket, const QByteArray& target);
     void ServePicture(QTcpSocket* socket, const QByteArray& target);
@@ -62,5 +63,6 @@ private:
     RecordSchedule m_schedule;
     int m_mediaKbps;
     bool m_stitching = true;
+    QString m_lastSmart;
     QHash<QString, QByteArray> m_pictures; // made pictures by name (a few at most are asked again and again)
 };

@@ -428,6 +428,8 @@ HttpAnswer SimDevice::HandleCgi(const QByteArray& body, const QString& peer)
     }
     const CgiAnswer answer = Dispatch(request, peer);
     http.body = BuildCgiAnswer(answer.result, answer.message, request.command, &answer.content);
+    if (request.command == QLatin1String(kCgiRecordSearch))
+        http.delayMs = m_searchDelayMs;
     return http;
 }
 

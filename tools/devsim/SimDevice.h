@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -43,6 +44,7 @@ struct HttpAnswer
     QByteArray contentType = "text/xml; charset=utf-8";
     QByteArray body;
     QByteArray extraHeaders;
+    int delayMs = 0; // sent this much later (the connection stays open meanwhile)
 };
 
 // One simulated device: identity, settings, log-in checks with lock-out, upgrades, online state.
@@ -81,6 +83,11 @@ public:
     // A held channel stops sending its recordings (the connections stay open) until it is released.
     void HoldRecordings(int channel, bool hold);
     bool IsRecordingHeld(int channel) const { return m_heldRecordings.contains(channel); }
+    // Record searches of the CGI answer this much later (0: at once); the streams go on meanwhile.
+    void SetSearchDelay(int ms) { m_searchDelayMs = std::max(0, ms); }
+    // Answers held back by the delay and not sent yet.
+    void CountDelayedAnswer(int change) { m_delayedAnswers += change; }
+    int DelayedAnswers() const { return m_delayedAnswers; }
 
     int GetIndex() const { return m_index; }
     int GetChannels() const { return m_options.channels; }
@@ -157,6 +164,8 @@ private:
     int m_tlsPort = 0;
     std::atomic<bool> m_online{true};
     QSet<int> m_heldRecordings;
+    int m_searchDelayMs = 0;
+    int m_delayedAnswers = 0;
     bool m_active = true;
     // Configuration: channel names, device clock offset and zone, image values per channel.
     QStringList m_channelNames;

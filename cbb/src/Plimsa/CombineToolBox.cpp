@@ -61,6 +61,11 @@ void CombineToolBox::SetCurrentTab(int tab, int sub)
     if (!widget)
         return;
     QWidget* client = sub >= 0 ? widget->GetItemClient(sub) : widget->GetHeader()->GetClient();
+    // sub 0 of a tab without sub items is the tab itself
+    if (!client && sub == 0 && widget->ItemCount() == 0) {
+        sub = -1;
+        client = widget->GetHeader()->GetClient();
+    }
     if (!client && sub < 0 && widget->ItemCount() > 0) {
         sub = 0;
         client = widget->GetItemClient(0);

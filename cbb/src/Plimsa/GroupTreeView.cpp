@@ -20,6 +20,17 @@ void GroupTreeView::setVisible(int mask)
         return;
     }
     setItemType(mask);
+    // rows already made of a kind the mask leaves out hide
+    QStandardItemModel* model = getModel();
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        QStandardItem* top = model->item(row);
+        for (int child = 0; child < top->rowCount(); ++child) {
+            const int kind = top->child(child)->data(kKindRole).toInt();
+            const bool left =
+                (kind == KindVideo && !(mask & kShowVideo)) || (kind == KindAlarmIn && !(mask & kShowAlarm));
+            setRowHidden(child, top->index(), left);
+        }
+    }
 }
 
 void GroupTreeView::CreateCheckedVideo(IVMSList* groups, int itemType, int userRole, bool drag)

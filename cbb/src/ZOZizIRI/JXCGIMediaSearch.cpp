@@ -23,6 +23,24 @@ QString RequestTime(const int32_t date[3], const int32_t time[3])
     return moment.isValid() ? moment.toString(QLatin1String(kCgiTimeForm)) : QString();
 }
 
+// The record kinds a request's record type asks the device for (its search's mask), -1 for a type that
+// names none.
+int RecordTypesAsked(uint8_t recordType)
+{
+    switch (recordType) {
+    case CgiMediaSearchRequest::kAllRecordTypes:
+        return 0xFFFF;
+    case 0:
+        return 0;
+    case 1:
+        return 0x4;
+    case 2:
+        return 0x1;
+    default:
+        return -1;
+    }
+}
+
 bool ReadResult(const CgiNode& file, CgiMediaSearchResult* out)
 {
     const QDateTime begin =
@@ -74,16 +92,19 @@ int JXCGIMediaSearch(JXCGIHANDLE handle, const CgiMediaSearchRequest* request, i
     }
     const QString begin = RequestTime(request->beginDate, request->beginTime);
     const QString end = RequestTime(request->endDate, request->endTime);
-    if (request->kind != CgiMediaSearchRequest::kKindAllRecords ||
-        request->fileKind != CgiMediaSearchRequest::kFileKindRecord || channels.isEmpty() ||
-        begin.isEmpty() || end.isEmpty() || end < begin)
+    const int recordTypes = RecordTypesAsked(request->recordType);
+    const bool media = request->mediaType == CgiMediaSearchRequest::kMediaRecords ||
+                       request->mediaType == CgiMediaSearchRequest::kMediaPictures;
+    if (!media || recordTypes < 0 || request->streamType > CgiMediaSearchRequest::kStreamRecorded ||
+        channels.isEmpty() || begin.isEmpty() || end.isEmpty() || end < begin)
         return ZOZ_ERR_ARGUMENT;
+    const int stream = request->streamType == CgiMediaSearchRequest::kStreamSub ? 1 : 0;
     std::vector<CgiMediaSearchResult> found;
     for (qint64 offset = 0;;) {
         CgiNode content(QStringLiteral("content"));
-        content.Add(QStringLiteral("mediatype"), 1);
-        content.Add(QStringLiteral("stream"), 0);
-        content.Add(QStringLiteral("recordtype"), 0xFFFF);
+        content.Add(QStringLiteral("mediatype"), request->mediaType);
+        content.Add(QStringLiteral("stream"), stream);
+        content.Add(QStringLiteral("recordtype"), recordTypes);
         content.Add(QStringLiteral("channels"), channels.join(QLatin1Char(',')));
         content.Add(QStringLiteral("begin"), begin);
         content.Add(QStringLiteral("end"), end);

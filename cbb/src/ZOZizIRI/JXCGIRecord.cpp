@@ -75,7 +75,8 @@ int JXCGIConfigSmartSearch(JXCGIHANDLE handle, int channel, const JXCGISmartSear
     content.Add(QStringLiteral("begin"), begin);
     content.Add(QStringLiteral("end"), end);
     if (request->area) {
-        const QByteArray area(reinterpret_cast<const char*>(request->area), kJXCGISmartAreaBytes);
+        const QByteArray area(reinterpret_cast<const char*>(request->area),
+                              JXCGISmartGeometryBytes(request->kind));
         content.Add(QStringLiteral("area"), QString::fromLatin1(area.toBase64()));
     }
     CgiAnswer answer;

@@ -65,10 +65,14 @@ TEST(NavigationBoxTest, HeaderAndSubItemClicksSelectTheirClients)
 
     box->SetCurrentTab(1, -1); // whole tab: its first sub-item
     EXPECT_EQ(page.GetClientWidget(), &page.general);
+    box->SetCurrentTab(0, 0); // sub 0 of a tab without sub-items: the tab's own client
+    EXPECT_EQ(page.GetClientWidget(), &page.events);
+    EXPECT_EQ(box->GetCurrentTab(), 0);
+    box->SetCurrentTab(1, -1);
     box->SetEnable(1, 0, false);
     EXPECT_FALSE(box->GetToolBox()->GetTab(1)->GetItemButton(0)->isEnabled());
     box->SetCurrentTab(5, 0); // no such tab: nothing changes
-    EXPECT_EQ(page.selected.size(), 3);
+    EXPECT_EQ(page.selected.size(), 5);
 }
 
 TEST(NavigationBoxTest, HelperDocksAtTheHostEdgeAndKeepsTheClientWhenAsked)

@@ -148,8 +148,32 @@ TEST_F(JXCGIRecordTest, SmartSearchMarksTheSecondsOfMotionInsideTheArea)
     for (int kind : {10, 11, 12})
         EXPECT_EQ(Search(m_handle, day, 1, kind, nullptr, &result), RecordedSeconds(day, 1, {0x21}, kind))
             << kind;
-    Search(m_handle, day, 1, 2, nullptr, &result);
+    Search(m_handle, day, 1, 4, nullptr, &result);
     EXPECT_EQ(result, ZOZ_ERR_UNSUPPORTED);
     Search(m_handle, day, 9, 1, nullptr, &result);
+    EXPECT_EQ(result, ZOZ_ERR_DEVICE);
+
+    // a line and an area are points in ten-thousandths of the picture (the box moves along its middle)
+    const auto points = [](std::initializer_list<int32_t> values) { return std::vector<int32_t>(values); };
+    const std::vector<int32_t> across = points({5000, 1000, 5000, 9000});
+    const std::vector<int32_t> above = points({5000, 500, 5000, 3000});
+    const std::vector<int32_t> around = points({2000, 4000, 8000, 4000, 8000, 8000, 2000, 8000});
+    const auto bytes = [](const std::vector<int32_t>& values) {
+        return reinterpret_cast<const uint8_t*>(values.data());
+    };
+    const std::vector<int> crossed = Search(m_handle, day, 1, kJXCGISmartKindLine, bytes(across), &result);
+    EXPECT_EQ(result, ZOZ_OK);
+    EXPECT_FALSE(crossed.empty());
+    EXPECT_LT(crossed.size(), moving.size()) << "the box crosses the middle now and then";
+    for (int second : crossed)
+        EXPECT_TRUE(std::binary_search(moving.begin(), moving.end(), second));
+    EXPECT_TRUE(Search(m_handle, day, 1, kJXCGISmartKindLine, bytes(above), &result).empty());
+    const std::vector<int> inside = Search(m_handle, day, 1, kJXCGISmartKindRegion, bytes(around), &result);
+    EXPECT_EQ(result, ZOZ_OK);
+    EXPECT_FALSE(inside.empty());
+    for (int second : inside)
+        EXPECT_TRUE(std::binary_search(moving.begin(), moving.end(), second));
+    // a line or an area is never left out
+    Search(m_handle, day, 1, kJXCGISmartKindLine, nullptr, &result);
     EXPECT_EQ(result, ZOZ_ERR_DEVICE);
 }

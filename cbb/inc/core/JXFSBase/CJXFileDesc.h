@@ -57,6 +57,9 @@ public:
     // 0 main stream, 1 sub stream.
     int GetStreamType() const { return m_streamType; }
     void SetStreamType(int stream) { m_streamType = stream; }
+    // The record server the file was found on (its device id); 0 for a file of a device.
+    uint32_t GetServerId() const { return m_serverId; }
+    void setServerId(uint32_t id) { m_serverId = id; }
     int GetMediaType() const { return m_info.media; }
     void SetMediaType(int media) { m_info.media = static_cast<uint16_t>(media); }
 
@@ -73,4 +76,5 @@ private:
     uint64_t m_length = 0;
     int m_channel = 0;
     int m_streamType = 0;
+    uint32_t m_serverId = 0;
 };

@@ -189,10 +189,14 @@ public:
     const tag_JXFILEAVINFO& GetInfo() const { return m_info; }
     tag_JXFILEAVINFO& GetInfo() { return m_info; }
     const char* GetFileName() const { return m_name.constData(); }
-    // The file's address for the media library ("vmsr://host:port/mode=file&type=rec&filename=NAME/authen=...").
+    // The file's address for the media library
+    // ("vmsr://host:port/mode=file&type=rec&filename=NAME/authen=...").
     const char* GetURI() const { return m_uri.constData(); }
     void SetFileName(const QString& name) { m_name = name.toUtf8(); }
     void SetURI(const QByteArray& uri) { m_uri = uri; }
+    // The device keeps the file locked (byte 3 of the information record).
+    bool GetFileLockStatus() const { return m_info.byte3 != 0; }
+    void SetFileLockStatus(bool locked) { m_info.byte3 = locked ? 1 : 0; }
 
 private:
     IJXRFileInfoAV() : IVMSData(JXSR_OBJ_FILE), m_info() {}

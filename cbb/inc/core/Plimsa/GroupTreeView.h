@@ -20,7 +20,8 @@ public:
 
     explicit GroupTreeView(QWidget* parent = nullptr);
 
-    // Item mask (16, 32, 48); 0 and 1 keep their widget meaning (hide / show).
+    // Item mask (16, 32, 48): later rows are made of those kinds only, and rows already made of another
+    // kind hide. 0 and 1 keep their widget meaning (hide / show).
     void setVisible(int mask);
     void setVisible(bool visible) override { VMSTreeView::setVisible(visible); }
     // 1 group, 4 video item or video category row, 8 alarm-input item or alarm category row.

@@ -4,10 +4,14 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QLineF>
 #include <QList>
+#include <QPolygonF>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
+
+class QPainter;
 
 namespace ZODUD {
 class RenderViewCtrl;
@@ -51,8 +55,21 @@ public:
     // The last picture as decoded (full size).
     QImage Picture() const { return m_picture; }
 
-    // Drawing of search areas over the picture (kind 2: rectangles dragged with the left button); keep
-    // leaves the areas drawn before. While drawing, the view takes the mouse.
+    // What StartDrawGraph draws and GetGraphDetail reads.
+    enum GraphKind {
+        kGraphLine = 0,   // one line dragged with the left button
+        kGraphRegion = 1, // an area of kGraphRegionCorners corners clicked one after another
+        kGraphGrid = 2,   // rectangles dragged with the left button, read as a grid
+    };
+    static constexpr int kGraphRegionCorners = 4;
+    // Points of a line or an area as GetGraphDetail gives them: x and y in parts of kGraphPointScale of the
+    // picture's width and height, each a 32-bit little-endian integer.
+    static constexpr int kGraphPointScale = 10000;
+    static constexpr int kGraphLineBytes = 2 * 2 * 4;
+    static constexpr int kGraphRegionBytes = kGraphRegionCorners * 2 * 4;
+
+    // Drawing over the picture of a kind above; keep leaves what was drawn before, otherwise every drawing
+    // goes. While drawing, the view takes the mouse.
     void StartDrawGraph(int kind, int keep);
     // Ends the drawing and removes the areas drawn.
     void StopDrawGraph();
@@ -60,11 +77,16 @@ public:
     // The whole picture becomes the one drawn area.
     void DrawFullArea();
     bool IsDrawingGraph() const { return m_drawing; }
-    // The drawn areas as a grid of 128 x 64 cells over the picture, row by row, one bit a cell: bit
-    // (column % 8) of byte row x 16 + column / 8 (1,024 bytes). -1 for another kind or nothing drawn.
+    // What was drawn of a kind: the line's two ends (kGraphLineBytes), the area's corners in the order
+    // clicked (kGraphRegionBytes), or the rectangles as a grid of 128 x 64 cells over the picture, row by
+    // row, one bit a cell: bit (column % 8) of byte row x 16 + column / 8 (1,024 bytes). -1 for an unknown
+    // kind, nothing drawn, or an area not closed yet.
     int GetGraphDetail(int kind, QByteArray* area) const;
     // The areas, as parts of the picture (0-1).
     const QList<QRectF>& GraphAreas() const { return m_areas; }
+    // The line and the area's corners, as parts of the picture (0-1).
+    QLineF GraphLine() const { return m_line; }
+    QPolygonF GraphRegion() const { return m_region; }
 
     // Where a picture of this size is drawn inside the area: centred, aspect ratio kept.
     static QRect PictureRect(QSize picture, const QRect& area);
@@ -74,6 +96,8 @@ public:
 signals:
     // Every stream message the view was shown (from its player or handed in).
     void sigVideoStatus(int message, int value);
+    // The picture's size changed (empty: the view shows no picture any more).
+    void sigPictureSizeChanged(const QSize& size);
 
 public slots:
     // Called by the player on this view's thread.
@@ -98,9 +122,15 @@ private:
     // The point as a part of the picture's rectangle, clamped to it.
     QPointF PicturePart(const QPoint& point) const;
     QRect PictureArea() const;
+    // The mouse while a line or an area is drawn; false for the other kinds and when not drawing.
+    bool DrawShapeMouse(QMouseEvent* event);
+    void PaintShapes(QPainter& painter) const;
 
     bool m_drawing = false;
+    int m_drawKind = kGraphGrid;
     QList<QRectF> m_areas;
+    QLineF m_line;
+    QPolygonF m_region;
     bool m_dragging = false;
     QPointF m_dragFrom;
     QImage m_picture;

@@ -67,6 +67,13 @@ public:
     JXPLAYER GetZoomPlayer() const { return m_zoomPlayer; }
     // The owner's player stops: it is stopped, and the window stands stopped with no picture.
     void OnStopPlay(JXPLAYER player);
+    // Whether the window shows a fisheye camera's picture (a square one); false without a picture.
+    bool IsFisheye() const { return m_fisheye > 0; }
+
+signals:
+    // The window's picture turned out to be a fisheye camera's or not: on its first picture after a stop,
+    // and whenever its shape changes between square and not.
+    void fisheyeChanged(bool isFisheye);
 
 private slots:
     void OnPlayerStatus(int message, int value);
@@ -87,5 +94,6 @@ private:
     RefPtr<IVMSDataPanelGrid> m_grid;
     bool m_playback = false;
     bool m_stopped = true;
+    int m_fisheye = -1; // -1 no picture, 0 a plain one, 1 a fisheye one
 };
 } // namespace ZODUD

@@ -19,6 +19,21 @@ constexpr int kJXCGIAbilitySmartSearch = 20; // byte of the ability record: smar
 constexpr int kJXCGIAbilityStitching = 25;   // byte of the ability record: the device offers image stitching
 constexpr int kJXCGISmartAreaBytes = 1024;
 constexpr int kJXCGISmartDaySeconds = 86400;
+// Smart kinds that search across a drawn line and inside a drawn area of four corners; their geometry is
+// points, each an x and a y in parts of kJXCGISmartPointScale of the picture's width and height (32-bit
+// little-endian integers): the line's two ends, the area's corners in order.
+constexpr int kJXCGISmartKindLine = 2;
+constexpr int kJXCGISmartKindRegion = 3;
+constexpr int kJXCGISmartPointScale = 10000;
+constexpr int kJXCGISmartLineBytes = 16;
+constexpr int kJXCGISmartRegionBytes = 32;
+// The size of the geometry a smart search of that kind hands over.
+constexpr int JXCGISmartGeometryBytes(int kind)
+{
+    return kind == kJXCGISmartKindLine     ? kJXCGISmartLineBytes
+           : kind == kJXCGISmartKindRegion ? kJXCGISmartRegionBytes
+                                           : kJXCGISmartAreaBytes;
+}
 
 // Status of an IoT device (328 bytes, the layout its callers read).
 struct JXCGIIOTDeviceStatus
@@ -97,11 +112,12 @@ int JXCGIGetAVDaysInMonth(JXCGIHANDLE handle, int year, int month, const char* s
 int JXCGIConfigGetABility(JXCGIHANDLE handle, uint8_t* ability);
 
 // One smart search of a drawn area over a period (80 bytes). Times are year, month, day, hour, minute, second
-// and two zeros; area, when not null, is the kJXCGISmartAreaBytes-byte grid of the drawn area: 128 x 64
-// cells over the picture, one bit a cell, row by row, bit (column % 8) of byte row * 16 + column / 8.
+// and two zeros; area, when not null, holds JXCGISmartGeometryBytes(kind) bytes: the line or the area's
+// corners (above), or for the other kinds the grid of the drawn area: 128 x 64 cells over the picture, one
+// bit a cell, row by row, bit (column % 8) of byte row * 16 + column / 8.
 struct JXCGISmartSearchRequest
 {
-    int32_t kind; // 1 any motion, 10 humans, 11 vehicles, 12 bikes
+    int32_t kind; // 1 any motion, 2 line crossing, 3 area, 9 faces, 10 humans, 11 vehicles, 12 bikes
     int32_t begin[8];
     int32_t end[8];
     int32_t reserved;

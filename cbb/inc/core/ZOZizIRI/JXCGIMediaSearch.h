@@ -9,11 +9,12 @@
 // The request (88 bytes).
 struct CgiMediaSearchRequest
 {
-    uint16_t kind = kKindAllRecords; // 0
+    uint8_t mediaType = kMediaRecords;    // 0: 1 record files, 2 pictures
+    uint8_t recordType = kAllRecordTypes; // 1: 255 every kind; 0 regular, 2 alarm, 1 motion
     uint8_t reserved2[6] = {};
-    uint64_t channelMask = 1;           // 8: channels 1-64, bit n-1 for channel n
-    uint64_t channelMaskHigh = 0;       // 16: channels 65-128
-    uint8_t fileKind = kFileKindRecord; // 24
+    uint64_t channelMask = 1;             // 8: channels 1-64, bit n-1 for channel n
+    uint64_t channelMaskHigh = 0;         // 16: channels 65-128
+    uint8_t streamType = kStreamRecorded; // 24: 0 main, 1 sub; 2 the stream the device records
     uint8_t reserved25[3] = {};
     int32_t beginDate[3] = {}; // 28: year, month, day
     int32_t reserved40 = 0;
@@ -23,8 +24,12 @@ struct CgiMediaSearchRequest
     int32_t reserved72 = 0;
     int32_t endTime[3] = {}; // 76
 
-    static constexpr uint16_t kKindAllRecords = 0xFF01; // every record type of the main stream
-    static constexpr uint8_t kFileKindRecord = 2;
+    static constexpr uint8_t kMediaRecords = 1;
+    static constexpr uint8_t kMediaPictures = 2;
+    static constexpr uint8_t kAllRecordTypes = 0xFF;
+    static constexpr uint8_t kStreamMain = 0;
+    static constexpr uint8_t kStreamSub = 1;
+    static constexpr uint8_t kStreamRecorded = 2; // the main stream, which every device records
 };
 static_assert(sizeof(CgiMediaSearchRequest) == 88, "CGI media search request layout");
 

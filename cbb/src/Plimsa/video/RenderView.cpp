@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QWheelEvent>
+#include <QtEndian>
 
 #include <cmath>
 
@@ -59,8 +60,10 @@ void RenderView::SetHighlight(bool on)
 void RenderView::SetStop(bool stop)
 {
     m_stopped = stop;
-    if (stop)
+    if (stop && !m_picture.isNull()) {
         m_picture = QImage();
+        emit sigPictureSizeChanged(QSize());
+    }
     update();
 }
 
@@ -144,9 +147,12 @@ void RenderView::OnVideoFrame(const QImage& image)
 {
     if (m_stopped)
         return;
+    const bool resized = image.size() != m_picture.size();
     m_picture = image;
     m_status.clear();
     update();
+    if (resized)
+        emit sigPictureSizeChanged(image.size());
 }
 
 void RenderView::OnVideoStatus(int message, int value)
@@ -172,10 +178,14 @@ void RenderView::OnVideoVisible(bool visible)
 
 void RenderView::StartDrawGraph(int kind, int keep)
 {
-    if (kind != kGraphArea)
+    if (kind != kGraphLine && kind != kGraphRegion && kind != kGraphGrid)
         return;
-    if (!keep)
+    m_drawKind = kind;
+    if (!keep) {
         m_areas.clear();
+        m_line = QLineF();
+        m_region.clear();
+    }
     m_drawing = true;
     m_dragging = false;
     setCursor(Qt::CrossCursor);
@@ -200,12 +210,32 @@ void RenderView::DrawFullArea()
 void RenderView::ClearGraph()
 {
     m_areas.clear();
+    m_line = QLineF();
+    m_region.clear();
     update();
 }
 
 int RenderView::GetGraphDetail(int kind, QByteArray* area) const
 {
-    if (kind != kGraphArea || !area || m_areas.isEmpty())
+    if (!area)
+        return -1;
+    if (kind == kGraphLine || kind == kGraphRegion) {
+        QPolygonF points = m_region;
+        if (kind == kGraphLine)
+            points = QPolygonF(QVector<QPointF>{m_line.p1(), m_line.p2()});
+        if ((kind == kGraphLine && m_line.isNull()) ||
+            (kind == kGraphRegion && m_region.size() != kGraphRegionCorners))
+            return -1;
+        area->clear();
+        for (const QPointF& point : points) {
+            for (const double part : {point.x(), point.y()}) {
+                const qint32 value = qToLittleEndian(qint32(std::lround(part * kGraphPointScale)));
+                area->append(reinterpret_cast<const char*>(&value), sizeof value);
+            }
+        }
+        return 0;
+    }
+    if (kind != kGraphArea || m_areas.isEmpty())
         return -1;
     area->fill('\0', kGridBytes);
     for (const QRectF& part : m_areas) {
@@ -237,6 +267,8 @@ QPointF RenderView::PicturePart(const QPoint& point) const
 
 void RenderView::mousePressEvent(QMouseEvent* event)
 {
+    if (DrawShapeMouse(event))
+        return;
     if (m_zoom && !m_drawing) {
         if (event->button() == Qt::RightButton) {
             m_zoomPart = kWholePicture;
@@ -263,6 +295,8 @@ void RenderView::mousePressEvent(QMouseEvent* event)
 
 void RenderView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (DrawShapeMouse(event))
+        return;
     if (m_zoomDragging) {
         m_zoomBox = QRectF(m_zoomFrom, ZoomedPart(event->pos())).normalized();
         event->accept();
@@ -280,6 +314,8 @@ void RenderView::mouseMoveEvent(QMouseEvent* event)
 
 void RenderView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (DrawShapeMouse(event))
+        return;
     if (m_zoomDragging) {
         m_zoomDragging = false;
         m_zoomBox = QRectF(m_zoomFrom, ZoomedPart(event->pos())).normalized();
@@ -304,6 +340,75 @@ void RenderView::mouseReleaseEvent(QMouseEvent* event)
     }
     event->accept();
     update();
+}
+
+bool RenderView::DrawShapeMouse(QMouseEvent* event)
+{
+    if (!m_drawing || (m_drawKind != kGraphLine && m_drawKind != kGraphRegion))
+        return false;
+    const QPointF at = PicturePart(event->pos());
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (event->button() != Qt::LeftButton)
+            return false;
+        if (m_drawKind == kGraphLine) {
+            m_dragging = true;
+            m_line = QLineF(at, at);
+        } else {
+            // a closed area makes way for a new one
+            if (m_region.size() >= kGraphRegionCorners)
+                m_region.clear();
+            m_region.append(at);
+        }
+        break;
+    case QEvent::MouseMove:
+        if (m_drawKind == kGraphLine && m_dragging)
+            m_line.setP2(at);
+        break;
+    case QEvent::MouseButtonRelease:
+        if (event->button() != Qt::LeftButton)
+            return false;
+        if (m_drawKind == kGraphLine && m_dragging) {
+            m_dragging = false;
+            m_line.setP2(at);
+            // a click without a drag draws no line
+            if (m_line.p1() == m_line.p2())
+                m_line = QLineF();
+        }
+        break;
+    default:
+        return false;
+    }
+    event->accept();
+    update();
+    return true;
+}
+
+void RenderView::PaintShapes(QPainter& painter) const
+{
+    if (m_line.isNull() && m_region.isEmpty())
+        return;
+    const QRect area = PictureArea();
+    const auto place = [&area](const QPointF& part) {
+        return QPointF(area.x() + part.x() * area.width(), area.y() + part.y() * area.height());
+    };
+    painter.setPen(QPen(kAreaColour, 2));
+    if (!m_line.isNull())
+        painter.drawLine(place(m_line.p1()), place(m_line.p2()));
+    QPolygonF corners;
+    for (const QPointF& part : m_region)
+        corners.append(place(part));
+    if (m_region.size() < kGraphRegionCorners) {
+        painter.drawPolyline(corners);
+        for (const QPointF& corner : corners)
+            painter.drawEllipse(corner, 2, 2);
+        return;
+    }
+    QColor fill = kAreaColour;
+    fill.setAlpha(kAreaFillAlpha);
+    painter.setBrush(fill);
+    painter.drawPolygon(corners);
+    painter.setBrush(Qt::NoBrush);
 }
 
 bool RenderView::event(QEvent* event)
@@ -359,6 +464,7 @@ void RenderView::paintEvent(QPaintEvent* /*event*/)
                                     part.width() * area.width(), part.height() * area.height()));
         painter.setBrush(Qt::NoBrush);
     }
+    PaintShapes(painter);
     if (m_zoomDragging && !m_zoomBox.isEmpty() && !target.isEmpty()) {
         // the box in view coordinates, through the zoom shown now
         const QRectF part((m_zoomBox.x() - m_zoomPart.x()) / m_zoomPart.width(),

@@ -17,6 +17,17 @@ VideoGrid::VideoGrid(int index, QWidget* parent)
 {
     // the view hands on every stream message, so the window keeps its error code
     connect(m_view, &RenderView::sigVideoStatus, this, &VideoGrid::OnPlayerStatus);
+    connect(m_view, &RenderView::sigPictureSizeChanged, this, [this](const QSize& size) {
+        if (size.isEmpty()) {
+            m_fisheye = -1;
+            return;
+        }
+        const int fisheye = size.width() == size.height() ? 1 : 0;
+        if (fisheye != m_fisheye) {
+            m_fisheye = fisheye;
+            emit fisheyeChanged(fisheye == 1);
+        }
+    });
 }
 
 VideoGrid::~VideoGrid()

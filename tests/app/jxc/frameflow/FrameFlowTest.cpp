@@ -9,6 +9,7 @@
 #include "support/TempDataDir.h"
 #include "support/XvfbDisplay.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 
@@ -91,7 +92,15 @@ TEST(FrameFlowTest, FourChannelsInStepAClipPlayedLocallyAndSmartPeriods)
     EXPECT_GT(clipSpan, 0) << all;
     EXPECT_LE(ProbeSeconds(clip), clipSpan + kClipSlackSeconds) << clip.toStdString();
     EXPECT_GT(DecodedFrames(clip), 10) << clip.toStdString();
-    // the clip opened again as a local file plays in window 1 of the local file bar
+    // named by the record naming rule: the device's GUID (this stored device has none), channel 1 of window
+    // 1, the main stream searched, the clip's day
+    EXPECT_TRUE(QFileInfo(clip).fileName().startsWith(
+        QStringLiteral("-1-1-") + QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyyMMdd"))))
+        << clip.toStdString();
+    // the clip opened again as a local file from its folder's list plays in window 1 of the local file bar
+    EXPECT_TRUE(run.Has(QStringLiteral("frameflow file listed name=[") + QFileInfo(clip).fileName() +
+                        QLatin1Char(']')))
+        << all;
     EXPECT_TRUE(run.Has(QStringLiteral("frameflow local played player=1"))) << all;
     // while it plays, the position slider and the played time move on, on the screen too
     const QString position = run.Line(QStringLiteral("frameflow local position"));

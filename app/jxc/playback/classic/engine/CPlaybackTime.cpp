@@ -1,10 +1,10 @@
 #include "playback/classic/engine/CPlaybackTime.h"
 
-#include "playback/classic/engine/PlaybackSeekTarget.h"
+#include "playback/classic/engine/CDisplayManager.h"
 
 #include "JXBase/JXClock.h"
 
-CPlaybackTime::CPlaybackTime(PlaybackSeekTarget* engine) : CJXThread("PlayTime", 0, 30), m_engine(engine) {}
+CPlaybackTime::CPlaybackTime(CDisplayManager* engine) : CJXThread("PlayTime", 0, 30), m_engine(engine) {}
 
 CPlaybackTime::~CPlaybackTime()
 {

@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-class PlaybackSeekTarget;
+class CDisplayManager;
 
 // Polls the play time of one chosen window every 50 ms.
 class CPlaybackTime : public CJXThread
@@ -15,7 +15,7 @@ public:
     static constexpr int kPollMs = 50;
     static constexpr int kIdleMs = 40;
 
-    explicit CPlaybackTime(PlaybackSeekTarget* engine);
+    explicit CPlaybackTime(CDisplayManager* engine);
     ~CPlaybackTime() override;
 
     // -1: none (the polled time is forgotten). Waits for a running poll.
@@ -32,6 +32,6 @@ private:
     CJXTime m_time;
     int m_window = -1;
     CJXMutex m_lock;
-    PlaybackSeekTarget* m_engine;
+    CDisplayManager* m_engine; // its seek, resume and time calls (PlaybackSeekTarget)
     std::atomic<bool> m_busy{false};
 };

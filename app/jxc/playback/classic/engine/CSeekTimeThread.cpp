@@ -1,6 +1,6 @@
 #include "playback/classic/engine/CSeekTimeThread.h"
 
-#include "playback/classic/engine/PlaybackSeekTarget.h"
+#include "playback/classic/engine/CDisplayManager.h"
 
 #include "JXBase/CJXMessageT.h"
 #include "JXBase/JXClock.h"
@@ -9,7 +9,7 @@ namespace {
 constexpr uint32_t kStopCommand = 1;
 }
 
-CSeekTimeThread::CSeekTimeThread(PlaybackSeekTarget* engine, int debounceMs, int settleMs)
+CSeekTimeThread::CSeekTimeThread(CDisplayManager* engine, int debounceMs, int settleMs)
     : CJXThread(nullptr, 0, 30), m_engine(engine), m_debounceMs(debounceMs)
 {
     m_timeout.Setup(static_cast<uint32_t>(settleMs));

@@ -9,7 +9,7 @@
 #include <list>
 #include <mutex>
 
-class PlaybackSeekTarget;
+class CDisplayManager;
 
 // Runs the seeks the page queues for a window that plays, debounced: a request runs only once no newer one
 // came for the debounce time, then the window (or the task) resumes. Until the play time reaches the target
@@ -23,8 +23,7 @@ public:
     static constexpr int kMessageWaitMs = 100;
     static constexpr int kIdleSleepMs = 20;
 
-    explicit CSeekTimeThread(PlaybackSeekTarget* engine, int debounceMs = kDebounceMs,
-                             int settleMs = kSettleMs);
+    explicit CSeekTimeThread(CDisplayManager* engine, int debounceMs = kDebounceMs, int settleMs = kSettleMs);
     ~CSeekTimeThread() override;
 
     void Push(int window, const CJXTime& time, bool all);
@@ -51,7 +50,7 @@ private:
     std::mutex m_stateLock;
     CJXTimeout m_timeout;
     bool m_armed = false;
-    PlaybackSeekTarget* m_engine;
+    CDisplayManager* m_engine; // its seek, resume and time calls (PlaybackSeekTarget)
     std::atomic<bool> m_busy{false};
     std::atomic<unsigned> m_generation{0};
     const int m_debounceMs;

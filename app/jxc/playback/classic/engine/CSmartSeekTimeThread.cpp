@@ -1,10 +1,10 @@
 #include "playback/classic/engine/CSmartSeekTimeThread.h"
 
-#include "playback/classic/engine/PlaybackSeekTarget.h"
+#include "playback/classic/engine/CDisplayManager.h"
 
 #include "JXBase/JXClock.h"
 
-CSmartSeekTimeThread::CSmartSeekTimeThread(PlaybackSeekTarget* engine)
+CSmartSeekTimeThread::CSmartSeekTimeThread(CDisplayManager* engine)
     : CJXThread(nullptr, 0, 30), m_engine(engine)
 {
 }

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <list>
 
-class PlaybackSeekTarget;
+class CDisplayManager;
 
 // Runs the seeks of smart playback in the order queued and without delay. It takes only times later than
 // the last one it took, until the mark is reset, so that a window only ever jumps ahead.
@@ -17,7 +17,7 @@ class CSmartSeekTimeThread : public CJXThread
 public:
     static constexpr int kIdleSleepMs = 20;
 
-    explicit CSmartSeekTimeThread(PlaybackSeekTarget* engine);
+    explicit CSmartSeekTimeThread(CDisplayManager* engine);
     ~CSmartSeekTimeThread() override;
 
     // False when the time is not later than the last one taken (the request is dropped).
@@ -34,7 +34,7 @@ private:
     std::list<SeekRequest> m_queue;
     CJXMutex m_queueLock;
     CJXTime m_lastQueued;
-    PlaybackSeekTarget* m_engine;
+    CDisplayManager* m_engine; // its seek, resume and time calls (PlaybackSeekTarget)
     std::atomic<bool> m_busy{false};
     std::atomic<unsigned> m_generation{0};
 };

@@ -37,8 +37,7 @@ PagePlaybackFrame::PagePlaybackFrame(int id, QWidget* parent) : CombineWidget(id
     AddTab(kSmartTab, "image/playback/smartplay.png", "K3573_SmartPlayback", m_playbackPage);
     AddTab(kPictureTab, "image/playback/picplay.png", "K3575_PicturePlayback", m_pictureViewer);
     SetTabIcon(kTabIconX, kTabIconSize);
-    // sub -1: a tab without sub items shows its client (sub 0 would show none in this navigation box)
-    GetNavigationBox()->SetCurrentTab(kRecordTab, -1);
+    GetNavigationBox()->SetCurrentTab(kRecordTab, 0);
     GetNavigationBox()->GetToolBox()->SetTabAlign(Qt::AlignLeft);
 }
 

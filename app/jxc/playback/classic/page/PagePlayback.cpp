@@ -15,6 +15,7 @@
 #include "base/VMSAppEvent.h"
 #include "download/DownloadRecManager.h"
 #include "preview/layout/CustomizeGrid.h"
+#include "settings/config/SysConfig.h"
 
 #include "ui_PagePlayback.h"
 
@@ -38,6 +39,7 @@
 #include <QUrl>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 #include <QTimer>
 
@@ -55,6 +57,8 @@ PagePlayback::PagePlayback(int id, QWidget* parent)
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("K0026_Playback"));
     DAVIrovude::setAppStyle(this);
+    m_configHideButton = new QPushButton();
+    m_configHideButton->setObjectName(QStringLiteral("m_btnconfighide"));
     m_ui->m_RecordSearchWidget->SetHost(this);
     m_timeBar = m_ui->timebar;
     connect(m_timeBar, &TimeBar2::signalGetTime, this, &PagePlayback::OnGetTimeBarTime);
@@ -75,14 +79,24 @@ PagePlayback::~PagePlayback()
     ReleaseManagers();
     delete m_videoPanel;
     m_videoPanel = nullptr;
-    // the result panel, the settings frame and their containers go with the page: each container holds
-    // its client
+    // what the search panel and the settings made for the page (a container may have taken its client
+    // along already)
+    delete m_resultWidget.data();
+    delete m_resultHelper.data();
+    delete m_resultPopup.data();
+    delete m_sysConfig.data();
+    delete m_settingsHelper.data();
     delete m_ui;
 }
 
 RecordSearch* PagePlayback::Panel() const
 {
     return m_ui->m_RecordSearchWidget;
+}
+
+WidgetResult* PagePlayback::Results() const
+{
+    return m_resultWidget.data();
 }
 
 void PagePlayback::InitManagers()
@@ -394,8 +408,6 @@ void PagePlayback::ConnectSearchPanel()
             &RecordSearch::onPlayStatusChanged);
     connect(m_searchManager, &SearchManager::signalSearchEnd, this, &PagePlayback::search_end);
     connect(m_searchManager, &SearchManager::signalSearchStart, this, &PagePlayback::search_start);
-    // the panel docks the results to the page's right edge (ResultAnchor) and keeps the pane
-    m_resultHelper = panel->ResultHelper();
 }
 
 void PagePlayback::InitToolTips()
@@ -466,6 +478,16 @@ void PagePlayback::SetResultWidget(WidgetResult* widget)
 QWidget* PagePlayback::ResultAnchor()
 {
     return this;
+}
+
+void PagePlayback::KeepResultHelper(ZODUD::HelperContainer* helper)
+{
+    m_resultHelper = helper;
+}
+
+void PagePlayback::KeepResultPopup(QWidget* popup)
+{
+    m_resultPopup = popup;
 }
 
 void PagePlayback::SetPlaybackDay(int year, int month, int day)

@@ -20,6 +20,7 @@
 #include <QSize>
 #include <QTime>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -35,6 +36,7 @@ class FullScreenToolbar;
 class QAbstractButton;
 class QButtonGroup;
 class QMenu;
+class QPushButton;
 class QAction;
 class QTimer;
 class RecordSearch;
@@ -93,6 +95,10 @@ public:
     int MaxSyncNum() const override { return m_maxSyncNum; }
     void SetResultWidget(WidgetResult* widget) override;
     QWidget* ResultAnchor() override;
+    void KeepResultHelper(ZODUD::HelperContainer* helper) override;
+    void KeepResultPopup(QWidget* popup) override;
+    // The results' pop-out window, once made.
+    QWidget* ResultPopup() const { return m_resultPopup.data(); }
 
     // What tests and the frame look at.
     Ui::PagePlayback* Form() const { return m_ui; }
@@ -102,7 +108,7 @@ public:
     VideoPanelPlayback* Video() const { return m_videoPanel; }
     TimeBar2* Bar() const { return m_timeBar; }
     ViewSelectWnd* LayoutPicker() const { return m_viewSelect; }
-    WidgetResult* Results() const { return m_resultWidget; }
+    WidgetResult* Results() const;
     int CurrentTab() const { return m_tab; }
     int PanelSource() const { return m_panelSource; }
     int CurrentWindow() const { return m_curWnd; }
@@ -310,10 +316,13 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
+protected:
+    // The engines: made once by InitPage, released by the destructor.
+    virtual void InitManagers();
+    virtual void ReleaseManagers();
+
 private:
     void InitPage();
-    void InitManagers();
-    void ReleaseManagers();
     void LoadCustomConfig();
     void ResetControlIcons();
     void InitButtonGroups();
@@ -336,8 +345,11 @@ private:
         CJXTime start;
         CJXTime end;
     };
+    struct PendingClip;
     // Queues the found recordings, cut to the clip, as one download task and starts or announces it.
-    void QueueClip(const ClipJob& job, const CJXFileDescList& found);
+    void QueueClip(const ClipJob& job, int searched, const CJXFileDescList& found);
+    // Searches the recordings of the first clip waiting, unless one is being searched.
+    void SearchNextClip();
     void Notify(const QString& titleKey, const QString& text);
     QByteArray ReadGeometry(int kind);
 
@@ -353,11 +365,13 @@ private:
     int m_panelSource = kDeviceSource;
     int m_curWnd = 0;
     int m_smartKind = -1;
-    WidgetResult* m_resultWidget = nullptr;
-    ZODUD::HelperContainer* m_resultHelper = nullptr;
-    SysConfig* m_sysConfig = nullptr;
-    ZODUD::HelperContainer* m_settingsHelper = nullptr;
-    QAbstractButton* m_configHideButton = nullptr;
+    // made by the search panel, kept here and deleted with the page (guarded: each may go with its parent)
+    QPointer<WidgetResult> m_resultWidget;
+    QPointer<ZODUD::HelperContainer> m_resultHelper;
+    QPointer<QWidget> m_resultPopup; // RecordSearch::kPoppedWidth x kPoppedHeight
+    QPointer<SysConfig> m_sysConfig;
+    QPointer<ZODUD::HelperContainer> m_settingsHelper;
+    QPushButton* m_configHideButton = nullptr; // goes into the settings container's title bar
     ViewSelectWnd* m_viewSelect = nullptr;
     ZODUD::FisheyeWnd* m_fisheyeWnd = nullptr;
     int m_maxWndNum = 0;
@@ -399,6 +413,7 @@ private:
     // the same periods as hour, minute and second
     QList<QPair<ClassicPageRules::Hms, ClassicPageRules::Hms>> m_smartPeriodRows;
     QPointer<ZODUD::BusyLoading> m_smartBusy;
+    std::deque<std::shared_ptr<PendingClip>> m_pendingClips;
     FileAsker m_fileAsker;
     Opener m_opener;
 };

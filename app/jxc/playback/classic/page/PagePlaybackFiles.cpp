@@ -32,6 +32,7 @@
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSPermWidget.h"
 #include "VAZavu/JXMediaSearch.h"
+#include "VAZavu/VAZavuError.h"
 
 #include <QDir>
 #include <QPointer>
@@ -39,6 +40,22 @@
 #include <memory>
 
 using namespace ClassicPageText;
+
+// A clip confirmed in its dialog whose recordings wait to be searched.
+struct PagePlayback::PendingClip
+{
+    ClipJob job;
+    ClipSearchRequest request;
+};
+
+namespace {
+// What a clip's search found, and its result (0 or the failing search's code).
+struct ClipFiles
+{
+    int result = 0;
+    CJXFileDescList files;
+};
+} // namespace
 
 namespace {
 constexpr int kMaskBits = 64;
@@ -101,31 +118,52 @@ void PagePlayback::CutRecord()
     job.format = dialog.GetFileFormat();
     job.start = m_clipRange.GetClipStart();
     job.end = m_clipRange.GetClipEnd();
-    ClipSearchRequest request;
-    PrepareCutSearch(m_curWnd, &request);
-    // the search waits on the device or record server: a worker runs it while the video area is covered
-    QPointer<PagePlayback> self(this);
-    const auto work = [request]() {
-        auto found = std::make_shared<CJXFileDescList>();
-        getCutFileList(request, found.get());
-        return found;
-    };
-    const auto answer = [self, job](std::shared_ptr<CJXFileDescList> found) {
-        if (self)
-            self->QueueClip(job, *found);
-    };
-    if (!ZODUD::BusyLoading::Run(m_ui->videoWindowCtrl, work, answer))
-        VMSDBG_Printf_f(0x7fff, 1, "PagePlayback::CutRecord", "a clip is being searched already");
+    auto clip = std::make_shared<PendingClip>();
+    clip->job = job;
+    PrepareCutSearch(m_curWnd, &clip->request);
+    // a clip cut while another one's recordings are searched waits its turn
+    m_pendingClips.push_back(clip);
+    SearchNextClip();
 }
 
-void PagePlayback::QueueClip(const ClipJob& job, const CJXFileDescList& found)
+void PagePlayback::SearchNextClip()
+{
+    QWidget* cover = m_ui->videoWindowCtrl;
+    if (m_pendingClips.empty() || ZODUD::BusyLoading::IsBusy(cover))
+        return;
+    const std::shared_ptr<PendingClip> clip = m_pendingClips.front();
+    // the search waits on the device or record server: a worker runs it while the video area is covered
+    QPointer<PagePlayback> self(this);
+    const ClipSearchRequest request = clip->request;
+    const auto work = [request]() {
+        auto found = std::make_shared<ClipFiles>();
+        found->result = getCutFileList(request, &found->files);
+        return found;
+    };
+    const ClipJob job = clip->job;
+    const auto answer = [self, job](std::shared_ptr<ClipFiles> found) {
+        if (!self)
+            return;
+        self->QueueClip(job, found->result, found->files);
+        self->SearchNextClip();
+    };
+    if (ZODUD::BusyLoading::Run(cover, work, answer))
+        m_pendingClips.pop_front();
+}
+
+void PagePlayback::QueueClip(const ClipJob& job, int searched, const CJXFileDescList& found)
 {
     // the recordings cut to the clip: the download fetches the clip, not the whole files around it
     CJXFileDescList files;
     files.AddClipped(found, job.start, job.end);
     if (files.IsEmpty()) {
-        // nothing recorded in the range: no empty task is queued
-        Notify(QStringLiteral("K4602_LbTitle"), Tr("K3585_NoRecord"));
+        // no empty task is queued: nothing recorded in the range, or the search failed (say which)
+        if (searched == 0 || searched == VAZAVU_ERR_NO_RECORD)
+            Notify(QStringLiteral("K4602_LbTitle"), Tr("K3585_NoRecord"));
+        else
+            Notify(QStringLiteral("K2356_Fail"), QStringLiteral("%1 %2=%3")
+                                                     .arg(Tr("K3568_FailedToSearch"), Tr("K0074_ErrorCode"))
+                                                     .arg(searched));
         return;
     }
     m_downloadManager = DownloadRecManager::GetInstance();
@@ -223,8 +261,11 @@ int PagePlayback::GetCgiCutFileList(const IJXFSSearchParam& param, const CgiReco
     // every record of the device's first channel in the clip's range; the param's channel and stream are
     // not the CGI's
     CgiMediaSearchRequest request = SearchObject::CgiRequest(param);
+    request.mediaType = CgiMediaSearchRequest::kMediaRecords;
+    request.recordType = CgiMediaSearchRequest::kAllRecordTypes;
     request.channelMask = 1;
     request.channelMaskHigh = 0;
+    request.streamType = CgiMediaSearchRequest::kStreamRecorded;
     // the file addresses are the device's plain ones
     CgiRecordSource plain = device;
     plain.tls = false;

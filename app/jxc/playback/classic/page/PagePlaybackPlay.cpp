@@ -75,6 +75,9 @@ void PagePlayback::PlayWindow(int wnd, const CJXTime* time, bool select)
     } else {
         m_displayManager->SetLoadTimeout(wnd, kLoadTimeoutMs);
         m_displayManager->PlayFiles(wnd, time, IsLocalSource(), IsSyncMode(), key.constData());
+        if (ZODUD::VideoGrid* grid = m_videoPanel->GetIndexGrid(wnd))
+            connect(grid, &ZODUD::VideoGrid::fisheyeChanged, this, &PagePlayback::onFisheyeChanged,
+                    Qt::UniqueConnection);
         if (IsSyncMode()) {
             m_displayManager->SetPlayBackMode(-1, m_displayManager->GetDirection(wnd));
             if (m_displayManager->IsSyncPlay())

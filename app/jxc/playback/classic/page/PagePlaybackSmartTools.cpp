@@ -16,12 +16,31 @@
 
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/FrameLessDialog.h"
+#include "Plimsa/RenderView.h"
+#include "ZOZizIRI/JXCGIConfig.h"
 
 using namespace ClassicPageText;
 
 namespace {
-enum Shape { kShapeLine = 0, kShapeArea = 1, kShapeRect = 2, kShapeNone = -1 };
-}
+enum Shape {
+    kShapeLine = ZODUD::RenderView::kGraphLine,
+    kShapeArea = ZODUD::RenderView::kGraphRegion,
+    kShapeRect = ZODUD::RenderView::kGraphGrid,
+    kShapeNone = -1
+};
+// The geometry handed with a smart search of the line, the area and the motion tools.
+constexpr int kLineGeometryBytes = 16;
+constexpr int kAreaGeometryBytes = 32;
+constexpr int kMotionGeometryBytes = 1024;
+static_assert(kLineGeometryBytes == ZODUD::RenderView::kGraphLineBytes &&
+                  kLineGeometryBytes == kJXCGISmartLineBytes,
+              "a drawn line is what the device reads");
+static_assert(kAreaGeometryBytes == ZODUD::RenderView::kGraphRegionBytes &&
+                  kAreaGeometryBytes == kJXCGISmartRegionBytes,
+              "a drawn area is what the device reads");
+static_assert(ZODUD::RenderView::kGraphPointScale == kJXCGISmartPointScale, "points on one scale");
+static_assert(kMotionGeometryBytes == kJXCGISmartAreaBytes, "the motion grid is what the device reads");
+} // namespace
 
 QColor PagePlayback::RecordKindColor(int kind) const
 {
@@ -129,20 +148,22 @@ void PagePlayback::on_m_btnSmartClear_clicked()
 QByteArray PagePlayback::ReadGeometry(int kind)
 {
     int shape = kShapeRect;
-    int bytes = 1024;
+    int bytes = kMotionGeometryBytes;
     if (kind == ClassicPageRules::kSmartLine) {
         shape = kShapeLine;
-        bytes = 16;
+        bytes = kLineGeometryBytes;
     } else if (kind == ClassicPageRules::kSmartArea) {
         shape = kShapeArea;
-        bytes = 32;
+        bytes = kAreaGeometryBytes;
     }
     // motion in the full frame marks every cell of the grid
     if (kind == ClassicPageRules::kSmartMotion && m_ui->m_btnSmartMotionFull->isChecked())
         return QByteArray(bytes, static_cast<char>(0xFF));
-    QByteArray geometry;
-    m_displayManager->GetGeometry(shape, &geometry);
-    geometry.resize(std::max(geometry.size(), bytes));
+    // zeroed, then filled with what the window's drawing gives of its shape
+    QByteArray geometry(bytes, '\0');
+    QByteArray drawn;
+    if (m_displayManager->GetGeometry(shape, &drawn) == 0)
+        geometry.replace(0, std::min(bytes, drawn.size()), drawn.left(bytes));
     return geometry;
 }
 

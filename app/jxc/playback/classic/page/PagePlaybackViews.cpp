@@ -43,6 +43,8 @@
 using namespace ClassicPageText;
 
 namespace {
+constexpr int kShowRelayoutPx = 3; // the video area shrinks by this and grows back when the page shows
+
 // The playback settings page inside the embedded settings frame.
 SysConfigPage* PlaybackSettingsPage(SysConfig* frame)
 {
@@ -109,7 +111,11 @@ void PagePlayback::showEvent(QShowEvent* event)
     if (wnd >= 0 && m_displayManager->IsListening(wnd))
         m_displayManager->StartListen(wnd, ClassicPageRules::EngineVolume(m_ui->m_sliderVoice1->value()),
                                       false);
-    LayoutVideoArea();
+    // the video area a little smaller and back: it lays its windows out again
+    QWidget* area = m_ui->videoWindowCtrl;
+    const QSize size = area->size();
+    area->resize(size - QSize(kShowRelayoutPx, kShowRelayoutPx));
+    area->resize(size);
 }
 
 void PagePlayback::changeEvent(QEvent* event)
@@ -371,14 +377,12 @@ void PagePlayback::InitSettingsPanel()
         return;
     m_settingsHelper = ZODUD::HelperWidget::RaiseHelper(this, m_sysConfig, true, Qt::WindowFlags(),
                                                         ZODUD::HelperContainer::DockRight, false);
-    auto* hide = new QPushButton();
-    hide->setObjectName(QStringLiteral("m_btnconfighide"));
+    QPushButton* hide = m_configHideButton;
     hide->setFixedSize(kConfigHideSize, kConfigHideSize);
     hide->setToolTip(QStringLiteral("Hide"));
     hide->setToolTipDuration(kTipMs);
     m_settingsHelper->GetTitleBar()->AddButton(hide, Qt::AlignRight);
     connect(hide, &QPushButton::clicked, this, &PagePlayback::on_m_btnconfighide_clicked);
-    m_configHideButton = hide;
     m_settingsHelper->hide();
     m_settingsHelper->Dismiss();
 }

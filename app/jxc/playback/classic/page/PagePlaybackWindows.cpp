@@ -31,6 +31,7 @@
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSDBG.h"
 #include "Dovrel/VMSObjectType.h"
+#include "JXBase/JXPrintf.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/FrameLessDialog.h"
@@ -38,6 +39,7 @@
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/PreviewDragDropMSg.h"
 #include "Plimsa/VMSPermWidget.h"
+#include "Plimsa/RenderView.h"
 #include "Plimsa/VideoGrid.h"
 
 #include <QJsonDocument>
@@ -100,10 +102,9 @@ void PagePlayback::addChannel(unsigned chnId, unsigned groupId, int wnd)
     if (wnd < 0 || wnd >= m_maxWndNum)
         return;
     if (chnId != 0) {
-        RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
-        IVMSDataGRPVideoItem* item = nullptr;
-        if (JXCGetGroup(Server(), groupId, group.get()) == 0)
-            item = group->GetVideoItem(chnId);
+        // a group item's id is its channel's: the channel record (1281) of that id
+        RefPtr<IVMSData> record(JXCGetVMSObject(Server(), VMS_OBJ_CHN, chnId));
+        auto* channel = dynamic_cast<IVMSDataCHN*>(record.get());
         __AolAct act;
         act.flag = true;
         act.id = static_cast<int>(chnId);
@@ -113,24 +114,24 @@ void PagePlayback::addChannel(unsigned chnId, unsigned groupId, int wnd)
             Notify(QStringLiteral("K2356_Fail"), Tr("K4755_ErrNoPri"));
             return;
         }
-        if (!item) {
+        if (!channel) {
             Notify(QStringLiteral("K4711_Fail"), Tr("K0113_PbBadVideoParam"));
             return;
         }
-        if (!IsDeviceUsable(item->GetDevId())) {
+        if (!IsDeviceUsable(channel->GetDeviceId())) {
             Notify(QStringLiteral("K4711_Fail"), Tr("K0112_CloudDeviceDisabled"));
             return;
         }
         close(wnd, false);
         RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-        if (JXCGetDev(Server(), item->GetDevId(), device.get()) == 0 && device->GetManaulDisc()) {
+        if (JXCGetDev(Server(), channel->GetDeviceId(), device.get()) == 0 && device->GetManaulDisc()) {
             Notify(QStringLiteral("K4711_Fail"), Tr("K9835_Disconnect"));
             return;
         }
-        m_displayManager->SetWindowChannel(wnd, chnId, groupId, item->GetDevId(),
-                                           static_cast<uint32_t>(item->GetChnIndex()));
+        m_displayManager->SetWindowChannel(wnd, chnId, groupId, channel->GetDeviceId(),
+                                           static_cast<uint32_t>(channel->GetChnIndex()));
         RefPtr<IVMSDataPanelGrid> grid =
-            GridRecord(wnd, groupId, chnId, item->GetChnIndex(), item->GetDevId());
+            GridRecord(wnd, groupId, chnId, channel->GetChnIndex(), channel->GetDeviceId());
         PagePreview::FillGridData(Server(), grid.get(), -1);
         m_videoPanel->SetGridData(wnd, grid.get());
         SetLoading(wnd, true);
@@ -231,6 +232,14 @@ void PagePlayback::close(int wndIndex, bool /*manual*/)
         m_videoPanel->SetLoading(wndIndex, false);
         grid->SetZoomState(false);
         grid->SetZoomPlayer(nullptr);
+        disconnect(grid, &ZODUD::VideoGrid::fisheyeChanged, this, &PagePlayback::onFisheyeChanged);
+        // the play view shows no picture and no drawing and stops; it stays shown, for it takes the window's
+        // clicks and drops
+        if (ZODUD::RenderView* view = grid->GetRenderView()) {
+            view->SetStop(true);
+            view->ClearGraph();
+            view->update();
+        }
         grid->update();
     }
     m_ui->m_btnFisheye->setIcon(QIcon(QLatin1String(kFisheyeOffIcon)));
@@ -268,8 +277,7 @@ void PagePlayback::OnCloseAllTimer()
 {
     if (!m_searchManager->IsIdle())
         return;
-    VMSDBG_Printf_f(kLogMask, 3, "PagePlayback::OnCloseAllTimer",
-                    "-------------->PagePlayback::OnCloseAllTimer");
+    JXPrintf("-------------->PagePlayback::OnCloseAllTimer");
     m_ui->m_btnCloseAll->setEnabled(true);
     m_closeAllTimer->stop();
 }

@@ -1,17 +1,67 @@
 #include "playback/classic/panel/EventDownload.h"
 
+#include "playback/classic/panel/RecordSearch.h"
+
 #include "Dovrel/VMSDBG.h"
 #include "JXBase/CJXMessageT.h"
 #include "JXBase/CJXTime.h"
 #include "JXBase/JXClock.h"
 #include "JXFSBase/CJXFileDescList.h"
 #include "JXFSBase/IJXFSSearchParam.h"
-#include "VAZavu/JXDownload.h"
-#include "VAZavu/JXDownloadFile.h"
 #include "VAZavu/JXMediaSearch.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+constexpr int kReapMs = 200;
+
+// The workers of stopped runs, kept until their threads have ended and then deleted on the GUI thread.
+class RetiredWorkers : public QObject
+{
+public:
+    static RetiredWorkers* Instance()
+    {
+        static QPointer<RetiredWorkers> instance;
+        if (!instance && QCoreApplication::instance())
+            instance = new RetiredWorkers(QCoreApplication::instance());
+        return instance;
+    }
+    void Add(EventDownload* worker)
+    {
+        m_workers.append(worker);
+        Reap();
+    }
+    // at shut-down the last ones are waited for
+    ~RetiredWorkers() override { qDeleteAll(m_workers); }
+
+private:
+    explicit RetiredWorkers(QObject* parent) : QObject(parent)
+    {
+        m_timer.setInterval(kReapMs);
+        connect(&m_timer, &QTimer::timeout, this, &RetiredWorkers::Reap);
+    }
+    void Reap()
+    {
+        for (auto it = m_workers.begin(); it != m_workers.end();) {
+            if ((*it)->IsRunning()) {
+                ++it;
+                continue;
+            }
+            delete *it;
+            it = m_workers.erase(it);
+        }
+        if (m_workers.isEmpty())
+            m_timer.stop();
+        else if (!m_timer.isActive())
+            m_timer.start();
+    }
+
+    QList<EventDownload*> m_workers;
+    QTimer m_timer;
+};
+} // namespace
 
 QEvent::Type CMessageEvent::Type()
 {
@@ -26,16 +76,11 @@ EventDownload::~EventDownload()
     Stop();
 }
 
-void EventDownload::SetTarget(QObject* owner, CJXFileDescList* files)
+void EventDownload::SetTarget(RecordSearch* owner, std::shared_ptr<CJXFileDescList> files)
 {
+    CJXGuard guard(m_lock);
     m_owner = owner;
-    m_fileList = files;
-}
-
-void EventDownload::SetClipSeconds(int before, int after)
-{
-    m_before = before;
-    m_after = after;
+    m_fileList = std::move(files);
 }
 
 void EventDownload::AddEvent(const EventDownloadItem& item)
@@ -54,6 +99,24 @@ void EventDownload::Stop()
 {
     m_stop = true;
     ThreadStop();
+}
+
+void EventDownload::Retire(EventDownload* worker)
+{
+    if (!worker)
+        return;
+    worker->disconnect();
+    worker->setParent(nullptr);
+    {
+        CJXGuard guard(worker->m_lock);
+        worker->m_owner = nullptr;
+    }
+    worker->m_stop = true;
+    worker->PostMessage(1);
+    if (RetiredWorkers* retired = RetiredWorkers::Instance())
+        retired->Add(worker);
+    else
+        delete worker;
 }
 
 bool EventDownload::FillEventSearchParam(const DeviceEventRecord* event, IJXFSSearchParam* param, int before,
@@ -79,13 +142,13 @@ bool EventDownload::FillEventSearchParam(const DeviceEventRecord* event, IJXFSSe
 
 void EventDownload::Post(int index, int count)
 {
+    CJXGuard guard(m_lock);
     if (m_owner)
         QCoreApplication::postEvent(m_owner, new CMessageEvent(index, count));
 }
 
 int EventDownload::OnThreadRun()
 {
-    m_stop = false;
     if (!m_fileList) {
         CJXGuard guard(m_lock);
         m_events.clear();
@@ -99,6 +162,8 @@ int EventDownload::OnThreadRun()
     }
     int index = 0;
     for (const EventDownloadItem& item : events) {
+        if (m_stop)
+            break;
         m_fileList->RemoveAll();
         CJXMessageT message;
         if ((JXGetMessage(message, 100) == 0 && message.Command == 1) || m_stop)
@@ -106,12 +171,11 @@ int EventDownload::OnThreadRun()
         if (item.deviceUrl.isEmpty())
             continue;
         m_deviceUrl = item.deviceUrl;
-        IJXFSSearchParam param(1);
-        if (FillEventSearchParam(&item.row.event, &param, m_before, m_after)) {
+        if (item.searchable) {
             VMSDBG_Printf_f(0x7fff, 1, "EventDownload::OnThreadRun", "so[4]============>key=>%s", "***");
-            JXMediaSearch(item.deviceUrl.constData(), &param, m_fileList, 0, item.accessKey.constData(),
-                          item.accessKey.constData());
-            DownloadEventFiles(index, events.size(), item.accessKey);
+            JXMediaSearch(item.deviceUrl.constData(), &item.param, m_fileList.get(), 0,
+                          item.accessKey.constData(), item.accessKey.constData());
+            RecordSearch::DownloadEventFiles(*this, m_saveLocator, index, events.size(), item.accessKey);
             ++index;
         }
     }
@@ -122,46 +186,4 @@ int EventDownload::OnThreadRun()
     Post(0, 0);
     emit SetEventEvtDownloadThread();
     return 0;
-}
-
-void EventDownload::DownloadEventFiles(int index, int count, const QByteArray& key)
-{
-    if (m_stop)
-        return;
-    m_progress = 0;
-    m_skip = false;
-    Post(index, count);
-    if (m_fileList->IsEmpty())
-        return;
-    JXDOWNLOAD download = nullptr;
-    if (JXDownloadOpenFile(&download, m_saveLocator.constData(), m_fileList) != 0)
-        return;
-    JXDownloadSetKey(download, key.constData(), key.constData(), key.constData());
-    if (JXDownloadStart(download) == 0) {
-        QElapsedTimer stall;
-        stall.start();
-        int64_t last = -1;
-        while (!m_stop && !m_skip) {
-            int status = 0;
-            int error = 0;
-            int64_t value = 0;
-            if (JXDownloadGetProgress(download, &status, &error, &value) != 0)
-                break;
-            if (status & (JXDOWNLOAD_STATUS_DONE | JXDOWNLOAD_STATUS_FAILED)) {
-                if (status & JXDOWNLOAD_STATUS_DONE)
-                    ++m_downloaded;
-                break;
-            }
-            if (value != last) {
-                last = value;
-                m_progress = value;
-                stall.restart();
-            } else if (stall.elapsed() > kStallMs) {
-                break;
-            }
-            JXSleepMS(kPollMs);
-        }
-    }
-    JXDownloadStop(download);
-    JXDownloadClose(download);
 }

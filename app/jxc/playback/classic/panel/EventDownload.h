@@ -4,18 +4,19 @@
 
 #include "JXBase/CJXMutex.h"
 #include "JXBase/CJXThread.h"
+#include "JXFSBase/IJXFSSearchParam.h"
 
 #include <QByteArray>
 #include <QEvent>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 class CJXFileDescList;
-class IJXFSSearchParam;
+class RecordSearch;
 
 // The record behind a row of the event table: the group, the group item and the event.
 struct EventRowRecord
@@ -25,12 +26,15 @@ struct EventRowRecord
     DeviceEventRecord event{};
 };
 
-// One queued event with what the worker needs of its device, read on the GUI thread when it was queued.
+// One queued event with what the worker needs of its device and of the clip around it, read on the GUI
+// thread when it was queued.
 struct EventDownloadItem
 {
     EventRowRecord row;
     QByteArray deviceUrl;
     QByteArray accessKey; // never logged
+    IJXFSSearchParam param{1};
+    bool searchable = false; // param holds the clip's search
 };
 
 // Progress of an event download run posted to the panel: the index of the event that starts downloading and
@@ -50,7 +54,8 @@ private:
 
 // Downloads the recordings around each queued event: searches the event's device for the seconds before
 // and after it, writes what it found to the target folder and reports progress. The worker alone opens,
-// polls and closes each download; the panel only asks it to stop or to skip a stalled file.
+// polls and closes each download; the panel only asks it to stop or to skip a stalled file. A run that is
+// stopped is never waited for: its worker is retired and goes once its thread has ended.
 class EventDownload : public QObject, public CJXThread
 {
     Q_OBJECT
@@ -62,13 +67,18 @@ public:
     explicit EventDownload(QObject* parent = nullptr);
     ~EventDownload() override;
 
-    void SetTarget(QObject* owner, CJXFileDescList* files);
+    // The panel the progress goes to and the list the searches fill (shared: a retired worker may still be
+    // searching into it).
+    void SetTarget(RecordSearch* owner, std::shared_ptr<CJXFileDescList> files);
     void SetSaveLocator(const QByteArray& locator) { m_saveLocator = locator; }
-    void SetClipSeconds(int before, int after);
     void AddEvent(const EventDownloadItem& item);
     int EventCount();
     // Ends the run: the current download is closed by the worker and the thread joined.
     void Stop();
+    // Asks the run to end without waiting for it (a search on a device that does not answer lasts until the
+    // device's time-out): nothing more reaches the owner, the worker closes its download and is deleted on
+    // the GUI thread once its thread has ended. The caller forgets the worker.
+    static void Retire(EventDownload* worker);
     // The current file counts as stalled: the worker closes it and moves on.
     void SkipCurrent() { m_skip = true; }
     int64_t Progress() const { return m_progress.load(); }
@@ -88,17 +98,16 @@ protected:
     void OnThreadStop() override { m_stop = true; }
 
 private:
-    void DownloadEventFiles(int index, int count, const QByteArray& key);
+    // The download of each event's recordings is the panel's, on this thread.
+    friend class RecordSearch;
     void Post(int index, int count);
 
     QByteArray m_saveLocator;
     QByteArray m_deviceUrl;
-    CJXFileDescList* m_fileList = nullptr;
-    CJXMutex m_lock;
+    std::shared_ptr<CJXFileDescList> m_fileList;
+    CJXMutex m_lock; // the queue and the owner
     QList<EventDownloadItem> m_events;
-    QPointer<QObject> m_owner;
-    std::atomic<int> m_before{0};
-    std::atomic<int> m_after{0};
+    RecordSearch* m_owner = nullptr;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_skip{false};
     std::atomic<int64_t> m_progress{0};

@@ -95,13 +95,13 @@ QVariant PlaybackResultModel::GetUserData(const QModelIndex& index) const
 bool PlaybackResultModel::GetFileLockStatus(const IVMSData* row)
 {
     const auto* file = dynamic_cast<const IJXRFileInfoAV*>(row);
-    return file && file->GetInfo().byte3 != 0;
+    return file && file->GetFileLockStatus();
 }
 
 void PlaybackResultModel::SetFileLockStatus(IVMSData* row, bool locked)
 {
     if (auto* file = dynamic_cast<IJXRFileInfoAV*>(row))
-        file->GetInfo().byte3 = locked ? 1 : 0;
+        file->SetFileLockStatus(locked);
 }
 
 PlayListModel::PlayListModel(QObject* parent) : VMSDataModel(parent) {}

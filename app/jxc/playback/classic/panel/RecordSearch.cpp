@@ -29,10 +29,12 @@
 #include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QEvent>
+#include <QPainter>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QUrl>
 
@@ -44,14 +46,14 @@ constexpr uint32_t kDefaultGroupId = 99999999;
 
 RecordSearch::RecordSearch(QWidget* parent, RecordSearchHost* host)
     : ZODUD::VMSPermWidget(parent), JXCDispatcher(QStringLiteral("RecordSearch"), {3}, Main),
-      m_ui(new Ui::RecordSearch), m_host(host), m_eventDownload(this)
+      m_ui(new Ui::RecordSearch), m_page(host)
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("recordsearch"));
     DAVIrovude::setAppStyle(this);
     m_result = new WidgetResult(nullptr);
-    if (m_host)
-        m_host->SetResultWidget(m_result);
+    if (m_page)
+        m_page->SetResultWidget(m_result);
     m_configListener = IJXCallback::Create(this, &RecordSearch::OnConfigSwitched);
     JXCConfiguration::GetJXCConfig()->Attach(m_configListener);
     ZODUD::Customization custom;
@@ -76,21 +78,23 @@ RecordSearch::~RecordSearch()
     m_configListener->Release();
     StopSearchBusy();
     StopEventPlayBusy();
-    // the run ends at once: the worker closes its download and is joined
+    // the run ends at once: the worker closes its download and goes by itself
     if (m_eventDownloading)
         FinishEventFile(true);
-    m_eventDownload.Stop();
-    delete m_stallClock;
+    RetireEventDownload();
     delete m_ui;
-    if (!m_result->parent())
-        delete m_result;
+    // the docked pane keeps its client: its holder (with the results, when docked) goes with the panel
+    const QPointer<WidgetResult> result(m_result);
+    delete m_dockHolder.data();
+    if (result && !result->parent())
+        delete result.data();
 }
 
 void RecordSearch::SetHost(RecordSearchHost* host)
 {
-    m_host = host;
-    if (m_host)
-        m_host->SetResultWidget(m_result);
+    m_page = host;
+    if (m_page)
+        m_page->SetResultWidget(m_result);
 }
 
 void RecordSearch::Init(CDisplayManager* displayManager, SearchManager* searchManager)
@@ -128,9 +132,11 @@ void RecordSearch::Init(CDisplayManager* displayManager, SearchManager* searchMa
     for (QCheckBox* box : {form->m_chkPeds, form->m_chkVech, form->m_chkBycy})
         connect(box, &QCheckBox::stateChanged, this, &RecordSearch::OnPedsVehcByCyCheckStateChanged);
     connect(m_ui->treeViewGroup, &QTreeView::pressed, this, &RecordSearch::OnTreeViewGroupPressed);
-    connect(m_ui->m_dateEdit->calendarWidget(), &QCalendarWidget::currentPageChanged, this,
-            &RecordSearch::StartRecordDaysQuery);
-    connect(this, &RecordSearch::DateEditPageChange, this, &RecordSearch::StartRecordDaysQuery);
+    // the calendar's record days: asked for each month it shows, and again for a pressed channel
+    m_ui->m_dateEdit->SetValidator([this](int year, int month) { StartRecordDaysQuery(year, month); });
+    m_ui->m_dateEdit->EnableValidator(true);
+    connect(this, &RecordSearch::DateEditPageChange, m_ui->m_dateEdit,
+            &ZODUD::DateEdit::OnCalendarPageChanged);
     form->m_lblPeds->setPixmap(QPixmap(QStringLiteral(":res/default/image/playback/evt_peds.png")));
     form->m_lblVech->setPixmap(QPixmap(QStringLiteral(":res/default/image/playback/evt_vech.png")));
     form->m_lblBycy->setPixmap(QPixmap(QStringLiteral(":res/default/image/playback/evt_bycy.png")));
@@ -146,12 +152,7 @@ void RecordSearch::InitState()
     m_progressTimer = new QTimer(this);
     m_progressTimer->setInterval(kProgressPollMs);
     connect(m_progressTimer, &QTimer::timeout, this, &RecordSearch::handleTimeout);
-    m_eventDownload.SetTarget(this, &m_eventFiles);
-    connect(&m_eventDownload, &EventDownload::ResetEventEvtDownloadThread, this,
-            &RecordSearch::ResetEventEvtDownloadThread, Qt::QueuedConnection);
-    connect(&m_eventDownload, &EventDownload::SetEventEvtDownloadThread, this,
-            &RecordSearch::SetEventEvtDownloadThread, Qt::QueuedConnection);
-    m_stallClock = new QElapsedTimer();
+    m_stallTimeout.Setup(kStallWatchMs);
     m_eventIndex = 0;
     m_eventCount = 0;
     m_lastProgress = 0;
@@ -308,6 +309,14 @@ bool RecordSearch::HasRight(int right, uint32_t itemId, uint32_t groupId, int ki
     act.groupId = static_cast<int>(groupId);
     act.kind = kind;
     return ZODUD::VMSPermWidget::VerifyUserPermission(right, act);
+}
+
+void RecordSearch::paintEvent(QPaintEvent*)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
 }
 
 bool RecordSearch::event(QEvent* event)

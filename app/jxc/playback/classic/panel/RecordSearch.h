@@ -5,6 +5,7 @@
 #include "base/JXCDispatcher.h"
 
 #include "JXBase/CJXTime.h"
+#include "JXBase/CJXTimeout.h"
 #include "JXFSBase/CJXFileDescList.h"
 #include "JXFSBase/IJXFSSearchParam.h"
 #include "JXFSBase/JXFILEAVINFO.h"
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -26,7 +28,6 @@ class IVMSData;
 class PlaybackResultDelegate;
 class PlaybackResultModel;
 class QButtonGroup;
-class QElapsedTimer;
 class QModelIndex;
 class QPushButton;
 class QStandardItem;
@@ -97,6 +98,8 @@ public:
     uint32_t GetEventTypeMask() const;
     bool HasTargetFilter() const;
     void FillGroupTree();
+    // The text of an event style (m_ComboxPlayStyle's entries), translated; empty for an unknown style.
+    static QString EventStyleName(int style);
     // A group added (0), deleted (1) or modified (2, second the record before) elsewhere: only its row
     // changes, the rest of the tree keeps what is open and ticked.
     void OnGroupChanged(int operation, IVMSData* group, IVMSData* second);
@@ -121,6 +124,8 @@ public:
     // worker runs it.
     static uint32_t QueryRecordDays(const RecordDaysRequest& request);
     void StartRecordDaysQuery(int year, int month);
+    // The record days of a month marked bold on the calendar (none when days is 0).
+    void ShowRecordDays(int year, int month, uint32_t days);
     uint32_t RecordDaysMask() const { return m_recordDays; }
 
     // Results.
@@ -147,11 +152,13 @@ public:
     // Whether the download service is downloading.
     bool IsDownloading() const;
     void PlayEventRow(int row);
+    // The record behind an event row: its address is the row's column-2 data at kEventRecordRole; null
+    // for a row without one.
+    const EventRowRecord* EventRowOf(int row) const;
+    static constexpr int kEventRecordRole = Qt::UserRole + 1;
     int CurrentWindow() const { return m_currentWindow; }
     // The row of the record or event table played last (-1 none).
     int CurrentRow() const { return m_currentRow; }
-    // The result filter's pattern: ".*word.*" alternatives of the text's words.
-    static QString FilterKeies(const QString& str);
 
     // Locking and downloading. The lock (lock true) or its toggle goes to the device on a worker while the
     // result list is covered; the row shows what the device then keeps, and signalLockAnswered(0 or the
@@ -159,7 +166,18 @@ public:
     int LockRecordFile(int row, bool lock);
     QString DownloadFolder(int kind, const QString& deviceLabel, const QString& channelName);
     bool IsEventDownloading() const { return m_eventDownloading; }
-    EventDownload* EventDownloader() { return &m_eventDownload; }
+    // The search parameters of the clip around an event: the before and after spans the result panel
+    // offers (EventDownload::FillEventSearchParam). GUI thread: the panel fills them as it queues events.
+    bool FillEventSearchParam(const DeviceEventRecord* event, IJXFSSearchParam* param) const;
+    // One event's recordings, found into the worker's list, downloaded on the worker's thread into the
+    // locator: opened, polled and closed there; the panel only asks the worker to stop or to skip a
+    // stalled file. index and count go to the panel's progress.
+    static void DownloadEventFiles(EventDownload& worker, const QByteArray& locator, int index, int count,
+                                   const QByteArray& key);
+    // The worker of the current (or last) event download run; null before the first.
+    EventDownload* EventDownloader() const { return m_eventDownload; }
+    // Files the last event download run wrote.
+    int EventFilesDownloaded() const { return m_eventDownloaded; }
     // The folder of the last event run (shown when it ended).
     QString LastEventFolder() const { return m_recordFolder; }
 
@@ -211,6 +229,8 @@ public slots:
     void OnTreeViewGroupPressed(const QModelIndex& index);
     void setSearchLocation(int index);
     void OnSearchResultFiltering(const QString& text);
+    // The result filter's pattern: ".*word.*" alternatives of the text's words.
+    QString FilterKeies(const QString& str) const;
     void OnPedsVehcByCyCheckStateChanged(int state);
     void OnChangeFile(uint wnd);
     void searchByGroup(uint groupId, int wnd);
@@ -237,6 +257,8 @@ public slots:
 
 protected:
     bool event(QEvent* event) override;
+    // Plain widget painting, so that a style sheet's background shows.
+    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -263,6 +285,8 @@ private:
     void ClearLoading(int first, int count);
     void ClearEventTable();
     bool StartEventDownload(const QString& locator);
+    // The current worker told to end and handed over (EventDownload::Retire).
+    void RetireEventDownload();
     int FinishEventFile(bool force);
     void ShowDownloadProgress(int index, int count);
     void Warn(const QString& key);
@@ -271,14 +295,14 @@ private:
     long OnConfigSwitched(uint32_t code, intptr_t, IJXRef*, IJXRef*);
 
     Ui::RecordSearch* m_ui;
-    RecordSearchHost* m_host;
+    RecordSearchHost* m_page; // the playback page that holds the panel
     CDisplayManager* m_displayManager = nullptr;
     SearchManager* m_searchManager = nullptr;
     DownloadRecManager* m_downloadService = nullptr;
     WidgetResult* m_result = nullptr;
     // the result panel docked to the host's anchor, or popped out into its dialog; both made on first use
     ZODUD::HelperContainer* m_resultHelper = nullptr;
-    QWidget* m_dockHolder = nullptr;
+    QPointer<QWidget> m_dockHolder; // the pane's client, which the pane does not delete
     ZODUD::FrameLessDialog* m_resultDialog = nullptr;
     QWidget* m_popHolder = nullptr;
     QPushButton* m_popButton = nullptr;
@@ -306,16 +330,17 @@ private:
     QButtonGroup* m_buttonGroup = nullptr;
     Opener m_opener;
     bool m_eventDownloading = false;
-    CJXFileDescList m_eventFiles;
+    std::shared_ptr<CJXFileDescList> m_eventFiles;
     QTimer* m_progressTimer = nullptr;
-    EventDownload m_eventDownload;
+    EventDownload* m_eventDownload = nullptr;
+    int m_eventDownloaded = 0;
     int m_eventIndex = 0;
     int m_eventCount = 0;
     int64_t m_lastProgress = 0;
-    QElapsedTimer* m_stallClock = nullptr;
+    CJXTimeout m_stallTimeout; // the event download's stall watchdog
     int m_treeFindCursor = -1;
     bool m_eventThreadIdle = true;
     bool m_smartTargetFilter = false;
     uint32_t m_recordDays = 0;
-    QList<EventRowRecord> m_eventRows;
+    std::deque<EventRowRecord> m_eventRows; // one per event row; kept in place while the table lists them
 };

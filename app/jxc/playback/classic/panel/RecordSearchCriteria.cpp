@@ -211,12 +211,21 @@ void RecordSearch::on_m_nYear_editingFinished()
     RefillPersianDays(m_ui->m_nYear->value(), m_ui->m_nMonth->currentIndex() + 1);
 }
 
+QString RecordSearch::EventStyleName(int style)
+{
+    for (const auto& entry : RecordSearchRules::EventStyles()) {
+        if (entry.first == style)
+            return tr(entry.second.toLatin1().constData());
+    }
+    return QString();
+}
+
 void RecordSearch::FillEventStyles()
 {
     m_ui->m_ComboxPlayStyle->blockSignals(true);
     m_ui->m_ComboxPlayStyle->clear();
     for (const auto& style : RecordSearchRules::EventStyles())
-        m_ui->m_ComboxPlayStyle->addItem(tr(style.second.toLatin1().constData()), style.first);
+        m_ui->m_ComboxPlayStyle->addItem(EventStyleName(style.first), style.first);
     m_ui->m_ComboxPlayStyle->blockSignals(false);
     on_m_ComboxPlayStyle_currentIndexChanged(m_ui->m_ComboxPlayStyle->currentIndex());
 }
@@ -292,8 +301,8 @@ bool RecordSearch::ReadSearchRange(CJXTime* begin, CJXTime* end)
         *begin = m_searchBegin;
     if (end)
         *end = m_searchEnd;
-    if (m_host)
-        m_host->SetPlaybackDay(year, month, day);
+    if (m_page)
+        m_page->SetPlaybackDay(year, month, day);
     return true;
 }
 
@@ -320,8 +329,8 @@ bool RecordSearch::PrepareRecordDaysQuery(int year, int month, RecordDaysRequest
     uint64_t mask = uint64_t(1) << ((std::max(1, item->GetChnIndex()) - 1) % 64);
     IJXFSSearchParam& param = request->param;
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    const bool online =
-        JXCGetDev(DevicesStatusServices::Server(), item->GetDevId(), device.get()) == 0 && device->IsOnline();
+    const bool online = JXCGetDev(DevicesStatusServices::Server(), item->GetDevId(), device.get()) == 0 &&
+                        DevicesStatusServices::IsOnline(device.get()) == 1;
     if (location == RecordSearchManager::kRecordServers) {
         // the last online record server, asked for the channel by its CUID
         RefPtr<IVMSList> servers(IVMSList::CreateObject());
@@ -331,7 +340,8 @@ bool RecordSearch::PrepareRecordDaysQuery(int year, int month, RecordDaysRequest
         for (int i = 0; i < servers->GetCount(); ++i) {
             auto* server = dynamic_cast<IVMSDataDEV*>(servers->At(i));
             QString url;
-            if (server && server->IsOnline() && server->GetDeviceURL(url) && !url.isEmpty())
+            if (server && DevicesStatusServices::IsOnline(server) == 1 && server->GetDeviceURL(url) &&
+                !url.isEmpty())
                 address = url;
         }
         QString cuid;
@@ -361,25 +371,29 @@ bool RecordSearch::PrepareRecordDaysQuery(int year, int month, RecordDaysRequest
 void RecordSearch::StartRecordDaysQuery(int year, int month)
 {
     RecordDaysRequest request;
-    if (!PrepareRecordDaysQuery(year, month, &request))
+    // no current channel, no online device or no address: no record days, not those asked before
+    if (!PrepareRecordDaysQuery(year, month, &request)) {
+        ShowRecordDays(year, month, 0);
         return;
+    }
     // the device answers off the GUI thread while the panel is covered
     QPointer<RecordSearch> self(this);
     ZODUD::BusyLoading::Run(
         this, [request]() { return QueryRecordDays(request); },
         [self, year, month](uint32_t days) {
-            if (!self)
-                return;
-            self->m_recordDays = days;
-            QCalendarWidget* calendar = self->m_ui->m_dateEdit->calendarWidget();
-            for (int d = 1; d <= QDate(year, month, 1).daysInMonth(); ++d) {
-                QTextCharFormat format;
-                if (days & (1u << (d - 1)))
-                    format.setFontWeight(QFont::Bold);
-                calendar->setDateTextFormat(QDate(year, month, d), format);
-            }
-            emit self->recordDaysChanged(days);
+            if (self)
+                self->ShowRecordDays(year, month, days);
         });
+}
+
+void RecordSearch::ShowRecordDays(int year, int month, uint32_t days)
+{
+    // an answer for a month the calendar no longer shows marks nothing
+    if (year != m_ui->m_dateEdit->ValidatedYear() || month != m_ui->m_dateEdit->ValidatedMonth())
+        return;
+    m_recordDays = days;
+    m_ui->m_dateEdit->SetValidateMask(days);
+    emit recordDaysChanged(days);
 }
 
 void RecordSearch::FillGroupTree()
@@ -534,7 +548,7 @@ void RecordSearch::SelectTreeItemOfWindow(int wnd)
 
 void RecordSearch::on_treeViewGroup_doubleClicked(const QModelIndex& index)
 {
-    if (m_playMode == kEventMode || !m_displayManager || !m_host)
+    if (m_playMode == kEventMode || !m_displayManager || !m_page)
         return;
     IVMSData* data = m_ui->treeViewGroup->getItemData(index);
     if (!data)
@@ -546,9 +560,9 @@ void RecordSearch::on_treeViewGroup_doubleClicked(const QModelIndex& index)
     if (m_searchManager && m_searchManager->IsWindowSearching(window))
         return;
     if (group) {
-        m_host->addChannel(0, data->GetID(), window);
+        m_page->addChannel(0, data->GetID(), window);
     } else if (auto* item = dynamic_cast<IVMSDataGRPItem*>(data)) {
-        m_host->addChannel(item->GetID(), item->GetGroupId(), window);
+        m_page->addChannel(item->GetID(), item->GetGroupId(), window);
     }
     m_ui->treeViewGroup->expand(index);
 }

@@ -60,15 +60,15 @@ void RecordSearch::LayOutResults()
 
 void RecordSearch::MakeResultHelper()
 {
-    QWidget* anchor = m_host ? m_host->ResultAnchor() : nullptr;
+    QWidget* anchor = m_page ? m_page->ResultAnchor() : nullptr;
     if (m_resultHelper || !anchor)
         return;
     m_dockHolder = MakeHolder();
-    // the helper owns its holder and, while docked, the result panel in it
+    // the helper shows its holder (and, while docked, the result panel in it) without deleting it
     m_resultHelper = new ZODUD::HelperContainer(anchor, m_dockHolder);
     m_resultHelper->setObjectName(QStringLiteral("record_result_container"));
     m_resultHelper->SetOrientation(ZODUD::HelperContainer::DockRight);
-    m_resultHelper->SetAutoDeleteClient(true);
+    m_resultHelper->SetAutoDeleteClient(false);
     m_resultHelper->EnableMask(false);
     m_resultHelper->SetCloseHide(true);
     const PopHideButtons buttons = AddPopHideButtons(m_resultHelper);
@@ -82,6 +82,8 @@ void RecordSearch::MakeResultHelper()
             [this] { emit BtnHidePanelSRState(true); });
     Adopt(m_dockHolder, m_result);
     m_resultHelper->hide();
+    if (m_page)
+        m_page->KeepResultHelper(m_resultHelper);
 }
 
 void RecordSearch::ShowResultPanel(int how)
@@ -130,6 +132,8 @@ void RecordSearch::OnPopHelperWidget()
         m_resultDialog->EnableMaskMainWidget(false);
         m_popHolder = MakeHolder();
         m_resultDialog->SetMainWidget(m_popHolder, true);
+        if (m_page)
+            m_page->KeepResultPopup(m_resultDialog);
     }
     if (m_resultHelper)
         m_resultHelper->Dismiss();

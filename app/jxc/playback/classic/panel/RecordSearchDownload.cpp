@@ -37,8 +37,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QPointer>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -92,7 +92,7 @@ int RecordSearch::LockRecordFile(int row, bool lock)
         return -1;
     CJXPlayBackLock request;
     request.SetFileName(file->GetFileName());
-    request.SetLock(lock ? true : !PlaybackResultModel::GetFileLockStatus(file));
+    request.SetLock(lock ? true : !file->GetFileLockStatus());
     const int wnd = m_result->Form()->m_cmbChannel->currentData().toInt();
     VMSDataPBGrid* record = m_displayManager ? m_displayManager->GetWindowData(wnd) : nullptr;
     if (!record)
@@ -118,7 +118,7 @@ int RecordSearch::LockRecordFile(int row, bool lock)
             for (int r = 0; r < self->m_resultModel->GetRowCount(); ++r) {
                 auto* other = dynamic_cast<IJXRFileInfoAV*>(self->m_resultModel->GetRowData(r));
                 if (other && QByteArray(other->GetFileName()) == name) {
-                    PlaybackResultModel::SetFileLockStatus(other, answer.locked);
+                    other->SetFileLockStatus(answer.locked);
                     break;
                 }
             }
@@ -182,7 +182,7 @@ void RecordSearch::on_m_btnDownLoad_clicked()
     } else {
         for (int r = 0; r < form->m_listEventResult->rowCount(); ++r) {
             QTableWidgetItem* check = form->m_listEventResult->item(r, 0);
-            if (check && check->checkState() == Qt::Checked && r < m_eventRows.size())
+            if (check && check->checkState() == Qt::Checked && EventRowOf(r))
                 ++count;
         }
     }
@@ -244,21 +244,84 @@ void RecordSearch::on_m_btnDownLoad_clicked()
                             target.constData(), key.constData());
 }
 
+bool RecordSearch::FillEventSearchParam(const DeviceEventRecord* event, IJXFSSearchParam* param) const
+{
+    Ui::RecordSearchResult* form = m_result->Form();
+    return EventDownload::FillEventSearchParam(event, param, form->m_ComboxPlayBefore->currentData().toInt(),
+                                               form->m_ComboxPlayDelay->currentData().toInt());
+}
+
+void RecordSearch::DownloadEventFiles(EventDownload& worker, const QByteArray& locator, int index, int count,
+                                      const QByteArray& key)
+{
+    if (worker.m_stop)
+        return;
+    worker.m_progress = 0;
+    worker.m_skip = false;
+    worker.Post(index, count);
+    if (worker.m_fileList->IsEmpty())
+        return;
+    JXDOWNLOAD download = nullptr;
+    if (JXDownloadOpenFile(&download, locator.constData(), worker.m_fileList.get()) != 0)
+        return;
+    JXDownloadSetKey(download, key.constData(), key.constData(), key.constData());
+    if (JXDownloadStart(download) == 0) {
+        QElapsedTimer stall;
+        stall.start();
+        int64_t last = -1;
+        while (!worker.m_stop && !worker.m_skip) {
+            int status = 0;
+            int error = 0;
+            int64_t value = 0;
+            if (JXDownloadGetProgress(download, &status, &error, &value) != 0)
+                break;
+            if (status & (JXDOWNLOAD_STATUS_DONE | JXDOWNLOAD_STATUS_FAILED)) {
+                if (status & JXDOWNLOAD_STATUS_DONE)
+                    ++worker.m_downloaded;
+                break;
+            }
+            if (value != last) {
+                last = value;
+                worker.m_progress = value;
+                stall.restart();
+            } else if (stall.elapsed() > EventDownload::kStallMs) {
+                break;
+            }
+            JXSleepMS(EventDownload::kPollMs);
+        }
+    }
+    JXDownloadStop(download);
+    JXDownloadClose(download);
+}
+
+void RecordSearch::RetireEventDownload()
+{
+    EventDownload::Retire(m_eventDownload);
+    m_eventDownload = nullptr;
+}
+
 bool RecordSearch::StartEventDownload(const QString& locator)
 {
     Ui::RecordSearchResult* form = m_result->Form();
-    m_eventDownload.Stop();
+    // a new worker for each run: the last one is not waited for
+    RetireEventDownload();
+    m_eventDownload = new EventDownload(this);
+    connect(m_eventDownload, &EventDownload::ResetEventEvtDownloadThread, this,
+            &RecordSearch::ResetEventEvtDownloadThread, Qt::QueuedConnection);
+    connect(m_eventDownload, &EventDownload::SetEventEvtDownloadThread, this,
+            &RecordSearch::SetEventEvtDownloadThread, Qt::QueuedConnection);
     m_eventDownloading = true;
-    m_eventFiles.RemoveAll();
-    m_eventDownload.SetSaveLocator(locator.toUtf8());
-    m_eventDownload.SetClipSeconds(form->m_ComboxPlayBefore->currentData().toInt(),
-                                   form->m_ComboxPlayDelay->currentData().toInt());
+    m_eventDownloaded = 0;
+    m_eventFiles = std::make_shared<CJXFileDescList>();
+    m_eventDownload->SetTarget(this, m_eventFiles);
+    m_eventDownload->SetSaveLocator(locator.toUtf8());
     int queued = 0;
-    for (int r = 0; r < form->m_listEventResult->rowCount() && r < m_eventRows.size(); ++r) {
+    for (int r = 0; r < form->m_listEventResult->rowCount(); ++r) {
         QTableWidgetItem* check = form->m_listEventResult->item(r, 0);
-        if (!check || check->checkState() != Qt::Checked)
+        const EventRowRecord* record = EventRowOf(r);
+        if (!check || check->checkState() != Qt::Checked || !record)
             continue;
-        const EventRowRecord& row = m_eventRows[r];
+        const EventRowRecord& row = *record;
         // the right on the event's own kind: video item 0, alarm input 1
         const int kind = row.event.code == 1 ? 1 : 0;
         if (!HasRight(kDownloadRight, static_cast<uint32_t>(row.itemId), static_cast<uint32_t>(row.groupId),
@@ -266,6 +329,7 @@ bool RecordSearch::StartEventDownload(const QString& locator)
             continue;
         EventDownloadItem item;
         item.row = row;
+        item.searchable = FillEventSearchParam(&row.event, &item.param);
         RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
         if (JXCGetGroup(DevicesStatusServices::Server(), static_cast<uint32_t>(row.groupId), group.get()) ==
             0) {
@@ -281,7 +345,7 @@ bool RecordSearch::StartEventDownload(const QString& locator)
                 }
             }
         }
-        m_eventDownload.AddEvent(item);
+        m_eventDownload->AddEvent(item);
         ++queued;
     }
     if (queued == 0) {
@@ -290,33 +354,40 @@ bool RecordSearch::StartEventDownload(const QString& locator)
         return false;
     }
     m_lastProgress = 0;
-    m_stallClock->start();
-    m_eventDownload.ThreadStart();
+    m_stallTimeout.Update();
+    m_eventDownload->ThreadStart();
     m_progressTimer->start();
     return true;
 }
 
 void RecordSearch::handleTimeout()
 {
-    const int64_t progress = m_eventDownload.Progress();
+    if (!m_eventDownload)
+        return;
+    const int64_t progress = m_eventDownload->Progress();
     if (progress != m_lastProgress) {
         m_lastProgress = progress;
-        m_stallClock->restart();
-    } else if (m_stallClock->elapsed() > kStallWatchMs) {
+        m_stallTimeout.Update();
+    } else if (m_stallTimeout.Check()) {
         // the worker closes the stalled file and moves on
-        m_eventDownload.SkipCurrent();
-        m_stallClock->restart();
+        m_eventDownload->SkipCurrent();
+        m_stallTimeout.Update();
     }
 }
 
 int RecordSearch::FinishEventFile(bool force)
 {
     const bool wasRunning = m_eventDownloading;
-    m_eventDownload.Stop();
-    // the worker has ended: what it posted of this run is no news for the next one
+    if (m_eventDownload) {
+        m_eventDownloaded = m_eventDownload->Downloaded();
+        // a worker still searching or downloading is told to end and left to it: never waited for here
+        if (m_eventDownload->IsRunning())
+            RetireEventDownload();
+    }
+    // what the run posted is no news for the next one
     QCoreApplication::removePostedEvents(this, CMessageEvent::Type());
     m_eventDownloading = false;
-    m_eventFiles.RemoveAll();
+    m_eventFiles.reset();
     m_progressTimer->stop();
     ShowDownloadProgress(0, 0);
     // a run that went to its end says where the clips went; a stopped one says nothing

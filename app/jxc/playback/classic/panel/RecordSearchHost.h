@@ -2,6 +2,9 @@
 
 class QWidget;
 class WidgetResult;
+namespace ZODUD {
+class HelperContainer;
+}
 
 // What the search panel needs of the playback page that holds it.
 class RecordSearchHost
@@ -18,4 +21,8 @@ public:
     virtual void SetResultWidget(WidgetResult* widget) = 0;
     // The widget the result panel docks to (its right edge); null: the panel is not docked.
     virtual QWidget* ResultAnchor() { return nullptr; }
+    // The page keeps the docked container of the results and their pop-out window, which the panel makes
+    // on first use, and deletes them with itself.
+    virtual void KeepResultHelper(ZODUD::HelperContainer* /*helper*/) {}
+    virtual void KeepResultPopup(QWidget* /*popup*/) {}
 };

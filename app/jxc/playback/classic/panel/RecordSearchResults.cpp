@@ -304,8 +304,8 @@ void RecordSearch::on_devSearchButton_clicked()
 {
     m_ui->devSearchButton->setFocus();
     emit closeAll(false);
-    if (m_host)
-        m_host->SetTemporaryLayout(1, 0);
+    if (m_page)
+        m_page->SetTemporaryLayout(1, 0);
     ClearResults();
     ClearEventTable();
     RecordSearchManager* manager = m_searchManager->GetEventManager();
@@ -420,10 +420,11 @@ void RecordSearch::search_end(int ret, int type, int subtype, int wnd)
         UpdateWindowLabel(wnd);
         return;
     }
-    if (m_host && m_host->IsSyncLimitReached()) {
-        UpdateWindowLabel(wnd);
+    if (m_page && m_page->IsSyncLimitReached()) {
+        // the record goes first: the window's label then names no channel
         record->Clear();
-        Notify(QStringLiteral("K4711_Fail"), tr("K8611_SyncSupportMax").arg(m_host->MaxSyncNum()), 1);
+        UpdateWindowLabel(wnd);
+        Notify(QStringLiteral("K4711_Fail"), tr("K8611_SyncSupportMax").arg(m_page->MaxSyncNum()), 1);
         return;
     }
     if (subtype == 1) {
@@ -521,7 +522,7 @@ int RecordSearch::FillEventTable()
         row.groupId = event->groupId;
         row.itemId = event->itemId;
         row.event = event->record;
-        m_eventRows.append(row);
+        m_eventRows.push_back(row);
         const int n = table->rowCount();
         table->insertRow(n);
         auto* check = new QTableWidgetItem(QString());
@@ -532,7 +533,9 @@ int RecordSearch::FillEventTable()
         table->setItem(n, 1, new QTableWidgetItem(QStringLiteral("%1").arg(channel)));
         auto* name = new QTableWidgetItem(event->name.ToQString());
         name->setToolTip(event->name.ToQString());
-        name->setData(Qt::UserRole, n);
+        // the row's record by its address, which EventRowOf looks for among the panel's own records
+        name->setData(kEventRecordRole,
+                      QVariant::fromValue<qulonglong>(reinterpret_cast<quintptr>(&m_eventRows.back())));
         table->setItem(n, 2, name);
         const QString time = TimeText(CJXTime(event->record.time));
         auto* when = new QTableWidgetItem(time);
@@ -544,7 +547,7 @@ int RecordSearch::FillEventTable()
     return table->rowCount();
 }
 
-QString RecordSearch::FilterKeies(const QString& str)
+QString RecordSearch::FilterKeies(const QString& str) const
 {
     return RecordSearchRules::FilterKeies(str);
 }
@@ -569,9 +572,10 @@ void RecordSearch::FilterEventTable(const QString& text)
             if (table->item(r, c) && table->item(r, c)->text().contains(needle, Qt::CaseInsensitive))
                 shown = true;
         }
-        if (shown && m_smartTargetFilter && r < m_eventRows.size())
+        const EventRowRecord* record = EventRowOf(r);
+        if (shown && m_smartTargetFilter && record)
             shown =
-                RecordSearchRules::TargetShown(m_eventRows[r].event.code, form->m_chkPeds->isChecked(),
+                RecordSearchRules::TargetShown(record->event.code, form->m_chkPeds->isChecked(),
                                                form->m_chkVech->isChecked(), form->m_chkBycy->isChecked());
         table->setRowHidden(r, !shown);
     }
@@ -673,11 +677,25 @@ void RecordSearch::on_m_listEventResult_itemDoubleClicked(QTableWidgetItem* item
         StopEventPlayBusy();
 }
 
+const EventRowRecord* RecordSearch::EventRowOf(int row) const
+{
+    QTableWidgetItem* name = m_result->Form()->m_listEventResult->item(row, 2);
+    if (!name)
+        return nullptr;
+    const quintptr address = static_cast<quintptr>(name->data(kEventRecordRole).toULongLong());
+    for (const EventRowRecord& record : m_eventRows) {
+        if (reinterpret_cast<quintptr>(&record) == address)
+            return &record;
+    }
+    return nullptr;
+}
+
 void RecordSearch::PlayEventRow(int row)
 {
-    if (row < 0 || row >= m_eventRows.size())
+    const EventRowRecord* found = EventRowOf(row);
+    if (!found)
         return;
-    const EventRowRecord& record = m_eventRows[row];
+    const EventRowRecord& record = *found;
     RefPtr<IVMSDataGRP> group = GroupOf(static_cast<uint32_t>(record.groupId));
     if (!group)
         return;

@@ -14,9 +14,9 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
-VideoPanelPlayback::VideoPanelPlayback(QWidget* parent)
-    : ZODUD::VideoDisplayPanel(parent), m_loading(QStringLiteral(":res/default/image/common/loading.png"))
+VideoPanelPlayback::VideoPanelPlayback(QWidget* parent) : ZODUD::VideoDisplayPanel2(parent)
 {
+    SetGridAnimationPix(QPixmap(QStringLiteral(":res/default/image/common/loading.png")));
     setAcceptDrops(true);
 }
 
@@ -58,10 +58,10 @@ void VideoPanelPlayback::SetLoading(int index, bool loading)
     if (!mark && loading) {
         mark = new QLabel(grid);
         mark->setObjectName(QLatin1String(kLoadingMarkName));
-        mark->setPixmap(m_loading);
+        mark->setPixmap(GridAnimationPix());
         mark->setAttribute(Qt::WA_TransparentForMouseEvents);
         mark->setAttribute(Qt::WA_TranslucentBackground);
-        mark->resize(m_loading.size());
+        mark->resize(GridAnimationPix().size());
     }
     if (mark) {
         PlaceLoadingMark(grid);

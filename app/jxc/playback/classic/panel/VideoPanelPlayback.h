@@ -3,7 +3,7 @@
 #include "cell/layout/SplitLayout.h"
 
 #include "Dovrel/IVMSDataPanelGrid.h"
-#include "Plimsa/VideoDisplayPanel.h"
+#include "Plimsa/VideoDisplayPanel2.h"
 
 #include "VAZavu/JXPlayer.h"
 
@@ -14,7 +14,7 @@ class PlaybackFisheye;
 
 // The video grid of the classic playback page, with the page's loading picture over the windows that wait.
 // Channels dragged from a group tree drop on a window (SignalDataDroped with the window and the drag's text).
-class VideoPanelPlayback : public ZODUD::VideoDisplayPanel
+class VideoPanelPlayback : public ZODUD::VideoDisplayPanel2
 {
     Q_OBJECT
 
@@ -22,7 +22,7 @@ public:
     explicit VideoPanelPlayback(QWidget* parent = nullptr);
     ~VideoPanelPlayback() override;
 
-    const QPixmap& LoadingPicture() const { return m_loading; }
+    const QPixmap& LoadingPicture() const { return GridAnimationPix(); }
     // One window per cell of the layout; SetGridLayout is its other name (page and selection unused).
     void SetSplitLayout(const SplitLayout& layout);
     using ZODUD::VideoDisplayPanel::SetGridLayout;
@@ -69,7 +69,6 @@ private:
     // The two windows' marks and records change places with them.
     void ExchangeWindows(int from, int to);
 
-    QPixmap m_loading;
     QSet<int> m_loadingWindows;
     int m_pressedWindow = -1; // the window a left press began on, while it is held
     QPoint m_pressedAt;       // global

@@ -53,9 +53,7 @@ PageImageViewer::PageImageViewer(int id, QWidget* parent)
     connect(ctrl, &PbControlPanel::SigClearScreen, this, &PageImageViewer::CloseAll);
     connect(ctrl, &PbControlPanel::SigFullScreen, this, &PageImageViewer::OnCtrlFullscreen);
     connect(ctrl, &PbControlPanel::SigDownList, m_layout, &UxPagePlayback::OnToggleResult);
-    m_downloader = new PicDownloadThread([this](int code, int panel, const QString& file, CPacket* packet) {
-        emit SigFileDl(code, panel, file, packet);
-    });
+    m_downloader = new PicDownloadThread(this);
     connect(this, SIGNAL(SigFileDl(int, int, QString, void*)), this,
             SLOT(OnFileDownloadMessage(int, int, QString, void*)));
     m_pictureArrived = false;

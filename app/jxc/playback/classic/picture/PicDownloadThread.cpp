@@ -1,5 +1,7 @@
 #include "playback/classic/picture/PicDownloadThread.h"
 
+#include "playback/classic/picture/PageImageViewer.h"
+
 #include "playback/classic/picture/PicutreSearchResult.h"
 
 #include "base/DevicesStatusServices.h"
@@ -19,6 +21,13 @@ namespace {
 constexpr uint32_t kStopCommand = 1;
 constexpr int kCancelSliceMs = 100;
 } // namespace
+
+PicDownloadThread::PicDownloadThread(PageImageViewer* owner) : CJXThread(nullptr, 0, 30), m_owner(owner)
+{
+    m_deliver = [owner](int code, int panel, const QString& file, CPacket* packet) {
+        emit owner->SigFileDl(code, panel, file, packet);
+    };
+}
 
 PicDownloadThread::PicDownloadThread(Delivery deliver)
     : CJXThread(nullptr, 0, 30), m_deliver(std::move(deliver))

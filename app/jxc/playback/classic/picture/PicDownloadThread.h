@@ -14,6 +14,7 @@
 
 class CJXFileDescList;
 class CPacket;
+class PageImageViewer;
 
 // Fetches single pictures into memory for the viewer panels, one request at a time in request order. Each
 // request that could be opened and started ends with one delivery (code, panel, locator, picture with one
@@ -27,6 +28,9 @@ public:
     static constexpr int kPollMs = 50;
     static constexpr int kGiveUpMs = 10000;
 
+    // The page's fetches: each delivery is the owner's SigFileDl (queued to the page's thread).
+    explicit PicDownloadThread(PageImageViewer* owner);
+    // Deliveries to a function of the caller's (called on the worker's thread).
     explicit PicDownloadThread(Delivery deliver);
     ~PicDownloadThread() override;
 
@@ -43,6 +47,7 @@ private:
 
     QList<PictureViewRequest> m_queue;
     mutable std::mutex m_queueLock;
+    PageImageViewer* m_owner = nullptr; // the page on which SigFileDl is emitted, when it made the worker
     Delivery m_deliver;
 };
 

@@ -1,5 +1,7 @@
 #include "playback/classic/picture/PictureRules.h"
 
+#include "Plimsa/DAVIrovude.h"
+
 #include "JXBase/CJXTime.h"
 
 #include <QCoreApplication>
@@ -69,12 +71,7 @@ QString SaveName(int channel, const QString& endIso, const QString& locator)
 QString SafeFolderLevel(const QString& text)
 {
     QString level = text;
-    for (QChar& c : level) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20 ||
-            QStringLiteral("*?\"<>|").contains(c))
-            c = QLatin1Char('_');
-    }
-    level.replace(QLatin1String(".."), QLatin1String("_"));
+    DAVIrovude::ReplaceSpecialCharacters(level);
     level = level.trimmed();
     if (level == QLatin1String("."))
         level = QStringLiteral("_");

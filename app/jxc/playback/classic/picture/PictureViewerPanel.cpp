@@ -128,9 +128,7 @@ void PicturePanelGrid::DrawContent(QPainter* painter, const QRect& rect)
         if (m_errorCode != 0) {
             centred(Tr("K3522_MsgDownloadFileErr"));
         } else {
-            QRect target(QPoint(0, 0), m_picture.size().scaled(rect.size(), Qt::KeepAspectRatio));
-            target.moveCenter(rect.center());
-            painter->drawPixmap(target, m_picture);
+            painter->drawPixmap(rect, m_picture);
         }
     }
 }

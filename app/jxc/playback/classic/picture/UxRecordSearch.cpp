@@ -104,11 +104,14 @@ void UxRecordSearch::LoadGroupTree()
     }
     GroupTreeView* tree = m_ui->treeViewGroup;
     tree->hideRtsp(true);
-    tree->setItemType(GroupTreeView::kShowVideo);
+    tree->setItemType(GroupTreeView::kShowVideo | GroupTreeView::kShowAlarm);
+    tree->setUserRole(Qt::UserRole);
     tree->setDragEnabled(false);
     tree->setCheckable(true);
     tree->SetCheckVisible(true);
     tree->create(groups.get());
+    // channels only: the alarm inputs made with them stay hidden
+    tree->setVisible(GroupTreeView::kShowVideo);
     tree->setExpandsOnDoubleClick(false);
 }
 

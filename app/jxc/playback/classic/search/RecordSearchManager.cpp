@@ -18,6 +18,7 @@
 #include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/NotifierManager.h"
 
+#include <QTime>
 #include <QCoreApplication>
 
 int CurrentPlaybackType = 0;
@@ -362,7 +363,8 @@ SearchObject* RecordSearchManager::FindWorker(unsigned deviceId) const
 void RecordSearchManager::EndWindows(SearchObject* worker, int ret)
 {
     for (const WindowChannelRequest* request : worker->GetRequests()) {
-        JXPrintf("end file search (%s)\n", "RecordSearchManager");
+        JXPrintf("end file search (%s) %s\n", "RecordSearchManager::search_end",
+                 qPrintable(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"))));
         emit signalSearchEnd(ret, m_type, m_subtype, request->windowIndex);
     }
     m_searching = false;
@@ -414,6 +416,8 @@ void RecordSearchManager::processFiles(SearchObject* worker)
         if (!target->m_fileList)
             target->m_fileList = new CJXFileDescList();
         auto* copy = new CJXFileDesc(*file);
+        // the worker's id: the record server that found it (a device's own worker for a device)
+        copy->setServerId(worker->GetDeviceId());
         if (target->m_fileList->Add(copy) != 0)
             delete copy;
     }

@@ -81,9 +81,9 @@ signals:
     void signalSearchStart();
 
 public slots:
-    void search_end(int nResult, uint devID, int type, int subtype);
-    void searchEvent_end(int nResult, uint devID, int type, int subtype);
-    void searchSmart_end(int nResult, uint devID, int type, int subtype);
+    virtual void search_end(int nResult, uint devID, int type, int subtype);
+    virtual void searchEvent_end(int nResult, uint devID, int type, int subtype);
+    virtual void searchSmart_end(int nResult, uint devID, int type, int subtype);
 
 private:
     int StartRecord(SearchObject* worker, int mediaType);

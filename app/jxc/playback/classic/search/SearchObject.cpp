@@ -185,6 +185,11 @@ int SearchObject::remoteSearchEvent()
 
 int SearchObject::remoteSearchSmart()
 {
+    // the device reads as much geometry as the kind has: a shorter block is refused here, not over-read
+    if (!m_smartArea.isEmpty() && m_smartArea.size() < JXCGISmartGeometryBytes(m_smartRequest.kind)) {
+        m_smartArea.clear();
+        return -1;
+    }
     JXCGIHANDLE handle = nullptr;
     int result = JXCGIConfigCreate(&handle, m_info.url.constData());
     if (result != 0)
@@ -349,8 +354,11 @@ CgiMediaSearchRequest SearchObject::CgiRequest(const IJXFSSearchParam& param)
 {
     CgiMediaSearchRequest request;
     const int stream = param.GetStreamType();
+    request.mediaType = static_cast<uint8_t>(param.GetMediaType());
+    request.recordType = SearchRules::CgiRecordType(param.GetRecordType());
     request.channelMask = param.GetMaskWord(stream, 0);
     request.channelMaskHigh = param.GetMaskWord(stream, 1);
+    request.streamType = static_cast<uint8_t>(stream);
     const auto fill = [](const CJXTime& time, int32_t* date, int32_t* clock) {
         date[0] = time.GetYear();
         date[1] = time.GetMonth();
@@ -373,10 +381,9 @@ int SearchObject::SearchCgiRecords(const CgiRecordSource& source, const CgiMedia
         return result;
     CgiMediaSearchResult* results = nullptr;
     int count = 0;
-    // the device answers what it keeps apart first: one that does not answer fails before the search
-    result = JXCGIGetDeviceSpecialInfo(handle);
-    if (result == 0)
-        result = JXCGIMediaSearch(handle, &request, 0, &results, &count);
+    // what the device keeps apart is asked first; its answer changes nothing of the search
+    JXCGIGetDeviceSpecialInfo(handle);
+    result = JXCGIMediaSearch(handle, &request, 0, &results, &count);
     for (int i = 0; result == 0 && i < count; ++i) {
         const CgiMediaSearchResult& found = results[i];
         const CJXTime begin(found.beginDate[0], found.beginDate[1], found.beginDate[2], found.beginTime[0],

@@ -21,6 +21,20 @@ std::array<uint64_t, 4> ChannelMaskWords(const QList<int>& channels)
     return words;
 }
 
+uint8_t CgiRecordType(int recordType)
+{
+    switch (recordType) {
+    case 0:
+        return 0;
+    case 1:
+        return 2;
+    case 4:
+        return 1;
+    default:
+        return 0xFF;
+    }
+}
+
 QString RecordFileUri(const QString& deviceUrl, const QString& user, const QString& password, bool tls,
                       const QString& fileName)
 {

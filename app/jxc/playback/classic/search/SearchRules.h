@@ -29,6 +29,9 @@ constexpr uint32_t kKiB = 1024;
 
 // Four 64-bit words: channels 1-64 in word 0 (bit n-1), 65-128 in word 1 ...; channels above 256 dropped.
 std::array<uint64_t, 4> ChannelMaskWords(const QList<int>& channels);
+// A search parameter's record type as the device CGI's record search takes it: 0xFFFF 255, 0 0, 1 2, 4 1;
+// any other 255.
+uint8_t CgiRecordType(int recordType);
 
 // "%1/mode=file&type=rec&filename=%2" of a device's address; "%1/tls=1/mode=..." for a TLS device whose
 // address says "tls=1". The password replaces "*****" and the credentials go in as the address's

@@ -92,6 +92,8 @@ protected:
     }
     static constexpr int kLongestFileSec = 30;
     static constexpr int kSearchWaitMs = 60000;
+    // a record search the device answers this late
+    static constexpr int kSlowSearchMs = 12000;
 
     // The download service's tasks: state, percent and file written, for failure messages.
     static QString TaskStates()
@@ -126,6 +128,7 @@ protected:
     }
     void TearDown() override
     {
+        s_devsim->SetSearchDelay(0);
         m_panelHost.reset();
         DownloadRecManager::ReleaseInstance();
         ClassicFixture::TearDown();
@@ -173,6 +176,17 @@ protected:
         events->SetEventMask(0x4);
         return events->Start() == 0 && WaitFor([&] { return ended.count() > 0; }) &&
                m_host.result->Form()->m_listEventResult->rowCount() > 1;
+    }
+    // The ticked events' recordings of a few seconds around each, downloaded by the download button to the
+    // run's end.
+    bool DownloadShortClips()
+    {
+        Ui::RecordSearchResult* form = m_host.result->Form();
+        form->m_ComboxPlayBefore->setCurrentIndex(0);
+        form->m_ComboxPlayDelay->setCurrentIndex(0);
+        QTest::mouseClick(form->m_btnDownLoad, Qt::LeftButton);
+        return m_searchPanel->IsEventDownloading() &&
+               WaitFor([&] { return !m_searchPanel->IsEventDownloading(); }, kSearchWaitMs);
     }
     IJXRFileInfoAV* Row(int row) const
     {
@@ -352,19 +366,50 @@ TEST_F(RecordSearchPanelTest, AnEventDownloadThatEndsSaysWhereTheClipsWentAndASt
     EXPECT_FALSE(m_searchPanel->IsEventDownloading());
     EXPECT_EQ(boxes.size(), 2);
     // a short clip of one event runs to its end and tells the folder it went to
-    form->m_ComboxPlayBefore->setCurrentIndex(0);
-    form->m_ComboxPlayDelay->setCurrentIndex(0);
-    QTest::mouseClick(form->m_btnDownLoad, Qt::LeftButton);
-    ASSERT_TRUE(m_searchPanel->IsEventDownloading());
-    EXPECT_TRUE(WaitFor([&] { return !m_searchPanel->IsEventDownloading(); }, kSearchWaitMs));
+    EXPECT_TRUE(DownloadShortClips());
     ZODUD::MessageBox::SetAnswerer(nullptr);
     const QString folder = m_searchPanel->LastEventFolder();
     ASSERT_EQ(boxes.size(), 3) << boxes.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(boxes.last(),
               QCoreApplication::translate("RecordSearch", "K6013_Downloaded") + QLatin1Char('\n') + folder);
     EXPECT_TRUE(folder.startsWith(m_downloads.path() + QStringLiteral("/Download")));
-    EXPECT_EQ(m_searchPanel->EventDownloader()->Downloaded(), 1);
+    EXPECT_EQ(m_searchPanel->EventFilesDownloaded(), 1);
     EXPECT_FALSE(form->m_progCtrl->isVisible());
+}
+
+TEST_F(RecordSearchPanelTest, StoppingAnEventDownloadWhileItsDeviceIsSlowToAnswerReturnsAtOnce)
+{
+    ASSERT_TRUE(SearchEvents());
+    Ui::RecordSearchResult* form = m_host.result->Form();
+    QTableWidget* table = form->m_listEventResult;
+    QStringList boxes;
+    ZODUD::MessageBox::SetAnswerer([&](QMessageBox::Icon, const QString&, const QString& text, int) {
+        boxes << text;
+        return int(QMessageBox::Ok);
+    });
+    table->item(0, 0)->setCheckState(Qt::Checked);
+    // the device takes its time over the search of the first event's recordings
+    ASSERT_TRUE(s_devsim->SetSearchDelay(kSlowSearchMs));
+    QTest::mouseClick(form->m_btnDownLoad, Qt::LeftButton);
+    ASSERT_TRUE(m_searchPanel->IsEventDownloading());
+    ASSERT_TRUE(WaitFor([] { return s_devsim->WaitingSearches() > 0; }));
+    // stopped while the worker waits on the device: the stop question, then the panel is free at once
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(form->m_btnDownLoad, Qt::LeftButton);
+    const qint64 stopMs = clock.elapsed();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_LT(stopMs, kSlowSearchMs / 4) << "the stop waited on the device";
+    EXPECT_FALSE(m_searchPanel->IsEventDownloading());
+    EXPECT_FALSE(form->m_progCtrl->isVisible());
+    EXPECT_EQ(form->m_btnDownLoad->text(), QCoreApplication::translate("RecordSearch", "K0069_strDownLoad"));
+    // with the device quick again the next run goes to its end while the stopped one may still wait
+    ASSERT_TRUE(s_devsim->SetSearchDelay(0));
+    EXPECT_TRUE(DownloadShortClips());
+    ZODUD::MessageBox::SetAnswerer(nullptr);
+    EXPECT_EQ(m_searchPanel->EventFilesDownloaded(), 1);
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxes.last().startsWith(QCoreApplication::translate("RecordSearch", "K6013_Downloaded")));
 }
 
 TEST_F(RecordSearchPanelTest, ACloudDevicesDownloadsGoUnderItsCloudIdAndChannelName)

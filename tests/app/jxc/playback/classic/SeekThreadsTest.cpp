@@ -1,7 +1,7 @@
 #include "playback/classic/engine/CPlaybackTime.h"
 #include "playback/classic/engine/CSeekTimeThread.h"
 #include "playback/classic/engine/CSmartSeekTimeThread.h"
-#include "playback/classic/engine/PlaybackSeekTarget.h"
+#include "playback/classic/engine/CDisplayManager.h"
 
 #include "JXBase/CJXTime.h"
 
@@ -16,8 +16,8 @@
 #include <vector>
 
 namespace {
-// Records what the threads ask of the engine.
-class RecordingTarget : public PlaybackSeekTarget
+// An engine that records what the threads ask of it instead of seeking players.
+class RecordingTarget : public CDisplayManager
 {
 public:
     struct Call
@@ -28,7 +28,7 @@ public:
         int64_t atMs;
     };
 
-    RecordingTarget() { m_clock.start(); }
+    RecordingTarget() : CDisplayManager(1) { m_clock.start(); }
 
     int SeekTime(int window, const CJXTime* time) override
     {

@@ -51,9 +51,11 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -72,9 +74,8 @@ constexpr int kClipPlayMs = 6000;      // how long the clip's marks lie apart
 constexpr int kSeekSlackSeconds = 300; // one pixel of the 24-hour bar is about a minute and a half
 constexpr int kCursorSlackSeconds = 3; // the cursor follows the play time once a second
 constexpr int kSmartSamples = 90;
-constexpr int kFileAcceptCheckMs = 2000;
-constexpr int kFileAcceptTries = 3;
-constexpr int kSettleMs = 1000; // late answers of other searches laying the results out again
+constexpr int kFileListTries = 100; // polls of kPollMs for the folder's list
+constexpr int kSettleMs = 1000;     // late answers of other searches laying the results out again
 
 class FrameFlow : public ProgramFlow
 {
@@ -88,7 +89,7 @@ public:
         RunSteps(Steps(), kPollMs, kStepLimitMs, QStringLiteral("frame-stuck"));
     }
 
-    // The clip dialog is answered with mp4; the open-file dialog gets the clip's path typed in.
+    // The clip dialog is answered with mp4; in the open-file dialog the clip is opened from its folder.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::ChildAdded &&
@@ -128,46 +129,55 @@ public:
             });
         } else if (auto* files = qobject_cast<QFileDialog*>(watched)) {
             m_log(QStringLiteral("frameflow file dialog shown"));
-            const QString path = m_clipPath;
-            QTimer::singleShot(kPollMs, files, [this, files, path] {
-                auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                if (!name || path.isEmpty()) {
-                    files->reject();
-                    return;
-                }
-                name->setFocus();
-                QTest::keyClicks(name, path);
-                // the name's completer may take the first Return: the dialog's Open button accepts
-                auto* buttons = files->findChild<QDialogButtonBox*>();
-                QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
-                m_log(
-                    QStringLiteral("frameflow file typed=[%1] open=%2").arg(name->text()).arg(open ? 1 : 0));
-                if (open)
-                    ClickCenter(open);
-                else
-                    QTest::keyClick(name, Qt::Key_Return);
-                AcceptAgainWhileOpen(files, kFileAcceptTries);
-            });
+            if (m_clipPath.isEmpty()) {
+                QTimer::singleShot(kPollMs, files, [files] { files->reject(); });
+            } else {
+                // the dialog goes to the clip's folder, as the operator would go there first; the clip is
+                // double-clicked where the folder's list shows it
+                const QFileInfo clip(m_clipPath);
+                files->setDirectory(clip.absolutePath());
+                OpenWhenListed(files, clip.fileName(), kFileListTries);
+            }
         }
         return false;
     }
 
 private:
-    // A loaded machine may show the name's completer just as Open is clicked, which then only closes the
-    // completer: while the dialog stays open, Open is clicked again.
-    void AcceptAgainWhileOpen(QFileDialog* files, int tries)
+    // The folder's list fills on a thread of the dialog's own: once it shows the clip, the clip's row is
+    // double-clicked; a list that never shows it gets the name typed and Open clicked.
+    void OpenWhenListed(QFileDialog* files, const QString& name, int tries)
     {
-        QTimer::singleShot(kFileAcceptCheckMs, files, [this, files, tries] {
-            if (!files->isVisible() || tries <= 0)
+        QTimer::singleShot(kPollMs, files, [this, files, name, tries] {
+            if (!files->isVisible())
                 return;
+            auto* list = files->findChild<QListView*>(QStringLiteral("listView"));
+            QAbstractItemModel* model = list ? list->model() : nullptr;
+            const QModelIndexList found = model ? model->match(model->index(0, 0, list->rootIndex()),
+                                                               Qt::DisplayRole, name, 1, Qt::MatchExactly)
+                                                : QModelIndexList();
+            if (!found.isEmpty()) {
+                m_log(QStringLiteral("frameflow file listed name=[%1]").arg(name));
+                ClickRow(list, found.first(), true);
+                return;
+            }
+            if (tries > 0) {
+                OpenWhenListed(files, name, tries - 1);
+                return;
+            }
+            auto* edit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             auto* buttons = files->findChild<QDialogButtonBox*>();
             QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
-            m_log(QStringLiteral("frameflow file dialog still open, tries left=%1").arg(tries));
+            m_log(QStringLiteral("frameflow file not listed, typed name=[%1] open=%2")
+                      .arg(name)
+                      .arg(open ? 1 : 0));
+            if (!edit || !open)
+                return;
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, name);
             if (QWidget* popup = QApplication::activePopupWidget())
                 popup->close();
-            if (open)
-                ClickCenter(open);
-            AcceptAgainWhileOpen(files, tries - 1);
+            ClickCenter(open);
         });
     }
     // The local file was refused: a message or a box came after the open-file dialog.

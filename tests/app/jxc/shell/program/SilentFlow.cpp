@@ -5,7 +5,6 @@
 #include "RowIcons.h"
 #include "StagedFlow.h"
 
-#include "ClassicTestWindow.h"
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/panel/Cell.h"
 #include "cell/live/PreviewCell.h"
@@ -17,16 +16,20 @@
 #include "device/maintenance/CDlgActive.h"
 #include "device/page/DevManagerForm.h"
 #include "playback/PagePlaybackNew.h"
+#include "playback/classic/frame/PagePlaybackFrame.h"
+#include "playback/classic/page/PagePlayback.h"
 #include "playback/classic/panel/PlaybackResultModel.h"
 #include "playback/classic/panel/RecordSearch.h"
 #include "playback/classic/panel/VideoPanelPlayback.h"
 #include "playback/classic/panel/WidgetResult.h"
 #include "ptz/CoaxialCtrl.h"
 #include "ui_CoaxialCtrl.h"
+#include "ui_PagePlayback.h"
 #include "ui_RecordSearch.h"
 #include "ui_WidgetResult.h"
 #include "group/JXCGroupTreeView.h"
 #include "preview/PagePreview.h"
+#include "shell/PlaybackFrameHost.h"
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
 
@@ -42,6 +45,7 @@
 #include "Plimsa/VideoGrid.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/PageBase.h"
+#include "Plimsa/RenderView.h"
 #include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSTreeModel.h"
 
@@ -56,6 +60,7 @@
 #include <QFile>
 #include <QHash>
 #include <QPointer>
+#include <QTabBar>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
@@ -196,7 +201,7 @@ private:
     void CancelWindows()
     {
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top == m_window || top == m_classic || !top->isVisible() || top->inherits("QSplashScreen") ||
+            if (top == m_window || !top->isVisible() || top->inherits("QSplashScreen") ||
                 top->inherits("JXCSplash")) {
                 m_seen.remove(top);
                 continue;
@@ -343,11 +348,10 @@ private:
     void Prepare()
     {
         m_deviceId = FirstLiveCell()->GetPreviewCtrl()->GetDevice()->GetID();
-        // the classic playback frame searches channel 1 of yesterday
-        m_classic = new ClassicTestWindow();
-        m_classic->resize(1400, 860);
-        m_classic->show();
-        m_classic->Panel()->Form()->m_dateEdit->setDate(QDate::currentDate().addDays(-1));
+        // the classic playback frame, opened as its program opens it, searches channel 1 of yesterday
+        m_frame = PlaybackFrameHost::Open(m_window);
+        if (m_frame)
+            ClassicPanel()->Form()->m_dateEdit->setDate(QDate::currentDate().addDays(-1));
         // the playback page plays channel 1 of yesterday in its first window
         if (auto* button = m_window->findChild<QAbstractButton*>(QStringLiteral("pagePlaybackButton")))
             ClickCenter(button);
@@ -367,10 +371,20 @@ private:
             page->GetRecordGrid()->PlayRecords({param});
         });
     }
+    RecordSearch* ClassicPanel() const { return m_frame ? m_frame->PlaybackPage()->Panel() : nullptr; }
+    // The frame's tab clicked, so that its page shows.
+    void ShowFrame()
+    {
+        const int index = m_frame ? m_window->GetPageIndex(m_frame) : -1;
+        if (index < 0)
+            return;
+        QTabBar* bar = m_window->GetTabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+    }
     QStandardItem* ClassicChannel() const
     {
         QStandardItemModel* model =
-            m_classic ? m_classic->Panel()->Form()->treeViewGroup->getModel() : nullptr;
+            ClassicPanel() ? ClassicPanel()->Form()->treeViewGroup->getModel() : nullptr;
         for (int row = 0; model && row < model->rowCount(); ++row)
             if (model->item(row)->rowCount() > 0)
                 return model->item(row)->child(0);
@@ -378,9 +392,10 @@ private:
     }
     void SearchClassic()
     {
+        ShowFrame();
         QStandardItem* channel = ClassicChannel();
-        ClickCenter(m_classic->Video()->GetIndexGrid(0));
-        GroupTreeView* tree = m_classic->Panel()->Form()->treeViewGroup;
+        ClickCenter(m_frame->PlaybackPage()->Video()->GetIndexGrid(0)->GetRenderView());
+        GroupTreeView* tree = ClassicPanel()->Form()->treeViewGroup;
         tree->expand(channel->parent()->index());
         ClickRow(tree, channel->index(), true);
     }
@@ -423,7 +438,7 @@ private:
     }
     QTableView* ClassicTable() const
     {
-        return m_classic ? m_classic->Panel()->ResultWidget()->Form()->m_listResult : nullptr;
+        return ClassicPanel() ? ClassicPanel()->ResultWidget()->Form()->m_listResult : nullptr;
     }
     bool Prepared() const
     {
@@ -517,16 +532,30 @@ private:
                 return ZODUD::BusyLoading::IsBusy(cell);
             });
         // a click in the lock column of the classic panel's first found file
-        RunAction(QStringLiteral("classic:lock"), nullptr, [this] {
-            QTableView* table = ClassicTable();
-            if (!table || table->model()->rowCount() == 0)
-                return false;
-            const QModelIndex lock = table->model()->index(0, PlaybackResultModel::kLockColumn);
-            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              table->visualRect(lock).center());
-            return ZODUD::BusyLoading::IsBusy(table);
-        });
-        delete m_classic;
+        RunAction(
+            QStringLiteral("classic:lock"),
+            [this] {
+                ShowFrame();
+                // the found files show in the result pane, which the page's fold button opens
+                if (m_frame && ClassicTable() && !ClassicTable()->isVisible())
+                    ClickCenter(m_frame->PlaybackPage()->Form()->hidePanelButtonSR);
+            },
+            [this] {
+                QTableView* table = ClassicTable();
+                // a device without locking answers no lock: said in the note
+                m_note = QStringLiteral("table-shown=%1 lockable=%2")
+                             .arg(table && table->isVisible() ? 1 : 0)
+                             .arg(ClassicPanel() && ClassicPanel()->ResultModel()->IsLockSupported() ? 1 : 0);
+                if (!table || table->model()->rowCount() == 0)
+                    return false;
+                const QModelIndex lock = table->model()->index(0, PlaybackResultModel::kLockColumn);
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  table->visualRect(lock).center());
+                return ZODUD::BusyLoading::IsBusy(table);
+            });
+        if (m_frame)
+            m_window->OnPageClosing(m_window->GetPageIndex(m_frame));
+        delete m_frame;
     }
 
     void RunPages()
@@ -582,7 +611,7 @@ private:
     QString m_slowest;
     qint64 m_slowestMs = 0;
     QString m_action; // what the round does now, for the clock
-    QPointer<ClassicTestWindow> m_classic;
+    QPointer<PagePlaybackFrame> m_frame;
     QString m_note; // what a device action saw, for the bench's line
     uint32_t m_deviceId = 0;
 };

@@ -21,6 +21,7 @@
 #include "playback/classic/search/SearchManager.h"
 #include "playback/classic/smart/smartplaybacksetting.h"
 
+#include "base/DevicesStatusServices.h"
 #include "base/JXCDispatcher.h"
 #include "base/VMSAppEvent.h"
 #include "preview/layout/PreviewLayoutRules.h"
@@ -43,6 +44,8 @@
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
+#include "JXFSBase/CJXFileDesc.h"
+#include "JXFSBase/CJXFileDescList.h"
 #include "JXSRecord/JXSRecordTypes.h"
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
@@ -63,6 +66,8 @@
 #include "Plimsa/VideoGrid.h"
 #include "VAZavu/JXAudioDevice.h"
 
+#include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDropEvent>
@@ -157,6 +162,8 @@ protected:
     // A thirty-second skip lands at least this far from where the window played (the bar's time may
     // follow the window a few seconds late).
     static constexpr int64_t kSkipMs = 20000;
+    // a record search the device answers this late (a CGI call gives up after 5 s)
+    static constexpr int kSlowSearchMs = 3500;
     void SetUp() override
     {
         ClassicFixture::SetUp();
@@ -168,6 +175,7 @@ protected:
     }
     void TearDown() override
     {
+        s_devsim->SetSearchDelay(0);
         m_frame.reset();
         ClassicFixture::TearDown();
     }
@@ -202,17 +210,70 @@ protected:
         QTest::mouseClick(Page()->Video()->GetIndexGrid(wnd)->GetRenderView(), Qt::LeftButton);
         ASSERT_EQ(Page()->Engine()->GetCurrentWindow(), wnd);
     }
+    // Opens channel n in window wnd as the operator does: the window clicked, the channel's row of the
+    // search panel's tree double-clicked.
+    void OpenByDoubleClick(int wnd, int channel, bool select = true)
+    {
+        if (select)
+            ClickWindow(wnd);
+        ASSERT_EQ(Page()->Engine()->GetCurrentWindow(), wnd);
+        GroupTreeView* tree = Page()->Panel()->Form()->treeViewGroup;
+        QStandardItem* group = tree->getModel()->item(0);
+        ASSERT_TRUE(group && group->rowCount() >= channel);
+        if (!tree->isExpanded(group->index()))
+            WidgetClicks::ClickBranch(tree, group->index());
+        WidgetClicks::ClickRow(tree, group->child(channel - 1)->index(), true);
+    }
+    // Where a part of the picture (0-1) of window wnd is painted.
+    QPoint PicturePoint(int wnd, double x, double y) const
+    {
+        ZODUD::RenderView* view = Page()->Video()->GetIndexGrid(wnd)->GetRenderView();
+        const QRect picture = ZODUD::RenderView::PictureRect(view->PictureSize(), view->rect());
+        return QPoint(picture.x() + int(x * picture.width()), picture.y() + int(y * picture.height()));
+    }
+    // Runs the smart search of the tool chosen and waits for its answer; the device's record of what it
+    // was asked ("channel=1 kind=2 points=...").
+    QString SmartSearch()
+    {
+        QTest::mouseClick(Page()->Form()->m_btnSmartSearch, Qt::LeftButton);
+        EXPECT_FALSE(Page()->Panel()->isEnabled()) << "the search runs with the panel covered";
+        EXPECT_TRUE(WaitFor([this] { return Page()->Panel()->isEnabled(); }));
+        return s_devsim->Recordings(QStringLiteral("lastsmart=1"));
+    }
+    // The points of the device's record, in parts of the picture.
+    static QList<QPointF> AskedPoints(const QString& asked)
+    {
+        QList<QPointF> points;
+        const QStringList values = asked.section(QStringLiteral("points="), 1)
+                                       .section(QLatin1Char(' '), 0, 0)
+                                       .split(QLatin1Char(','));
+        for (int i = 0; i + 1 < values.size(); i += 2)
+            points << QPointF(values[i].toDouble() / ZODUD::RenderView::kGraphPointScale,
+                              values[i + 1].toDouble() / ZODUD::RenderView::kGraphPointScale);
+        return points;
+    }
+    static bool Near(const QList<QPointF>& asked, const QList<QPointF>& drawn)
+    {
+        if (asked.size() != drawn.size())
+            return false;
+        for (int i = 0; i < asked.size(); ++i)
+            if (std::abs(asked[i].x() - drawn[i].x()) > 0.02 || std::abs(asked[i].y() - drawn[i].y()) > 0.02)
+                return false;
+        return true;
+    }
+
     // Cuts a clip of window wnd by the cut button's two presses about a second of play apart; the clip
     // dialog is answered with its defaults.
-    void CutClip(int wnd, const std::function<void()>& beforeEnd = {})
+    void CutClip(int wnd, const std::function<void()>& beforeEnd = {}, bool select = true, int spanMs = 1500)
     {
-        ClickWindow(wnd);
+        if (select)
+            ClickWindow(wnd);
         ClipDialogAnswerer answerer;
         Ui::PagePlayback* form = Page()->Form();
         const int64_t from = PagePlayMs(wnd);
         QTest::mouseClick(form->m_btnRecord, Qt::LeftButton);
         ASSERT_TRUE(form->m_btnRecord->isChecked());
-        ASSERT_TRUE(WaitFor([&] { return PagePlayMs(wnd) >= from + 1500; }));
+        ASSERT_TRUE(WaitFor([&] { return PagePlayMs(wnd) >= from + spanMs; }));
         if (beforeEnd)
             beforeEnd();
         QTest::mouseClick(form->m_btnRecord, Qt::LeftButton);
@@ -293,6 +354,155 @@ TEST_F(PagePlaybackFrameTest, TheSmartSettingsDialogShowsItsTitleAndItsValuesCom
     EXPECT_EQ(titles.first(), ClassicPageText::Tr("K4760_Set"));
     // the page starts with 5 seconds and keeps what the operator confirmed
     EXPECT_EQ(advances, QStringList({QStringLiteral("5"), QStringLiteral("12")}));
+}
+
+TEST_F(PagePlaybackFrameTest, ALineAndAnAreaDrawnOnTheSmartWindowAreWhatTheDeviceSearches)
+{
+    ClickTab(PagePlaybackFrame::kSmartTab);
+    ASSERT_EQ(Page()->Layout().GetCellCount(), 1);
+    OpenByDoubleClick(0, 1);
+    ASSERT_TRUE(WaitFor([this] { return Plays(0); }));
+    Ui::PagePlayback* form = Page()->Form();
+    ZODUD::RenderView* view = Page()->Video()->GetIndexGrid(0)->GetRenderView();
+    ASSERT_TRUE(WaitFor([view] { return view->HasPicture(); }));
+
+    // a line dragged down the middle of the picture, across the way the recorded box moves
+    QTest::mouseClick(form->m_btnSmartLine, Qt::LeftButton);
+    ASSERT_TRUE(form->m_btnSmartLine->isChecked());
+    EXPECT_EQ(Page()->SmartKind(), 2);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, PicturePoint(0, 0.5, 0.1));
+    QTest::mouseMove(view, PicturePoint(0, 0.5, 0.5));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, PicturePoint(0, 0.5, 0.9));
+    const QString line = SmartSearch();
+    EXPECT_TRUE(line.startsWith(QStringLiteral("channel=1 kind=2 "))) << line.toStdString();
+    EXPECT_TRUE(Near(AskedPoints(line), {QPointF(0.5, 0.1), QPointF(0.5, 0.9)})) << line.toStdString();
+    EXPECT_FALSE(Page()->SmartPeriods().isEmpty()) << "the box crosses the middle of the picture";
+
+    // the same line above the box's way is never crossed
+    QTest::mouseClick(form->m_btnSmartLine, Qt::LeftButton);
+    QTest::mouseClick(form->m_btnSmartLine, Qt::LeftButton);
+    ASSERT_TRUE(form->m_btnSmartLine->isChecked());
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, PicturePoint(0, 0.5, 0.05));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, PicturePoint(0, 0.5, 0.3));
+    const QString high = SmartSearch();
+    EXPECT_TRUE(Near(AskedPoints(high), {QPointF(0.5, 0.05), QPointF(0.5, 0.3)})) << high.toStdString();
+    EXPECT_TRUE(Page()->SmartPeriods().isEmpty());
+
+    // an area of four corners clicked one after another round the box's way
+    QTest::mouseClick(form->m_btnSmartArea, Qt::LeftButton);
+    ASSERT_TRUE(form->m_btnSmartArea->isChecked());
+    EXPECT_FALSE(form->m_btnSmartLine->isChecked());
+    EXPECT_EQ(Page()->SmartKind(), 3);
+    const QList<QPointF> corners = {QPointF(0.2, 0.4), QPointF(0.8, 0.4), QPointF(0.8, 0.8),
+                                    QPointF(0.2, 0.8)};
+    for (const QPointF& corner : corners)
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, PicturePoint(0, corner.x(), corner.y()));
+    EXPECT_EQ(view->GraphRegion().size(), corners.size());
+    const QString area = SmartSearch();
+    EXPECT_TRUE(area.startsWith(QStringLiteral("channel=1 kind=3 "))) << area.toStdString();
+    EXPECT_TRUE(Near(AskedPoints(area), corners)) << area.toStdString();
+    EXPECT_FALSE(Page()->SmartPeriods().isEmpty()) << "the box passes through the area";
+    // another tab closes the window: its drawing goes with its picture
+    ClickTab(PagePlaybackFrame::kRecordTab);
+    EXPECT_FALSE(Plays(0));
+    EXPECT_TRUE(view->GraphRegion().isEmpty());
+    EXPECT_TRUE(view->GraphLine().isNull());
+}
+
+TEST_F(PagePlaybackFrameTest, AWindowRefusedForSynchronousPlayIsLabelledWithoutAChannel)
+{
+    Ui::PagePlayback* form = Page()->Form();
+    QTest::mouseClick(form->m_btnSelectView, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([this] { return Page()->LayoutPicker() && Page()->LayoutPicker()->isVisible(); }));
+    QTest::mouseClick(Page()->LayoutPicker()->StandardButton(PreviewLayoutRules::ButtonIndex(9)),
+                      Qt::LeftButton);
+    ASSERT_EQ(Page()->Layout().GetCellCount(), 9);
+    const int limit = Page()->MaxSyncNum();
+    for (int wnd = 0; wnd < limit; ++wnd) {
+        OpenByDoubleClick(wnd, wnd + 1);
+        ASSERT_TRUE(WaitFor([&] { return Plays(wnd); })) << wnd;
+    }
+    QTest::mouseClick(form->m_btnSync, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([this] { return Page()->Engine()->IsSyncPlay(); }));
+    QStringList notices;
+    const QMetaObject::Connection spy =
+        QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified,
+                         [&notices](const QString&, const QString& text, int) { notices << text; });
+    // one channel more than synchronous play takes
+    OpenByDoubleClick(limit, limit + 1);
+    const QString refused = QCoreApplication::translate("RecordSearch", "K8611_SyncSupportMax").arg(limit);
+    EXPECT_TRUE(WaitFor([&] { return notices.contains(refused); }))
+        << notices.join(QLatin1Char('|')).toStdString();
+    QObject::disconnect(spy);
+    EXPECT_FALSE(Plays(limit));
+    // the window list names no channel for the window that has none
+    QComboBox* windows = Page()->Results()->Form()->m_cmbChannel;
+    EXPECT_EQ(windows->itemText(limit), QStringLiteral("Grid%1").arg(limit + 1));
+    EXPECT_EQ(windows->itemText(0).section(QLatin1Char('('), 0, 0), QStringLiteral("Grid1"));
+    EXPECT_NE(windows->itemText(0), QStringLiteral("Grid1")) << "a playing window names its channel";
+}
+
+TEST_F(PagePlaybackFrameTest, TheCalendarMarksOnlyTheRecordDaysOfTheChannelPressed)
+{
+    RecordSearch* panel = Page()->Panel();
+    GroupTreeView* tree = panel->Form()->treeViewGroup;
+    QCalendarWidget* calendar = panel->Form()->m_dateEdit->calendarWidget();
+    QStandardItem* group = tree->getModel()->item(0);
+    ASSERT_TRUE(group && group->rowCount() > 0);
+    WidgetClicks::ClickBranch(tree, group->index());
+    const auto bold = [calendar](const QDate& day) {
+        return calendar->dateTextFormat(day).fontWeight() == QFont::Bold;
+    };
+    // as in the running client: the stored record does not follow the device's state, the device page's
+    // answer does
+    m_device->SetOnline(0);
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, m_device.get()), 0);
+    int online = 1;
+    DevicesStatusServices::SetOnlineResolver([&online](uint32_t) { return online; });
+    const std::shared_ptr<void> resolverBack(
+        nullptr, [](void*) { DevicesStatusServices::SetOnlineResolver(nullptr); });
+    // the channel pressed: the played day holds its recordings
+    QSignalSpy days(panel, &RecordSearch::recordDaysChanged);
+    WidgetClicks::ClickRow(tree, group->child(0)->index());
+    ASSERT_TRUE(WaitFor([&] { return days.count() > 0; }));
+    EXPECT_NE(days.last().at(0).toUInt(), 0u);
+    EXPECT_TRUE(bold(m_day));
+    // the group's row is no channel: the month shows no record days, not those of the channel before
+    WidgetClicks::ClickRow(tree, group->index());
+    EXPECT_TRUE(WaitFor([&] { return !bold(m_day); }));
+    ASSERT_EQ(days.count(), 2);
+    EXPECT_EQ(days.last().at(0).toUInt(), 0u);
+    // the channel of a device that went offline: none either
+    WidgetClicks::ClickRow(tree, group->child(0)->index());
+    ASSERT_TRUE(WaitFor([&] { return days.count() > 2 && bold(m_day); }));
+    online = 0;
+    WidgetClicks::ClickRow(tree, group->child(1)->index());
+    EXPECT_TRUE(WaitFor([&] { return !bold(m_day); }));
+    ASSERT_EQ(days.count(), 4);
+    EXPECT_EQ(days.last().at(0).toUInt(), 0u);
+}
+
+TEST_F(PagePlaybackFrameTest, AnIotChannelIsSearchedOnTheStreamTicked)
+{
+    // the NVR taken for an IoT camera: its recordings are asked of its CGI
+    m_device->SetIOTDev(true);
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, m_device.get()), 0);
+    QCheckBox* sub = Page()->Panel()->Form()->m_chkSubStream;
+    for (const bool subStream : {true, false}) {
+        if (sub->isChecked() != subStream)
+            WidgetClicks::ClickBox(sub);
+        ASSERT_EQ(sub->isChecked(), subStream);
+        OpenByDoubleClick(0, 1);
+        ASSERT_TRUE(WaitFor([this] {
+            CJXFileDescList* files = Page()->Engine()->GetWindowFiles(0);
+            return Plays(0) && files && !files->IsEmpty();
+        })) << subStream;
+        // the simulator names its files by stream: "_s2_" for the sub stream
+        const QString stream = subStream ? QStringLiteral("_s2_") : QStringLiteral("_s1_");
+        for (const CJXFileDesc* file : *Page()->Engine()->GetWindowFiles(0))
+            EXPECT_TRUE(file->GetFileName().ToQString().contains(stream))
+                << file->GetFileName().ToQString().toStdString() << " sub=" << subStream;
+    }
 }
 
 TEST_F(PagePlaybackFrameTest, ADeviceGoingOfflineClosesEveryWindowOfIt)
@@ -566,18 +776,20 @@ TEST_F(PagePlaybackFrameTest, DigitalZoomShowsTheDraggedPartOfTheWindow)
     EXPECT_EQ(view->ZoomPart(), QRectF(0, 0, 1, 1));
 }
 
-TEST_F(PagePlaybackFrameTest, TheLockButtonLocksTheFilePlaying)
+TEST_F(PagePlaybackFrameTest, TheLockSlotLocksTheFilePlayingThoughItsButtonStaysHidden)
 {
     Bind(0, 3);
     ASSERT_TRUE(WaitFor([this] { return Plays(0) && Page()->Panel()->CurrentRow() >= 0; }));
+    // the page keeps its lock button hidden (the lock column of the record table locks instead)
+    EXPECT_FALSE(Page()->Form()->m_btnLock->isVisible());
     RecordSearch* panel = Page()->Panel();
     const int row = panel->CurrentRow();
     auto* file = dynamic_cast<IJXRFileInfoAV*>(panel->ResultModel()->GetRowData(row));
     ASSERT_TRUE(file);
     ASSERT_FALSE(PlaybackResultModel::GetFileLockStatus(file));
     QSignalSpy answered(panel, &RecordSearch::signalLockAnswered);
-    // the button is hidden on this page: its click is what a shown one would do
-    Page()->Form()->m_btnLock->click();
+    // its slot, offered all the same, locks the file the window plays
+    Page()->on_m_btnLock_clicked();
     ASSERT_TRUE(WaitFor([&answered] { return answered.count() > 0; }));
     EXPECT_EQ(answered.first().at(0).toInt(), 0);
     EXPECT_TRUE(PlaybackResultModel::GetFileLockStatus(file));
@@ -590,6 +802,11 @@ TEST_F(PagePlaybackFrameTest, AClipIsSearchedOffTheGuiThreadWhileTheVideoAreaIsC
 {
     Bind(0, 2);
     ASSERT_TRUE(WaitFor([this] { return Plays(0); }));
+    QSignalSpy queued(Page(), &PagePlayback::signalDownLoadStar);
+    QStringList notices;
+    const QMetaObject::Connection spy =
+        QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified,
+                         [&notices](const QString&, const QString& text, int) { notices << text; });
     CutClip(0, [] { ASSERT_TRUE(s_devsim->SetOffline(true)); });
     // the device says nothing: the video area is covered and the GUI thread serves its timers meanwhile
     QWidget* area = Page()->Form()->videoWindowCtrl;
@@ -603,6 +820,40 @@ TEST_F(PagePlaybackFrameTest, AClipIsSearchedOffTheGuiThreadWhileTheVideoAreaIsC
     EXPECT_TRUE(covered);
     EXPECT_TRUE(served);
     EXPECT_TRUE(WaitFor([area] { return !ZODUD::BusyLoading::IsBusy(area); }, 30000));
+    // the search that got no answer is told as a failure, and nothing is queued
+    QObject::disconnect(spy);
+    EXPECT_EQ(queued.count(), 0);
+    ASSERT_EQ(notices.size(), 1) << notices.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(notices.first().startsWith(ClassicPageText::Tr("K3568_FailedToSearch")))
+        << notices.first().toStdString();
+}
+
+TEST_F(PagePlaybackFrameTest, AClipCutWhileAnotherClipIsSearchedIsSearchedAfterIt)
+{
+    OpenByDoubleClick(0, 2);
+    ASSERT_TRUE(WaitFor([this] { return Plays(0); }));
+    DownloadRecManager::GetInstance()->RemoveAllTasks();
+    QSignalSpy queued(Page(), &PagePlayback::signalDownLoadStar);
+    // the device takes its time over record searches while the window plays on: the first clip's search
+    // still runs when the second clip is confirmed
+    ASSERT_TRUE(s_devsim->SetSearchDelay(kSlowSearchMs));
+    CutClip(0);
+    QWidget* area = Page()->Form()->videoWindowCtrl;
+    ASSERT_TRUE(ZODUD::BusyLoading::IsBusy(area));
+    // the cut button is outside the covered video area: the next clip is marked on the same window
+    CutClip(0, {}, false, 500);
+    EXPECT_TRUE(ZODUD::BusyLoading::IsBusy(area));
+    EXPECT_EQ(queued.count(), 0);
+    ASSERT_TRUE(s_devsim->SetSearchDelay(0));
+    // both clips are searched, one after the other, and queued as tasks of their own
+    EXPECT_TRUE(WaitFor([&] { return queued.count() == 2; }, 60000)) << queued.count();
+    EXPECT_TRUE(WaitFor([area] { return !ZODUD::BusyLoading::IsBusy(area); }));
+    DownloadRecManager::TaskList* tasks = DownloadRecManager::GetInstance()->GetTaskList();
+    ASSERT_TRUE(tasks);
+    EXPECT_EQ(tasks->size(), 2);
+    for (const QList<QVariant>& signal : queued)
+        EXPECT_EQ(signal.at(1).toUInt(), 2u) << "the window's channel";
+    DownloadRecManager::GetInstance()->RemoveAllTasks();
 }
 
 TEST_F(PagePlaybackFrameTest, TheVolumeSlidersSetHowLoudAWindowPlays)
@@ -781,6 +1032,25 @@ TEST_F(PagePlaybackFrameTest, AFisheyeWindowDewarpsByItsPickerAndFullScreenHasIt
     EXPECT_FALSE(Page()->IsFullScreen());
 }
 
+TEST_F(PagePlaybackFrameTest, AWindowThatShowsAPlainPictureAgainPutsTheFisheyePickerAway)
+{
+    Ui::PagePlayback* form = Page()->Form();
+    OpenByDoubleClick(0, kFisheyeChannel);
+    ASSERT_TRUE(WaitFor([this] { return Page()->Video()->GetIndexGrid(0)->IsFisheye(); }));
+    QTest::mouseClick(form->m_btnFisheye, Qt::LeftButton);
+    auto* picker = Page()->findChild<ZODUD::FisheyeWnd*>(QStringLiteral("classic_fisheye_picker"));
+    ASSERT_TRUE(picker && picker->isVisible());
+    // a plain channel opened in the same window (still the current one): its first picture says it is no
+    // fisheye camera's
+    OpenByDoubleClick(0, 1, false);
+    EXPECT_TRUE(picker->isVisible());
+    ASSERT_TRUE(WaitFor([this] { return Plays(0); }));
+    EXPECT_TRUE(WaitFor([picker] { return !picker->isVisible(); }));
+    EXPECT_FALSE(Page()->Video()->GetIndexGrid(0)->IsFisheye());
+    EXPECT_EQ(form->m_btnFisheye->icon().pixmap(16).toImage(),
+              QIcon(QString::fromLatin1(ClassicPageText::kFisheyeOffIcon)).pixmap(16).toImage());
+}
+
 TEST_F(PagePlaybackFrameTest, ABindingThatCannotBeMadeSaysWhyAndLeavesTheWindow)
 {
     RefPtr<IVMSDataGRP> group = DefaultGroup();
@@ -926,6 +1196,14 @@ TEST_F(PageOnvifClipTest, AClipOfAnOnvifWindowIsSearchedOnTheRecorderAndQueued)
     // the task holds the recorder's recordings of the clip: addresses of its record path
     DownloadRecManager::TaskList* tasks = DownloadRecManager::GetInstance()->GetTaskList();
     ASSERT_TRUE(tasks && !tasks->isEmpty());
+    const DownloadRecManager::TaskRecord* task = tasks->last();
+    EXPECT_EQ(task->deviceId, static_cast<int32_t>(m_onvif->GetID()));
+    ASSERT_TRUE(task->fileList && !task->fileList->IsEmpty());
+    const QString recorder = QStringLiteral(":%1/").arg(s_onvif->httpPort());
+    for (const CJXFileDesc* file : *task->fileList) {
+        const QString uri = file->GetUri().ToQString();
+        EXPECT_TRUE(uri.contains(recorder) && uri.contains(QStringLiteral("filename="))) << uri.toStdString();
+    }
 }
 
 // The page searching record servers: a simulated record server records the NVR's channel 1, the window
