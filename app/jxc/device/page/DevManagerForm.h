@@ -96,8 +96,9 @@ public:
     QLabel* GetCountLabel() const { return m_lblSelTotal; }
     int GetStateFilter() const { return m_stateFilter; }
     int GetPendingImports() const { return m_importRecords.size(); }
-    // Reads a list file into the import records; false when nothing could be read.
-    bool ReadImportFile(const QString& path);
+    // Reads a list file into the import records, asking for the passphrase of a sealed list: one of
+    // DeviceListPassphraseDlg::ListRead (refused when nothing could be read).
+    int ReadImportFile(const QString& path);
     // The import task: stores the records (param: a list of DeviceImportRecord; null: the page's own, on the
     // GUI thread) in batches; the number stored, or a negative code.
     int CreateImportedDevices(void* param);
