@@ -155,8 +155,6 @@ void VMSMainWindow::AnswerAreaRequests()
     connect(&requests, &AppRequests::sigOpenPage, m_controlPanel, &PageControlPanel::OnOpenPage);
     connect(&requests, &AppRequests::sigOpenPlayerTool, this, &VMSMainWindow::OnToolOpenPlayer);
     // A configuration import restarts the program by its own path: AppRequests ends the event loop with 551.
-    connect(&requests, &AppRequests::sigDeviceKeyChanged, m_downloadDialog,
-            &DownLoadDialog::SignalDeviceKeyChanged);
     requests.AnswerRecordDownloads(&RecordDownloads::Queue);
     AnswerDeviceDialogs(this);
     // A device's CGI address is the device page's answer (the tunnel address of a cloud device).

@@ -48,7 +48,6 @@ class VMSTableSrhDelegate;
 class autoFitCheckBox;
 class autoFitPushButton;
 struct JXCServer;
-struct SearchDeviceProtocol;
 
 namespace ZODUD {
 class TableHeaderView;
@@ -136,7 +135,7 @@ public:
     static bool ProbeWebPage(const IVMSDataDEV* device, bool* freePlugin = nullptr);
 
 signals:
-    void sigSearchResult(SearchDeviceProtocol* res);
+    void sigSearchResult(void* res);
     void rowSelectionChanged(QTableView* t, int rowcount);
     void signalDownLoadStar(long devid, uint chn, const char* strDst, const char* szKey);
     void SignalReconnect(uint devId);
@@ -191,7 +190,7 @@ public slots:
     void OnsigItemCheckStateChange(QAbstractItemView* table, QModelIndex);
     void OnTableViewRowChecked(QTableView* t, int rowcount);
     void OnDeviceUpgrading2();
-    void OnGroupChanged(int groupid = 0);
+    void OnGroupChanged(int groupid);
     void OnPreviewGroupTreeInit();
     void OnManualStateCtrl(QTableView* table, int rowcount);
     void OnDeviceDisconnect();

@@ -514,7 +514,7 @@ void PageControlPanel::AddPreViewButton(IVMSData* screen)
     connect(page, &PagePreview::SignalGroupTreeInit, this, &PageControlPanel::SignalPreviewGroupTreeInit);
     connect(page, &PagePreview::sigOpenPage, this, [this](int id) { OnOpenPage(id, true); });
     if (DevManagerForm* devices = DevicePage())
-        connect(page, &PagePreview::SignalViewUpdate, devices, [devices]() { devices->OnGroupChanged(); });
+        connect(page, &PagePreview::SignalViewUpdate, devices, [devices]() { devices->OnGroupChanged(0); });
 
     connect(button, &NavigationButton::clicked, this, &PageControlPanel::OnOpenPreview);
     connect(button, &SubPreviewButton::SignalDeletePreview, this, &PageControlPanel::OnDeletePreview);

@@ -23,6 +23,7 @@
 #include "device/tools/DeviceDetailInfo.h"
 #include "device/tools/DevicesStatusDlg.h"
 #include "device/tools/PreviewForm.h"
+#include "download/DownLoadDialog.h"
 
 #include "base/JXCDispatcher.h"
 #include "base/VMSAppEvent.h"
@@ -1104,10 +1105,13 @@ TEST_F(DevicePageTest, UpgradingRowsHideTheirUpgradeIconsAndHoldRefreshAndDelete
     look(free, false, "done");
 }
 
-// A device changed while its preview shows: new access data reach the preview, and a disabled device's
-// preview closes.
+// A device changed while its preview shows: new access data reach the preview, a new access key reaches the
+// download dialog, and a disabled device's preview closes.
 TEST_F(DevicePageTest, PreviewFollowsTheChangesOfItsDevice)
 {
+    // the main window's download dialog
+    DownLoadDialog downloads;
+    QSignalSpy downloadKeys(&downloads, &DownLoadDialog::SignalDeviceKeyChanged);
     DevsimLauncher sim;
     ASSERT_TRUE(Start(sim)) << sim.Error().toStdString();
     LoadedPage loaded;
@@ -1131,10 +1135,18 @@ TEST_F(DevicePageTest, PreviewFollowsTheChangesOfItsDevice)
     EXPECT_EQ(keys.at(0).at(0).toUInt(), id);
     EXPECT_TRUE(preview->isVisible());
 
+    downloadKeys.clear();
+    stored->SetAccessKey(QStringLiteral("key-2"));
+    ASSERT_EQ(JXCUpdateDev(server.get(), stored.get()), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(downloadKeys.size(), 1, kWaitMs);
+    EXPECT_EQ(downloadKeys.at(0).at(0).toUInt(), id);
+    EXPECT_EQ(downloadKeys.at(0).at(1).toString(), QStringLiteral("key-2"));
+    const int keysBefore = keys.size();
+
     stored->SetEnabled(false);
     ASSERT_EQ(JXCUpdateDev(server.get(), stored.get()), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!preview->isVisible(), kWaitMs);
-    EXPECT_EQ(keys.size(), 1);
+    EXPECT_EQ(keys.size(), keysBefore);
 }
 
 // The row's preview icon, clicked where the delegate paints it; false when the row shows none.
@@ -1387,9 +1399,11 @@ TEST_F(DevicePageTest, TheWebPageProbeReadsTheDevicesFlagsOffTheGuiThread)
     EXPECT_TRUE(flags.fetched);
     EXPECT_FALSE(flags.embedded);
     EXPECT_FALSE(flags.freePlugin);
-    // A certificate that does not verify, or nothing listening: not read.
+    // The device's self-signed certificate does not stop the probe, which sends nothing secret.
     flags = fetch(QStringLiteral("https://127.0.0.1:%1/js/Common.js").arg(embedded.httpsPort()));
-    EXPECT_FALSE(flags.fetched);
+    EXPECT_TRUE(flags.fetched);
+    EXPECT_TRUE(flags.embedded);
+    // Nothing listening: not read.
     plugin.Stop();
     flags = fetch(common.arg(plugin.httpPort()));
     EXPECT_FALSE(flags.fetched);
