@@ -3,6 +3,7 @@
 
 #include "device/tools/DeviceStreamUrl.h"
 #include "device/tools/PreviewForm.h"
+#include "device/tools/PreviewThread.h"
 
 #include "support/CloudsimLauncher.h"
 #include "support/StoredNvr.h"
@@ -12,6 +13,7 @@
 #include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/IVMSList.h"
+#include "JXPanel/JXPanel.h"
 
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/FrameLessTitleBar.h"
@@ -87,6 +89,33 @@ TEST(DeviceStreamUrl, AddressesKeepCredentialsInside)
                     .isEmpty());
     EXPECT_EQ(DeviceStreamUrl::SwitchStream(QStringLiteral("tovi://a@h:1/mode=real&idc=1&ids=1"), 1, 2),
               QStringLiteral("tovi://a@h:1/mode=real&idc=1&ids=2"));
+}
+
+// The preview thread closes view 0 of its panel view and plays the device's channel 1 there; without a panel
+// view it starts nothing.
+TEST_F(PreviewFormTest, ThePreviewThreadPlaysChannelOneInViewZero)
+{
+    RefPtr<IVMSDataDEV> device = AddDevsimDevice(0);
+    {
+        PreviewThread alone(device.get());
+        EXPECT_NE(alone.OpenView(device.get(), DeviceStreamUrl::kMainStream), 0);
+    }
+    JXPANELVIEW panel = nullptr;
+    ASSERT_EQ(JXPanelViewCreate(&panel, nullptr, 1), 0);
+    JXPLAYER player = JXPanelViewGetPlayer(panel, 0);
+    ASSERT_TRUE(player);
+    {
+        PreviewThread thread(device.get(), panel);
+        ASSERT_EQ(thread.ThreadStart(), 0);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [player] {
+                int width = 0;
+                int height = 0;
+                return JXPlayerGetVideoSize(player, &width, &height) == 0 && width == 1280 && height == 720;
+            },
+            kFrameMs));
+    }
+    JXPanelViewDelete(panel);
 }
 
 TEST_F(PreviewFormTest, PlaysChannelOneAndSwitchesStream)
