@@ -93,6 +93,8 @@ void PTZWidget::InitPanel()
     connect(m_ui->m_cbAFMF, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &PTZWidget::OnAFMFIndexChanged);
     connect(this, &PTZWidget::OnSignal3DPTZVisible, this, &PTZWidget::OnSlot3DPTZVisible);
+    // the focus modes show once the camera offered some (OnSlotAutoFocus)
+    m_ui->m_cbAFMF->setVisible(false);
     m_ui->tabWidget->setCurrentIndex(0);
     m_ui->m_labelSpeed->setText(Tr("K0854_Speed"));
     m_ui->m_btnPresetAdd->setProperty("uitype", QStringLiteral("PTZCtrl"));
