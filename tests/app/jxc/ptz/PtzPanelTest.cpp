@@ -211,21 +211,13 @@ TEST_F(PtzPanelTest, APresetStoreQueuedBeforeAnotherWindowIsSelectedStaysWithIts
     other->SetChanID(channels->At(0)->GetID()); // the first channel
     other->SetStreamURL(m_device->GetStreamURL(1, 1, false));
     m_view->AddGrid(other.get());
-    QTableView* table = Form()->m_tablePreset;
     constexpr int kRow = 9; // preset 10, which neither camera has
     ASSERT_FALSE(m_panel->PresetModel()->IsConfiguredRow(kRow));
     TakeNotices();
 
     // the camera takes the store's first read and says nothing until that read gives up
     ASSERT_TRUE(s_sim->SetOffline(true, 1500));
-    WidgetClicks::ClickRow(table, table->model()->index(kRow, 0));
-    auto* delegate = static_cast<VMSDelegate*>(table->itemDelegate());
-    const QModelIndex icons = table->model()->index(kRow, 2);
-    QStyleOptionViewItem option;
-    option.initFrom(table->viewport());
-    option.rect = table->visualRect(icons);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      delegate->ActionRects(option, icons).first().rect.center());
+    ASSERT_NO_FATAL_FAILURE(ClickPresetIcon(kRow));
     ASSERT_TRUE(WaitFor([this] { return m_panel->GetController()->Pending(m_channelId) > 0; }));
     ASSERT_TRUE(s_sim->WaitOnline(5000));
     // the other window is bound and read while the store still waits

@@ -11,6 +11,7 @@
 #include "device/tools/PreviewForm.h"
 #include "group/GroupDataModel.h"
 
+#include "program/RowIcons.h"
 #include "support/DevsimLauncher.h"
 #include "support/WidgetClicks.h"
 
@@ -117,20 +118,8 @@ protected:
     {
         QTableView* table = m_page->findChild<QTableView*>(QStringLiteral("tableWidgetGroupItem"));
         ASSERT_TRUE(table);
-        auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
-        ASSERT_TRUE(delegate);
-        const QModelIndex index = table->model()->index(row, GroupDataModel::ColOperation);
-        QStyleOptionViewItem option;
-        option.initFrom(table->viewport());
-        option.rect = table->visualRect(index);
-        option.state |= QStyle::State_MouseOver;
-        for (const VMSDelegate::ActionSlot& slot : delegate->ActionRects(option, index)) {
-            if (slot.number == action) {
-                QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, slot.rect.center());
-                return;
-            }
-        }
-        FAIL() << "no action " << action;
+        ASSERT_TRUE(ClickRowIcon(table, table->model()->index(row, GroupDataModel::ColOperation), action))
+            << "no action " << action;
     }
 };
 } // namespace
