@@ -89,6 +89,11 @@ public:
     {
         return Control(QStringLiteral("ptz?idc=%1").arg(channel), index);
     }
+    // The channel (from 1) refuses the reads of its tours while its presets still answer, or answers again.
+    QString RefusePtzTours(int channel, bool refuse, int index = 0)
+    {
+        return Control(QStringLiteral("ptz?idc=%1&refusetours=%2").arg(channel).arg(refuse ? 1 : 0), index);
+    }
     // One field of Ptz as text (empty when missing).
     QString PtzField(int channel, const QString& name, int index = 0);
     // Holds (or releases) a channel's recordings: the device stops sending them, connections stay open.

@@ -223,6 +223,7 @@ void HttpConnection::HandleControl()
         SendText(200, m_device->Records().ScheduleText(QUrlQuery(url)));
         return;
     } else if (action == QLatin1String("ptz")) {
+        m_device->Ptz().ApplyControl(QUrlQuery(url));
         SendText(200, m_device->Ptz().StateText(QUrlQuery(url)));
         return;
     } else if (action == QLatin1String("event")) {

@@ -94,6 +94,11 @@ CgiAnswer PtzService::Dispatch(const CgiRequest& request)
     }
     if (!m_ptzConfig)
         return CgiRefused(QStringLiteral("no PTZ on this device"));
+    if (command == kCgiPtzConfigGet && channel->refuseTours) {
+        const qint64 asked = request.content.Number(QStringLiteral("command"), -1);
+        if (asked == PTZCFG_TOURS_OLD || asked == PTZCFG_TOURS_NEW)
+            return CgiRefused(QStringLiteral("the tours cannot be read"));
+    }
     if (command == kCgiPtzConfigGet || command == kCgiPtzPresetsGet)
         return Config(request.content, command == kCgiPtzPresetsGet);
     if (command == kCgiPtzTourSet)
@@ -315,6 +320,17 @@ CgiAnswer PtzService::Iot(const QString& command, const CgiNode& content)
     if (m_channels.empty() || !m_channels[0]->head.Command(JXPTZ_GOTO_PRESET, 0, number, 0, false))
         return CgiRefused(QStringLiteral("the head cannot reach the preset"));
     return CgiDone();
+}
+
+void PtzService::ApplyControl(const QUrlQuery& query)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const int index = query.queryItemValue(QStringLiteral("idc")).toInt();
+    if (index < 1 || index > static_cast<int>(m_channels.size()) ||
+        !query.hasQueryItem(QStringLiteral("refusetours")))
+        return;
+    m_channels[static_cast<size_t>(index - 1)]->refuseTours =
+        query.queryItemValue(QStringLiteral("refusetours")) != QLatin1String("0");
 }
 
 QByteArray PtzService::StateText(const QUrlQuery& query) const

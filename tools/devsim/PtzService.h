@@ -36,6 +36,9 @@ public:
     // "command=C moving=0|1 speed1=S speed2=S moves=N pan=P tilt=T zoom=Z tour=N visits=a,b,.. linescan=0|1
     // patrol=N light=0|1 coax=N coaxoption=N box=x1,y1,x2,y2 mode=M" of channel "idc" (from 1).
     QByteArray StateText(const QUrlQuery& query) const;
+    // "refusetours=1|0" of channel "idc" (from 1): the channel refuses (or answers again) the reads of its
+    // tours, while its presets still answer.
+    void ApplyControl(const QUrlQuery& query);
     // Draws the head's view into a live picture of the channel (from 1): landmarks every 30 degrees of pan
     // and 15 of tilt that slide as the head moves, and the position as a text line.
     void DrawView(AVFrame* frame, int channel) const;
@@ -54,6 +57,7 @@ private:
         int coax = 0;
         int coaxOption = -1;
         int transparent = 0; // pass-through blocks taken
+        bool refuseTours = false;
     };
     struct IotSlot
     {

@@ -50,8 +50,6 @@ signals:
     void sigOpenPlayerTool();
     // The configuration was imported: save the last run and start again.
     void sigRestartAfterImport();
-    // A device's access key changed; downloads of that device use the new one.
-    void sigDeviceKeyChanged(uint deviceId, const QString& key);
     // Shows the live preview of a device or a group item, modal over parent; the preview stays the
     // parent's for the next time.
     void sigOpenDevicePreview(QWidget* parent, IVMSData* record);

@@ -31,3 +31,11 @@ QString* WeekdayNames()
     };
     return names;
 }
+
+namespace {
+// Built during static initialisation, before main, like every table of the start: its texts are the
+// untranslated ones.
+[[maybe_unused]] const auto& g_protocolNamesAtStart = ProtocolNameTable();
+[[maybe_unused]] const auto& g_streamProtocolsAtStart = StreamProtocolTable();
+[[maybe_unused]] const QString* const g_weekdaysAtStart = WeekdayNames();
+} // namespace

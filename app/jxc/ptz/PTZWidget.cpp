@@ -93,8 +93,8 @@ void PTZWidget::InitPanel()
     connect(m_ui->m_cbAFMF, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &PTZWidget::OnAFMFIndexChanged);
     connect(this, &PTZWidget::OnSignal3DPTZVisible, this, &PTZWidget::OnSlot3DPTZVisible);
-    // the focus row takes room only when the camera offers focus modes
-    m_ui->widget_AFMF->setVisible(false);
+    // the focus modes show once the camera offered some (OnSlotAutoFocus)
+    m_ui->m_cbAFMF->setVisible(false);
     m_ui->tabWidget->setCurrentIndex(0);
     m_ui->m_labelSpeed->setText(Tr("K0854_Speed"));
     m_ui->m_btnPresetAdd->setProperty("uitype", QStringLiteral("PTZCtrl"));
@@ -333,10 +333,11 @@ void PTZWidget::OnSelectGridViewChanged(IVMSDataPRE* view, int index, QWidget* g
         m_user = dev ? dev->GetUser() : QString();
         m_password = dev ? dev->GetPwd() : QString();
     }
-    if (dev)
-        m_device->Copy(dev);
-    else
+    // RefreshBinding hands the panel's own record back: copying a record into itself would empty it
+    if (!dev)
         m_device->Clear();
+    else if (dev != m_device.get())
+        m_device->Copy(dev);
     if (view && view->GetGridByIndex(index) && index == m_boundIndex)
         return;
     m_ui->m_btn3DPTZ->setChecked(false);
@@ -447,6 +448,16 @@ bool PTZWidget::IsBoundChannel(uint32_t channelId)
     return channelId != 0 && m_sharedBoundChannel.load() == channelId;
 }
 
+bool PTZWidget::IsBoundChannel(IVMSData* channel)
+{
+    return channel && IsBoundChannel(channel->GetID());
+}
+
+void PTZWidget::SetFocusChannel(uint af, uint mask, IVMSData* channel)
+{
+    SetFocusChannel(af, mask, channel ? channel->GetID() : 0u);
+}
+
 void PTZWidget::SetFocusChannel(uint32_t value, uint32_t mask, uint32_t channelId)
 {
     // the manager's thread: the read is shown on the GUI thread
@@ -463,7 +474,6 @@ void PTZWidget::OnSlotAutoFocus(uint nAutoFocus, uint nAutoFocusMask)
 {
     m_focusComboReady = false;
     m_ui->m_cbAFMF->setVisible(nAutoFocusMask != 0);
-    m_ui->widget_AFMF->setVisible(nAutoFocusMask != 0);
     m_ui->m_cbAFMF->clear();
     for (const auto& item : PtzPanelRules::FocusModeItems(nAutoFocusMask))
         m_ui->m_cbAFMF->addItem(Tr(item.first.toLatin1().constData()), item.second);

@@ -9,7 +9,6 @@
 #include <QModelIndex>
 #include <QPoint>
 #include <QPointer>
-#include <QUrl>
 #include <QWidget>
 
 #include <atomic>
@@ -17,6 +16,7 @@
 #include <map>
 
 class CJXPtzAdvCfg;
+class IVMSData;
 class IVMSDataDEV;
 class IVMSDataPRE;
 class IVMSList;
@@ -58,10 +58,14 @@ public:
     void Rebind(IVMSDataPRE* view, int index, QWidget* grid, IVMSDataDEV* dev);
     void ResetChannelState(int channelId);
 
-    // Called by the manager on worker threads; they only hand the news to the GUI thread.
+    // Called by the manager on worker threads; they only hand the news to the GUI thread. The manager's
+    // workers hold a copy of their channel, not its record, so it names the channel by its id; the record
+    // forms answer the same for a channel record.
     bool IsBoundChannel(uint32_t channelId) override;
+    bool IsBoundChannel(IVMSData* channel);
     void OnPTZReady(uint32_t channelId, bool onvif, CJXPtzAdvCfg* config) override;
     void SetFocusChannel(uint32_t value, uint32_t mask, uint32_t channelId) override;
+    void SetFocusChannel(uint af, uint mask, IVMSData* channel);
 
     // A ready connection's news, given in this order on the GUI thread: the channel's run state (a new
     // one is {0, 0, -1}), the channel the commands go to, and whether the device speaks ONVIF.
@@ -80,6 +84,8 @@ public:
     PTZDataModel* PatrolModel() const { return m_patrolModel; }
     PTZCruiseInfoDataModel* TourPresetModel() const { return m_tourPresetModel; }
     PtzPanelRules::RunState CurrentState();
+    // How many reads of the bound channel's lists, run on its command thread, have been shown.
+    int ReadsShown() const { return m_readsShown; }
     Ui::PTZWidget* GetForm() const { return m_ui; }
 
 signals:
@@ -87,8 +93,6 @@ signals:
     void OnSignalPTZRead(void* ptzadvcfg, void* listPresent, void* listCruise, void* listCruiseInfo);
     void OnSignalAutoFocus(uint nAutoFocus, uint nAutoFocusMask);
     void OnSignal3DPTZVisible(bool visible);
-    // A read of the bound channel's lists, run on its command thread, has been shown.
-    void listsRead();
 
 public slots:
     void OnsigActionTriggered(QAbstractItemView* table, const QModelIndex& index, int action);
@@ -167,7 +171,7 @@ private:
     // The preset rows of the bound channel, read on its command thread (an IoT camera's through its CGI):
     // null when the presets cannot be read. presetCfg gets the configuration read, names the names of its
     // common presets.
-    static IVMSList* BuildPresetList(IPTZManager* manager, bool iot, const QUrl& url, bool onvif,
+    static IVMSList* BuildPresetList(IPTZManager* manager, bool iot, const QString& url, bool onvif,
                                      CJXPtzAdvCfg** presetCfg, std::map<unsigned, QString>* names);
     // The tour rows, read on the command thread; null for an IoT camera or when the tours cannot be read.
     static IVMSList* BuildTourList(IPTZManager* manager, bool iot, CJXPtzAdvCfg** tourCfg);
@@ -212,9 +216,10 @@ private:
     int SelectedPresetNumber(int row) const;
     bool IotPresetCall(const char* which, int number, const QString& name);
     // One IoT preset request through the camera's CGI (blocking: the command threads call it).
-    static bool IotPresetRequest(const QUrl& url, const char* which, int number, const QString& name);
+    static bool IotPresetRequest(const QString& url, const char* which, int number, const QString& name);
     // The IoT camera's CGI address with its log-in (taken on the GUI thread).
-    QUrl IotUrl() const;
+    // The CGI address with the device's user and password (CJXUrl::SetUser), as GetURLFull gives it.
+    QString IotUrl() const;
     // The notice of a tour's change and, after a success, the tours read again.
     void TourWritten(int result);
     // The notice of an IoT preset change and, after a success, the channel read again.
@@ -245,6 +250,7 @@ private:
     int m_openTour = -1;
     // Counts the connections the GUI heard of: a read answers only for the one it was made for.
     int m_connectionSerial = 0;
+    int m_readsShown = 0;
     std::map<unsigned, QString> m_presetNames;
     PtzPanelRules::RunStates m_runStates;
     int m_currentChannelId = -1;

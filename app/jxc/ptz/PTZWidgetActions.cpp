@@ -9,6 +9,7 @@
 #include "ptz/PtzModels.h"
 #include "ptz/PtzRecords.h"
 
+#include "JXBase/CJXUrl.h"
 #include "JXConfig/CJXPtzAdvCfg.h"
 #include "Plimsa/MessageBox.h"
 #include "VAZavu/JXPtzCommand.h"
@@ -16,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QTableView>
-#include <QUrl>
 
 #include <cstring>
 #include <iterator>
@@ -99,13 +99,10 @@ void PTZWidget::OnPresetAdd(int row, const QString& strText)
 
 bool PTZWidget::IotPresetCall(const char* which, int number, const QString& name)
 {
-    QUrl url(m_cgiUrl);
-    url.setUserName(m_user);
-    url.setPassword(m_password);
-    return IotPresetRequest(url, which, number, name);
+    return IotPresetRequest(IotUrl(), which, number, name);
 }
 
-bool PTZWidget::IotPresetRequest(const QUrl& url, const char* which, int number, const QString& name)
+bool PTZWidget::IotPresetRequest(const QString& url, const char* which, int number, const QString& name)
 {
     JXCGIIOTPreset entry;
     std::memset(&entry, 0, sizeof entry);
@@ -113,7 +110,7 @@ bool PTZWidget::IotPresetRequest(const QUrl& url, const char* which, int number,
     if (!name.isNull() && !EncodeIotPresetName(name, entry.name))
         return false;
     JXCGIHANDLE handle = nullptr;
-    if (JXCGIConfigCreate(&handle, url.toString(QUrl::FullyEncoded).toUtf8().constData()) != 0)
+    if (JXCGIConfigCreate(&handle, url.toUtf8().constData()) != 0)
         return false;
     int rc = -1;
     if (std::strcmp(which, "goto") == 0)
@@ -137,7 +134,7 @@ void PTZWidget::OnPresetRowGoto(int row)
     if (number < 0)
         return;
     if (m_iotDevice) {
-        const QUrl url = IotUrl();
+        const QString url = IotUrl();
         PostCommand(PtzController::IotPreset,
                     [url, number] { return IotPresetRequest(url, "goto", number, QString()) ? 0 : -1; });
         return;
@@ -181,7 +178,7 @@ void PTZWidget::OnPresetRowSet(int row)
     if (name.isEmpty())
         name = NumberedText("K0820_PTZPreSet", number);
     if (m_iotDevice) {
-        const QUrl url = IotUrl();
+        const QString url = IotUrl();
         PostCommand(
             PtzController::IotPreset, [url, name] { return IotPresetRequest(url, "add", 0, name) ? 0 : -1; },
             [this](int result) {
@@ -239,7 +236,7 @@ void PTZWidget::OnPresetRowDelete(int row)
     if (number < 0)
         return;
     if (m_iotDevice) {
-        const QUrl url = IotUrl();
+        const QString url = IotUrl();
         PostCommand(
             PtzController::IotPreset,
             [url, number] { return IotPresetRequest(url, "delete", number, QString()) ? 0 : -1; },
@@ -281,12 +278,11 @@ void PTZWidget::IotPresetChanged(bool done, const char* title, const char* text,
     OnChnSelect();
 }
 
-QUrl PTZWidget::IotUrl() const
+QString PTZWidget::IotUrl() const
 {
-    QUrl url(m_cgiUrl);
-    url.setUserName(m_user);
-    url.setPassword(m_password);
-    return url;
+    CJXUrl url(m_cgiUrl);
+    url.SetUser(m_user.toUtf8().constData(), m_password.toUtf8().constData());
+    return url.GetURLFull().ToQString();
 }
 
 CJXPtzAdvCfg* PTZWidget::Config(bool presets)

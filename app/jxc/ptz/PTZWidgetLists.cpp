@@ -20,7 +20,6 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QThread>
-#include <QUrl>
 
 #include <cstring>
 #include <memory>
@@ -75,7 +74,8 @@ void PTZWidget::InitTable(QAbstractItemView* table)
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setAlternatingRowColors(true);
     view->setFocusPolicy(Qt::NoFocus);
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // the last section takes the room the fixed columns leave
+    view->horizontalHeader()->setStretchLastSection(true);
 }
 
 void PTZWidget::InitListTable(QTableView* table, PTZDataModel* model, PTZDelegate* delegate, bool sorting)
@@ -172,13 +172,13 @@ struct PtzRead
 } // namespace
 
 // An IoT camera's presets through its CGI: every slot, the named ones configured.
-static IVMSList* ReadIotPresets(const QUrl& url, std::map<unsigned, QString>* names)
+static IVMSList* ReadIotPresets(const QString& url, std::map<unsigned, QString>* names)
 {
     IVMSList* list = IVMSList::CreateObject();
     JXCGIIOTPreset entries[kJXCGIIOTPresetSlots];
     std::memset(entries, 0, sizeof entries);
     JXCGIHANDLE handle = nullptr;
-    if (JXCGIConfigCreate(&handle, url.toString(QUrl::FullyEncoded).toUtf8().constData()) == 0)
+    if (JXCGIConfigCreate(&handle, url.toUtf8().constData()) == 0)
         JXCGIConfigGetIOTPresetList(handle, entries);
     for (int i = 0; i < kJXCGIIOTPresetSlots; ++i) {
         const int number = entries[i].number;
@@ -198,7 +198,7 @@ static IVMSList* ReadIotPresets(const QUrl& url, std::map<unsigned, QString>* na
     return list;
 }
 
-IVMSList* PTZWidget::BuildPresetList(IPTZManager* manager, bool iot, const QUrl& url, bool onvif,
+IVMSList* PTZWidget::BuildPresetList(IPTZManager* manager, bool iot, const QString& url, bool onvif,
                                      CJXPtzAdvCfg** presetCfg, std::map<unsigned, QString>* names)
 {
     if (iot)
@@ -279,7 +279,7 @@ void PTZWidget::ApplyConnection(uint32_t channelId, bool onvif, CJXPtzAdvCfg* co
         return;
     }
     IPTZManager* manager = m_manager;
-    const QUrl url = IotUrl();
+    const QString url = IotUrl();
     auto read = std::make_shared<PtzRead>();
     PostCommand(
         PtzController::Read,
@@ -295,17 +295,15 @@ void PTZWidget::ApplyConnection(uint32_t channelId, bool onvif, CJXPtzAdvCfg* co
             // a newer connection or a release came first: its own read tells
             if (serial != m_connectionSerial)
                 return;
-            {
-                m_presetNames = read->names;
-                if (read->toursRead) {
-                    m_presetCfg = read->presetCfg;
-                    m_tourCfg = read->tourCfg;
-                }
-            }
+            // the tour configuration stays the connection's (handed to OnPTZReady): a camera whose tours
+            // cannot be read still shows its presets, line scan and patrols
+            m_presetNames = read->names;
+            if (read->toursRead)
+                m_presetCfg = read->presetCfg;
             IVMSList* tourPresets = BuildTourPresetList(openTour, false);
             emit OnSignalPTZRead(config, std::exchange(read->presets, nullptr),
                                  std::exchange(read->tours, nullptr), tourPresets);
-            emit listsRead();
+            ++m_readsShown;
         });
 }
 

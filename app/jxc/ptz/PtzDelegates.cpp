@@ -38,10 +38,14 @@ const QList<ActionInfo>* PTZDelegate::GetIndexAction(QAbstractItemView*, const Q
     return m_configured.contains(index.row()) ? &m_configuredActions : &m_otherActions;
 }
 
-bool PTZDelegate::IsActionButtonEnabled(const QModelIndex& index, const ActionInfo&) const
+bool PTZDelegate::IsActionButtonEnabled(const QModelIndex& index, const ActionInfo& info) const
 {
-    // actions act only on the row clicked last: the others' icons draw dimmed
-    return index.row() == m_selected;
+    // the first icon of a row other than the one clicked last draws dimmed: actions act on that row only
+    if (index.row() == m_selected)
+        return true;
+    const bool first = (!m_configuredActions.isEmpty() && &info == &m_configuredActions.constFirst()) ||
+                       (!m_otherActions.isEmpty() && &info == &m_otherActions.constFirst());
+    return !first;
 }
 
 bool PTZDelegate::drawTextColor(const QModelIndex& index, QPalette::ColorRole& role, QColor& color) const

@@ -6,8 +6,8 @@
 #include <QSet>
 #include <QStringList>
 
-// Row actions of the preset list: call and delete a stored preset, store an empty one. Actions of the row
-// that was clicked last (the selected row) draw normal, the others dimmed; the running row's text is red.
+// Row actions of the preset list: call and delete a stored preset, store an empty one. The first icon of a
+// row other than the one clicked last (the selected row) draws dimmed; the running row's text is red.
 class PTZDelegate : public VMSDelegate
 {
     Q_OBJECT

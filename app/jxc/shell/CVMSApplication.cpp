@@ -162,7 +162,8 @@ bool CVMSApplication::Login()
     cfg->SetSwitchLogin(0);
     cfg->OnSave();
     const bool ok = (!switching && m_loginDlg->AutoLogin()) || m_loginDlg->exec() == 1;
-    m_loggedIn = ok && m_server;
+    // An accepted dialog is a log-in; a missing server handle is LoadMeta's failure (-1).
+    m_loggedIn = ok;
     if (m_loggedIn)
         TakeLoggedInUser();
     return m_loggedIn;

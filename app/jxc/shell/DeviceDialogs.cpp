@@ -41,19 +41,10 @@ void PreviewChanged(QWidget* parent, IVMSData* record, bool reload)
 
 void OpenRemoteConfiguration(QWidget* parent, int deviceId)
 {
-    if (!parent)
-        return;
-    if (!RemoteConfigurationDialog::CanOpen(deviceId)) {
-        parent->activateWindow();
-        return;
-    }
-    RemoteConfigurationDialog dialog(parent, Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
-    if (dialog.OpenDevice(deviceId)) {
-        dialog.exec(ZODUD::ShowModalWindow);
-        dialog.CloseRemoteDevice();
-    } else {
-        parent->activateWindow();
-    }
+    // A new dialog on the asking page: closed while it loads, it stays for its worker and shows again on the
+    // next request, instead of joining a worker that waits on a silent device.
+    if (parent)
+        RemoteConfigurationDialog::Run(parent, deviceId);
 }
 void OpenDetail(QWidget* parent, IVMSData* device)
 {

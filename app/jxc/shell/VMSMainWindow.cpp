@@ -48,7 +48,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QStackedWidget>
 #include <QLocalSocket>
 #include <QMenu>
 #include <QProcess>
@@ -97,9 +96,7 @@ void LogLastRun(const char* function, const char* heading, int current, const st
 VMSMainWindow::VMSMainWindow()
     : ZODUD::PageMainWindow(nullptr), JXCDispatcher(QStringLiteral("VMSMainWindow"), {}, JXCDispatcher::Main)
 {
-    // the pages are built in the tab widget's own page stack, where opening them moves nothing
-    m_controlPanel =
-        CreateControlPanel(GetTabWidget()->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    m_controlPanel = CreateControlPanel();
     GetTabWidget()->addCustomTab(m_controlPanel, m_controlPanel->GetIcon(0), m_controlPanel->title());
     connect(
         m_controlPanel, &PageControlPanel::SignalOpenPage, this,
@@ -157,9 +154,7 @@ void VMSMainWindow::AnswerAreaRequests()
     AppRequests& requests = AppRequests::Instance();
     connect(&requests, &AppRequests::sigOpenPage, m_controlPanel, &PageControlPanel::OnOpenPage);
     connect(&requests, &AppRequests::sigOpenPlayerTool, this, &VMSMainWindow::OnToolOpenPlayer);
-    connect(&requests, &AppRequests::sigRestartAfterImport, this, &VMSMainWindow::RestartAfterImport);
-    connect(&requests, &AppRequests::sigDeviceKeyChanged, m_downloadDialog,
-            &DownLoadDialog::SignalDeviceKeyChanged);
+    // A configuration import restarts the program by its own path: AppRequests ends the event loop with 551.
     requests.AnswerRecordDownloads(&RecordDownloads::Queue);
     AnswerDeviceDialogs(this);
     // A device's CGI address is the device page's answer (the tunnel address of a cloud device).
@@ -546,10 +541,21 @@ void VMSMainWindow::FinishSession()
     QCoreApplication::exit(0);
 }
 
+bool VMSMainWindow::IsVideoPanel(const QObject* widget)
+{
+    // the program's video panels are its cell panels and their cells: a panel or a cell on the whole screen
+    // is a top-level window of its own
+    for (const char* name : {"ZODUD::VideoPanel", "ZODUD::VideoPanelGrid", "CellPanel", "Cell"}) {
+        if (widget->inherits(name))
+            return true;
+    }
+    return false;
+}
+
 void VMSMainWindow::ExitMainWindow(bool byUser)
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->inherits("ZODUD::VideoPanel") || widget->inherits("ZODUD::VideoPanelGrid"))
+        if (IsVideoPanel(widget))
             QCoreApplication::postEvent(widget,
                                         new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     }

@@ -64,6 +64,8 @@ public:
     void SetAccount(IVMSDataUSR* user) override;
     bool IsPageOpenedById(int id) override;
     void ExitMainWindow(bool byUser) override;
+    // A video panel of the library or of the program (cell panel, cell): going down sends it Escape.
+    static bool IsVideoPanel(const QObject* widget);
 
     // Dispatcher.
     int OnAppEvent(VMSAppEvent* event) override;

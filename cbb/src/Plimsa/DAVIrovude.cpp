@@ -517,6 +517,19 @@ void DAVIrovude::GetAESCode(unsigned char* key32, const char* text, int length)
            text ? static_cast<size_t>(qMax(0, length)) : 0, key32);
 }
 
+bool DAVIrovude::GetPassphraseKey(unsigned char* key32, const QString& passphrase, const QByteArray& salt,
+                                  int rounds)
+{
+    // a list's own rounds are read from it: a bound keeps a hostile file from holding the thread for hours
+    constexpr int kMaxRounds = 1000000;
+    if (!key32 || rounds < 1 || rounds > kMaxRounds)
+        return false;
+    const QByteArray text = passphrase.toUtf8();
+    return PKCS5_PBKDF2_HMAC(text.constData(), text.size(),
+                             reinterpret_cast<const unsigned char*>(salt.constData()), salt.size(), rounds,
+                             EVP_sha256(), kKeyBytes, key32) == 1;
+}
+
 QString DAVIrovude::EncryptWithKey(const QByteArray& clear, const unsigned char* key32)
 {
     unsigned char nonce[kNonceBytes];

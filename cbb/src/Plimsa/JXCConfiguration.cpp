@@ -44,6 +44,11 @@ IJXSignal& ConfigChangedSignal()
     return signal;
 }
 
+namespace {
+// Made during static initialisation, before main, as the other signals of the start are.
+[[maybe_unused]] IJXSignal& g_configChangedAtStart = ConfigChangedSignal();
+} // namespace
+
 void JXCConfiguration::Teardown()
 {
     QMutexLocker lock(&HolderMutex());

@@ -3,9 +3,9 @@
 #include "cell/video/CellResult.h"
 
 #include "VAZavu/JXDevice.h"
+#include "JXBase/CJXUrl.h"
 #include "ZOZizIRI/JXCGIConfig.h"
 
-#include <QUrl>
 #include <QtEndian>
 
 namespace {
@@ -47,11 +47,10 @@ int SendPtzCommand(const PtzRequest& request)
 
 int PtzLocate3D(const Ptz3DLocateRequest& request)
 {
-    QUrl url(QString::fromUtf8(request.cgiUrl));
-    url.setUserName(QString::fromUtf8(request.user));
-    url.setPassword(QString::fromUtf8(request.password));
+    CJXUrl url(QString::fromUtf8(request.cgiUrl));
+    url.SetUser(request.user.constData(), request.password.constData());
     JXCGIHANDLE handle = nullptr;
-    int rc = JXCGIConfigCreate(&handle, url.toString(QUrl::FullyEncoded).toUtf8().constData());
+    int rc = JXCGIConfigCreate(&handle, url.GetURLFull().GetBuffer());
     if (rc != 0)
         return rc;
     const int32_t first[2] = {request.x1, request.y1};

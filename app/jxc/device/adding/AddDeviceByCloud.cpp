@@ -30,9 +30,8 @@ const QString kTunnelCgi = QStringLiteral("http://127.0.0.1/wmkcgi/");
 AddDeviceByCloud::AddDeviceByCloud(QWidget* parent) : AddDeviceWidgetBase(parent), ui(new Ui::adddevcloud)
 {
     ui->setupUi(this);
-    connect(
-        this, &AddDeviceByCloud::SignalCloudReturn, this, [this]() { OnCloudReturn(m_cloudResult); },
-        Qt::QueuedConnection);
+    connect(this, &AddDeviceByCloud::SignalCloudReturn, this, &AddDeviceByCloud::OnCloudReturn,
+            Qt::QueuedConnection);
 }
 
 AddDeviceByCloud::~AddDeviceByCloud() = default;
@@ -96,8 +95,7 @@ void AddDeviceByCloud::OnCloudLogin()
     connect(watcher, &QFutureWatcher<int>::finished, this, [this, watcher, found]() {
         watcher->deleteLater();
         m_pending = *found;
-        m_cloudResult = watcher->result();
-        emit SignalCloudReturn();
+        emit SignalCloudReturn(watcher->result());
     });
     watcher->setFuture(future);
 }

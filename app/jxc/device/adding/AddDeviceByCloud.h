@@ -45,7 +45,7 @@ public:
     bool IsLoggingIn() const { return m_loggingIn; }
 
 signals:
-    void SignalCloudReturn();
+    void SignalCloudReturn(int result);
 
 public slots:
     void OnCloudLogin();
@@ -57,5 +57,4 @@ private:
     std::vector<CloudDeviceEntry> m_pending;
     QMap<QByteArray, CloudDeviceEntry> m_byCloudId;
     bool m_loggingIn = false;
-    int m_cloudResult = 0; // the last log-in's result, handed to OnCloudReturn
 };

@@ -1,6 +1,7 @@
 #include "device/adding/AddDeviceByFile.h"
 
 #include "device/page/DeviceListFile.h"
+#include "device/page/DeviceListPassphraseDlg.h"
 #include "ui_batchimport.h"
 
 #include "Plimsa/MessageBox.h"
@@ -53,7 +54,14 @@ int AddDeviceByFile::ReadList(QList<DeviceImportRecord>& records)
                                kToastPointSize, ZODUD::ToastLabel::kDefaultMs);
         return kAddErrFileEmpty;
     }
-    return DeviceListFile::ImportListFile(path, records) ? 0 : kAddErrListRefused;
+    switch (DeviceListPassphraseDlg::ReadList(this, path, records)) {
+    case DeviceListPassphraseDlg::ListReadDone:
+        return 0;
+    case DeviceListPassphraseDlg::ListCancelled:
+        return kAddErrListCancelled;
+    default:
+        return kAddErrListRefused;
+    }
 }
 
 void AddDeviceByFile::SetFileChooser(FileChooser chooser)

@@ -28,7 +28,8 @@ public:
     void Init(int mode, IVMSData* data, int reloginForm) override;
 
     // Reads the named file: 0, kAddErrFileEmpty with a toast at the field when no file is named, or
-    // kAddErrListRefused when the file gives no device.
+    // kAddErrListRefused when the file gives no device, kAddErrListCancelled when the operator cancelled the
+    // passphrase of a sealed list.
     int ReadList(QList<DeviceImportRecord>& records);
     QString GetFilePath() const;
 

@@ -481,8 +481,8 @@ void AddDeviceDialog::ImportFile()
         return;
     auto records = std::make_shared<QList<DeviceImportRecord>>();
     const int read = form->ReadList(*records);
-    if (read == kAddErrFileEmpty)
-        return; // the field's toast says it
+    if (read == kAddErrFileEmpty || read == kAddErrListCancelled)
+        return; // the field's toast says it, or the operator cancelled the passphrase
     if (read != 0) {
         ShowAddError(read);
         return;

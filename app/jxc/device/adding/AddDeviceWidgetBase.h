@@ -33,6 +33,7 @@ constexpr int32_t kAddErrAddressBad = static_cast<int32_t>(0x8001001DU);
 constexpr int32_t kAddErrPasswordMismatch = static_cast<int32_t>(0x8001001EU);
 constexpr int32_t kAddErrFileEmpty = static_cast<int32_t>(0x8001001FU);
 constexpr int32_t kAddErrListRefused = static_cast<int32_t>(0x80010020U);
+constexpr int32_t kAddErrListCancelled = static_cast<int32_t>(0x80010021U);
 
 // Base of every form the add-device dialog hosts: keeps what the dialog hands in.
 class AddDeviceWidgetBase : public QWidget

@@ -12,10 +12,8 @@
 #include "Plimsa/Applicatioin.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/MultiMessageBox.h"
-#include "Plimsa/UxEvent.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <QTimer>
 
 #include <atomic>
@@ -30,6 +28,8 @@ std::atomic<uint32_t> g_nextRowId{1};
 // Detaching the probe callback is serialised across every search of the process.
 std::mutex g_detachMutex;
 
+// An empty MAC names no device: answers without one (ONVIF cameras that give none) are told apart by their
+// address and port, or every such camera after the first would be dropped.
 bool SameMac(const QString& a, const QString& b)
 {
     return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
@@ -50,8 +50,6 @@ struct DeviceLanSearch::Sink
 DeviceLanSearch::DeviceLanSearch(SearchDataModel* model, QObject* parent)
     : QObject(parent), m_model(model), m_timer(new QTimer(this)), m_sink(std::make_shared<Sink>())
 {
-    m_sink->target = this;
-    m_sink->poster = &DeviceLanSearch::PostToSelf;
     m_timer->setSingleShot(true);
     m_timer->setInterval(kSearchTimeoutMs);
     connect(m_timer, &QTimer::timeout, this, &DeviceLanSearch::OnSearchFinished);
@@ -63,17 +61,6 @@ DeviceLanSearch::DeviceLanSearch(SearchDataModel* model, QObject* parent)
                 return 0;
             return sink->poster(sink->target, code, value, data);
         }));
-}
-
-int DeviceLanSearch::PostToSelf(void* target, uint32_t, intptr_t, IJXRef* record)
-{
-    auto* data = dynamic_cast<IVMSData*>(record);
-    if (record && !data)
-        return 0;
-    if (data)
-        data->AddRef();
-    QCoreApplication::postEvent(static_cast<QObject*>(target), new UxEvent(UxEvent::kTypeRecord, data));
-    return 0;
 }
 
 void DeviceLanSearch::SetProbeTarget(QObject* target, Poster poster)
@@ -155,18 +142,6 @@ void DeviceLanSearch::OnSearchFinished()
         m_searching = false;
         emit SigSearchFinished();
     }
-}
-
-bool DeviceLanSearch::event(QEvent* event)
-{
-    // The answers share the timer events' type: only a UxEvent carries one.
-    auto* posted = event->type() == UxEvent::kTypeRecord ? dynamic_cast<UxEvent*>(event) : nullptr;
-    if (!posted)
-        return QObject::event(event);
-    RefPtr<IVMSData> record(posted->GetData());
-    posted->SetData(nullptr);
-    OnSearchResult(record.get());
-    return true;
 }
 
 void DeviceLanSearch::OnSearchResult(IJXRef* answer)

@@ -49,8 +49,8 @@ public:
     bool IsSearching() const { return m_searching; }
 
     // Where the probe's answers go (library thread): poster(target, code, value, record) posts them to
-    // target, whose GUI thread hands them to OnSearchResult. By default this object posts to itself; null
-    // stops the posting. The target must clear itself before it goes.
+    // target, whose GUI thread hands them to OnSearchResult (the device page). Until a target is set, and
+    // after null, nothing is posted. The target must clear itself before it goes.
     using Poster = int (*)(void* target, uint32_t code, intptr_t value, IJXRef* record);
     void SetProbeTarget(QObject* target, Poster poster);
     // GUI thread: one answer of the probe (null: the probe ended; a list; one searched device).
@@ -73,12 +73,8 @@ signals:
     // Rows were added or changed (for the page's count label).
     void SigRowsChanged();
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
     struct Sink;
-    static int PostToSelf(void* target, uint32_t code, intptr_t value, IJXRef* record);
     void AddAnswer(IVMSDataDEVSrh* answer);
     void LinkStoredDevice(IVMSDataDEVSrh* answer);
     void Detach();

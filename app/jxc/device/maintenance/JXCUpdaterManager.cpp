@@ -82,9 +82,6 @@ void JXCUpdaterManager::PollUpgrades()
         bool start;
         std::string param;
     };
-    // One pass at a time: the manager's thread and a caller of this function would otherwise both end
-    // the same finished updater, one of them after the other had deleted it.
-    std::lock_guard<std::mutex> pass(m_passMutex);
     std::vector<Work> work;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -96,7 +93,8 @@ void JXCUpdaterManager::PollUpgrades()
         }
     }
 
-    // Only a pass removes updaters, so the pointers stay valid while the lock is released.
+    // Only a pass removes updaters, and passes run on the manager's thread alone, so the pointers stay valid
+    // while the lock is released.
     for (Work& item : work) {
         if (!item.start) {
             item.updater->QueryProgress();

@@ -33,9 +33,6 @@ public:
     // updater could not be made or has nothing to start with (the device record's state is then -10).
     int StartUpgrade(IVMSDataDEV* device, int kind, const std::string& param);
     bool IsUpgrading(IVMSDataDEV* device);
-    // One polling pass: pending starts, progress queries, records updated, finished upgrades ended. Any
-    // thread; passes run one after the other.
-    void PollUpgrades();
 
 signals:
     void SignalProgress();
@@ -44,6 +41,10 @@ protected:
     int OnThreadRun() override;
 
 private:
+    // One polling pass on the manager's thread: pending starts, progress queries, records updated, finished
+    // upgrades ended.
+    void PollUpgrades();
+
     static constexpr uint32_t kCommandQuit = 1;
     static constexpr uint32_t kCommandWake = 2;
 
@@ -54,7 +55,6 @@ private:
         std::string param;
     };
 
-    std::mutex m_passMutex; // held for a whole polling pass
     std::mutex m_mutex;
     std::map<IVMSDataDEV*, Entry> m_updaters;
 };

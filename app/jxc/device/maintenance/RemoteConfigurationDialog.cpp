@@ -26,7 +26,6 @@ constexpr uint32_t kCloudType = 3585;
 constexpr int kWholeDevice = -1;
 constexpr int kLevelInfo = 0;
 constexpr int kLevelFailure = 1;
-constexpr int kMinHeight = 600;
 const QString kNoticeExtra = QStringLiteral("#");
 const QString kRtsp = QStringLiteral("rtsp");
 const QString kOnvifPath = QStringLiteral("/onvif");
@@ -95,7 +94,7 @@ RemoteConfigurationDialog::RemoteConfigurationDialog(QWidget* parent, Qt::Window
     std::memset(&m_info, 0, sizeof(m_info));
     SetDefaultButton(NoButton);
     setFixedWidth(kWidth);
-    setFixedHeight(qMax(kMinHeight, ZODUD::Applicatioin::GetScreenMinHeight()));
+    setFixedHeight(ZODUD::Applicatioin::GetScreenMinHeight());
     SetMovementMode(MoveAnywhere);
     SetDestroyOnClose(false);
     m_supportsOnvif = ZODUD::Customization().GetSupportOnvifSetting();

@@ -312,8 +312,9 @@ void UpgradeDialog::OnVersionRefresh()
         return;
     m_querying = true;
     m_devices.front()->SetUpgState(kStateQuerying);
+    // The label shows a version only once the device named one: Upgrade refuses an empty source.
     m_cloudVersion.clear();
-    m_lblCloudVer->setText(kNoVersion);
+    m_lblCloudVer->clear();
     m_btnUpgrade->setEnabled(false);
     const RefPtr<IVMSDataDEV> device = RefPtr<IVMSDataDEV>::Share(m_devices.front());
     struct CloudVersion
@@ -367,7 +368,7 @@ void UpgradeDialog::OnCloudVersionReturn(int code)
         return;
     }
     m_cloudVersion = m_queriedVersion;
-    m_lblCloudVer->setText(m_cloudVersion.isEmpty() ? kNoVersion : m_cloudVersion);
+    m_lblCloudVer->setText(m_cloudVersion);
 }
 
 void UpgradeDialog::OnClose()

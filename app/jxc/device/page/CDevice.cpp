@@ -30,8 +30,6 @@ constexpr char kIotFlag = 'a';
 constexpr int kControlTimeoutMs = 5000;
 constexpr int kHttpsFunctionOption = 133;
 constexpr int kChannelStateUnknown = -1;
-constexpr int kStatusDisconnected = 4102;
-constexpr int kStatusReconnected = 4103;
 } // namespace
 
 CDevice::CDevice(const CJXString& url, const CJXString& accessKey, uint32_t deviceId, CDeviceManager* manager)
@@ -51,7 +49,10 @@ CDevice::~CDevice()
     m_manager->RemoveChannelStates(m_deviceId);
     ReleaseCloud();
     // Null unless a direct log-in opened the device (the library ignores null).
-    JXDeviceClose(static_cast<JXDEVICE>(m_deviceHandle));
+    auto* handle = static_cast<JXDEVICE>(m_deviceHandle);
+    if (handle)
+        JXDeviceDetachStatus(handle, this, &CDevice::OnStatus);
+    JXDeviceClose(handle);
 }
 
 void CDevice::ReleaseCloud()
@@ -292,6 +293,7 @@ int CDevice::CheckLogin()
         m_scheme = CJXString(secure ? kSchemeHttps : kSchemeHttp);
     }
     CreateCloudID();
+    JXDeviceAttachStatus(handle, this, &CDevice::OnStatus);
     return 0;
 }
 
@@ -302,9 +304,9 @@ void CDevice::OnStatus(void* object, int status)
         return;
     const CJXString shown = CJXUrl(self->GetUrl().ToQString()).GetURL();
     const char* key = self->m_accessKey.IsEmpty() ? "" : "<set>";
-    if (status == kStatusDisconnected)
+    if (status == JXDEV_STATUS_DISCONNECTED)
         JXPrintf("--------> disconnect: [%s], [%s], [%d]", shown.GetBuffer(), key, int(self->m_tunnelPort));
-    else if (status == kStatusReconnected)
+    else if (status == JXDEV_STATUS_RECONNECTED)
         JXPrintf("--------> reconnect ok: [%s], [%s], [%d]", shown.GetBuffer(), key, int(self->m_tunnelPort));
 }
 

@@ -51,7 +51,8 @@ public:
     // Steps of a direct connection that no operation of the page calls (the keeper keeps no log-in to
     // ordinary devices). CheckLogin opens the device once its re-try time-out has passed: 0, or the code.
     int CheckLogin();
-    // The device connection's state: 4102 lost, 4103 back (logged only).
+    // The device connection's state: 4102 lost, 4103 back (logged only); attached by CheckLogin to the
+    // handle it opens and detached before the handle closes.
     static void OnStatus(void* object, int status);
     // Every kProbeMs for an opened ONVIF device over http: open it again; back after a failure tells the
     // page.

@@ -5,6 +5,7 @@
 #include "JXBase/CJXThread.h"
 
 #include <cstdint>
+#include <atomic>
 #include <deque>
 #include <map>
 #include <memory>
@@ -45,6 +46,8 @@ public:
     // Used by the device objects.
     CJXThreadPool* GetPool() const { return m_pool.get(); }
     JXCServer* GetServer() const;
+    // GUI thread, before devices are handed in: the page's server (the application's when none is set).
+    void SetServer(JXCServer* server) { m_server = server; }
     // Pool thread, on the removal message: the object moves from the retiring set to the deletion list.
     void QueueDeletion(CDevice* device);
 
@@ -70,7 +73,7 @@ private:
     std::set<CDevice*> m_retiring;
     CJXMutex m_deletionMutex; // guards the deletion list and the retiring set
     DevManagerForm* m_owner;
-    JXCServer* m_server;
+    std::atomic<JXCServer*> m_server;
     // Room for a channel-status manager; nothing sets it.
     std::unique_ptr<ChannelStatusManager> m_channelStatus;
 };

@@ -194,6 +194,7 @@ DevManagerForm::DevManagerForm(QWidget* parent)
     m_preview = new PreviewForm(this);
     connect(m_preview, &PreviewForm::UpdateDevPwd, this, &DevManagerForm::OnUpdatePwd);
     m_detail = new DeviceDetailInfo(this);
+    m_devManager = std::make_unique<CDeviceManager>(this, m_server);
     // the rows follow the status the server reports: the windows of other pages ask them
     DevicesStatusServices::SetOnlineResolver([this](uint32_t deviceId) {
         const auto* device = dynamic_cast<const IVMSDataDEV*>(m_devModel->GetRowDataByID(deviceId));
@@ -218,6 +219,8 @@ void DevManagerForm::SetServer(JXCServer* server)
     m_server = server;
     m_devModel->SetServer(server);
     m_lanSearch->SetServer(server);
+    if (m_devManager)
+        m_devManager->SetServer(server);
 }
 
 JXCServer* DevManagerForm::GetServer() const
@@ -260,7 +263,7 @@ void DevManagerForm::SetupForm()
 
 void DevManagerForm::SetupButtons()
 {
-    const QList<QPair<QPushButton*, QString>> texts = {
+    const QList<QPair<autoFitPushButton*, QString>> texts = {
         {m_BtnAdd, tr("K0007_Add")},          {m_BtnDel, tr("K0008_Delete")},
         {m_BtnRfresh, tr("K0414_Refresh")},   {m_BtnRecn, tr("K9834_Connect")},
         {m_BtnDisc, tr("K6557_Disconnect")},  {m_btnUpgrade, tr("K0419_Upgrade")},
@@ -268,8 +271,10 @@ void DevManagerForm::SetupButtons()
         {m_btnArm, tr("K10366_Arm")},         {m_btnDisarm, tr("K10367_Disarm")},
         {m_btnFilter, tr("K9388_FR_Filter")}, {m_btnStatus, QStringLiteral("Status")},
     };
-    for (const auto& text : texts)
+    for (const auto& text : texts) {
         text.first->setText(text.second);
+        text.first->SetFulltextWithIcon(true);
+    }
     m_BtnQR->setText(tr("K0413_QRCode"));
     m_BtnQR->hide();
     connect(m_BtnAdd, &QPushButton::clicked, this, &DevManagerForm::OnAddDevice);

@@ -48,7 +48,6 @@ class VMSTableSrhDelegate;
 class autoFitCheckBox;
 class autoFitPushButton;
 struct JXCServer;
-struct SearchDeviceProtocol;
 
 namespace ZODUD {
 class TableHeaderView;
@@ -96,8 +95,9 @@ public:
     QLabel* GetCountLabel() const { return m_lblSelTotal; }
     int GetStateFilter() const { return m_stateFilter; }
     int GetPendingImports() const { return m_importRecords.size(); }
-    // Reads a list file into the import records; false when nothing could be read.
-    bool ReadImportFile(const QString& path);
+    // Reads a list file into the import records, asking for the passphrase of a sealed list: one of
+    // DeviceListPassphraseDlg::ListRead (refused when nothing could be read).
+    int ReadImportFile(const QString& path);
     // The import task: stores the records (param: a list of DeviceImportRecord; null: the page's own, on the
     // GUI thread) in batches; the number stored, or a negative code.
     int CreateImportedDevices(void* param);
@@ -135,7 +135,7 @@ public:
     static bool ProbeWebPage(const IVMSDataDEV* device, bool* freePlugin = nullptr);
 
 signals:
-    void sigSearchResult(SearchDeviceProtocol* res);
+    void sigSearchResult(void* res);
     void rowSelectionChanged(QTableView* t, int rowcount);
     void signalDownLoadStar(long devid, uint chn, const char* strDst, const char* szKey);
     void SignalReconnect(uint devId);
@@ -190,7 +190,7 @@ public slots:
     void OnsigItemCheckStateChange(QAbstractItemView* table, QModelIndex);
     void OnTableViewRowChecked(QTableView* t, int rowcount);
     void OnDeviceUpgrading2();
-    void OnGroupChanged(int groupid = 0);
+    void OnGroupChanged(int groupid);
     void OnPreviewGroupTreeInit();
     void OnManualStateCtrl(QTableView* table, int rowcount);
     void OnDeviceDisconnect();

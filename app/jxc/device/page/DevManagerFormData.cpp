@@ -55,6 +55,7 @@
 #include "Plimsa/autoFitCheckBox.h"
 #include "ZOZizIRI/JXCGIConfig.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -88,6 +89,7 @@ int DevManagerForm::OnDataSyncEvent(VMSAppEvent*)
 int DevManagerForm::OnDataInitEvent(VMSAppEvent* event)
 {
     InitCloudServers(GetServer());
+    // made with the page; made again only after the page was torn down
     if (!m_devManager && GetServer())
         m_devManager = std::make_unique<CDeviceManager>(this, GetServer());
     ZODUD::BusyLoading* spinner = findChild<ZODUD::BusyLoading*>();
@@ -124,6 +126,7 @@ void DevManagerForm::LoadDevices()
         auto* device = static_cast<IVMSDataDEV*>(shown->At(i));
         VMSCloudAccountWMK::CloudidAddList(device);
         HandToManager(device);
+        OnDeviceModified(device, nullptr, false);
     }
     const int cloudIds = VMSCloudAccountWMK::QueryCloudidList().size();
     VMSDBG_Printf_f(kLogMask, 4, "DevManagerForm::LoadDevices", "devices %d, cloud IDs %d", shown->GetCount(),
@@ -247,7 +250,11 @@ void DevManagerForm::TellViewersOfChange(IVMSDataDEV* device, IVMSDataDEV* old)
     }
     if (device->IsAccessConfidentialEqual(old))
         return;
-    emit AppRequests::Instance().sigDeviceKeyChanged(static_cast<uint>(id), device->GetAccessKey());
+    // the main window's download dialog, when there is one, fetches that device's files with the new key
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* downloads = qobject_cast<DownLoadDialog*>(window))
+            emit downloads->SignalDeviceKeyChanged(static_cast<uint>(id), device->GetAccessKey());
+    }
 }
 
 int DevManagerForm::OnDataResetEvent(VMSAppEvent* event)

@@ -14,6 +14,7 @@
 #include "device/page/CDeviceManager.h"
 #include "device/page/DeviceDataModel.h"
 #include "device/page/DeviceFilterDialog.h"
+#include "device/page/DeviceListPassphraseDlg.h"
 #include "device/page/DevicePageRules.h"
 #include "device/page/SearchDataModel.h"
 #include "device/tools/DeviceDetailInfo.h"
@@ -124,7 +125,11 @@ int DevManagerForm::ExportToFile(const QString& path)
     const QString target = path.isEmpty() ? ChooseFile(true) : path;
     if (target.isEmpty())
         return -1;
-    if (DeviceListFile::WriteListFile(target, DeviceListFile::BuildJsonList(list.get())) != 0) {
+    // The passwords and keys travel sealed under the operator's passphrase.
+    const DeviceListSeal seal = DeviceListPassphraseDlg::AskNew(this);
+    if (!seal.IsSet())
+        return -1;
+    if (DeviceListFile::WriteListFile(target, DeviceListFile::BuildJsonList(list.get(), &seal)) != 0) {
         ZODUD::MessageBox::Warning(this, tr("K2356_Fail"), tr("K9145_DeviceExportFailed"));
         return -1;
     }
@@ -132,10 +137,10 @@ int DevManagerForm::ExportToFile(const QString& path)
     return 0;
 }
 
-bool DevManagerForm::ReadImportFile(const QString& path)
+int DevManagerForm::ReadImportFile(const QString& path)
 {
     m_importRecords.clear();
-    return DeviceListFile::ImportListFile(path, m_importRecords);
+    return DeviceListPassphraseDlg::ReadList(this, path, m_importRecords);
 }
 
 void DevManagerForm::OnImport()
@@ -143,7 +148,10 @@ void DevManagerForm::OnImport()
     const QString path = ChooseFile(false);
     if (path.isEmpty())
         return;
-    if (!ReadImportFile(path)) {
+    const int read = ReadImportFile(path);
+    if (read == DeviceListPassphraseDlg::ListCancelled)
+        return;
+    if (read != DeviceListPassphraseDlg::ListReadDone) {
         // Nothing read is not a finished import.
         m_importRecords.clear();
         ZODUD::MultiMessageBox::Notify(tr("K4602_LbTitle"), DeviceListFile::RefusedText(), 1);

@@ -4,6 +4,8 @@
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSCloudConfig.h"
+#include "JXBase/JXBaseError.h"
+#include "JXBase/JXCrypto.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/DAVIrovude.h"
 
@@ -19,6 +21,79 @@
 
 #include <cstring>
 #include <vector>
+
+namespace {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VMS_LIST_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VMS_LIST_SANITIZED)
+// Test build only: AddressSanitizer makes every round slow; a list keeps its own count, so both read either.
+constexpr int kSealRounds = 10000;
+#else
+constexpr int kSealRounds = 600000;
+#endif
+const QString kSealKdf = QStringLiteral("PBKDF2-HMAC-SHA256");
+// Sealed into every list: a passphrase that opens it opens the list.
+const QString kSealCheckText = QStringLiteral("device list");
+const QString kMemberSeal = QStringLiteral("seal");
+} // namespace
+
+DeviceListSeal DeviceListSeal::Make(const QString& passphrase)
+{
+    DeviceListSeal seal;
+    seal.m_salt = QByteArray(kSaltBytes, '\0');
+    seal.m_rounds = kSealRounds;
+    if (passphrase.size() < kMinPassphrase || JXRandomBytes(seal.m_salt.data(), kSaltBytes) != kJXOk)
+        return DeviceListSeal();
+    return seal.Derive(passphrase) ? seal : DeviceListSeal();
+}
+
+DeviceListSeal DeviceListSeal::Open(const QJsonObject& member, const QString& passphrase)
+{
+    DeviceListSeal seal;
+    seal.m_salt = QByteArray::fromBase64(member.value(QStringLiteral("salt")).toString().toLatin1());
+    seal.m_rounds = member.value(QStringLiteral("rounds")).toInt();
+    if (member.value(QStringLiteral("kdf")).toString() != kSealKdf || seal.m_salt.size() != kSaltBytes ||
+        !seal.Derive(passphrase))
+        return DeviceListSeal();
+    // a wrong passphrase makes another key, under which the check text does not open
+    if (seal.Unseal(member.value(QStringLiteral("check")).toString()) != kSealCheckText)
+        return DeviceListSeal();
+    return seal;
+}
+
+bool DeviceListSeal::Derive(const QString& passphrase)
+{
+    m_set = DAVIrovude::GetPassphraseKey(m_key.data(), passphrase, m_salt, m_rounds);
+    return m_set;
+}
+
+QJsonObject DeviceListSeal::Member() const
+{
+    QJsonObject member;
+    member.insert(QStringLiteral("kdf"), kSealKdf);
+    member.insert(QStringLiteral("rounds"), m_rounds);
+    member.insert(QStringLiteral("salt"), QString::fromLatin1(m_salt.toBase64()));
+    member.insert(QStringLiteral("check"), Seal(kSealCheckText));
+    return member;
+}
+
+QString DeviceListSeal::Seal(const QString& clear) const
+{
+    if (!m_set || clear.isEmpty())
+        return QString();
+    return DAVIrovude::EncryptWithKey(clear.toUtf8(), m_key.data());
+}
+
+QString DeviceListSeal::Unseal(const QString& sealed) const
+{
+    QByteArray clear;
+    if (!m_set || sealed.isEmpty() || DAVIrovude::DecryptWithKey(sealed, m_key.data(), clear) != 0)
+        return QString();
+    return QString::fromUtf8(clear);
+}
 
 namespace DeviceListFile {
 namespace {
@@ -46,22 +121,33 @@ std::vector<unsigned char> KeyOf(const QString& source)
     return key;
 }
 
-// The secret stays out of the list: a key made from the name beside it would protect nothing. The
-// operator types passwords in again after an import.
-QJsonArray Pair(const QString& first)
+// The secret goes sealed under the operator's passphrase, never under a key made from the name beside it
+// (which would protect nothing); without a seal it stays out.
+QJsonArray Pair(const QString& first, const QString& secret, const DeviceListSeal* seal)
 {
-    return QJsonArray{first, QString()};
+    return QJsonArray{first, seal ? seal->Seal(secret) : QString()};
 }
 
-// An array that does not hold exactly two texts leaves both values empty.
-void ReadPair(const QJsonObject& item, const QString& key, QString& first, QString& secret)
+// An array that does not hold exactly two texts leaves both values empty. A sealed list opens its secrets
+// with the seal, an older one with the key made from the first element.
+void ReadPair(const QJsonObject& item, const QString& key, const DeviceListSeal* seal, QString& first,
+              QString& secret)
 {
     const QJsonArray pair = item.value(key).toArray();
     if (pair.size() != 2)
         return;
     first = pair.at(0).toString();
     const QString protectedText = pair.at(1).toString();
-    secret = protectedText.isEmpty() ? QString() : Open(first, protectedText);
+    if (protectedText.isEmpty())
+        secret.clear();
+    else
+        secret = seal ? seal->Unseal(protectedText) : Open(first, protectedText);
+}
+
+// The list's "seal" member, or an empty object for a list without one.
+QJsonObject SealMember(const QJsonObject& root)
+{
+    return root.value(kMemberSeal).toObject();
 }
 
 // Reads the whole list when it is no larger than a list file can be.
@@ -133,8 +219,10 @@ QString Open(const QString& keySource, const QString& protectedText)
     return QString::fromUtf8(clear);
 }
 
-QByteArray BuildJsonList(IVMSList* devices)
+QByteArray BuildJsonList(IVMSList* devices, const DeviceListSeal* seal)
 {
+    if (seal && !seal->IsSet())
+        seal = nullptr;
     QJsonArray table;
     for (int i = 0; devices && i < devices->GetCount(); ++i) {
         auto* device = dynamic_cast<IVMSDataDEV*>(devices->At(i));
@@ -148,16 +236,20 @@ QByteArray BuildJsonList(IVMSList* devices)
         item.insert(QStringLiteral("cloudid"), device->GetCloudID());
         item.insert(QStringLiteral("access_url"), device->GetAccessUrl());
         item.insert(QStringLiteral("port"), device->GetIPPort());
-        item.insert(QStringLiteral("user"), Pair(device->GetUser()));
+        item.insert(QStringLiteral("user"), Pair(device->GetUser(), device->GetPwd(), seal));
         item.insert(QStringLiteral("protocol"), device->GetProtocal());
         item.insert(QStringLiteral("address_mode"), device->GetAddressMode());
         item.insert(QStringLiteral("cloudlogintype"), device->GetCloudLoginType());
-        item.insert(QStringLiteral("verifiCodeValue"), device->GetVerifiCodeValue());
-        item.insert(QStringLiteral("account"), Pair(device->GetAccount()));
-        item.insert(QStringLiteral("accesskey"), Pair(device->GetGUID()));
+        // a cloud device added by its verification code logs in with it: sealed like a password
+        item.insert(QStringLiteral("verifiCodeValue"),
+                    seal ? seal->Seal(device->GetVerifiCodeValue()) : QString());
+        item.insert(QStringLiteral("account"), Pair(device->GetAccount(), device->GetAccountPwd(), seal));
+        item.insert(QStringLiteral("accesskey"), Pair(device->GetGUID(), device->GetAccessKey(), seal));
         table.append(item);
     }
     QJsonObject root;
+    if (seal)
+        root.insert(kMemberSeal, seal->Member());
     root.insert(QStringLiteral("table"), table);
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
@@ -175,7 +267,7 @@ int WriteListFile(const QString& path, const QByteArray& content)
     return file.commit() ? 0 : -1;
 }
 
-bool ImportJsonList(const QString& path, QList<DeviceImportRecord>& records)
+bool ImportJsonList(const QString& path, QList<DeviceImportRecord>& records, const DeviceListSeal* seal)
 {
     QByteArray content;
     if (!ReadCapped(path, content))
@@ -186,7 +278,15 @@ bool ImportJsonList(const QString& path, QList<DeviceImportRecord>& records)
     if (error.error != QJsonParseError::NoError || !document.isObject() ||
         !document.object().value(QStringLiteral("table")).isArray())
         return false;
+    // A sealed list is read only with the seal its passphrase opened.
+    const bool sealed = !SealMember(document.object()).isEmpty();
+    if (sealed && !(seal && seal->IsSet()))
+        return false;
+    if (!sealed)
+        seal = nullptr;
     for (const QJsonValue& value : document.object().value(QStringLiteral("table")).toArray()) {
+        if (!value.isObject())
+            continue;
         const QJsonObject item = value.toObject();
         const int type = item.value(QStringLiteral("type")).toInt();
         if (type == VMS_DEV_RECORD_SERVER || type == VMS_DEV_EVENT_SERVER)
@@ -197,14 +297,15 @@ bool ImportJsonList(const QString& path, QList<DeviceImportRecord>& records)
         record.cloudId = item.value(QStringLiteral("cloudid")).toString();
         record.accessUrl = item.value(QStringLiteral("access_url")).toString();
         record.port = item.value(QStringLiteral("port")).toInt();
-        ReadPair(item, QStringLiteral("user"), record.user, record.password);
+        ReadPair(item, QStringLiteral("user"), seal, record.user, record.password);
         record.protocol = item.value(QStringLiteral("protocol")).toString() == kOnvif ? 1 : 0;
         record.addressMode = item.value(QStringLiteral("address_mode")).toInt();
         record.cloudLoginType = item.value(QStringLiteral("cloudlogintype")).toInt();
-        record.verifyCode = item.value(QStringLiteral("verifiCodeValue")).toString();
-        ReadPair(item, QStringLiteral("account"), record.account, record.accountPassword);
+        const QString verifyCode = item.value(QStringLiteral("verifiCodeValue")).toString();
+        record.verifyCode = seal ? seal->Unseal(verifyCode) : verifyCode;
+        ReadPair(item, QStringLiteral("account"), seal, record.account, record.accountPassword);
         QString keySource;
-        ReadPair(item, QStringLiteral("accesskey"), keySource, record.accessKey);
+        ReadPair(item, QStringLiteral("accesskey"), seal, keySource, record.accessKey);
         record.source = kSourceJson;
         if (FieldsFit(record))
             records.append(record);
@@ -246,7 +347,7 @@ bool ImportXmlList(const QString& path, QList<DeviceImportRecord>& records)
     return true;
 }
 
-bool ImportListFile(const QString& path, QList<DeviceImportRecord>& records)
+bool ImportListFile(const QString& path, QList<DeviceImportRecord>& records, const DeviceListSeal* seal)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     const int before = records.size();
@@ -254,8 +355,19 @@ bool ImportListFile(const QString& path, QList<DeviceImportRecord>& records)
     if (suffix == QLatin1String("xml"))
         read = ImportXmlList(path, records);
     else if (suffix == QLatin1String("cfg"))
-        read = ImportJsonList(path, records);
+        read = ImportJsonList(path, records, seal);
     return read && records.size() > before;
+}
+
+bool IsSealedList(const QString& path, QJsonObject* member)
+{
+    QByteArray content;
+    if (QFileInfo(path).suffix().toLower() != QLatin1String("cfg") || !ReadCapped(path, content))
+        return false;
+    const QJsonObject seal = SealMember(QJsonDocument::fromJson(content).object());
+    if (member)
+        *member = seal;
+    return !seal.isEmpty();
 }
 
 IVMSList* MakeDevices(const QList<DeviceImportRecord>& records, IVMSList* cloudConfigs)

@@ -279,9 +279,15 @@ QUrl WebProbeAddress(const IVMSDataDEV* device, const QString& cgiUrl, const QSt
         const QString web = cloudWeb.section(QLatin1Char('#'), 0, 0);
         return web.isEmpty() ? QUrl() : QUrl(web + QStringLiteral("static/config.json"));
     }
-    QUrl address = DeviceWebPageAddress(device, cgiUrl);
-    if (address.isValid())
-        address.setPath(QStringLiteral("/js/Common.js"));
+    // the CGI address's protocol and port on the device's own address, without the CGI's credentials
+    const QUrl cgi(cgiUrl);
+    if (!cgi.isValid() || cgi.scheme().isEmpty() || device->GetAddress().isEmpty())
+        return QUrl();
+    QUrl address;
+    address.setScheme(cgi.scheme());
+    address.setHost(device->GetAddress());
+    address.setPort(cgi.port());
+    address.setPath(QStringLiteral("/js/Common.js"));
     return address;
 }
 } // namespace DevicePageRules

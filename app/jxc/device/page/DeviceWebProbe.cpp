@@ -6,6 +6,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTimer>
 
 #include <memory>
@@ -27,6 +29,12 @@ WebFlags FetchWebFlags(const QUrl& address, int timeoutMs)
     for (int request = 0; request < kMaxRequests; ++request) {
         QNetworkRequest get(next);
         get.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        // The probe sends nothing secret and devices carry self-signed certificates: the peer is not
+        // verified. SSL 3 is not offered by the platform's TLS library, so the secure protocols are asked.
+        QSslConfiguration tls = get.sslConfiguration();
+        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+        tls.setProtocol(QSsl::SecureProtocols);
+        get.setSslConfiguration(tls);
         std::unique_ptr<QNetworkReply> reply(manager.get(get));
         // read as it arrives and no further than the bound: a body that never ends would otherwise pile up
         // in the reply until the time-out

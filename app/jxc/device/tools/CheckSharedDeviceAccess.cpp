@@ -56,11 +56,12 @@ public:
         RefPtr<VMSCloudConfig> config(GetCloudConfigByType(kSharePlatform));
         tag_WMKCLOUD_DEV_CHANNEL* array = nullptr;
         int count = 0;
-        const int rc = VMSCloudAccountWMK::GetSubdevList(user, password, config.get(), cloudId, &array, &count);
+        const int rc =
+            VMSCloudAccountWMK::GetSubdevList(user, password, config.get(), cloudId, &array, &count);
         for (int i = 0; rc == 0 && array && i < count; ++i)
-            channels.push_back({array[i].channel,
-                                RulesOf(array[i].powers, sizeof array[i].powers, array[i].weekdays,
-                                        sizeof array[i].weekdays, array[i].periods, sizeof array[i].periods)});
+            channels.push_back({array[i].channel, RulesOf(array[i].powers, sizeof array[i].powers,
+                                                          array[i].weekdays, sizeof array[i].weekdays,
+                                                          array[i].periods, sizeof array[i].periods)});
         std::free(array);
         return rc;
     }
@@ -123,8 +124,8 @@ bool InPeriods(const QString& periods, const QTime& time)
         const QStringList bounds = item.split(QLatin1Char('-'));
         if (bounds.size() != 2)
             continue;
-        const QTime start = QTime::fromString(bounds.at(0).trimmed(), kTimeFormat);
-        const QTime end = QTime::fromString(bounds.at(1).trimmed(), kTimeFormat);
+        const QTime start = QTime::fromString(bounds.at(0), kTimeFormat);
+        const QTime end = QTime::fromString(bounds.at(1), kTimeFormat);
         if (start.isValid() && end.isValid() && time > start && time < end)
             return true;
     }

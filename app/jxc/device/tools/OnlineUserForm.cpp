@@ -15,6 +15,8 @@ OnlineUserForm::OnlineUserForm(QWidget* parent)
     resize(kWidth, kHeight);
     setWindowTitle(QStringLiteral("Dialog"));
     m_list->setObjectName(QStringLiteral("listonuser"));
+    // The frameless dialog lays out its title bar and content itself, so a second layout cannot go on the
+    // dialog: the form's layout goes on its content.
     auto* layout = new QHBoxLayout(GetMainWidget());
     layout->setObjectName(QStringLiteral("horizontalLayout"));
     layout->addWidget(m_list);

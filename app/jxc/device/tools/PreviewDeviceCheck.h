@@ -36,8 +36,9 @@ struct PreviewDeviceCheck
     QString cgiUrl;         // without user information
     QString onvifStreamUrl; // an ONVIF device's stream of the channel, without user information
 
-    // A tunnel to the cloud device that cannot be made.
-    static constexpr int kErrTunnel = -1;
+    // A tunnel to the cloud device that cannot be made within kTunnelTimeoutMs: the time-out it is (-1 would
+    // tell a wrong user name or password that nobody typed).
+    static constexpr int kErrTunnel = -2;
     static constexpr int kTunnelTimeoutMs = 8000;
 
     // Worker thread: 0, or the device's code when it cannot be opened.

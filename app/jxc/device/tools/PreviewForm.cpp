@@ -612,6 +612,10 @@ void PreviewForm::OnDeviceOpenReturn(int code)
     ZODUD::VideoGrid* window = VideoWindow();
     if (code != 0) {
         ShowLogin(true);
+        // A cloud device has no credentials to type, but a tunnel that was not made in time can be tried
+        // again.
+        if (m_cloudLogin && code == PreviewDeviceCheck::kErrTunnel)
+            m_btnLogin->show();
         emit ShowNotifyWindow(code);
         if (window)
             window->OnStreamInfo(kStreamLoginFailed, code);

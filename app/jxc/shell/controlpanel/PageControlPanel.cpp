@@ -139,14 +139,14 @@ bool IsMainViewName(const QString& name)
 }
 } // namespace
 
-PageControlPanel* CreateControlPanel(QWidget* pageHost)
+PageControlPanel* CreateControlPanel()
 {
-    return new PageControlPanel(0, nullptr, pageHost);
+    return new PageControlPanel(0, nullptr);
 }
 
-PageControlPanel::PageControlPanel(int id, QWidget* parent, QWidget* pageHost)
+PageControlPanel::PageControlPanel(int id, QWidget* parent)
     : ZODUD::PageBase(id, parent), JXCDispatcher(QStringLiteral("PageControlPanel"), {VMS_CAT_VIEW}, Main),
-      m_ui(new Ui::PageControlPanel), m_pageHost(pageHost)
+      m_ui(new Ui::PageControlPanel)
 {
     SetupPage();
     CreatePages();
@@ -243,9 +243,7 @@ void PageControlPanel::CreatePages()
     };
     for (const PageRecipe& recipe : recipes) {
         ShowSplash(recipe.splash);
-        ZODUD::PageBase* page = recipe.make(m_pageHost);
-        if (m_pageHost)
-            page->hide(); // until its window opens it
+        ZODUD::PageBase* page = recipe.make(nullptr);
         for (int pageId : recipe.ids)
             RegisterPage(pageId, page);
         if (auto* settings = qobject_cast<PageCommonSettings*>(page)) {
@@ -518,7 +516,7 @@ void PageControlPanel::AddPreViewButton(IVMSData* screen)
     connect(page, &PagePreview::SignalGroupTreeInit, this, &PageControlPanel::SignalPreviewGroupTreeInit);
     connect(page, &PagePreview::sigOpenPage, this, [this](int id) { OnOpenPage(id, true); });
     if (DevManagerForm* devices = DevicePage())
-        connect(page, &PagePreview::SignalViewUpdate, devices, [devices]() { devices->OnGroupChanged(); });
+        connect(page, &PagePreview::SignalViewUpdate, devices, [devices]() { devices->OnGroupChanged(0); });
 
     connect(button, &NavigationButton::clicked, this, &PageControlPanel::OnOpenPreview);
     connect(button, &SubPreviewButton::SignalDeletePreview, this, &PageControlPanel::OnDeletePreview);
@@ -563,6 +561,14 @@ int PageControlPanel::SenderButtonId() const
     return button ? button->buttonID() : -1;
 }
 
+bool PageControlPanel::IsPreviewNameValid(const QString& name) const
+{
+    if (!name.isEmpty())
+        return true;
+    NotifyFailure("K0870_PreviewNameEmpty");
+    return false;
+}
+
 void PageControlPanel::OnAddSubView()
 {
     if (static_cast<int>(m_previewButtons.size()) >= kMaxViews) {
@@ -577,8 +583,7 @@ void PageControlPanel::OnAddSubView()
     JXCServer* server = ControlPanelContext::GetServer();
     if (!user || user->GetID() == 0 || !server)
         return;
-    while (name.isEmpty()) {
-        NotifyFailure("K0870_PreviewNameEmpty");
+    while (!IsPreviewNameValid(name)) {
         if (dialog.exec(ZODUD::ShowModalWindow) != 1)
             return;
         name = dialog.GetName();

@@ -54,9 +54,7 @@ public:
         PagePreviewBase = 501,
     };
 
-    // pageHost: where the feature pages wait, hidden, until a window opens them (the main window's page
-    // stack); a page moved there on its first opening re-styles every widget it holds.
-    explicit PageControlPanel(int id, QWidget* parent = nullptr, QWidget* pageHost = nullptr);
+    explicit PageControlPanel(int id, QWidget* parent = nullptr);
     ~PageControlPanel() override;
 
     // The page registered under the id; null for a negative or unknown id.
@@ -118,6 +116,8 @@ private:
     void ShowSplash(const QString& text);
     void RemovePreview(int screenId, bool emitRemoved);
     int SenderButtonId() const;
+    // False, with the notice "K0870_PreviewNameEmpty", for an empty view name.
+    bool IsPreviewNameValid(const QString& name) const;
 
     Ui::PageControlPanel* m_ui;
     QMap<int, QWidget*> m_pages;
@@ -125,8 +125,7 @@ private:
     std::map<int, SubPreviewButton*> m_previewButtons;
     QSet<QWidget*> m_pageSet;
     PageCommonSettings* m_settings = nullptr;
-    QWidget* m_pageHost = nullptr;
 };
 
-// The one control panel of the main window (page id 0, no parent), its pages built in pageHost.
-PageControlPanel* CreateControlPanel(QWidget* pageHost = nullptr);
+// The one control panel of the main window (page id 0, no parent); its pages are made without a parent.
+PageControlPanel* CreateControlPanel();

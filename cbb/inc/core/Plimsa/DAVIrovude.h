@@ -123,8 +123,9 @@ public:
     // Folder of snapshots below the picture folder: kind 0 live, 1 playback, 2 local player; the device
     // folder follows when deviceId is not 0 ("Live/12").
     static QString GetSnapshotPath(int kind, uint32_t deviceId, int channel);
-    // "D<device>-CH<nn>-S<stream>[-yyyyMMdd-HHmmss[-zzz]]" (nn: the channel's index, from 1): isRecord false adds milliseconds so that two
-    // snapshots of one second differ; withDevice false leaves the device part out.
+    // "D<device>-CH<nn>-S<stream>[-yyyyMMdd-HHmmss[-zzz]]" (nn: the channel's index, from 1): isRecord false
+    // adds milliseconds so that two snapshots of one second differ; withDevice false leaves the device part
+    // out.
     static QString getSaveFileName(uint32_t deviceId, int channelIndex, int stream, const QDateTime& time,
                                    bool isRecord, bool withDevice, bool withTime);
     // The same for a channel record (device channel or group item); withName puts its name in front.
@@ -159,6 +160,10 @@ public:
     static QString GetGUID();
     // 32-byte key derived from text (SHA-256); the key is never stored.
     static void GetAESCode(unsigned char* key32, const char* text, int length);
+    // 32-byte key derived from a passphrase typed by the operator (PBKDF2-HMAC-SHA256 over the salt and the
+    // rounds); false when the library fails or the rounds are out of range.
+    static bool GetPassphraseKey(unsigned char* key32, const QString& passphrase, const QByteArray& salt,
+                                 int rounds);
     // AES-256-GCM with an explicit key; Base64 of nonce, cipher text and tag. Empty on failure.
     static QString EncryptWithKey(const QByteArray& clear, const unsigned char* key32);
     static int DecryptWithKey(const QString& protectedText, const unsigned char* key32, QByteArray& clear);

@@ -68,6 +68,17 @@ int JXDeviceIoControl(JXDEVICE handle, uint32_t code, CJXConfigBase* input, CJXC
 // VAZavuError.h (-11 when the device refuses the command).
 int JXDevicePTZControl(JXDEVICE handle, int command, int channel, int64_t param1, int64_t param2,
                        int64_t param3, int stop);
+// The connection's state as the handle's calls find it: status 4102 when a call finds the device gone
+// after it had answered (time-out, no connection), 4103 when a later call is answered again. Called on the
+// thread of that call; an observer is attached once per (object, callback) and detached before it goes.
+enum JXDeviceStatus : int {
+    JXDEV_STATUS_DISCONNECTED = 4102,
+    JXDEV_STATUS_RECONNECTED = 4103,
+};
+using JXDeviceStatusCallback = void (*)(void* object, int status);
+// 0, or VAZAVU_ERR_NOT_OPEN / VAZAVU_ERR_ARGUMENT.
+int JXDeviceAttachStatus(JXDEVICE handle, void* object, JXDeviceStatusCallback callback);
+int JXDeviceDetachStatus(JXDEVICE handle, void* object, JXDeviceStatusCallback callback);
 // Why the handle's last call failed (no credentials in it); valid until the next call.
 const char* JXDeviceGetLastError(JXDEVICE handle);
 // Text of the device's log-in answer: "mac", "model", "version", "channels", ...; empty when unknown.

@@ -52,9 +52,19 @@ static_assert(sizeof(JXCGIAlarmStatus) == 28, "alarm status layout");
 
 // channel: counted from 0.
 int JXCGIConfigGetWarnningLightWhistle(JXCGIHANDLE handle, int channel, JXCGIWarnningLightWhistle* state);
-// state 0 off, 1 on, -1 the opposite of now.
+// state 0 off, 1 on, -1 the opposite of now. A switch that shows the state it asks for names it: a toggle
+// after someone else switched the device would leave the switch showing the opposite of the device.
 int JXCGIConfigSetWarnningLight(JXCGIHANDLE handle, int channel, int state);
 int JXCGIConfigSetWhistle(JXCGIHANDLE handle, int channel, int state);
+// The requests that carry no state: the device switches the light or whistle to the opposite of now.
+inline int JXCGIConfigSetWarnningLight(JXCGIHANDLE handle, int channel)
+{
+    return JXCGIConfigSetWarnningLight(handle, channel, -1);
+}
+inline int JXCGIConfigSetWhistle(JXCGIHANDLE handle, int channel)
+{
+    return JXCGIConfigSetWhistle(handle, channel, -1);
+}
 int JXCGIConfigGetImageStitchingConfig(JXCGIHANDLE handle, int channel, JXCGIImageStitching* config);
 int JXCGIConfigSetImageStitchingConfig(JXCGIHANDLE handle, int channel, const JXCGIImageStitching& config);
 // Alarm outputs are numbered from 1; a channel's own output has the channel's number.

@@ -43,6 +43,23 @@ int JXDevicePTZControl(JXDEVICE handle, int command, int channel, int64_t param1
     return handle->PtzControl(command, channel, param1, param2, param3, stop != 0);
 }
 
+int JXDeviceAttachStatus(JXDEVICE handle, void* object, JXDeviceStatusCallback callback)
+{
+    if (!handle)
+        return VAZAVU_ERR_NOT_OPEN;
+    if (!callback)
+        return VAZAVU_ERR_ARGUMENT;
+    handle->AttachStatus(object, callback);
+    return VAZAVU_OK;
+}
+
+int JXDeviceDetachStatus(JXDEVICE handle, void* object, JXDeviceStatusCallback callback)
+{
+    if (!handle)
+        return VAZAVU_ERR_NOT_OPEN;
+    return handle->DetachStatus(object, callback) ? VAZAVU_OK : VAZAVU_ERR_ARGUMENT;
+}
+
 const char* JXDeviceGetLastError(JXDEVICE handle)
 {
     return handle ? handle->lastError.constData() : "";

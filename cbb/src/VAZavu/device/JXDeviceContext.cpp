@@ -56,7 +56,48 @@ int JXDeviceContext::Call(const char* command, const CgiNode* content, CgiAnswer
     const int result = client.Call(QString::fromLatin1(command), content, answer,
                                    timeoutMs > 0 ? timeoutMs : kJXDeviceDefaultTimeoutMs);
     lastError = client.GetLastError().toUtf8();
+    ReportReach(result);
     return result;
+}
+
+bool JXDeviceContext::AttachStatus(void* object, void (*callback)(void*, int))
+{
+    std::lock_guard<std::mutex> lock(m_statusMutex);
+    for (const StatusObserver& observer : m_observers)
+        if (observer.object == object && observer.callback == callback)
+            return true;
+    m_observers.push_back({object, callback});
+    return true;
+}
+
+bool JXDeviceContext::DetachStatus(void* object, void (*callback)(void*, int))
+{
+    std::lock_guard<std::mutex> lock(m_statusMutex);
+    for (auto it = m_observers.begin(); it != m_observers.end(); ++it) {
+        if (it->object == object && it->callback == callback) {
+            m_observers.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void JXDeviceContext::ReportReach(int result)
+{
+    const bool lost = result == ZOZ_ERR_TIMEOUT || result == ZOZ_ERR_CONNECT;
+    std::vector<StatusObserver> told;
+    int status = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_statusMutex);
+        if (lost == !m_reachable)
+            return;
+        m_reachable = !lost;
+        status = lost ? JXDEV_STATUS_DISCONNECTED : JXDEV_STATUS_RECONNECTED;
+        told = m_observers;
+    }
+    // outside the lock: an observer may detach itself from its callback
+    for (const StatusObserver& observer : told)
+        observer.callback(observer.object, status);
 }
 
 int JXDeviceContext::PtzControl(int command, int channel, int64_t param1, int64_t param2, int64_t param3,

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class CJXConfigBase;
 class LocalUpgradeJob;
@@ -24,6 +26,9 @@ struct JXDeviceContext
     // One PTZ command or its stop to a channel (from 0).
     int PtzControl(int command, int channel, int64_t param1, int64_t param2, int64_t param3, bool stop);
     void StopUpgrade();
+    // Observers of the connection's state (JXDeviceAttachStatus); any thread.
+    bool AttachStatus(void* object, void (*callback)(void*, int));
+    bool DetachStatus(void* object, void (*callback)(void*, int));
 
     CgiClient client;
     QUrl uploadUrl;
@@ -33,7 +38,18 @@ struct JXDeviceContext
     std::unique_ptr<LocalUpgradeJob> upgrade;
 
 private:
+    struct StatusObserver
+    {
+        void* object;
+        void (*callback)(void*, int);
+    };
     int Call(const char* command, const CgiNode* content, CgiAnswer& answer, int timeoutMs);
+    // Tells the observers when a call's result changes whether the device answers.
+    void ReportReach(int result);
+
+    std::mutex m_statusMutex;
+    std::vector<StatusObserver> m_observers;
+    bool m_reachable = true;
     // Record file locks (JXDeviceRecordLock.cpp).
     int RecordLockControl(uint32_t code, CJXConfigBase* input, CJXConfigBase* output, int timeoutMs);
     // Recording search of an ONVIF recorder (JXDeviceOnvifSearch.cpp).

@@ -2,10 +2,11 @@
 
 #include <QSignalSpy>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 int64_t g_now = 0;
 int64_t FakeClock()
 {
@@ -72,9 +73,15 @@ TEST(TaskRun, RealTimerFiresAndDestructionWhileWaitingEmitsNothing)
     }
     EXPECT_EQ(fired, 1);
     {
-        TaskRun run;
-        QObject::connect(&run, &TaskRun::SignalDoTask, [&] { ++fired; });
-        run.Trigger();
+        auto doomed = std::make_unique<TaskRun>();
+        QObject::connect(doomed.get(), &TaskRun::SignalDoTask, [&] { ++fired; });
+        // triggered with the doomed one: once it fires, the doomed one's period has passed as well
+        TaskRun witness;
+        QSignalSpy witnessed(&witness, &TaskRun::SignalDoTask);
+        doomed->Trigger();
+        witness.Trigger();
+        doomed.reset();
+        ASSERT_TRUE(witnessed.wait(3000));
     }
     EXPECT_EQ(fired, 1);
 }

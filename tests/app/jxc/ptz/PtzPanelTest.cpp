@@ -80,6 +80,21 @@ protected:
     }
 
     Ui::PTZWidget* Form() const { return m_panel->GetForm(); }
+    // Clicks a preset row, then its first icon (store an unconfigured preset, call a configured one) where
+    // the delegate paints it.
+    void ClickPresetIcon(int row) const
+    {
+        QTableView* table = Form()->m_tablePreset;
+        WidgetClicks::ClickRow(table, table->model()->index(row, 0));
+        auto* delegate = static_cast<VMSDelegate*>(table->itemDelegate());
+        const QModelIndex index = table->model()->index(row, 2);
+        QStyleOptionViewItem option;
+        option.initFrom(table->viewport());
+        option.rect = table->visualRect(index);
+        const QList<VMSDelegate::ActionSlot> icons = delegate->ActionRects(option, index);
+        ASSERT_FALSE(icons.isEmpty());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, icons.first().rect.center());
+    }
     static QString Head(const char* field) { return s_sim->PtzField(2, QLatin1String(field)); }
 
     static std::unique_ptr<DevsimLauncher> s_sim;
@@ -158,17 +173,6 @@ TEST_F(PtzPanelTest, APresetIsStoredAndCalledFromItsRowIcons)
     ASSERT_NE(stored.toDouble(), 0);
 
     QTableView* table = Form()->m_tablePreset;
-    auto clickIcon = [table](int row) {
-        WidgetClicks::ClickRow(table, table->model()->index(row, 0));
-        auto* delegate = static_cast<VMSDelegate*>(table->itemDelegate());
-        const QModelIndex index = table->model()->index(row, 2);
-        QStyleOptionViewItem option;
-        option.initFrom(table->viewport());
-        option.rect = table->visualRect(index);
-        const QList<VMSDelegate::ActionSlot> icons = delegate->ActionRects(option, index);
-        ASSERT_FALSE(icons.isEmpty());
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, icons.first().rect.center());
-    };
     // an icon of a row not clicked first does nothing
     auto* delegate = static_cast<VMSDelegate*>(table->itemDelegate());
     const QModelIndex third = table->model()->index(2, 2);
@@ -180,7 +184,7 @@ TEST_F(PtzPanelTest, APresetIsStoredAndCalledFromItsRowIcons)
     QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
     EXPECT_FALSE(m_panel->PresetModel()->IsConfiguredRow(2));
 
-    ASSERT_NO_FATAL_FAILURE(clickIcon(2)); // store preset 3
+    ASSERT_NO_FATAL_FAILURE(ClickPresetIcon(2)); // store preset 3
     const QStringList notices = [this] {
         WaitFor([this] { return m_panel->PresetModel()->IsConfiguredRow(2); });
         return TakeNotices();
@@ -192,7 +196,7 @@ TEST_F(PtzPanelTest, APresetIsStoredAndCalledFromItsRowIcons)
 
     ASSERT_TRUE(m_panel->GetManager()->PtzControl(10, 0, 33, 0, false, QString(), nullptr, false));
     ASSERT_EQ(Head("pan").toDouble(), 0);
-    ASSERT_NO_FATAL_FAILURE(clickIcon(2)); // call preset 3
+    ASSERT_NO_FATAL_FAILURE(ClickPresetIcon(2)); // call preset 3
     EXPECT_TRUE(WaitFor([&] { return Head("pan") == stored; })) << Head("pan").toStdString();
 }
 
@@ -207,21 +211,13 @@ TEST_F(PtzPanelTest, APresetStoreQueuedBeforeAnotherWindowIsSelectedStaysWithIts
     other->SetChanID(channels->At(0)->GetID()); // the first channel
     other->SetStreamURL(m_device->GetStreamURL(1, 1, false));
     m_view->AddGrid(other.get());
-    QTableView* table = Form()->m_tablePreset;
     constexpr int kRow = 9; // preset 10, which neither camera has
     ASSERT_FALSE(m_panel->PresetModel()->IsConfiguredRow(kRow));
     TakeNotices();
 
     // the camera takes the store's first read and says nothing until that read gives up
     ASSERT_TRUE(s_sim->SetOffline(true, 1500));
-    WidgetClicks::ClickRow(table, table->model()->index(kRow, 0));
-    auto* delegate = static_cast<VMSDelegate*>(table->itemDelegate());
-    const QModelIndex icons = table->model()->index(kRow, 2);
-    QStyleOptionViewItem option;
-    option.initFrom(table->viewport());
-    option.rect = table->visualRect(icons);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      delegate->ActionRects(option, icons).first().rect.center());
+    ASSERT_NO_FATAL_FAILURE(ClickPresetIcon(kRow));
     ASSERT_TRUE(WaitFor([this] { return m_panel->GetController()->Pending(m_channelId) > 0; }));
     ASSERT_TRUE(s_sim->WaitOnline(5000));
     // the other window is bound and read while the store still waits
@@ -234,10 +230,45 @@ TEST_F(PtzPanelTest, APresetStoreQueuedBeforeAnotherWindowIsSelectedStaysWithIts
         << notices.join(QLatin1Char('|')).toStdString();
 
     // read afresh, the first channel's camera has no preset 10
-    QSignalSpy read(m_panel.get(), &PTZWidget::listsRead);
+    const int shown = m_panel->ReadsShown();
     m_panel->Rebind(m_view.get(), 1, nullptr, m_device.get());
-    ASSERT_TRUE(WaitFor([&read] { return read.count() > 0; }, kSilentReadMs));
+    ASSERT_TRUE(WaitFor([&] { return m_panel->ReadsShown() > shown; }, kSilentReadMs));
     EXPECT_FALSE(m_panel->PresetModel()->IsConfiguredRow(kRow));
+}
+
+// A camera that answers its presets but not its tours still shows its presets, line scan and patrols, and
+// its iris buttons follow its abilities; the stored preset is called from its row's icon.
+TEST_F(PtzPanelTest, ACameraWhoseToursCannotBeReadStillShowsItsOtherLists)
+{
+    QPushButton* right = Form()->m_btnPTZRight;
+    QTest::mousePress(right, Qt::LeftButton, Qt::NoModifier, right->rect().center());
+    const bool turned = WaitFor([] { return Head("pan").toDouble() > 1; });
+    QTest::mouseRelease(right, Qt::LeftButton, Qt::NoModifier, right->rect().center());
+    ASSERT_TRUE(turned);
+    ASSERT_TRUE(WaitFor([] { return Head("moving") == QLatin1String("0"); }));
+    const QString stored = Head("pan");
+    ASSERT_NO_FATAL_FAILURE(ClickPresetIcon(4)); // store preset 5 where the head stands
+    ASSERT_TRUE(WaitFor([this] { return m_panel->PresetModel()->IsConfiguredRow(4); }));
+    TakeNotices();
+    ASSERT_FALSE(s_sim->RefusePtzTours(2, true).isEmpty());
+    const int shown = m_panel->ReadsShown();
+    // the live view binds its selected window afresh
+    m_panel->Rebind(m_view.get(), 0, nullptr, m_device.get());
+    const bool answered = WaitFor([&] { return m_panel->ReadsShown() > shown; }, kSilentReadMs);
+    s_sim->RefusePtzTours(2, false);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(m_panel->PresetModel()->GetRowCount(), kPresetRows);
+    EXPECT_TRUE(m_panel->PresetModel()->IsConfiguredRow(4));
+    EXPECT_EQ(m_panel->PresetModel()->index(4, 1).data().toString(), QStringLiteral("Preset5"));
+    EXPECT_EQ(m_panel->TourModel()->GetRowCount(), 0);
+    EXPECT_EQ(m_panel->LineScanModel()->GetRowCount(), 1);
+    EXPECT_EQ(m_panel->PatrolModel()->GetRowCount(), 4);
+    EXPECT_TRUE(Form()->m_btnApertureIn->isEnabled());
+
+    ASSERT_TRUE(m_panel->GetManager()->PtzControl(10, 0, 33, 0, false, QString(), nullptr, false));
+    ASSERT_TRUE(WaitFor([&] { return Head("moving") == QLatin1String("0") && Head("pan") != stored; }));
+    ASSERT_NO_FATAL_FAILURE(ClickPresetIcon(4)); // call preset 5
+    EXPECT_TRUE(WaitFor([&] { return Head("pan") == stored; })) << Head("pan").toStdString();
 }
 
 TEST_F(PtzPanelTest, AWindowWithoutAStreamLeavesThePanelDisabledAndEmpty)
@@ -289,7 +320,7 @@ TEST_F(PtzPanelTest, AReadyConnectionIsReadOnTheCommandThreadWhileTheGuiRuns)
     IPTZManager* manager = m_panel->GetManager();
     CJXPtzAdvCfg* config = manager->ReadTours();
     ASSERT_NE(config, nullptr);
-    QSignalSpy read(m_panel.get(), &PTZWidget::listsRead);
+    const int shown = m_panel->ReadsShown();
     ASSERT_TRUE(s_sim->SetOffline(true));
     std::atomic<bool> handed{false};
     std::thread news([&] {
@@ -307,14 +338,14 @@ TEST_F(PtzPanelTest, AReadyConnectionIsReadOnTheCommandThreadWhileTheGuiRuns)
     ticker.start(10);
     ASSERT_TRUE(WaitFor([&ticks] { return ticks >= 20; }));
     EXPECT_GT(m_panel->GetController()->Pending(m_channelId), 0);
-    EXPECT_EQ(read.count(), 0);
+    EXPECT_EQ(m_panel->ReadsShown(), shown);
     ASSERT_TRUE(s_sim->SetOffline(false));
     ASSERT_TRUE(
         WaitFor([this] { return m_panel->GetController()->Pending(m_channelId) == 0; }, kSilentReadMs));
 
     // with the camera back, a new binding reads and shows the lists again
-    read.clear();
+    const int before = m_panel->ReadsShown();
     m_panel->Rebind(m_view.get(), 0, nullptr, m_device.get());
-    ASSERT_TRUE(WaitFor([&read] { return read.count() > 0; }, kSilentReadMs));
+    ASSERT_TRUE(WaitFor([&] { return m_panel->ReadsShown() > before; }, kSilentReadMs));
     EXPECT_EQ(m_panel->PresetModel()->GetRowCount(), kPresetRows);
 }

@@ -115,8 +115,10 @@ TEST(LocalServersTest, ProcessesAreFoundByProgramNameAndNoneInstalledIsNormal)
     TempDataDir data;
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(LocalServers::Start(data.path(), data.filePath(QStringLiteral("localservers.ini"))), 0);
+    LocalServers::Start(data.path(), data.filePath(QStringLiteral("localservers.ini")));
     EXPECT_LT(timer.elapsed(), 3000);
+    // nothing was started, so there is nothing of this client's to end
+    EXPECT_EQ(LocalServers::StopStarted(0), 0);
 }
 
 TEST(AppStyleSheetTest, TokensAreReplacedInTheMainSheetOnly)

@@ -355,6 +355,49 @@ TEST(JXDeviceOfflineTest, OfflineDeviceTimesOutWithinTheLimit)
     EXPECT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_GET_NETCFG, nullptr, &net, kTimeoutMs), VAZAVU_OK);
 }
 
+// The connection's observers hear once that the device went silent and once that it answered again; a
+// detached observer hears nothing more.
+TEST(JXDeviceOfflineTest, StatusObserversHearTheDeviceGoAndComeBack)
+{
+    DevsimLauncher devsim;
+    ASSERT_TRUE(devsim.Start()) << devsim.Error().toStdString();
+    Device device(devsim.DeviceUrl());
+    ASSERT_EQ(device.result, VAZAVU_OK);
+    struct Heard
+    {
+        std::vector<int> statuses;
+        static void Note(void* object, int status)
+        {
+            static_cast<Heard*>(object)->statuses.push_back(status);
+        }
+    } heard;
+    EXPECT_EQ(JXDeviceAttachStatus(nullptr, &heard, &Heard::Note), VAZAVU_ERR_NOT_OPEN);
+    ASSERT_EQ(JXDeviceAttachStatus(device.handle, &heard, &Heard::Note), VAZAVU_OK);
+    // attached twice, told once
+    ASSERT_EQ(JXDeviceAttachStatus(device.handle, &heard, &Heard::Note), VAZAVU_OK);
+    constexpr int kShortMs = 1000;
+    CJXNetCfg net;
+    ASSERT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_GET_NETCFG, nullptr, &net, kTimeoutMs), VAZAVU_OK);
+    EXPECT_TRUE(heard.statuses.empty());
+    ASSERT_TRUE(devsim.SetOffline(true));
+    EXPECT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_GET_NETCFG, nullptr, &net, kShortMs),
+              VAZAVU_ERR_TIMEOUT);
+    EXPECT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_GET_NETCFG, nullptr, &net, kShortMs),
+              VAZAVU_ERR_TIMEOUT);
+    EXPECT_EQ(heard.statuses, std::vector<int>{JXDEV_STATUS_DISCONNECTED});
+    ASSERT_TRUE(devsim.SetOffline(false));
+    EXPECT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_GET_NETCFG, nullptr, &net, kTimeoutMs), VAZAVU_OK);
+    EXPECT_EQ(heard.statuses, (std::vector<int>{JXDEV_STATUS_DISCONNECTED, JXDEV_STATUS_RECONNECTED}));
+
+    ASSERT_EQ(JXDeviceDetachStatus(device.handle, &heard, &Heard::Note), VAZAVU_OK);
+    EXPECT_EQ(JXDeviceDetachStatus(device.handle, &heard, &Heard::Note), VAZAVU_ERR_ARGUMENT);
+    ASSERT_TRUE(devsim.SetOffline(true));
+    EXPECT_EQ(JXDeviceIoControl(device.handle, JXDEV_IO_GET_NETCFG, nullptr, &net, kShortMs),
+              VAZAVU_ERR_TIMEOUT);
+    ASSERT_TRUE(devsim.SetOffline(false));
+    EXPECT_EQ(heard.statuses.size(), 2u);
+}
+
 TEST_F(JXDeviceTest, WrittenScheduleReadsBackEqualAndOnlyForItsChannel)
 {
     Device device(s_devsim->DeviceUrl());

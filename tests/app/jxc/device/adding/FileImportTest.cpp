@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 constexpr int kStoreWaitMs = 10000;
@@ -135,6 +136,62 @@ TEST_F(FileImportTest, TheOperatorSwitchesToImportAndTheListedDevicesAreStored)
     EXPECT_EQ(stored[1]->GetUser(), QStringLiteral("op"));
     EXPECT_TRUE(stored[1]->GetPwd().isEmpty());
     EXPECT_TRUE(Notices().contains(VMSTranslator::Text(AddDeviceDialog::tr("K8591_ImportOver"))));
+}
+
+// A list whose secrets are sealed asks for its passphrase when it is added: cancelled, nothing is stored and
+// nothing told; given, the devices come with their passwords.
+TEST_F(FileImportTest, ASealedListAsksForItsPassphrase)
+{
+    RefPtr<IVMSList> list(IVMSList::CreateObject());
+    list->Add(Device(QStringLiteral("Gate"), QStringLiteral("127.0.0.31"), 9200, QStringLiteral("admin"),
+                     QStringLiteral("Cam@1:x/y"))
+                  .get());
+    const DeviceListSeal seal = DeviceListSeal::Make(QStringLiteral("Gate house 7"));
+    ASSERT_TRUE(seal.IsSet());
+    const QByteArray exported = DeviceListFile::BuildJsonList(list.get(), &seal);
+    EXPECT_FALSE(exported.contains("Cam@1"));
+    const QString path = WriteFile(QStringLiteral("sealed.cfg"), exported);
+
+    AddDeviceDialog dialog(nullptr, ADD_MODE_IP, nullptr, 0);
+    dialog.exec(ZODUD::ShowModeless);
+    QRadioButton* selector = dialog.GetModeFileButton();
+    QTest::mouseClick(selector, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(selector->height() / 2, selector->height() / 2));
+    ASSERT_EQ(dialog.GetMode(), ADD_MODE_FILE);
+    // answers the passphrase dialog by keys: Escape first, then the passphrase and Enter
+    QStringList answers{QString(), QStringLiteral("Gate house 7")};
+    int asked = 0;
+    QTimer typer;
+    QObject::connect(&typer, &QTimer::timeout, [&] {
+        QWidget* shown = QApplication::activeModalWidget();
+        if (!shown || !shown->isVisible() ||
+            shown->objectName() != QLatin1String("DeviceListPassphraseDlg") || answers.isEmpty())
+            return;
+        ++asked;
+        auto* field = shown->findChild<QLineEdit*>(QStringLiteral("lineEditPassphrase"));
+        const QString answer = answers.takeFirst();
+        if (answer.isEmpty()) {
+            QTest::keyClick(field, Qt::Key_Escape);
+            return;
+        }
+        QTest::keyClicks(field, answer);
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    typer.start(20);
+    const int notices = Notices().size();
+    Import(dialog, path);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(Notices().size(), notices);
+    EXPECT_TRUE(StoredDevices().empty());
+
+    Import(dialog, path);
+    EXPECT_EQ(asked, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, kStoreWaitMs));
+    const auto stored = StoredDevices();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]->GetName(), QStringLiteral("Gate"));
+    EXPECT_EQ(stored[0]->GetPwd(), QStringLiteral("Cam@1:x/y"));
 }
 
 TEST_F(FileImportTest, FilesThatAreNoDeviceListsAreRefusedAndStoreNothing)

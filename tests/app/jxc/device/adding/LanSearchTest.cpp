@@ -24,17 +24,18 @@ constexpr int kWaitMs = 10000;
 class LanSearchTest : public AddDeviceFixture
 {
 protected:
+    // The device page's search and search table: the probe's answers reach the table through the page.
     void SetUp() override
     {
         AddDeviceFixture::SetUp();
-        m_model = std::make_unique<SearchDataModel>();
-        m_search = std::make_unique<DeviceLanSearch>(m_model.get());
-        m_search->SetServer(m_server);
+        m_page = std::make_unique<DevManagerForm>();
+        m_page->SetServer(m_server);
+        m_search = m_page->GetLanSearch();
+        m_model = m_page->GetSearchModel();
     }
     void TearDown() override
     {
-        m_search.reset();
-        m_model.reset();
+        m_page.reset();
         AddDeviceFixture::TearDown();
     }
 
@@ -55,7 +56,7 @@ protected:
 
     bool Search(const QStringList& protocols)
     {
-        QSignalSpy finished(m_search.get(), &DeviceLanSearch::SigSearchFinished);
+        QSignalSpy finished(m_search, &DeviceLanSearch::SigSearchFinished);
         if (m_search->Start(protocols) != 0)
             return false;
         return finished.wait(kWaitMs);
@@ -63,8 +64,9 @@ protected:
 
     IVMSDataDEVSrh* Row(int row) const { return dynamic_cast<IVMSDataDEVSrh*>(m_model->GetRowData(row)); }
 
-    std::unique_ptr<SearchDataModel> m_model;
-    std::unique_ptr<DeviceLanSearch> m_search;
+    std::unique_ptr<DevManagerForm> m_page;
+    DeviceLanSearch* m_search = nullptr;
+    SearchDataModel* m_model = nullptr;
 };
 
 TEST_F(LanSearchTest, WithoutInstalledProbeTheSearchEndsAtOnce)
@@ -79,7 +81,7 @@ TEST_F(LanSearchTest, ListsTheSimulatorOnceAndMarksItAddedAfterwards)
     QPushButton button;
     QWidget cover;
     m_search->SetWidgets(&cover, &button);
-    QSignalSpy finished(m_search.get(), &DeviceLanSearch::SigSearchFinished);
+    QSignalSpy finished(m_search, &DeviceLanSearch::SigSearchFinished);
     ASSERT_EQ(m_search->Start({DeviceLanSearch::kProtocolTovi}), 0);
     EXPECT_FALSE(button.isEnabled());
     ASSERT_TRUE(finished.wait(kWaitMs));
@@ -205,7 +207,7 @@ TEST_F(LanSearchTest, ASearchWithoutEndStopsAtItsTimeOut)
     QPushButton button;
     m_search->SetWidgets(nullptr, &button);
     m_search->SetTimeoutMs(300);
-    QSignalSpy finished(m_search.get(), &DeviceLanSearch::SigSearchFinished);
+    QSignalSpy finished(m_search, &DeviceLanSearch::SigSearchFinished);
     ASSERT_EQ(m_search->Start({DeviceLanSearch::kProtocolTovi}), 0);
     EXPECT_FALSE(button.isEnabled());
     ASSERT_TRUE(finished.wait(kWaitMs));

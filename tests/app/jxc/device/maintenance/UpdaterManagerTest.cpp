@@ -11,7 +11,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <thread>
 #include <vector>
 
 namespace {
@@ -183,19 +182,17 @@ TEST_F(UpdaterManagerTest, StartsThatCannotBeginFailAtOnce)
                   JXCUpdaterManager::kResultFailed)
             << qPrintable(path);
         EXPECT_EQ(device->GetUpgState(), VMS_UPG_START_FAILED);
-        // The next pass ends it.
-        manager.PollUpgrades();
-        EXPECT_FALSE(manager.IsUpgrading(device.get()));
+        // The manager's next pass ends it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !manager.IsUpgrading(device.get()); }, kUpgradeTimeoutMs));
     }
 }
 
-TEST_F(UpdaterManagerTest, PassesFromSeveralThreadsAtOnceEndEachUpgradeOnce)
+TEST_F(UpdaterManagerTest, TheManagersPassesEndEachFailedStartOnce)
 {
-    // Every pass sees the same finished upgrades; a pass that went on with an updater another pass had
-    // already ended and deleted would use freed memory.
+    // Starts that fail come in while the manager's thread passes over its updaters: each ends once, with
+    // its state kept, and lets go of its device.
     constexpr int kRounds = 20;
     constexpr int kDevicesPerRound = 4;
-    constexpr int kThreads = 4;
     JXCUpdaterManager manager;
     std::vector<RefPtr<IVMSDataDEV>> devices;
     for (int round = 0; round < kRounds; ++round) {
@@ -204,19 +201,14 @@ TEST_F(UpdaterManagerTest, PassesFromSeveralThreadsAtOnceEndEachUpgradeOnce)
             ASSERT_EQ(manager.StartUpgrade(devices.back().get(), IDeviceUpdater::KindLocal, std::string()),
                       JXCUpdaterManager::kResultFailed);
         }
-        std::vector<std::thread> passes;
-        for (int t = 0; t < kThreads; ++t)
-            passes.emplace_back([&manager] { manager.PollUpgrades(); });
-        for (std::thread& pass : passes)
-            pass.join();
-        for (const RefPtr<IVMSDataDEV>& device : devices) {
-            EXPECT_FALSE(manager.IsUpgrading(device.get())) << "round " << round;
-            EXPECT_EQ(device->GetUpgState(), VMS_UPG_START_FAILED) << "round " << round;
-        }
+    }
+    for (const RefPtr<IVMSDataDEV>& device : devices) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !manager.IsUpgrading(device.get()); }, kUpgradeTimeoutMs));
+        EXPECT_EQ(device->GetUpgState(), VMS_UPG_START_FAILED);
     }
     // The ended updaters let go of their devices.
     for (const RefPtr<IVMSDataDEV>& device : devices)
-        EXPECT_EQ(device->GetRef(), 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return device->GetRef() == 1; }, kUpgradeTimeoutMs));
 }
 
 TEST_F(UpdaterManagerTest, UnreachableDeviceEndsAsFailedStart)

@@ -7,11 +7,14 @@
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSTranslator.h"
 
+#include "support/StoredNvr.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -33,6 +36,13 @@ protected:
         T* widget = dialog.findChild<T*>(QLatin1String(name));
         EXPECT_NE(widget, nullptr) << name;
         return widget;
+    }
+
+    // Clicks a tab where the tab bar paints it.
+    static void ClickTab(UpgradeDialog& dialog, int index)
+    {
+        QTabBar* bar = Find<QTabWidget>(dialog, "tabWidget")->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
     }
 
     static RefPtr<IVMSDataDEV> Loose(int state, int percent)
@@ -160,7 +170,9 @@ TEST_F(UpgradeDialogTest, CloudTabShowsTheVersionTheDeviceReports)
     EXPECT_EQ(device->GetUpgState(), 1);
 }
 
-TEST_F(UpgradeDialogTest, FailedCloudQueryStillStartsTheCloudUpgrade)
+// Opening the cloud tab asks the device; one that cannot be opened names no version, so Upgrade warns and
+// starts nothing.
+TEST_F(UpgradeDialogTest, ADeviceThatCannotBeAskedForItsCloudVersionIsNotUpgraded)
 {
     JXCUpdaterManager manager;
     UpgradeDialog dialog(&manager);
@@ -168,18 +180,49 @@ TEST_F(UpgradeDialogTest, FailedCloudQueryStillStartsTheCloudUpgrade)
     device->SetPwd(QStringLiteral("not-the-password"));
     device->UpdateDeviceURL();
     dialog.SetDevice(device.get());
+    dialog.show();
     QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
-    Find<QTabWidget>(dialog, "tabWidget")->setCurrentIndex(1);
+    ClickTab(dialog, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return notices.size() == 1; }));
     EXPECT_EQ(notices[0][1].toString(), VMSTranslator::Text(QStringLiteral("K0492_NetCfgBadDevice")));
-    EXPECT_TRUE(dialog.CloudVersion().isEmpty());
+    EXPECT_TRUE(Find<QLabel>(dialog, "lblCloudVer")->text().isEmpty());
 
-    // The device fetches its newest version itself: the upgrade starts whatever the label shows, and the
-    // device that cannot be opened ends as a failed start.
     QSignalSpy accepted(&dialog, &UpgradeDialog::accepted);
     QTest::mouseClick(Find<QPushButton>(dialog, "btnUpgrade"), Qt::LeftButton);
-    EXPECT_EQ(accepted.size(), 1);
-    EXPECT_EQ(notices.size(), 1);
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return device->GetUpgState() == VMS_UPG_START_FAILED; }, kUpgradeTimeoutMs));
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_EQ(notices[1][1].toString(), VMSTranslator::Text(QStringLiteral("K8664_NoUpgradeFiles")));
+    EXPECT_EQ(accepted.size(), 0);
+    EXPECT_EQ(dialog.DeviceCount(), 1);
+    EXPECT_FALSE(manager.IsUpgrading(device.get()));
+}
+
+// A device that reports no newer firmware in the cloud leaves the version empty: Upgrade warns that there is
+// nothing to upgrade to, and the dialog stays open.
+TEST_F(UpgradeDialogTest, ADeviceWithoutANewerCloudVersionIsNotUpgraded)
+{
+    DevsimLauncher current({QStringLiteral("--password"), QStringLiteral("Sim@pass:1")});
+    ASSERT_TRUE(current.Start()) << current.Error().toStdString();
+    JXCUpdaterManager manager;
+    UpgradeDialog dialog(&manager);
+    RefPtr<IVMSDataDEV> device = SimDeviceRecord(current, 0, QStringLiteral("Current"), VMS_DEV_IPC);
+    device->SetOnline(1);
+    device->SetActived(true);
+    device->UpdateDeviceURL();
+    dialog.SetDevice(device.get());
+    dialog.show();
+    QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+    ClickTab(dialog, 1);
+    auto* upgrade = Find<QPushButton>(dialog, "btnUpgrade");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return upgrade->isEnabled() && device->GetUpgState() == 1; }));
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_TRUE(Find<QLabel>(dialog, "lblCloudVer")->text().isEmpty());
+
+    QSignalSpy accepted(&dialog, &UpgradeDialog::accepted);
+    QTest::mouseClick(upgrade, Qt::LeftButton);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0][0].toString(), VMSTranslator::Text(QStringLiteral("K4604_LbWarning")));
+    EXPECT_EQ(notices[0][1].toString(), VMSTranslator::Text(QStringLiteral("K8664_NoUpgradeFiles")));
+    EXPECT_EQ(accepted.size(), 0);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(manager.IsUpgrading(device.get()));
 }

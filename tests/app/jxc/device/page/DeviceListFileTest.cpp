@@ -1,10 +1,11 @@
 // Device-list files from outside: sizes, nesting and field lengths beyond what a list holds are refused
-// before they cost the client its stack or its memory.
+// before they cost the client its stack or its memory; a sealed list opens with its passphrase only.
 #include "device/page/DeviceListFile.h"
 
 #include "support/TempDataDir.h"
 
 #include <QFile>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -114,4 +115,45 @@ TEST(DeviceListFile, OverlongFieldsLeaveTheirDeviceOut)
     QList<DeviceImportRecord> refused;
     EXPECT_FALSE(DeviceListFile::ImportJsonList(Write(dir, QStringLiteral("huge.cfg"), huge), refused));
     EXPECT_TRUE(refused.isEmpty());
+}
+
+// The seal of a list's secrets opens with its passphrase only; a member changed in the file, a key
+// derivation other than the list's own, or rounds beyond any list's open nothing.
+TEST(DeviceListSeal, OnlyTheListsPassphraseOpensIt)
+{
+    EXPECT_FALSE(DeviceListSeal::Make(QStringLiteral("short")).IsSet());
+    const DeviceListSeal seal = DeviceListSeal::Make(QStringLiteral("Gate house 7"));
+    ASSERT_TRUE(seal.IsSet());
+    const QString sealed = seal.Seal(QStringLiteral("Cam@1:x/y"));
+    EXPECT_FALSE(sealed.contains(QStringLiteral("Cam@1")));
+    EXPECT_TRUE(seal.Seal(QString()).isEmpty());
+    const QJsonObject member = seal.Member();
+    const DeviceListSeal opened = DeviceListSeal::Open(member, QStringLiteral("Gate house 7"));
+    ASSERT_TRUE(opened.IsSet());
+    EXPECT_EQ(opened.Unseal(sealed), QStringLiteral("Cam@1:x/y"));
+
+    struct Case
+    {
+        const char* what;
+        const char* field;
+        QJsonValue value;
+        const char* passphrase;
+    };
+    const Case cases[] = {
+        {"wrong passphrase", nullptr, QJsonValue(), "Gate house 8"},
+        {"other salt", "salt", QStringLiteral("AAAAAAAAAAAAAAAAAAAAAA=="), "Gate house 7"},
+        {"other rounds", "rounds", member.value(QStringLiteral("rounds")).toInt() + 1, "Gate house 7"},
+        {"rounds beyond any list's", "rounds", 2000000000, "Gate house 7"},
+        {"unknown derivation", "kdf", QStringLiteral("MD5"), "Gate house 7"},
+        {"no check", "check", QString(), "Gate house 7"},
+    };
+    for (const Case& c : cases) {
+        QJsonObject changed = member;
+        if (c.field)
+            changed.insert(QLatin1String(c.field), c.value);
+        EXPECT_FALSE(DeviceListSeal::Open(changed, QLatin1String(c.passphrase)).IsSet()) << c.what;
+    }
+    // a text sealed under another list's passphrase does not open
+    const DeviceListSeal other = DeviceListSeal::Make(QStringLiteral("Gate house 8"));
+    EXPECT_TRUE(opened.Unseal(other.Seal(QStringLiteral("Cam@1:x/y"))).isEmpty());
 }

@@ -226,6 +226,14 @@ TEST(DevicePageRules, WebPageLanguageFlagsAndProbeAddress)
     EXPECT_EQ(WebProbeAddress(local.get(), QStringLiteral("https://u:p@10.1.2.3:8443/wmkcgi/"), QString()),
               QUrl(QStringLiteral("https://10.1.2.3:8443/js/Common.js")))
         << "no credentials in the probe's address";
+    // an ONVIF or other device: the CGI address's protocol and port on the device's address
+    RefPtr<IVMSDataDEV> onvif = Device([](IVMSDataDEV* d) {
+        d->SetAddress(QStringLiteral("10.1.2.4"));
+        d->SetProtocal(QStringLiteral("onvif"));
+        d->SetIPPort(8899);
+    });
+    EXPECT_EQ(WebProbeAddress(onvif.get(), QStringLiteral("http://10.9.9.9:8081/wmkcgi/"), QString()),
+              QUrl(QStringLiteral("http://10.1.2.4:8081/js/Common.js")));
     RefPtr<IVMSDataDEV> cloud = Device([](IVMSDataDEV* d) {
         d->SetAddress(QStringLiteral("127.0.0.1"));
         d->SetCloud(kCloudAccount);

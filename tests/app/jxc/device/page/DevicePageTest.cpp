@@ -23,6 +23,7 @@
 #include "device/tools/DeviceDetailInfo.h"
 #include "device/tools/DevicesStatusDlg.h"
 #include "device/tools/PreviewForm.h"
+#include "download/DownLoadDialog.h"
 
 #include "base/JXCDispatcher.h"
 #include "base/VMSAppEvent.h"
@@ -49,6 +50,7 @@
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/TableHeaderView.h"
+#include "Plimsa/ToastLabel.h"
 #include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 #include "Plimsa/VMSPermWidget.h"
@@ -64,6 +66,9 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -398,12 +403,61 @@ TEST_F(DevicePageTest, TextFilterIsLiteralAndStateFilterFollowsTheDialog)
         EXPECT_FALSE(page.GetDeviceTable()->isRowHidden(row));
 }
 
+// Answers the device list's passphrase dialog by keys each time it shows: the next passphrase typed into
+// each of its fields, then Enter. The toasts it showed are kept.
+class PassphraseTyper
+{
+public:
+    explicit PassphraseTyper(QStringList answers) : m_answers(std::move(answers))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || !dialog->isVisible() ||
+                dialog->objectName() != QLatin1String("DeviceListPassphraseDlg"))
+                return;
+            for (ZODUD::ToastLabel* toast : dialog->findChildren<ZODUD::ToastLabel*>())
+                if (!m_toasts.contains(toast->text()))
+                    m_toasts << toast->text();
+            if (m_answers.isEmpty())
+                return;
+            const QString answer = m_answers.takeFirst();
+            ++m_asked;
+            QLineEdit* first = nullptr;
+            for (const char* name : {"lineEditPassphrase", "lineEditConfirm"}) {
+                auto* field = dialog->findChild<QLineEdit*>(QLatin1String(name));
+                if (!field || !field->isVisible())
+                    continue;
+                first = first ? first : field;
+                field->setFocus();
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(field, Qt::Key_Delete);
+                QTest::keyClicks(field, answer);
+            }
+            if (first)
+                QTest::keyClick(first, Qt::Key_Return);
+        });
+        m_timer.start(20);
+    }
+    int Asked() const { return m_asked; }
+    const QStringList& Toasts() const { return m_toasts; }
+
+private:
+    QTimer m_timer;
+    QStringList m_answers;
+    QStringList m_toasts;
+    int m_asked = 0;
+};
+
+// Exported by the Export button and imported by the Import button into an empty store, the devices come back
+// whole: passwords, a cloud device's verification code and the access key that binds it, sealed in the list
+// under the passphrase the operator gave and opened only by that passphrase.
 TEST_F(DevicePageTest, ExportThenImportIntoAnEmptyFolderRecreatesTheDevices)
 {
     DevsimLauncher sim({QStringLiteral("--password"), kPassword});
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     TempDataDir files;
     const QString path = files.filePath(QStringLiteral("devices.cfg"));
+    const QString passphrase = QStringLiteral("Gate house 7");
     std::vector<uint32_t> ids;
     {
         LoadedPage loaded;
@@ -418,8 +472,23 @@ TEST_F(DevicePageTest, ExportThenImportIntoAnEmptyFolderRecreatesTheDevices)
         second->SetUser(QStringLiteral("op"));
         second->SetPwd(QStringLiteral("p@ss/w:rd"));
         second->SetGUID(QStringLiteral("guid-hall"));
-        ids = {Store(server.get(), first.get()), Store(server.get(), second.get())};
-        QTRY_COMPARE_WITH_TIMEOUT(page.GetDeviceModel()->GetRowCount(), 2, kWaitMs);
+        // a cloud device bound by its access key, added with its verification code
+        RefPtr<IVMSDataDEV> bound(IVMSDataDEV::CreateObject());
+        bound->SetName(QStringLiteral("Yard"));
+        bound->SetCloud(20000);
+        bound->SetCloudID(QStringLiteral("CLD9001"));
+        bound->SetAddressMode(5);
+        bound->SetAccessUrl(QStringLiteral("wmks://127.0.0.1:9/"));
+        bound->SetUser(QStringLiteral("adminapp"));
+        bound->SetPwd(QStringLiteral("code-4711"));
+        bound->SetVerifiCodeValue(QStringLiteral("code-4711"));
+        bound->SetAccessKey(QStringLiteral("ak-5a5a-0042"));
+        bound->SetBinded(1);
+        bound->SetGUID(QStringLiteral("guid-yard"));
+        bound->UpdateDeviceURL();
+        ids = {Store(server.get(), first.get()), Store(server.get(), second.get()),
+               Store(server.get(), bound.get())};
+        QTRY_COMPARE_WITH_TIMEOUT(page.GetDeviceModel()->GetRowCount(), 3, kWaitMs);
         CheckAllRows(page);
 
         // Without the right nothing is written.
@@ -427,7 +496,7 @@ TEST_F(DevicePageTest, ExportThenImportIntoAnEmptyFolderRecreatesTheDevices)
         EXPECT_NE(page.ExportToFile(path), 0);
         EXPECT_FALSE(QFile::exists(path));
         GrantDevices(ids);
-        // The operator's way: the Export button, the save dialog, then the success box.
+        // The operator's way: the Export button, the save dialog, the passphrase twice, the success box.
         page.SetFileChooser([&path](bool save) { return save ? path : QString(); });
         QStringList told;
         ZODUD::MessageBox::SetAnswerer([&told](QMessageBox::Icon, const QString&, const QString& text, int) {
@@ -437,17 +506,24 @@ TEST_F(DevicePageTest, ExportThenImportIntoAnEmptyFolderRecreatesTheDevices)
         auto* exportButton = page.findChild<QPushButton*>(QStringLiteral("m_btnExport"));
         ASSERT_NE(exportButton, nullptr);
         ASSERT_TRUE(exportButton->isEnabled());
-        QTest::mouseClick(exportButton, Qt::LeftButton);
+        {
+            PassphraseTyper typer({QStringLiteral("short"), passphrase});
+            QTest::mouseClick(exportButton, Qt::LeftButton);
+            EXPECT_EQ(typer.Asked(), 2);
+            EXPECT_EQ(typer.Toasts(),
+                      QStringList{VMSTranslator::Text(QStringLiteral("K9152_PassphraseShort"))});
+        }
         ASSERT_TRUE(QFile::exists(path));
-        // The list holds no passwords, and the box says only that the export succeeded.
         EXPECT_EQ(told, QStringList{VMSTranslator::Text(QStringLiteral("K9142_DeviceExportSuccess"))});
         EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                   QFileDevice::Permissions());
+        // No secret stands in the file in the clear.
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray content = file.readAll();
-        EXPECT_FALSE(content.contains(kPassword.toUtf8()));
-        EXPECT_FALSE(content.contains("p@ss/w:rd"));
+        for (const char* secret : {"Sim-pass:1@x", "p@ss/w:rd", "code-4711", "ak-5a5a-0042", "Gate house 7"})
+            EXPECT_FALSE(content.contains(secret)) << secret;
+        EXPECT_TRUE(content.contains("CLD9001"));
     }
 
     TempDataDir empty;
@@ -456,22 +532,71 @@ TEST_F(DevicePageTest, ExportThenImportIntoAnEmptyFolderRecreatesTheDevices)
     page.SetServer(server.get());
     server.Sync();
     QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
-    ASSERT_TRUE(page.ReadImportFile(path));
-    EXPECT_EQ(page.CreateImportedDevices(nullptr), 2);
-    QTRY_COMPARE_WITH_TIMEOUT(page.GetDeviceModel()->GetRowCount(), 2, kWaitMs);
+    page.SetFileChooser([&path](bool save) { return save ? QString() : path; });
+    auto* importButton = page.findChild<QPushButton*>(QStringLiteral("m_btnImport"));
+    ASSERT_NE(importButton, nullptr);
+    {
+        // A wrong passphrase opens nothing and is asked again.
+        PassphraseTyper typer({QStringLiteral("Gate house 8"), passphrase});
+        QTest::mouseClick(importButton, Qt::LeftButton);
+        EXPECT_EQ(typer.Asked(), 2);
+        EXPECT_EQ(typer.Toasts(), QStringList{VMSTranslator::Text(QStringLiteral("K9153_PassphraseWrong"))});
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(page.GetDeviceModel()->GetRowCount(), 3, kWaitMs);
     RefPtr<IVMSList> all(IVMSList::CreateObject());
-    ASSERT_EQ(JXCGetVMSObjectAll(server.get(), VMS_OBJ_DEV, all.get()), 2);
-    // The list carries addresses and user names; the operator types the passwords in again.
-    QMap<QString, QString> passwords;
-    QMap<QString, QString> users;
+    ASSERT_EQ(JXCGetVMSObjectAll(server.get(), VMS_OBJ_DEV, all.get()), 3);
+    QMap<QString, RefPtr<IVMSDataDEV>> imported;
     for (int i = 0; i < all->GetCount(); ++i) {
         auto* device = static_cast<IVMSDataDEV*>(all->At(i));
-        passwords[device->GetName()] = device->GetPwd();
-        users[device->GetName()] = device->GetUser();
+        imported.insert(device->GetName(), RefPtr<IVMSDataDEV>::Share(device));
     }
-    EXPECT_EQ(passwords.value(QStringLiteral("Door"), QStringLiteral("missing")), QString());
-    EXPECT_EQ(passwords.value(QStringLiteral("Hall"), QStringLiteral("missing")), QString());
-    EXPECT_EQ(users.value(QStringLiteral("Hall")), QStringLiteral("op"));
+    ASSERT_EQ(imported.size(), 3);
+    EXPECT_EQ(imported.value(QStringLiteral("Door"))->GetPwd(), kPassword);
+    EXPECT_EQ(imported.value(QStringLiteral("Hall"))->GetPwd(), QStringLiteral("p@ss/w:rd"));
+    EXPECT_EQ(imported.value(QStringLiteral("Hall"))->GetUser(), QStringLiteral("op"));
+    const RefPtr<IVMSDataDEV>& yard = imported.value(QStringLiteral("Yard"));
+    EXPECT_EQ(yard->GetType(), VMS_DEV_CLOUD);
+    EXPECT_EQ(yard->GetCloud(), 20000u);
+    EXPECT_EQ(yard->GetBinded(), 1);
+    EXPECT_EQ(yard->GetAccessKey(), QStringLiteral("ak-5a5a-0042"));
+    EXPECT_EQ(yard->GetVerifiCodeValue(), QStringLiteral("code-4711"));
+    EXPECT_EQ(yard->GetPwd(), QStringLiteral("code-4711"));
+}
+
+// A list written by an earlier version holds its secrets protected under keys made from the names beside
+// them: it is still read, without a passphrase.
+TEST_F(DevicePageTest, AnOlderListIsReadWithoutAPassphrase)
+{
+    LoadedPage loaded;
+    ASSERT_TRUE(loaded.Ready());
+    DevManagerForm& page = loaded.page;
+    const QString path = loaded.dir.filePath(QStringLiteral("older.cfg"));
+    QJsonObject item;
+    item.insert(QStringLiteral("type"), 0);
+    item.insert(QStringLiteral("name"), QStringLiteral("Porch"));
+    item.insert(QStringLiteral("address"), QStringLiteral("127.0.0.9"));
+    item.insert(QStringLiteral("port"), 8000);
+    item.insert(QStringLiteral("address_mode"), 1);
+    item.insert(QStringLiteral("user"),
+                QJsonArray{QStringLiteral("guard"),
+                           DeviceListFile::Protect(QStringLiteral("guard"), QStringLiteral("old-secret"))});
+    QJsonObject root;
+    root.insert(QStringLiteral("table"), QJsonArray{item, QStringLiteral("not a device")});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(root).toJson());
+    file.close();
+    page.SetFileChooser([&path](bool save) { return save ? QString() : path; });
+    PassphraseTyper typer({});
+    QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("m_btnImport")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(page.GetDeviceModel()->GetRowCount(), 1, kWaitMs);
+    EXPECT_EQ(typer.Asked(), 0);
+    RefPtr<IVMSList> all(IVMSList::CreateObject());
+    ASSERT_EQ(JXCGetVMSObjectAll(loaded.server.get(), VMS_OBJ_DEV, all.get()), 1);
+    auto* porch = static_cast<IVMSDataDEV*>(all->At(0));
+    EXPECT_EQ(porch->GetName(), QStringLiteral("Porch"));
+    EXPECT_EQ(porch->GetUser(), QStringLiteral("guard"));
+    EXPECT_EQ(porch->GetPwd(), QStringLiteral("old-secret"));
 }
 
 TEST_F(DevicePageTest, DeleteAsksInABox480PixelsWide)
@@ -520,16 +645,27 @@ TEST_F(DevicePageTest, MalformedImportFilesAreRefusedAndStoreNothing)
         {QStringLiteral("broken.xml"), QByteArrayLiteral("<list><group><DEV name=")},
         {QStringLiteral("other.txt"), QByteArrayLiteral("{\"table\": [{\"name\": \"x\"}]}")},
     };
+    auto* importButton = page.findChild<QPushButton*>(QStringLiteral("m_btnImport"));
+    ASSERT_NE(importButton, nullptr);
     for (const auto& entry : files) {
         const QString path = dir.filePath(entry.first);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(entry.second);
         file.close();
-        EXPECT_FALSE(page.ReadImportFile(path)) << entry.first.toStdString();
+        // chosen through the Import button: the page says the file gives no device and reads nothing
+        page.SetFileChooser([&path](bool save) { return save ? QString() : path; });
+        QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+        const auto refused = [&notices] {
+            for (const QList<QVariant>& notice : notices)
+                if (notice.at(1).toString().contains(DeviceListFile::RefusedText()))
+                    return true;
+            return false;
+        };
+        QTest::mouseClick(importButton, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor(refused, kWaitMs)) << entry.first.toStdString();
         EXPECT_EQ(page.GetPendingImports(), 0);
     }
-    EXPECT_LT(page.CreateImportedDevices(nullptr), 1);
     RefPtr<IVMSList> all(IVMSList::CreateObject());
     EXPECT_EQ(JXCGetVMSObjectAll(server.get(), VMS_OBJ_DEV, all.get()), 0);
 
@@ -969,10 +1105,13 @@ TEST_F(DevicePageTest, UpgradingRowsHideTheirUpgradeIconsAndHoldRefreshAndDelete
     look(free, false, "done");
 }
 
-// A device changed while its preview shows: new access data reach the preview, and a disabled device's
-// preview closes.
+// A device changed while its preview shows: new access data reach the preview, a new access key reaches the
+// download dialog, and a disabled device's preview closes.
 TEST_F(DevicePageTest, PreviewFollowsTheChangesOfItsDevice)
 {
+    // the main window's download dialog
+    DownLoadDialog downloads;
+    QSignalSpy downloadKeys(&downloads, &DownLoadDialog::SignalDeviceKeyChanged);
     DevsimLauncher sim;
     ASSERT_TRUE(Start(sim)) << sim.Error().toStdString();
     LoadedPage loaded;
@@ -996,10 +1135,18 @@ TEST_F(DevicePageTest, PreviewFollowsTheChangesOfItsDevice)
     EXPECT_EQ(keys.at(0).at(0).toUInt(), id);
     EXPECT_TRUE(preview->isVisible());
 
+    downloadKeys.clear();
+    stored->SetAccessKey(QStringLiteral("key-2"));
+    ASSERT_EQ(JXCUpdateDev(server.get(), stored.get()), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(downloadKeys.size(), 1, kWaitMs);
+    EXPECT_EQ(downloadKeys.at(0).at(0).toUInt(), id);
+    EXPECT_EQ(downloadKeys.at(0).at(1).toString(), QStringLiteral("key-2"));
+    const int keysBefore = keys.size();
+
     stored->SetEnabled(false);
     ASSERT_EQ(JXCUpdateDev(server.get(), stored.get()), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!preview->isVisible(), kWaitMs);
-    EXPECT_EQ(keys.size(), 1);
+    EXPECT_EQ(keys.size(), keysBefore);
 }
 
 // The row's preview icon, clicked where the delegate paints it; false when the row shows none.
@@ -1252,9 +1399,11 @@ TEST_F(DevicePageTest, TheWebPageProbeReadsTheDevicesFlagsOffTheGuiThread)
     EXPECT_TRUE(flags.fetched);
     EXPECT_FALSE(flags.embedded);
     EXPECT_FALSE(flags.freePlugin);
-    // A certificate that does not verify, or nothing listening: not read.
+    // The device's self-signed certificate does not stop the probe, which sends nothing secret.
     flags = fetch(QStringLiteral("https://127.0.0.1:%1/js/Common.js").arg(embedded.httpsPort()));
-    EXPECT_FALSE(flags.fetched);
+    EXPECT_TRUE(flags.fetched);
+    EXPECT_TRUE(flags.embedded);
+    // Nothing listening: not read.
     plugin.Stop();
     flags = fetch(common.arg(plugin.httpPort()));
     EXPECT_FALSE(flags.fetched);

@@ -4,10 +4,12 @@
 #include "device/tools/DevicesStatusDlg.h"
 
 #include "Dovrel/IVMSList.h"
+#include "Plimsa/VMSDelegate.h"
 
 #include <QCheckBox>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeView>
 
@@ -76,15 +78,27 @@ TEST_F(DevicesStatusDlgTest, RowsFillInParallelAndRefresh)
     EXPECT_EQ(Text(model, 1, DevicesStatusDlg::ColUsers), QStringLiteral("--"));
     SaveScreenshot(&dialog, QStringLiteral("devices-status"));
 
-    // A channel row's refresh reads that channel's device again: its row starts over and fills in.
-    dialog.TreeView()->setCurrentIndex(model->item(2)->child(1)->index());
-    dialog.OnRefreshRow();
+    // A channel row's refresh icon reads that channel's device again: its row starts over and fills in.
+    QTreeView* tree = dialog.TreeView();
+    const QModelIndex channelRefresh = model->item(2)->child(1, DevicesStatusDlg::ColRefresh)->index();
+    tree->scrollTo(channelRefresh);
+    auto* delegate = qobject_cast<VMSDelegate*>(tree->itemDelegate());
+    ASSERT_TRUE(delegate);
+    QStyleOptionViewItem option;
+    option.initFrom(tree->viewport());
+    option.rect = tree->visualRect(channelRefresh);
+    option.state |= QStyle::State_MouseOver;
+    const QList<VMSDelegate::ActionSlot> icons = delegate->ActionRects(option, channelRefresh);
+    ASSERT_FALSE(icons.isEmpty());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, icons.first().rect.center());
     EXPECT_EQ(Text(model, 2, DevicesStatusDlg::ColUsers), QStringLiteral("--"));
     EXPECT_EQ(Text(model, 0, DevicesStatusDlg::ColUsers).toInt() >= 1, true);
     ASSERT_TRUE(WaitForUsers(dialog, {2}));
 
-    // The whole-dialog refresh rebuilds every row.
-    dialog.OnRefresh();
+    // The whole-dialog refresh button rebuilds every row.
+    auto* refresh = dialog.findChild<QPushButton*>(QStringLiteral("btnRefresh"));
+    ASSERT_TRUE(refresh);
+    QTest::mouseClick(refresh, Qt::LeftButton);
     EXPECT_EQ(model->rowCount(), 3);
     ASSERT_TRUE(WaitForUsers(dialog, {0, 2}));
 }

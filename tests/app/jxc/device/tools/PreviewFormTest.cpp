@@ -3,7 +3,9 @@
 
 #include "device/tools/DeviceStreamUrl.h"
 #include "device/tools/PreviewForm.h"
+#include "device/tools/PreviewThread.h"
 
+#include "support/CloudsimLauncher.h"
 #include "support/StoredNvr.h"
 
 #include "Dovrel/IVMSDataCHN.h"
@@ -11,10 +13,13 @@
 #include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/IVMSList.h"
+#include "JXPanel/JXPanel.h"
 
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/FrameLessTitleBar.h"
 #include "Plimsa/RenderView.h"
+#include "Plimsa/ToastLabel.h"
+#include "Plimsa/VMSTranslator.h"
 #include "Plimsa/VideoGrid.h"
 
 #include <QComboBox>
@@ -84,6 +89,33 @@ TEST(DeviceStreamUrl, AddressesKeepCredentialsInside)
                     .isEmpty());
     EXPECT_EQ(DeviceStreamUrl::SwitchStream(QStringLiteral("tovi://a@h:1/mode=real&idc=1&ids=1"), 1, 2),
               QStringLiteral("tovi://a@h:1/mode=real&idc=1&ids=2"));
+}
+
+// The preview thread closes view 0 of its panel view and plays the device's channel 1 there; without a panel
+// view it starts nothing.
+TEST_F(PreviewFormTest, ThePreviewThreadPlaysChannelOneInViewZero)
+{
+    RefPtr<IVMSDataDEV> device = AddDevsimDevice(0);
+    {
+        PreviewThread alone(device.get());
+        EXPECT_NE(alone.OpenView(device.get(), DeviceStreamUrl::kMainStream), 0);
+    }
+    JXPANELVIEW panel = nullptr;
+    ASSERT_EQ(JXPanelViewCreate(&panel, nullptr, 1), 0);
+    JXPLAYER player = JXPanelViewGetPlayer(panel, 0);
+    ASSERT_TRUE(player);
+    {
+        PreviewThread thread(device.get(), panel);
+        ASSERT_EQ(thread.ThreadStart(), 0);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [player] {
+                int width = 0;
+                int height = 0;
+                return JXPlayerGetVideoSize(player, &width, &height) == 0 && width == 1280 && height == 720;
+            },
+            kFrameMs));
+    }
+    JXPanelViewDelete(panel);
 }
 
 TEST_F(PreviewFormTest, PlaysChannelOneAndSwitchesStream)
@@ -175,6 +207,68 @@ TEST_F(PreviewFormTest, RefusedLogInShowsTheLogInControls)
     EXPECT_TRUE(form.findChild<QWidget*>(QStringLiteral("m_btnLogin"))->isVisible());
     EXPECT_FALSE(form.VideoWindow()->IsPlaying());
     EXPECT_EQ(form.VideoWindow()->GetErr(), opened.first());
+    form.OnClose();
+}
+
+// A cloud device whose tunnel cannot be made is told a time-out, not a refused user name or password; the
+// log-in button alone comes (a cloud device has no credentials to type) and tries again once the cloud has
+// the device back.
+TEST_F(PreviewFormTest, ACloudDeviceWhoseTunnelCannotBeMadeIsToldSoAndTriedAgain)
+{
+    const QString cloudId = QStringLiteral("CLD77");
+    CloudsimLauncher cloud;
+    cloud.AddDevice(cloudId, s_devsim->httpPort(0), s_devsim->httpsPort(0));
+    ASSERT_TRUE(cloud.Start()) << cloud.Error().toStdString();
+    cloud.SetDeviceOnline(cloudId, false);
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    device->SetName(QStringLiteral("Cloud NVR"));
+    device->SetType(VMS_DEV_NVR);
+    device->SetCloud(20000);
+    device->SetCloudID(cloudId);
+    device->SetAddressMode(5);
+    device->SetAccessUrl(cloud.AccessUrl());
+    device->SetCgiUrl(QStringLiteral("http://device/wmkcgi/"));
+    device->SetUser(s_devsim->user());
+    device->SetPwd(s_devsim->password());
+    device->SetChanNumber(kChannels);
+    device->SetOnline(1);
+    device->UpdateDeviceURL();
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), 0);
+    RefPtr<IVMSList> channels(IVMSList::CreateObject());
+    for (int i = 1; i <= kChannels; ++i)
+        channels->Add(MakeChannelRecord(*device, i, QStringLiteral("Cloud cam %1").arg(i)).get());
+    ASSERT_EQ(JXCBatchAddChn(m_server, channels.get(), false), 0);
+
+    PreviewForm form;
+    ASSERT_EQ(form.SetPreviewData(device.get()), 0);
+    OpenWatch opened(form);
+    form.show();
+    ASSERT_TRUE(opened.wait(kOpenMs));
+    EXPECT_EQ(opened.first(), -2);
+    QStringList toasts;
+    for (ZODUD::ToastLabel* toast : form.findChildren<ZODUD::ToastLabel*>())
+        toasts << toast->text();
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_TRUE(toasts.first().contains(VMSTranslator::Text(QStringLiteral("K0463_TimeoutErr"))))
+        << toasts.first().toStdString();
+    EXPECT_FALSE(toasts.first().contains(VMSTranslator::Text(QStringLiteral("K6311_UserPwderror!"))))
+        << toasts.first().toStdString();
+    auto* login = form.findChild<QPushButton*>(QStringLiteral("m_btnLogin"));
+    ASSERT_TRUE(login);
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_FALSE(form.findChild<QWidget*>(QStringLiteral("m_lineEditUserName"))->isVisible());
+    EXPECT_FALSE(form.findChild<QWidget*>(QStringLiteral("m_lineEditPassword"))->isVisible());
+
+    cloud.SetDeviceOnline(cloudId, true);
+    opened.clear();
+    QTest::mouseClick(login, Qt::LeftButton, Qt::NoModifier, login->rect().center());
+    ASSERT_TRUE(opened.wait(kOpenMs));
+    EXPECT_EQ(opened.first(), 0);
+    EXPECT_FALSE(login->isVisible());
+    ZODUD::VideoGrid* window = form.VideoWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(WaitForPicture(window, QSize(1280, 720)))
+        << "error " << window->GetErr() << " playing " << window->IsPlaying();
     form.OnClose();
 }
 

@@ -1,6 +1,9 @@
 #include "base/MultiComboBox.h"
 
+#include <QAbstractItemView>
+#include <QCursor>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -90,4 +93,43 @@ TEST(MultiComboBox, WithoutSelectAllTheFirstRowIsAnEntry)
     box.SlotActivated(0);
     EXPECT_EQ(box.GetCheckedTexts(), QStringList{QStringLiteral("B")});
     EXPECT_EQ(box.GetDisplayText(), QStringLiteral("B"));
+}
+
+// The operator's way: a click on the box's text opens the list, a row clicked in it toggles that row and the
+// list stays open for the next one; a click on the box's text again closes it.
+TEST(MultiComboBox, RowsClickedInTheOpenListToggleAndTheListStaysOpen)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* box = new MultiComboBox(&window, true);
+    box->setGeometry(10, 10, 200, 28);
+    for (int i = 0; i < kEntries.size(); ++i)
+        box->AddItem(kEntries.at(i), 10 + i);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QLineEdit* text = box->lineEdit();
+    ASSERT_TRUE(text);
+    QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, text->rect().center());
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
+    const auto clickRow = [list](int row) {
+        const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+        // the pointer is where the row is clicked
+        QCursor::setPos(list->viewport()->mapToGlobal(at));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    };
+    clickRow(2);
+    EXPECT_EQ(box->GetDisplayText(), QStringLiteral("Motion,Video loss"));
+    EXPECT_EQ(box->GetCheckedData(), (QVariantList{10, 12}));
+    EXPECT_TRUE(list->isVisible());
+    // select-all checks every row again, and a second time none
+    clickRow(0);
+    EXPECT_EQ(box->GetDisplayText(), box->itemText(0));
+    EXPECT_TRUE(list->isVisible());
+    clickRow(0);
+    EXPECT_TRUE(box->GetCheckedTexts().isEmpty());
+
+    QCursor::setPos(text->mapToGlobal(text->rect().center()));
+    QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, text->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }));
 }
