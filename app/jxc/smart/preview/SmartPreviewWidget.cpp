@@ -118,15 +118,15 @@ void SmartPreviewWidget::InitWidget()
     m_layoutEditor = new CustomizeGrid(this, QStringLiteral("gp_layout_editor"));
     m_layoutEditor->hide();
 
-    // the tool box's own layout is the form's "verticalLayout_2"
     m_toolBox = m_ui->wLeftCtrlBox;
+    m_toolBox->SetHeaderAlign(Qt::AlignLeft);
+    ZODUD::ToolBoxWidget* groups = m_toolBox->AddTab(kGroupTab, Tr("K0453_DevGroup"));
+    // the tool box's own column (made with its first tab) is the form's "verticalLayout_2"
     if (QLayout* tabs = m_toolBox->layout()) {
         tabs->setObjectName(QStringLiteral("verticalLayout_2"));
         tabs->setSpacing(0);
         tabs->setContentsMargins(1, 0, 1, 0);
     }
-    m_toolBox->SetHeaderAlign(Qt::AlignLeft);
-    ZODUD::ToolBoxWidget* groups = m_toolBox->AddTab(kGroupTab, Tr("K0453_DevGroup"));
     m_groupTree = new GroupChanWidget(groups, this);
     m_groupTree->SetExpandsOnDoubleClick(false);
     m_groupTree->SetMode(true);
