@@ -115,7 +115,7 @@ int main(int argc, char** argv)
     RefPtr<IVMSEventQuery> query(IVMSEventQuery::CreateObject());
     query->GetTimeS() = CJXTime::FromQDateTime(base.addSecs(-60));
     query->GetTimeE() = CJXTime::Now();
-    query->GetTableGuid().insert(device->GetID());
+    query->GetTableGuid().insert(device->GetGUID());
     query->GetEventSRC() = {1, 2, 3, 4};
     query->GetEventName().insert(kMotion);
     query->SetPriorityMask(7);

@@ -75,7 +75,8 @@ int main(int argc, char** argv)
         job.statistics = form->cbdisplaymode->currentIndex();
         job.periodType = PeopleCountingRules::OnePeriod;
         job.reportType = form->cbreporttype->currentIndex();
-        job.periods[0].date = form->dateEdit1->GetDate();
+        PeopleCountingRules::FillRequest(&job.requests[0], job.reportType, form->dateEdit1->GetDate(), QDate(),
+                                         QDate());
         job.channels = page.ActiveSelection();
         job.devices.insert(device->GetID(), {true, DevicesStatusServices::CgiUrl(device.get())});
         QElapsedTimer query;
