@@ -51,17 +51,14 @@ int main(int argc, char** argv)
     ui->spinBox->setValue(LprRecordRules::kMaximumHigh);
     std::vector<qint64> times;
     for (int run = 0; run < runs; ++run) {
-        int shown = 0;
-        const QMetaObject::Connection connection =
-            QObject::connect(&page, &PageLprRecord::sigRecordsShown, [&] { ++shown; });
+        const int shown = page.GetShownCount();
         QElapsedTimer timer;
         timer.start();
         ui->btnSearch->click();
-        if (!platecamera::WaitFor([&] { return shown > 0; }, 60000))
+        if (!platecamera::WaitFor([&] { return page.GetShownCount() > shown; }, 60000))
             return 2;
         QCoreApplication::processEvents();
         const qint64 ms = timer.elapsed();
-        QObject::disconnect(connection);
         const bool pictured =
             !page.GetPanel()->GetTiles().isEmpty() && page.GetPanel()->GetTiles()[0]->HasContent();
         std::printf("run %d: %lld ms, %d records, first tile %s\n", run + 1, static_cast<long long>(ms),

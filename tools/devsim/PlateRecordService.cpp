@@ -201,6 +201,8 @@ QByteArray PlateRecordService::Control(const QUrlQuery& query, int* status)
         *status = kHttpBadRequest;
         return "no plate recognition";
     }
+    if (query.hasQueryItem(QStringLiteral("picturedelay")))
+        m_pictureDelayMs = std::max(0, query.queryItemValue(QStringLiteral("picturedelay")).toInt());
     if (query.hasQueryItem(QStringLiteral("count"))) {
         bool ok = false;
         const int channel = query.queryItemValue(QStringLiteral("idc")).toInt(&ok);

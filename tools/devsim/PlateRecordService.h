@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <atomic>
+
 class QUrlQuery;
 
 // What a plate camera (devsim --plates) remembers of the plates its channels read: one pass record per plate
@@ -36,8 +38,10 @@ public:
     // "platerecords": answers "records=N alarms=A". With "&idc=C&count=N[&plate=TEXT][&list=L][&from=T]
     // [&step=S]" it first files N passes on channel C, the first at T ("yyyy-MM-ddTHH:mm:ss", default now
     // minus N * S seconds) and each S seconds (default 1) after the one before, with one shared picture.
+    // "&picturedelay=MS" makes each picture answer come MS later (0: at once).
     QByteArray Control(const QUrlQuery& query, int* status);
     int RecordCount() const;
+    int PictureDelayMs() const { return m_pictureDelayMs; }
 
 private:
     struct Record
@@ -71,4 +75,5 @@ private:
     QVector<Record> m_records; // oldest first
     QVector<QVector<Task>> m_tasks;
     int m_nextRecord = 1;
+    std::atomic<int> m_pictureDelayMs{0};
 };

@@ -254,9 +254,9 @@ int JXCGIGetPlatePic(JXCGIHANDLE handle, const PlateInfoResult* result, PlatePic
         return ZOZ_ERR_ARGUMENT;
     const int count = std::min(pictures->count, found - pictures->first);
     // one exchange a record: three pictures stay far below the answer cap
-    for (int j = 0; j < count; ++j) {
+    for (int j = pictures->first; j < pictures->first + count; ++j) {
         CgiNode content(QStringLiteral("content"));
-        content.Add(QStringLiteral("id"), result->items[pictures->first + j].record);
+        content.Add(QStringLiteral("id"), result->items[j].record);
         CgiAnswer answer;
         const int code = handle->Call(kCgiPlateRecordPicture, &content, answer);
         if (code != ZOZ_OK) {

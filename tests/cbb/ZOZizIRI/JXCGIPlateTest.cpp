@@ -337,6 +337,17 @@ TEST_F(JXCGIPlateTest, PlatesReadBecomePassRecordsWithPicturesAndTheirList)
     EXPECT_EQ(pictures->scene[2], nullptr);
     JXCGIFreePlatePictures(pictures.get());
     EXPECT_EQ(pictures->scene[0], nullptr);
+    // the tables are indexed by the record's place in the result: the second record alone fills slot 1
+    pictures->count = 1;
+    pictures->first = 1;
+    {
+        CgiHandle session(Url());
+        ASSERT_EQ(JXCGIGetPlatePic(session.handle, found.get(), pictures.get()), 0);
+    }
+    EXPECT_EQ(pictures->scene[0], nullptr);
+    EXPECT_NE(pictures->scene[1], nullptr);
+    EXPECT_NE(pictures->plate[1], nullptr);
+    JXCGIFreePlatePictures(pictures.get());
 
     JXCGISetField(search.listType, "Blocklist");
     {

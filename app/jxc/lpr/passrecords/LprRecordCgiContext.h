@@ -47,7 +47,8 @@ public:
     QString RecordList(int index) const;
     int PictureCount() const;
     int PictureFirst() const;
-    // Takes slot j's three pictures (Base64 text) and empties the slot.
+    // Takes the three pictures (Base64 text) of the result's record j, fetched by Pictures, and empties
+    // its slot.
     void TakePictures(int slot, QByteArray* scene, QByteArray* vehicle, QByteArray* plate);
 
 private:

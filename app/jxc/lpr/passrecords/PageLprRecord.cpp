@@ -394,7 +394,7 @@ void PageLprRecord::OnRecordPageChanged()
     if (rows.count == 0) {
         m_state.pageFirstRow = 0;
         SwitchView(kNoRecordPage);
-        emit sigRecordsShown();
+        ++m_shownCount;
         return;
     }
     ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Run<int>(
@@ -403,7 +403,7 @@ void PageLprRecord::OnRecordPageChanged()
          count = m_state.pageRowCount]() { return GetPlatePictures(client.get(), device, first, count); },
         [this](int code) { OnGetPlatePicturesReturn(code); });
     if (!busy)
-        emit sigRecordsShown();
+        ++m_shownCount;
 }
 
 int PageLprRecord::GetPlatePictures(LprRecordCgiContext* client, int deviceId, int firstRow, int rowCount)
@@ -418,7 +418,7 @@ void PageLprRecord::OnGetPlatePicturesReturn(int code)
                QStringLiteral("%1, %2 = %3").arg(Tr("K3568_FailedToSearch"), Tr("K0074_ErrorCode")).arg(code),
                kWarning);
         m_client->ForgetPictures();
-        emit sigRecordsShown();
+        ++m_shownCount;
         return;
     }
     for (int i = 0; i < m_client->PictureCount(); ++i) {
@@ -426,12 +426,12 @@ void PageLprRecord::OnGetPlatePicturesReturn(int code)
         QByteArray scene;
         QByteArray vehicle;
         QByteArray plate;
-        m_client->TakePictures(i, &scene, &vehicle, &plate);
+        m_client->TakePictures(m_state.pageFirstRow + i, &scene, &vehicle, &plate);
         if (record)
             record->SetPictures(scene, vehicle, plate);
     }
     ShowPanelRecords();
-    emit sigRecordsShown();
+    ++m_shownCount;
 }
 
 void PageLprRecord::ShowPanelRecords()
@@ -560,8 +560,9 @@ void PageLprRecord::ExportRecords(bool pictures, bool details)
     const QStringList header{Tr("K3526_SerialNumber"), Tr("K9235_ANPR_Plate"), Tr("K9234_ANPR_ChannelName"),
                              Tr("K9236_ANPR_CapturedTime")};
     // the files are written from copies, and pictures of records on pages not shown yet come from the
-    // device, on the worker; the result comes back to the page
-    LprRecordCgiContext* client = m_client.get();
+    // device, on the worker; the result comes back to the page. The worker keeps the client: a page closed
+    // (or a program quit) during the export frees neither it nor its session under the running call
+    const std::shared_ptr<LprRecordCgiContext> client = m_client;
     const int device = m_conditions.deviceId;
     auto fetch = [client, device](int first, int count, QList<QByteArray>* pictures) {
         if (client->Pictures(device, first, count) != 0) {
@@ -572,7 +573,7 @@ void PageLprRecord::ExportRecords(bool pictures, bool details)
             QByteArray scene;
             QByteArray vehicle;
             QByteArray plate;
-            client->TakePictures(i, &scene, &vehicle, &plate);
+            client->TakePictures(first + i, &scene, &vehicle, &plate);
             pictures->append(scene);
         }
         return true;
@@ -606,7 +607,7 @@ void PageLprRecord::OnExportReturn(int code)
         // the notice comes with the details file; pictures alone are saved without one
         Notify(Tr("K4602_LbTitle"), QStringLiteral("%1: %2").arg(Tr("K6485_Filepath"), m_lastExport.folder),
                kInformation);
-    emit sigExported(m_lastExport.folder);
+    ++m_exportCount;
 }
 
 void PageLprRecord::OnTableClicked(const QModelIndex& index)

@@ -62,12 +62,10 @@ public:
     const LprRecordPageState& GetState() const { return m_state; }
     IVMSList* GetResults() const { return m_results.get(); }
     const LprExportResult& GetLastExport() const { return m_lastExport; }
-
-signals:
-    // A search or a page change has shown its records (or the no-record page).
-    void sigRecordsShown();
-    // After each export, with its folder (empty when none was written).
-    void sigExported(const QString& folder);
+    // How many searches and page changes have shown their records (or the no-record page), and how many
+    // exports have ended: what a flow waits for after a click.
+    int GetShownCount() const { return m_shownCount; }
+    int GetExportCount() const { return m_exportCount; }
 
 private:
     void BuildPage();
@@ -116,6 +114,8 @@ private:
     bool m_exportDetails = false;
     QDateTime m_exportMoment;
     LprExportResult m_lastExport;
+    int m_shownCount = 0;
+    int m_exportCount = 0;
 };
 
 // The alarm-records tab.

@@ -175,9 +175,9 @@ struct PlateInfoResult
 };
 static_assert(sizeof(PlateInfoResult) == 71708, "plate record search result layout");
 
-// The pictures of a range of found records: slot j of each array holds record first + j's picture as the
-// zero-terminated Base64 text of a JPEG, allocated by the library (null: none). Release them with
-// JXCGIFreePlatePictures.
+// The pictures of a range of found records: slot j of each array holds the picture of record j of the
+// search result (first to first + count - 1; the other slots stay null) as the zero-terminated Base64 text
+// of a JPEG, allocated by the library (null: none). Release them with JXCGIFreePlatePictures.
 struct PlatePictureSet
 {
     int32_t count; // records wanted

@@ -135,6 +135,7 @@ protected:
     {
         FileChoosers::SetChooser(nullptr);
         m_page.reset();
+        s_devsim->PlateRecords(QStringLiteral("picturedelay=0"));
         m_store.reset();
     }
 
@@ -161,12 +162,13 @@ protected:
     // Clicks search and waits until the records and the shown page's pictures are in.
     bool Search()
     {
-        QSignalSpy shown(m_page.get(), &PageLprRecord::sigRecordsShown);
+        const int shown = m_page->GetShownCount();
         QTest::mouseClick(m_page->GetUi()->btnSearch, Qt::LeftButton);
         // the search runs on the busy runner: the click came back while the page is covered
         const bool covered = ZODUD::BusyLoading::IsBusy(m_page.get());
-        return covered &&
-               WaitFor([&] { return shown.count() > 0 && !ZODUD::BusyLoading::IsBusy(m_page.get()); });
+        return covered && WaitFor([&] {
+                   return m_page->GetShownCount() > shown && !ZODUD::BusyLoading::IsBusy(m_page.get());
+               });
     }
     QStringList Plates() const
     {
@@ -408,9 +410,9 @@ TEST_F(LprPassRecordsTest, PagesFetchTheShownPagesPicturesAndAnExportIsReadBack)
     EXPECT_TRUE(page->GetPanel()->GetTiles()[0]->HasContent());
 
     // the last page: 8 records from row 30
-    QSignalSpy shown(page, &PageLprRecord::sigRecordsShown);
+    const int shown = page->GetShownCount();
     ui->wgtnavigator->OnLastPage();
-    ASSERT_TRUE(WaitFor([&] { return shown.count() > 0 && !ZODUD::BusyLoading::IsBusy(page); }));
+    ASSERT_TRUE(WaitFor([&] { return page->GetShownCount() > shown && !ZODUD::BusyLoading::IsBusy(page); }));
     EXPECT_TRUE(pictured(30) && pictured(37));
     EXPECT_EQ(page->GetState().pageFirstRow, 30);
     EXPECT_EQ(page->GetState().pageRowCount, 8);
@@ -426,10 +428,9 @@ TEST_F(LprPassRecordsTest, PagesFetchTheShownPagesPicturesAndAnExportIsReadBack)
     QTest::mouseClick(ui->btnExportAll, Qt::LeftButton);
     ASSERT_NE(page->GetExportWidget(), nullptr);
     ASSERT_TRUE(page->GetExportWidget()->isVisible());
-    QSignalSpy exported(page, &PageLprRecord::sigExported);
     QTest::mouseClick(page->GetExportWidget()->findChild<QPushButton*>(QStringLiteral("btnok")),
                       Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return exported.count() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return page->GetExportCount() == 1; }));
     const LprExportResult& result = page->GetLastExport();
     ASSERT_TRUE(result.ok);
     EXPECT_TRUE(result.folder.startsWith(target + QLatin1Char('/')));
@@ -459,6 +460,54 @@ TEST_F(LprPassRecordsTest, PagesFetchTheShownPagesPicturesAndAnExportIsReadBack)
                   (QStringList{QString::number(i), record->GetPlateNumber(), QStringLiteral("Lane 1"),
                                record->GetCaptureMoment().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}));
     }
+}
+
+// The page goes (its tab closes, the program quits) while an export still waits for the pictures of records
+// on pages not shown: the export keeps what it works with, ends on its own and writes every picture and the
+// details file.
+TEST_F(LprPassRecordsTest, AnExportOutlivesItsPageClosingWhileTheDeviceSendsPictures)
+{
+    PageLprRecord* page = Open(LprRecordRules::Kind::Pass, 1);
+    Ui::PageLprRecord* ui = page->GetUi();
+    // twelve records: the first page shows ten, the export fetches the other two
+    QTest::mouseClick(ui->spinBox, Qt::LeftButton);
+    QTest::keyClick(ui->spinBox, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(ui->spinBox, QStringLiteral("12"));
+    ASSERT_EQ(ui->spinBox->value(), 12);
+    ASSERT_TRUE(Search());
+    ASSERT_EQ(page->GetModel()->GetRowCount(), 12);
+    ASSERT_EQ(page->GetState().pageRowCount, 10);
+
+    const QString target = m_store->Path(QStringLiteral("closing"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    FileChoosers::SetChooser(
+        [&](FileChoosers::Ask, const QString&, const QString&, const QString&) { return target; });
+    ASSERT_TRUE(s_devsim->PlateRecords(QStringLiteral("picturedelay=1500")).startsWith("records="));
+    QTest::mouseClick(ui->btnExport, Qt::LeftButton);
+    QTest::mouseClick(ui->btnExportAll, Qt::LeftButton);
+    ASSERT_TRUE(page->GetExportWidget() && page->GetExportWidget()->isVisible());
+    QTest::mouseClick(page->GetExportWidget()->findChild<QPushButton*>(QStringLiteral("btnok")),
+                      Qt::LeftButton);
+    // the device holds the first missing picture back: the page goes meanwhile
+    const bool held = WaitFor([] { return s_devsim->WaitingSearches() > 0; });
+    m_page.reset();
+    s_devsim->PlateRecords(QStringLiteral("picturedelay=0"));
+    ASSERT_TRUE(held);
+
+    // the details file is written last
+    QString folder;
+    ASSERT_TRUE(WaitFor([&] {
+        const QStringList made = QDir(target).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        folder = made.isEmpty() ? QString() : QDir(target).filePath(made.first());
+        return !folder.isEmpty() && !QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files).isEmpty();
+    }));
+    const QStringList jpegs = QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files);
+    EXPECT_EQ(jpegs.size(), 12);
+    for (const QString& name : jpegs)
+        EXPECT_FALSE(QImage(QDir(folder).filePath(name)).isNull()) << name.toStdString();
+    QFile csv(QDir(folder).filePath(QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files).first()));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ReadCsv(csv.readAll()).size(), 13);
 }
 
 // A found record opened in the detail dialog carries its whole capture moment: its saved picture is named by
@@ -578,9 +627,8 @@ TEST_F(LprPassRecordsTest, ExportSelectedTakesTheTickedTilesAndAResetKeepsExport
     ASSERT_FALSE(options->PictureBox()->isChecked());
     NoticeLog notices;
     notices.Attach();
-    QSignalSpy exported(page, &PageLprRecord::sigExported);
     QTest::mouseClick(confirm, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return exported.count() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return page->GetExportCount() == 1; }));
     const LprExportResult result = page->GetLastExport();
     EXPECT_EQ(result.pictures, 0);
     EXPECT_TRUE(QDir(result.folder).entryList({QStringLiteral("*.jpg")}, QDir::Files).isEmpty());
@@ -598,7 +646,7 @@ TEST_F(LprPassRecordsTest, ExportSelectedTakesTheTickedTilesAndAResetKeepsExport
     QTest::mouseClick(options->DetailsBox(), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
     ASSERT_TRUE(options->PictureBox()->isChecked() && !options->DetailsBox()->isChecked());
     QTest::mouseClick(confirm, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return exported.count() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return page->GetExportCount() == 2; }));
     EXPECT_EQ(page->GetLastExport().pictures, 2);
     EXPECT_TRUE(page->GetLastExport().ok);
     EXPECT_TRUE(notices.Take().isEmpty());
