@@ -51,9 +51,10 @@ int JXCGIConfigCreate(JXCGIHANDLE* handle, const char* cgiUrl)
     return ZOZ_OK;
 }
 
-void JXCGIConfigDelete(JXCGIHANDLE handle)
+int JXCGIConfigDelete(JXCGIHANDLE handle)
 {
     delete handle;
+    return ZOZ_OK;
 }
 
 const char* JXCGIConfigGetLastError(JXCGIHANDLE handle)

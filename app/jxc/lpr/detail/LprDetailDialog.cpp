@@ -168,7 +168,8 @@ void LprDetailDialog::OnLibrariesLoaded(int result)
             QStringLiteral("#"));
         m_busy = false;
         m_ui->btnQucikAdd->setEnabled(true);
-        emit sigQuickAddDone(result);
+        ++m_quickAdds;
+        m_lastQuickAdd = result;
         return;
     }
     // the chooser runs once the runner has let go of this dialog
@@ -226,7 +227,8 @@ void LprDetailDialog::OnAddPlateReturned(int result)
         ZODUD::NotifierManager::instance().notify(
             title, QStringLiteral("%1, %2").arg(Tr("K4711_Fail"), reason), 1, QStringLiteral("#"));
     }
-    emit sigQuickAddDone(result != 0 ? result : (m_client->GetRefusals().isEmpty() ? 0 : -1));
+    ++m_quickAdds;
+    m_lastQuickAdd = result != 0 ? result : (m_client->GetRefusals().isEmpty() ? 0 : -1);
 }
 
 bool LprDetailDialog::eventFilter(QObject* watched, QEvent* event)

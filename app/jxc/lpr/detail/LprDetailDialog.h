@@ -48,10 +48,9 @@ public:
     void QuickAdd();
     // Tests and flows: the chooser while it runs (null otherwise).
     LprQuickAddPlate* GetChooser() const { return m_chooser; }
-
-signals:
-    // The quick add answered (0: every chosen library took the plate).
-    void sigQuickAddDone(int result);
+    // How many quick adds have answered, and the last one's answer (0: every chosen library took the plate).
+    int GetQuickAddCount() const { return m_quickAdds; }
+    int GetLastQuickAdd() const { return m_lastQuickAdd; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,4 +79,6 @@ private:
     RefPtr<IJXCallback> m_librariesCallback;
     LprQuickAddPlate* m_chooser = nullptr;
     bool m_busy = false;
+    int m_quickAdds = 0;
+    int m_lastQuickAdd = 0;
 };

@@ -56,9 +56,13 @@ int PlateLibClient::LoadLibraries()
     Zero(m_addRequest);
     Zero(m_addResult);
     m_libRequest->operation = kPlateLibList;
-    PlateCgiSession session([this](QByteArray* url) { return Open(url); });
-    if (session.result != 0)
-        return session.result;
+    QByteArray url;
+    const int found = Open(&url);
+    if (found != 0)
+        return found;
+    // the call is made whatever the session's opening answered: without a session it refuses, and its
+    // code is the one told
+    const PlateCgiSession session(url);
     const int result = JXCGIOptPlateLib(session.handle, m_libRequest.get(), m_libResult.get());
     if (result != 0)
         return result;
@@ -94,9 +98,12 @@ int PlateLibClient::AddPlate()
     m_addRequest->count = 1;
     if (m_chosen.isEmpty())
         return 0;
-    PlateCgiSession session([this](QByteArray* url) { return Open(url); });
-    if (session.result != 0)
-        return session.result;
+    QByteArray url;
+    const int found = Open(&url);
+    if (found != 0)
+        return found;
+    // as the library read: the calls answer for a session that did not open
+    const PlateCgiSession session(url);
     int first = 0;
     for (int library : m_chosen) {
         m_addRequest->library = library;

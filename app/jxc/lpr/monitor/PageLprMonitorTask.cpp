@@ -51,7 +51,7 @@ QString Tr(const char* key)
     return QCoreApplication::translate("QObject", key);
 }
 
-// Built once for every page: painting a row allocates nothing.
+// Built once, by the first page made, for every page: painting a row allocates nothing.
 const QList<ActionInfo>& ModifyActions()
 {
     static const QList<ActionInfo> actions{
@@ -79,11 +79,8 @@ PageLprMonitorTask::PageLprMonitorTask(int pageId, QWidget* parent)
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("PageLprMonitorTask"));
 
-    m_toolBox = new ZODUD::ToolBox(m_ui->wLeftCtrlBox);
-    ZODUD::ToolBox* toolBox = m_toolBox;
-    toolBox->setObjectName(QStringLiteral("lprMonitorToolBox"));
+    ZODUD::ToolBox* toolBox = m_ui->wLeftCtrlBox;
     toolBox->SetHeaderAlign(Qt::AlignLeft);
-    m_ui->verticalLayout_2->addWidget(toolBox);
     ZODUD::ToolBoxWidget* groups = toolBox->AddTab(kGroupTab, Tr("K0453_DevGroup"));
     // the tree is the box's only tab: its header has no icon and does not fold it
     groups->GetHeader()->ShowNoIcon(true);
@@ -106,6 +103,10 @@ PageLprMonitorTask::PageLprMonitorTask(int pageId, QWidget* parent)
     m_model = new LprMtkModel(nullptr, this);
     m_proxy = new LprMtkProxyModel(this);
     m_proxy->setSourceModel(m_model);
+    // the row actions are built with the first page and shared by every later one
+    ModifyActions();
+    EnabledActions();
+    DisabledActions();
 
     auto* libraryDelegate = new VMSDelegate(m_ui->tableViewIpc, m_ui->tableViewIpc, true);
     libraryDelegate->SetActionButtonRepo(
@@ -229,7 +230,7 @@ void PageLprMonitorTask::Refused(int result, bool restoreCheckBox)
                                                                                   : Qt::Checked);
     }
     Warn(result);
-    emit sigOperationDone(result);
+    AnswerShown(result);
 }
 
 void PageLprMonitorTask::OnLibraryOpReturned(int result)
@@ -260,7 +261,7 @@ void PageLprMonitorTask::OnLibraryOpReturned(int result)
         m_model->SetEnabledByTaskId(
             request.id, IVMSDataMTK::ReadEnabled(QString::fromUtf8(JXCGIFieldText(request.enabled))));
     }
-    emit sigOperationDone(0);
+    AnswerShown(0);
 }
 
 void PageLprMonitorTask::OnMonitorTaskOpReturned(int result)
@@ -297,7 +298,7 @@ void PageLprMonitorTask::OnMonitorTaskOpReturned(int result)
         m_model->SetEnabledByTaskId(
             request.task, IVMSDataMTK::ReadEnabled(QString::fromUtf8(JXCGIFieldText(request.enabled))));
     }
-    emit sigOperationDone(0);
+    AnswerShown(0);
 }
 
 const QList<ActionInfo>* PageLprMonitorTask::GetRowActions(QAbstractItemView*, const QStyleOptionViewItem&,
@@ -306,9 +307,9 @@ const QList<ActionInfo>* PageLprMonitorTask::GetRowActions(QAbstractItemView*, c
     const QModelIndex source = m_proxy->mapToSource(index);
     if (!source.isValid())
         return nullptr;
-    const auto* row = dynamic_cast<const IVMSDataMTK*>(m_model->GetRowData(source.row()));
     if (source.column() == kModifyColumn)
-        return row && row->GetSource() == IVMSDataMTK::kTaskRow ? &ModifyActions() : nullptr;
+        return &ModifyActions();
+    const auto* row = dynamic_cast<const IVMSDataMTK*>(m_model->GetRowData(source.row()));
     if (source.column() == kEnableColumn && row)
         return row->IsEnabled() ? &EnabledActions() : &DisabledActions();
     return nullptr;
@@ -414,7 +415,7 @@ void PageLprMonitorTask::resizeEvent(QResizeEvent* event)
 {
     // the box's place and height are its layout's: fixed to the page's height inside the page's margins it
     // would raise the page's minimum height by the margins with every resize
-    if (ZODUD::ToolBoxWidget* tab = m_toolBox->GetTab(kGroupTab))
+    if (ZODUD::ToolBoxWidget* tab = m_ui->wLeftCtrlBox->GetTab(kGroupTab))
         tab->setFixedHeight(std::max(0, event->size().height() - kTabMargin));
     QWidget::resizeEvent(event);
 }

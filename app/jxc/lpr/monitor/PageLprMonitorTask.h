@@ -59,10 +59,9 @@ public:
     int ToggleEnable(IVMSDataMTK* row, bool enabled);
     void ModifyLinkage(const QModelIndex& source);
     void SetLinkage(IVMSDataMTK* row, const QStringList& names);
-
-signals:
-    // After each device call's answer is shown (tests and flows wait for it).
-    void sigOperationDone(int result);
+    // How many device answers the page has shown, and the last one's result: what a flow waits for.
+    int GetAnswerCount() const { return m_answers; }
+    int GetLastAnswer() const { return m_lastAnswer; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -76,6 +75,11 @@ private:
     static int MonitorTaskOpTask(MonitorTaskClient* client, int deviceId, bool relist);
     void OnLibraryOpReturned(int result);
     void OnMonitorTaskOpReturned(int result);
+    void AnswerShown(int result)
+    {
+        ++m_answers;
+        m_lastAnswer = result;
+    }
     const QList<ActionInfo>* GetRowActions(QAbstractItemView* view, const QStyleOptionViewItem& option,
                                            const QModelIndex& index) const;
     void OnActionTriggered(QAbstractItemView* view, const QModelIndex& index, int action);
@@ -86,7 +90,6 @@ private:
     void Refused(int result, bool restoreCheckBox);
 
     Ui::PageLprMonitorTask* m_ui;
-    ZODUD::ToolBox* m_toolBox = nullptr;
     GroupChanWidget* m_tree = nullptr;
     // Shared with a task that runs: the page may go first.
     std::shared_ptr<MonitorTaskClient> m_client;
@@ -94,4 +97,6 @@ private:
     LprMtkProxyModel* m_proxy = nullptr;
     ChannelSelection m_selection;
     bool m_fromCheckBox = false; // the running enable change came from the task 0 check box
+    int m_answers = 0;
+    int m_lastAnswer = 0;
 };

@@ -57,7 +57,8 @@ void IVMSDataPTR::Clear()
 
 void IVMSDataMTK::SetLibraries(const QString& joined)
 {
-    m_libraries = joined.isEmpty() ? QStringList() : joined.split(QLatin1Char(','));
+    // empty parts are names too: an empty text is one empty name
+    m_libraries = joined.split(QLatin1Char(','));
 }
 
 bool IVMSDataMTK::ReadEnabled(const QString& text)

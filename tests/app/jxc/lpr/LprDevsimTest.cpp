@@ -219,26 +219,15 @@ TEST_F(LprDevsimTest, APlateReadOnALaneShowsAndAfterTheQuickAddItsNextPassIsBloc
                 QTest::mouseClick(dialog->GetForm()->btnQucikAdd, Qt::LeftButton);
             return;
         }
-        if (quickAdd == 1)
+        if (dialog->GetQuickAddCount() == 0)
             return;
+        quickAdd = dialog->GetLastQuickAdd();
         QTest::mouseClick(dialog->GetForm()->btncancel, Qt::LeftButton);
     });
-    LprDetailDialog* watched = nullptr;
-    QTimer hook;
-    hook.setInterval(10);
-    QObject::connect(&hook, &QTimer::timeout, [&] {
-        if (!watched && strip->GetDetailDialog()) {
-            watched = strip->GetDetailDialog();
-            QObject::connect(watched, &LprDetailDialog::sigQuickAddDone,
-                             [&](int result) { quickAdd = result; });
-        }
-    });
-    hook.start();
     script.start();
     LprView* opened = strip->GetTiles()[0];
     QTest::mouseDClick(opened, Qt::LeftButton, Qt::NoModifier, opened->rect().center());
     script.stop();
-    hook.stop();
     EXPECT_TRUE(chooserSeen);
     EXPECT_EQ(quickAdd, 0);
     ASSERT_NE(strip->GetDetailDialog(), nullptr);

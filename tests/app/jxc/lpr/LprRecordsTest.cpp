@@ -94,6 +94,10 @@ TEST(LprRecordsTest, ACapturedPlateClearsAndATaskReadsItsEnabledText)
     RefPtr<IVMSDataMTK> task(new IVMSDataMTK());
     task->SetLibraries(QStringLiteral("Allowlist,Blocklist"));
     EXPECT_EQ(task->GetLibraries(), (QStringList{QStringLiteral("Allowlist"), QStringLiteral("Blocklist")}));
+    task->SetLibraries(QStringLiteral("Allowlist,,Blocklist"));
+    EXPECT_EQ(task->GetLibraries(),
+              (QStringList{QStringLiteral("Allowlist"), QString(), QStringLiteral("Blocklist")}));
+    // a task linking nothing names one empty library
     task->SetLibraries(QString());
-    EXPECT_TRUE(task->GetLibraries().isEmpty());
+    EXPECT_EQ(task->GetLibraries(), QStringList{QString()});
 }

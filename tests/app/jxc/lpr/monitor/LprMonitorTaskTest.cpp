@@ -10,6 +10,7 @@
 #include "lpr/records/PlateRecords.h"
 #include "preview/tree/GroupChanWidget.h"
 #include "support/MonitorTasks.h"
+#include "support/NoticeLog.h"
 #include "support/PlateCamera.h"
 #include "support/ServerEventFeed.h"
 #include "support/WidgetClicks.h"
@@ -81,12 +82,14 @@ protected:
     // Runs one page action and waits for the device's answer to be shown; answers its result.
     int Await(const std::function<void()>& action)
     {
-        QSignalSpy done(m_page.get(), &PageLprMonitorTask::sigOperationDone);
+        const int answers = m_page->GetAnswerCount();
         action();
         EXPECT_TRUE(ZODUD::BusyLoading::IsBusy(m_page.get())) << "the call runs off the GUI thread";
-        if (!WaitFor([&] { return done.count() > 0 && !ZODUD::BusyLoading::IsBusy(m_page.get()); }))
+        if (!WaitFor([&] {
+                return m_page->GetAnswerCount() > answers && !ZODUD::BusyLoading::IsBusy(m_page.get());
+            }))
             return -9999;
-        return done.last().at(0).toInt();
+        return m_page->GetLastAnswer();
     }
     // Clicks a row's action icon where the table paints it: along the cell until the page starts its call.
     void ClickIcon(QTableView* table, int sourceRow, int column)
@@ -140,6 +143,24 @@ protected:
         const QByteArray url = DevicesStatusServices::CgiUrl(m_store->device.get()).toUtf8();
         EXPECT_EQ(JXCGIConfigCreate(&handle, url.constData()), 0);
         EXPECT_EQ(ListMonitorTasks(handle, channel, result), 0);
+        JXCGIConfigDelete(handle);
+        return result;
+    }
+
+    // A library operation made on the device by another client: its result.
+    int DeviceLibrary(int operation, int id, const QString& name) const
+    {
+        JXCGIHANDLE handle = nullptr;
+        const QByteArray url = DevicesStatusServices::CgiUrl(m_store->device.get()).toUtf8();
+        if (JXCGIConfigCreate(&handle, url.constData()) != 0)
+            return -1;
+        PlateLibRequest request{};
+        request.operation = operation;
+        request.id = id;
+        JXCGISetField(request.name, name.toUtf8());
+        auto reply = std::make_unique<PlateLibResult>();
+        std::memset(reply.get(), 0, sizeof(PlateLibResult));
+        const int result = JXCGIOptPlateLib(handle, &request, reply.get());
         JXCGIConfigDelete(handle);
         return result;
     }
@@ -232,11 +253,18 @@ TEST_F(LprMonitorTaskTest, ALanesLibrariesAreListedAndSwitchedOnTheDevice)
     ASSERT_EQ(Await([&] { ClickIcon(table, 1, PageLprMonitorTask::kEnableColumn); }), 0);
     EXPECT_TRUE(s_devsim->Plates().contains(QStringLiteral("2 Blocklist true")));
 
-    // a failed switch (a library the device no longer has) warns and changes nothing
-    RefPtr<IVMSDataMTK> stray(new IVMSDataMTK());
-    stray->SetSource(IVMSDataMTK::kLibraryRow);
-    stray->SetLibraryName(QStringLiteral("Gone"));
-    EXPECT_NE(Await([&] { m_page->ToggleEnable(stray.get(), false); }), 0);
+    // a failed switch: another client removed a listed library; its icon warns and changes nothing
+    ASSERT_EQ(DeviceLibrary(kPlateLibAdd, 0, QStringLiteral("Gone")), 0);
+    ASSERT_EQ(Await([&] { PressLane(2); }), 0);
+    ASSERT_EQ(m_page->GetModel()->GetRowCount(), 3);
+    ASSERT_EQ(Row(2)->GetLibraries(), QStringList{QStringLiteral("Gone")});
+    ASSERT_EQ(DeviceLibrary(kPlateLibDelete, Row(2)->GetItemId(), QString()), 0);
+    NoticeLog notices;
+    notices.Attach();
+    const int refused = Await([&] { ClickIcon(table, 2, PageLprMonitorTask::kEnableColumn); });
+    EXPECT_NE(refused, 0);
+    EXPECT_EQ(notices.Take(), QStringList{QStringLiteral("Warning: Failed, ret = %1").arg(refused)});
+    EXPECT_TRUE(Row(2)->IsEnabled());
     EXPECT_TRUE(Row(1)->IsEnabled());
 }
 
@@ -310,7 +338,7 @@ TEST_F(LprMonitorTaskTest, ARecorderIsRefusedAndALowSelectionChangesNothing)
     m_store->device->SetType(VMS_DEV_NVR);
     ASSERT_EQ(JXCUpdateData(m_store->Server(), VMS_CAT_DEVICE, m_store->device.get()), 0);
     ASSERT_TRUE(WaitFor([&] { return LaneRow(1).isValid(); })) << "a recorder's lanes stay in the tree";
-    QSignalSpy answers(m_page.get(), &PageLprMonitorTask::sigOperationDone);
+    const int answers = m_page->GetAnswerCount();
     PressLane(1);
     EXPECT_FALSE(ZODUD::BusyLoading::IsBusy(m_page.get())) << "nothing is asked of a recorder";
     EXPECT_EQ(m_page->GetModel()->GetRowCount(), 0);
@@ -324,5 +352,5 @@ TEST_F(LprMonitorTaskTest, ARecorderIsRefusedAndALowSelectionChangesNothing)
         EXPECT_FALSE(ZODUD::BusyLoading::IsBusy(m_page.get())) << button->objectName().toStdString();
     }
     QCoreApplication::processEvents();
-    EXPECT_EQ(answers.count(), 0) << "the recorder was asked";
+    EXPECT_EQ(m_page->GetAnswerCount(), answers) << "the recorder was asked";
 }
