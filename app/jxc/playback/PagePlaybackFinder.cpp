@@ -204,7 +204,9 @@ void PagePlaybackNew::QueueRecordDays(uint32_t channelId, int source, int stream
 
 int PagePlaybackNew::QueryRecordDays(const RecordDaysQuery& query, uint32_t* word)
 {
-    return query.Run(word) == 0 ? 0 : -1;
+    // a failing device or recorder call is an answer without days: the word is 0
+    query.Run(word);
+    return 0;
 }
 
 void PagePlaybackNew::OnRecordDaysReturn(int source, int stream, uint32_t itemId, int year, int month,

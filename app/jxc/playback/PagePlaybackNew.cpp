@@ -13,7 +13,6 @@
 #include "cell/picture/PictureCellPanel.h"
 #include "cell/playback/PlaybackCellPanel.h"
 #include "cell/task/AsyncTaskManager.h"
-#include "cell/video/VideoSettings.h"
 #include "group/JXCGroupTreeView.h"
 #include "preview/layout/CustomizeGrid.h"
 #include "preview/layout/PreviewLayoutRules.h"
@@ -523,8 +522,6 @@ void PagePlaybackNew::ReadPlaybackOptions()
 
 void PagePlaybackNew::OnSettingsChanged(int kind)
 {
-    if (kind == SysConfigPage::KindVideo)
-        VideoSettings::Apply(m_recordGrid, false);
     if (kind != kPlaybackSettingsKind)
         return;
     ReadPlaybackOptions();

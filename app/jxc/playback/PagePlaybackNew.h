@@ -77,7 +77,6 @@ public:
     // The date of the visible calendar, Gregorian.
     QDate GetSearchDate() const;
 
-public slots:
     int OnLoad() override;
     void OnUnload() override;
 

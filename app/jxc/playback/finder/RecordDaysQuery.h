@@ -6,9 +6,10 @@
 
 struct JXCServer;
 
-// One channel's record-day request of the playback finder. Fill reads the stored records on the GUI
-// thread (device, its CGI address, the recorder and the channel's id there), so that Run, which asks the
-// device or the recorder over the network, touches nothing but its own copy on a pool thread.
+// One channel's record-day request of the playback finder. Fill runs on the GUI thread: the device's online
+// state is the device page's answer, which lives there; it also reads the stored records (device, its CGI
+// address, the recorder and the channel's id there), so that Run, which asks the device or the recorder
+// over the network, touches nothing but its own copy on a pool thread.
 struct RecordDaysQuery
 {
     RecordDaysRequest request;

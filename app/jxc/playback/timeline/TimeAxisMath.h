@@ -63,7 +63,7 @@ int XToSeconds(int x, int page, int minutesPerPage, int length);
 int PageOf(int seconds, int pages, int minutesPerPage);
 
 // Segments of colour remain only where another segment of the list covers the same time; the others
-// stay as they are. A list of that colour alone is left as it is.
+// stay as they are. A list of that colour alone keeps none of it.
 void ClipSegments(TimeSegments* list, const QColor& color);
 // Whether a segment holds the time (ends included).
 bool Contains(const TimeSegments& list, int seconds);
