@@ -57,11 +57,9 @@ DownLoadItemWidget::DownLoadItemWidget(QWidget* parent)
                  {m_ui->m_btnOrderDown, ":/res/default/image/svg/arrow_down.svg"}};
     for (const auto& icon : icons)
         icon.button->setIcon(QIcon(QLatin1String(icon.icon)));
-    // wide enough for its whole text in a language whose words are longer (the button elides the rest)
-    const QString showText = Text("K3558_ShowInFolder");
-    m_ui->m_btnShowFile->QPushButton::setText(showText);
-    m_ui->m_btnShowFile->setFixedWidth(qMax(kShowFileWidth, m_ui->m_btnShowFile->sizeHint().width()));
-    m_ui->m_btnShowFile->setText(showText);
+    // a text longer than the button is elided by it
+    m_ui->m_btnShowFile->setFixedWidth(kShowFileWidth);
+    m_ui->m_btnShowFile->setText(Text("K3558_ShowInFolder"));
 
     m_menu->addAction(Text("K5326_QuickTop"))->setData(QStringLiteral("quicktop"));
     m_menu->addAction(Text("K6498_ClearAll"))->setData(QStringLiteral("clear"));

@@ -35,7 +35,8 @@ int PartWithKey(const QStringList& parts, const QString& key)
 } // namespace
 
 RecordClipDialog::RecordClipDialog(QWidget* parent, int mode)
-    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_ui(std::make_unique<Ui::RecordClipDialog>())
+    : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint),
+      m_ui(std::make_unique<Ui::RecordClipDialog>())
 {
     m_ui->setupUi(GetMainWidget());
     SetDefaultButton(ConfirmCancel);
@@ -88,11 +89,13 @@ void RecordClipDialog::OnConfirm()
     JXPrintf("%s====>(Func = %s, line = %d)\n", "app/jxc/playback/recordclipdialog",
              "RecordClipDialog::OnConfirm", __LINE__);
     const QString path = m_ui->label_savePathContent->text();
-    qDebug() << "save_path_text " << path;
+    qDebug().noquote() << QStringLiteral("save_path_text  %1").arg(path);
     const char* old = m_clip->GetLocator();
-    QString locator = SetLocatorValue(old ? QString::fromUtf8(old) : QString(), QStringLiteral("pathname="), path);
-    qDebug() << "save_path:" << locator;
-    locator = SetLocatorValue(locator, QStringLiteral("format="), DownloadNaming::FormatExtension(GetFileFormat()));
+    QString locator =
+        SetLocatorValue(old ? QString::fromUtf8(old) : QString(), QStringLiteral("pathname="), path);
+    qDebug().noquote() << QStringLiteral("save_path: %1").arg(locator);
+    locator =
+        SetLocatorValue(locator, QStringLiteral("format="), DownloadNaming::FormatExtension(GetFileFormat()));
     m_clip->SetLocator(locator.toUtf8().constData());
     accept();
 }
@@ -112,7 +115,7 @@ QString RecordClipDialog::GetLocatorValue(const QString& locator, const QString&
 
 QString RecordClipDialog::SetLocatorValue(const QString& locator, const QString& key, const QString& value)
 {
-    qDebug() << "path_value:" << value;
+    qDebug().noquote() << QStringLiteral("path_value: %1").arg(value);
     QStringList parts = locator.split(QLatin1Char('&'));
     if (parts.size() <= 1)
         return locator;
@@ -131,7 +134,7 @@ void RecordClipDialog::on_open_file()
     const char* locator = m_clip ? m_clip->GetLocator() : nullptr;
     const QString start =
         GetLocatorValue(locator ? QString::fromUtf8(locator) : QString(), QStringLiteral("pathname="));
-    const QString folder = QFileDialog::getExistingDirectory(this, Text("K2350_Save"), start,
-                                                             QFileDialog::ShowDirsOnly);
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, Text("K2350_Save"), start, QFileDialog::ShowDirsOnly);
     m_ui->label_savePathContent->setText(folder + QLatin1Char('/'));
 }
