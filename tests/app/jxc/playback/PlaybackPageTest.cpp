@@ -40,6 +40,8 @@
 #include "Plimsa/VMSPermWidget.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTableView>
@@ -542,6 +544,33 @@ TEST_F(PlaybackPageTest, SkippingWhatAFilterLeavesOutJumpsToTheNextPeriodAndPlay
         30000);
     ASSERT_TRUE(jumped);
     EXPECT_EQ(state, PLAY_STATE_PLAYING);
+}
+
+// The playback settings saved in the page's own pop-up choose the finder's source: a search on the device
+// takes the device source, any other place the recorder.
+TEST_F(PlaybackPageTest, SavedPlaybackSettingsChooseTheFindersSource)
+{
+    QTest::mouseClick(ui->btnSetting, Qt::LeftButton);
+    auto* where = page->GetSettingsPopup()->findChild<QComboBox*>(QStringLiteral("wheresearch"));
+    auto* save = page->GetSettingsPopup()->findChild<QPushButton*>(QStringLiteral("btnSave"));
+    ASSERT_TRUE(where && save && where->isVisible());
+    const int before = where->currentIndex();
+    struct Case
+    {
+        int whereIndex;
+        int sourceIndex;
+    };
+    for (const Case& c : {Case{1, 0}, Case{0, 1}, Case{1, 0}}) {
+        if (!where->isVisible())
+            QTest::mouseClick(ui->btnSetting, Qt::LeftButton);
+        ASSERT_TRUE(WidgetClicks::ClickComboEntry(where, where->itemText(c.whereIndex)));
+        QTest::mouseClick(save, Qt::LeftButton);
+        EXPECT_EQ(ui->comboSource->currentIndex(), c.sourceIndex) << "search place " << c.whereIndex;
+    }
+    if (!where->isVisible())
+        QTest::mouseClick(ui->btnSetting, Qt::LeftButton);
+    ASSERT_TRUE(WidgetClicks::ClickComboEntry(where, where->itemText(before)));
+    QTest::mouseClick(save, Qt::LeftButton);
 }
 
 TEST_F(PlaybackPageTest, ASmartSearchOverTheWholePictureMarksTheSecondsWithMotion)

@@ -43,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,7 @@ protected:
     {
         FileChoosers::SetChooser(nullptr);
         m_page.reset();
+        s_devsim->SetOffline(false);
         s_devsim->PlateRecords(QStringLiteral("picturedelay=0"));
         m_store.reset();
     }
@@ -510,6 +512,45 @@ TEST_F(LprPassRecordsTest, AnExportOutlivesItsPageClosingWhileTheDeviceSendsPict
     EXPECT_EQ(ReadCsv(csv.readAll()).size(), 13);
 }
 
+// A page change whose pictures the device does not send warns with the code and shows the page's records
+// without pictures; the search's result stays good, so the next page change brings its pictures.
+TEST_F(LprPassRecordsTest, AFailedPictureFetchWarnsAndTheNextPageStillGetsItsPictures)
+{
+    PageLprRecord* page = Open(LprRecordRules::Kind::Pass, 1);
+    Ui::PageLprRecord* ui = page->GetUi();
+    ASSERT_TRUE(Search());
+    ASSERT_EQ(page->GetModel()->GetRowCount(), 38);
+    auto pictured = [&](int row) {
+        return dynamic_cast<IVMSDataPTR*>(page->GetResults()->At(row))->HasPictures();
+    };
+    auto* next = ui->wgtnavigator->findChild<QToolButton*>(QStringLiteral("btnNextPage"));
+    ASSERT_NE(next, nullptr);
+
+    NoticeLog notices;
+    notices.Attach();
+    ASSERT_TRUE(s_devsim->SetOffline(true));
+    int shown = page->GetShownCount();
+    QTest::mouseClick(next, Qt::LeftButton);
+    const bool answered =
+        WaitFor([&] { return page->GetShownCount() > shown && !ZODUD::BusyLoading::IsBusy(page); });
+    ASSERT_TRUE(s_devsim->SetOffline(false));
+    ASSERT_TRUE(answered);
+    const QStringList warned = notices.Take();
+    ASSERT_EQ(warned.size(), 1);
+    EXPECT_TRUE(warned.first().startsWith(QStringLiteral("Warning: Search failed, Error code = ")))
+        << warned.first().toStdString();
+    EXPECT_EQ(page->GetState().pageFirstRow, 10);
+    EXPECT_FALSE(pictured(10));
+
+    shown = page->GetShownCount();
+    QTest::mouseClick(next, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return page->GetShownCount() > shown && !ZODUD::BusyLoading::IsBusy(page); }));
+    EXPECT_TRUE(notices.Take().isEmpty());
+    EXPECT_EQ(page->GetState().pageFirstRow, 20);
+    EXPECT_TRUE(pictured(20) && pictured(29));
+    EXPECT_TRUE(page->GetPanel()->GetTiles()[0]->HasContent());
+}
+
 // A found record opened in the detail dialog carries its whole capture moment: its saved picture is named by
 // date and time, and its clip is asked for around that moment.
 TEST_F(LprPassRecordsTest, AFoundRecordsDetailNamesItsPictureByTheCaptureMoment)
@@ -659,6 +700,20 @@ TEST_F(LprPassRecordsTest, ExportSelectedTakesTheTickedTilesAndAResetKeepsExport
     EXPECT_FALSE(ui->btnDetail->isEnabled());
     for (const LprView* tile : page->GetPanel()->GetTiles())
         EXPECT_FALSE(tile->HasContent());
+    // an export after the reset has no records left: its folder, a details file of the header alone and
+    // the notice
+    QTest::mouseClick(ui->btnExportSel, Qt::LeftButton);
+    ASSERT_TRUE(options->isVisible());
+    QTest::mouseClick(options->DetailsBox(), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+    ASSERT_TRUE(options->PictureBox()->isChecked() && options->DetailsBox()->isChecked());
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return page->GetExportCount() == 3; }));
+    EXPECT_TRUE(page->GetLastExport().ok);
+    EXPECT_EQ(page->GetLastExport().pictures, 0);
+    QFile header(page->GetLastExport().detailsFile);
+    ASSERT_TRUE(header.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ReadCsv(header.readAll()).size(), 1);
+    EXPECT_EQ(notices.Take().size(), 1);
 
     // the alarm tab's reset leaves it
     PageLprRecord* alarm = Open(LprRecordRules::Kind::Alarm, 1);
