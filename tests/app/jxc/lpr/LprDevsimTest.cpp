@@ -116,6 +116,7 @@ protected:
     }
     void TearDown() override
     {
+        s_devsim->SetOffline(false);
         m_page.reset();
         CloseLocalServer(m_dir, m_server);
     }
@@ -321,6 +322,20 @@ TEST_F(LprDevsimTest, TheDetailDialogPlaysThePassAndSavesItsPicture)
     EXPECT_FALSE(picture->isWindow());
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(picture->isVisible());
+
+    // a quick add whose library read the device does not answer is told, and no chooser opens
+    ASSERT_TRUE(s_devsim->SetOffline(true));
+    told.clear();
+    QTest::mouseClick(dialog.GetForm()->btnQucikAdd, Qt::LeftButton);
+    const bool answered = WaitFor([&] { return dialog.GetQuickAddCount() > 0; });
+    ASSERT_TRUE(s_devsim->SetOffline(false));
+    ASSERT_TRUE(answered);
+    EXPECT_NE(dialog.GetLastQuickAdd(), 0);
+    EXPECT_EQ(dialog.GetChooser(), nullptr);
+    ASSERT_EQ(told.count(), 1);
+    EXPECT_EQ(told.first().at(1).toString(),
+              QStringLiteral("Failed, ret = %1").arg(dialog.GetLastQuickAdd()));
+    EXPECT_TRUE(dialog.GetForm()->btnQucikAdd->isEnabled());
 }
 
 TEST_F(LprDevsimTest, TheMoreButtonsLeadToTheRecordTabs)
