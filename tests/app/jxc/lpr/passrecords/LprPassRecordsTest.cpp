@@ -40,6 +40,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -549,6 +550,41 @@ TEST_F(LprPassRecordsTest, AFailedPictureFetchWarnsAndTheNextPageStillGetsItsPic
     EXPECT_EQ(page->GetState().pageFirstRow, 20);
     EXPECT_TRUE(pictured(20) && pictured(29));
     EXPECT_TRUE(page->GetPanel()->GetTiles()[0]->HasContent());
+}
+
+// The table shows the shown page's records; a click on a row selects that row's tile and enables Detail;
+// the view buttons switch back, and the panel button folds the left panel and brings it back.
+TEST_F(LprPassRecordsTest, TheTableRowSelectsItsTileAndThePanelFolds)
+{
+    PageLprRecord* page = Open(LprRecordRules::Kind::Alarm, 1);
+    Ui::PageLprRecord* ui = page->GetUi();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+    ASSERT_TRUE(Search());
+    ASSERT_EQ(ui->stackedWidget->currentIndex(), PageLprRecord::kTilesPage);
+    QTest::mouseClick(ui->btnL, Qt::LeftButton);
+    ASSERT_EQ(ui->stackedWidget->currentIndex(), PageLprRecord::kTablePage);
+    EXPECT_EQ(page->GetState().viewMode, 1);
+    EXPECT_EQ(ui->tableView->model()->rowCount(), page->GetState().pageRowCount);
+    EXPECT_FALSE(ui->btnDetail->isEnabled());
+
+    QTableView* table = ui->tableView;
+    const QRect row = table->visualRect(table->model()->index(2, 3));
+    ASSERT_TRUE(table->viewport()->rect().contains(row.center()));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    EXPECT_TRUE(ui->btnDetail->isEnabled());
+    ASSERT_GE(page->GetPanel()->GetTiles().size(), 3);
+    EXPECT_EQ(page->GetPanel()->SelectedView(), page->GetPanel()->GetTiles()[2]);
+
+    QTest::mouseClick(ui->btnP, Qt::LeftButton);
+    EXPECT_EQ(ui->stackedWidget->currentIndex(), PageLprRecord::kTilesPage);
+    EXPECT_EQ(page->GetState().viewMode, 0);
+
+    ASSERT_TRUE(ui->wgtleft->isVisible());
+    QTest::mouseClick(ui->btnShowOrHide, Qt::LeftButton);
+    EXPECT_FALSE(ui->wgtleft->isVisible());
+    EXPECT_FALSE(page->GetState().leftShown);
+    QTest::mouseClick(ui->btnShowOrHide, Qt::LeftButton);
+    EXPECT_TRUE(ui->wgtleft->isVisible());
 }
 
 // A found record opened in the detail dialog carries its whole capture moment: its saved picture is named by
