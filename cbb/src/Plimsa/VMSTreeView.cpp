@@ -48,7 +48,7 @@ void VMSTreeView::SetCheckVisible(bool visible, Qt::CheckState state)
     while (!pending.empty()) {
         QStandardItem* item = pending.back();
         pending.pop_back();
-        item->setCheckable(visible);
+        item->setCheckable(visible && !m_checkLocked);
         if (visible)
             item->setCheckState(state);
         else
@@ -57,6 +57,31 @@ void VMSTreeView::SetCheckVisible(bool visible, Qt::CheckState state)
             pending.push_back(item->child(row));
     }
     m_updating = false;
+}
+
+void VMSTreeView::SetCheckLocked(bool locked)
+{
+    m_checkLocked = locked;
+    if (!m_checkable)
+        return;
+    m_updating = true;
+    std::vector<QStandardItem*> pending;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        pending.push_back(m_model->item(row));
+    while (!pending.empty()) {
+        QStandardItem* item = pending.back();
+        pending.pop_back();
+        // the state stays; only the operator's way to change it goes
+        item->setCheckable(!locked);
+        for (int row = 0; row < item->rowCount(); ++row)
+            pending.push_back(item->child(row));
+    }
+    m_updating = false;
+}
+
+bool VMSTreeView::HasCheck(const QStandardItem* item) const
+{
+    return item && (item->isCheckable() || (m_checkLocked && m_checkable));
 }
 
 void VMSTreeView::setExcludeItem(IVMSData* record)
@@ -87,7 +112,7 @@ QStandardItem* VMSTreeView::createItem(IVMSData* record, int kind)
     item->setData(kind, kKindRole);
     setItemData(item, record);
     if (m_checkable) {
-        item->setCheckable(true);
+        item->setCheckable(!m_checkLocked);
         item->setCheckState(m_defaultState);
     }
     return item;
@@ -233,7 +258,7 @@ void VMSTreeView::SetAllItemCheckState(Qt::CheckState state)
 
 void VMSTreeView::setItemCheckState(QStandardItem* item, Qt::CheckState state)
 {
-    if (item && item->isCheckable())
+    if (HasCheck(item))
         item->setCheckState(state);
 }
 
@@ -250,7 +275,7 @@ int VMSTreeView::CheckedLeafCount() const
 
 void VMSTreeView::OnItemChanged(QStandardItem* item)
 {
-    if (m_updating || !item->isCheckable())
+    if (m_updating || !HasCheck(item))
         return;
     m_updating = true;
     const Qt::CheckState state = item->checkState();

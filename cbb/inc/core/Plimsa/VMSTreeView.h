@@ -44,6 +44,9 @@ public:
     int itemTypeMask() const { return m_itemMask; }
     void hideRtsp(bool hide) { m_hideRtsp = hide; }
     void setCheckable(bool checkable);
+    // Locked check boxes keep showing their states, set by code, but the operator cannot change them.
+    void SetCheckLocked(bool locked);
+    bool IsCheckLocked() const { return m_checkLocked; }
     void setDefaultCheckState(Qt::CheckState state) { m_defaultState = state; }
     // Shows or hides the check boxes; state is given to every item.
     void SetCheckVisible(bool visible, Qt::CheckState state = Qt::Unchecked);
@@ -101,6 +104,8 @@ protected:
 private:
     void OnItemChanged(QStandardItem* item);
     int CheckedLeafCount() const;
+    // The item shows a check box (one the operator may change, or a locked one).
+    bool HasCheck(const QStandardItem* item) const;
 
     QStandardItemModel* m_model;
     std::vector<RefPtr<IVMSData>> m_held;
@@ -108,6 +113,7 @@ private:
     int m_itemMask = KindVideo;
     bool m_hideRtsp = false;
     bool m_checkable = false;
+    bool m_checkLocked = false;
     Qt::CheckState m_defaultState = Qt::Unchecked;
     int m_maxChecked = 0;
     bool m_updating = false;

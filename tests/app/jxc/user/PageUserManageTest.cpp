@@ -29,6 +29,7 @@
 #include <QStandardItemModel>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -122,6 +123,34 @@ protected:
         QTest::mouseClick(Form()->btnSave, Qt::LeftButton);
     }
 
+    // The group tree's top row with that text, or null.
+    QStandardItem* GroupRow(const QString& text) const
+    {
+        QStandardItemModel* model = Form()->treeViewGroup->getModel();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->item(row)->text() == text)
+                return model->item(row);
+        }
+        return nullptr;
+    }
+    // An administrator who manages accounts and may watch the group's first channel only, logged in.
+    void LogInAsWatchingBoss()
+    {
+        RefPtr<IVMSDataUSR> boss(IVMSDataUSR::CreateObject());
+        boss->SetName(QStringLiteral("boss"));
+        boss->SetType(USER_TYPE_ADMIN);
+        boss->SetAuthority(UA_AccountManager, true);
+        boss->SetAuthority(UA_MainView, true);
+        boss->SetGroupAuthority(UA_MainView, {m_group->GetID(), m_group->GetVideoItemByIndex(0)->GetID(), 0},
+                                true);
+        boss->SetPwd(QStringLiteral("Boss-Pass-1"));
+        ASSERT_EQ(JXCAddUser(m_server, boss.get()), 0);
+        ASSERT_EQ(JXCUserLogin(m_server, QStringLiteral("boss"), QStringLiteral("Boss-Pass-1")), 0);
+        RefPtr<IVMSDataUSR> stored = Stored(QStringLiteral("boss"));
+        ASSERT_TRUE(stored);
+        ZODUD::VMSPermWidget::ApplyUserAOL(VMSMainWindow::BuildRightMap(stored.get()), USER_TYPE_ADMIN);
+    }
+
     RefPtr<IVMSDataGRP> m_group;
     std::unique_ptr<PageUserManage> m_page;
 };
@@ -136,8 +165,16 @@ TEST_F(PageUserManageTest, AnOperatorWhoMayWatchTwoChannelsIsMadeByMouse)
 
     RefPtr<IVMSDataUSR> stored = Stored(kOperator);
     EXPECT_EQ(stored->GetType(), int(USER_TYPE_OPERATOR));
-    std::vector<UserAuthority> expectedRights{UA_MainView};
-    EXPECT_EQ(stored->GetAuthority(), expectedRights);
+    // The grid's rights as ticked; the rights the grid never shows keep what the new account held (the
+    // administrator's all), and no resource of the type box's first choice stays.
+    std::vector<UserAuthority> rights = stored->GetAuthority();
+    std::sort(rights.begin(), rights.end());
+    const std::vector<UserAuthority> expectedRights{UA_MainView, UA_FaceSmart, UA_FaceSearch,
+                                                    UA_SmartDetection, UA_PlateRecognition};
+    EXPECT_EQ(rights, expectedRights);
+    EXPECT_TRUE(stored->GetDevAuthority().empty() ||
+                std::all_of(stored->GetDevAuthority().begin(), stored->GetDevAuthority().end(),
+                            [](const auto& right) { return right.second.empty(); }));
     std::vector<GroupItemId> items;
     stored->GetGroupAuthority(UA_MainView, items);
     const std::vector<GroupItemId> expected{{m_group->GetID(), m_group->GetVideoItemByIndex(0)->GetID(), 0},
@@ -305,6 +342,108 @@ TEST_F(PageUserManageTest, AnOperatorSeesOnlyHimselfAndChangesNothing)
     ClickRight(UA_MainView);
     EXPECT_TRUE(m_page->GetRightsModel()->IsRowChecked(m_page->GetRightsModel()->RowOfRight(UA_MainView)));
     EXPECT_EQ(m_page->GetRightsModel()->RowOfRight(UA_AccountManager), -1);
+}
+
+// A channel the administrator may not watch himself cannot be given: the click is refused aloud and the
+// tree shows what will be saved.
+TEST_F(PageUserManageTest, AResourceTheGranterLacksIsRefusedAndItsTickGoes)
+{
+    LogInAsWatchingBoss();
+    Open();
+    ASSERT_EQ(Listed(), QStringList{QStringLiteral("boss")});
+    QTest::mouseClick(Form()->m_btnAdd, Qt::LeftButton);
+    ASSERT_TRUE(m_page->IsNewAccountMode());
+    ASSERT_EQ(Form()->comboBoxUserType->currentData().toInt(), int(USER_TYPE_OPERATOR));
+    Form()->lineEditUsername->selectAll();
+    QTest::keyClicks(Form()->lineEditUsername, kOperator);
+    QTest::keyClicks(Form()->lineEditPassword, kOperatorPassword);
+    QTest::keyClicks(Form()->lineEditConfirmPassword, kOperatorPassword);
+    ClickRight(UA_MainView);
+    GroupTreeView* tree = Form()->treeViewGroup;
+    ASSERT_TRUE(tree->isVisible());
+    QStandardItem* lobby = GroupRow(QStringLiteral("Lobby"));
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_EQ(lobby->rowCount(), 3);
+    WidgetClicks::ClickBranch(tree, lobby->index());
+    TakeNotices();
+
+    // the third channel: refused, told, and not shown ticked
+    WidgetClicks::ClickCheck(tree, lobby->child(2)->index());
+    EXPECT_EQ(TakeNotices().filter(QStringLiteral("You have no permission")).size(), 1);
+    EXPECT_EQ(lobby->child(2)->checkState(), Qt::Unchecked);
+    // the first one is his to give
+    WidgetClicks::ClickCheck(tree, lobby->child(0)->index());
+    EXPECT_TRUE(TakeNotices().filter(QStringLiteral("You have no permission")).isEmpty());
+    EXPECT_EQ(lobby->child(0)->checkState(), Qt::Checked);
+    // the whole group: only the first channel stays ticked, and the refusal is told once
+    WidgetClicks::ClickCheck(tree, lobby->child(0)->index());
+    WidgetClicks::ClickCheck(tree, lobby->index());
+    EXPECT_EQ(TakeNotices().filter(QStringLiteral("You have no permission")).size(), 1);
+    EXPECT_EQ(lobby->child(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(lobby->child(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(lobby->child(2)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(lobby->checkState(), Qt::PartiallyChecked);
+
+    QTest::mouseClick(Form()->btnSave, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([this] { return bool(Stored(kOperator)); }));
+    std::vector<GroupItemId> items;
+    Stored(kOperator)->GetGroupAuthority(UA_MainView, items);
+    const std::vector<GroupItemId> expected{{m_group->GetID(), m_group->GetVideoItemByIndex(0)->GetID(), 0}};
+    EXPECT_EQ(items, expected);
+}
+
+// An operator opens the groups of the read-only rights tree to see the channels he may watch, and cannot
+// change a tick.
+TEST_F(PageUserManageTest, AReadOnlyAccountsChannelsCanBeLookedAtButNotChanged)
+{
+    {
+        RefPtr<IVMSDataUSR> watcher(IVMSDataUSR::CreateObject());
+        watcher->SetName(kOperator);
+        watcher->SetType(USER_TYPE_OPERATOR);
+        watcher->SetAuthority(UA_MainView, true);
+        watcher->SetGroupAuthority(UA_MainView,
+                                   {m_group->GetID(), m_group->GetVideoItemByIndex(1)->GetID(), 0}, true);
+        watcher->SetPwd(kOperatorPassword);
+        ASSERT_EQ(JXCAddUser(m_server, watcher.get()), 0);
+    }
+    ASSERT_EQ(JXCUserLogin(m_server, kOperator, kOperatorPassword), 0);
+    RefPtr<IVMSDataUSR> stored = Stored(kOperator);
+    ZODUD::VMSPermWidget::ApplyUserAOL(VMSMainWindow::BuildRightMap(stored.get()), USER_TYPE_OPERATOR);
+    Open();
+    ASSERT_EQ(Listed(), QStringList{kOperator});
+    AuthorityModel* model = m_page->GetRightsModel();
+    QTableView* table = Form()->tableWidgetFunction;
+    QTest::mouseClick(
+        table->viewport(), Qt::LeftButton, Qt::NoModifier,
+        table->visualRect(model->index(model->RowOfRight(UA_MainView), AuthorityModel::ColName)).center());
+    GroupTreeView* tree = Form()->treeViewGroup;
+    ASSERT_TRUE(tree->isVisible());
+    EXPECT_TRUE(tree->isEnabled());
+    QStandardItem* lobby = GroupRow(QStringLiteral("Lobby"));
+    ASSERT_NE(lobby, nullptr);
+    WidgetClicks::ClickBranch(tree, lobby->index());
+    EXPECT_TRUE(tree->isExpanded(lobby->index()));
+    EXPECT_EQ(lobby->child(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(lobby->child(1)->checkState(), Qt::Checked);
+    // a tick does not change, nor does what the account holds
+    WidgetClicks::ClickCheck(tree, lobby->child(0)->index());
+    WidgetClicks::ClickCheck(tree, lobby->child(1)->index());
+    EXPECT_EQ(lobby->child(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(lobby->child(1)->checkState(), Qt::Checked);
+    std::vector<GroupItemId> items;
+    m_page->WorkingRecord()->GetGroupAuthority(UA_MainView, items);
+    EXPECT_EQ(items.size(), 1u);
+    // a group change elsewhere leaves the tree as read-only as it was
+    RefPtr<IVMSDataGRP> renamed = StoredGroup(m_group->GetID());
+    renamed->SetName(QStringLiteral("Front hall"));
+    ASSERT_EQ(JXCModifyGroup(m_server, renamed.get()), 0);
+    ASSERT_TRUE(WaitFor([this] { return GroupRow(QStringLiteral("Front hall")) != nullptr; }));
+    QStandardItem* hall = GroupRow(QStringLiteral("Front hall"));
+    WidgetClicks::ClickBranch(tree, hall->index());
+    ASSERT_TRUE(tree->isExpanded(hall->index()));
+    EXPECT_EQ(hall->child(1)->checkState(), Qt::Checked);
+    WidgetClicks::ClickCheck(tree, hall->child(1)->index());
+    EXPECT_EQ(hall->child(1)->checkState(), Qt::Checked);
 }
 
 TEST_F(PageUserManageTest, TheOperatorsRightsHoldInTheChannelTreeAndItemChecks)
