@@ -253,22 +253,30 @@ TEST_F(GroupItemsTest, GroupsFromDevicesCompleteAGroupOfTheSameNameOrMakeOne)
     Load();
     TakeNotices();
 
-    WhenShown<CreateGroupByDeviceDlg>([](CreateGroupByDeviceDlg* dialog) {
+    WhenShown<CreateGroupByDeviceDlg>([this](CreateGroupByDeviceDlg* dialog) {
         DevDlgDataModel* model = dialog->GetModel();
         EXPECT_EQ(model->GetRowCount(), 2); // no event server
         EXPECT_EQ(dialog->CounterText(), QStringLiteral("Showing 2 of 2"));
         // Nothing ticked: refused, the dialog stays.
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnConfirm")), Qt::LeftButton);
         EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(TakeNotices(), QStringList{QStringLiteral("Failed: Please select at least one device.")});
         auto* table = dialog->findChild<QTableView*>(QStringLiteral("tableWidgetDevice"));
         ClickRowCheck(table, table->model()->index(1, 0));
         EXPECT_EQ(dialog->findChild<ZODUD::TableHeaderView*>()->checkedState(), 1);
         ClickRowCheck(table, table->model()->index(0, 0));
         EXPECT_EQ(model->GetDetailCheckedCount(), 2);
         EXPECT_EQ(dialog->findChild<ZODUD::TableHeaderView*>()->checkedState(), 2);
-        // Ticked rows hidden by the filter are picked all the same.
-        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("lineEditSearch")),
-                         QStringLiteral("yard"));
+        // The filter minds case; either of two words shows its row; ticked rows hidden by the filter are
+        // picked all the same.
+        auto* search = dialog->findChild<QLineEdit*>(QStringLiteral("lineEditSearch"));
+        QTest::keyClicks(search, QStringLiteral("yard"));
+        EXPECT_EQ(dialog->CounterText(), QStringLiteral("Showing 0 of 2"));
+        search->selectAll();
+        QTest::keyClicks(search, QStringLiteral("Yard  Gate"));
+        EXPECT_EQ(dialog->CounterText(), QStringLiteral("Showing 2 of 2"));
+        search->selectAll();
+        QTest::keyClicks(search, QStringLiteral("Yard"));
         EXPECT_EQ(dialog->CounterText(), QStringLiteral("Showing 1 of 2"));
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnConfirm")), Qt::LeftButton);
     });
