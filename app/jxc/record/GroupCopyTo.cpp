@@ -2,12 +2,13 @@
 
 #include "record/GroupTreeFilter.h"
 
+#include "base/DataServer.h"
+
 #include "ui_GroupCopyTo.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSList.h"
 #include "JXBase/RefPtr.h"
-#include "Plimsa/Applicatioin.h"
 #include "Plimsa/GroupTreeView.h"
 
 #include <QCoreApplication>
@@ -52,8 +53,7 @@ void GroupCopyTo::InitGroupTree(IVMSData* source)
     if (!source)
         return;
     RefPtr<IVMSList> groups(IVMSList::CreateObject());
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    JXCGetGroupList(app ? app->GetServer() : nullptr, groups.get(), 0);
+    JXCGetGroupList(DataServer(m_server), groups.get(), 0);
     GroupTreeView* tree = m_ui->m_GroupTreeView;
     tree->setItemType(GroupTreeView::kShowVideo);
     tree->setUserRole(Qt::UserRole);

@@ -73,7 +73,7 @@ RecordManager::~RecordManager() = default;
 
 JXCServer* RecordManager::Server() const
 {
-    return DataServer(nullptr);
+    return DataServer(m_server);
 }
 
 void RecordManager::InitWidget()
@@ -543,6 +543,8 @@ void RecordManager::LoadDeviceRecord(IVMSDataGRPItem* channel)
 {
     RecordScheduleDev* editor = m_ui->m_tabDevRecordSchedule;
     editor->ClearAllLines();
+    // until this channel's schedule has come, a day button must not open another channel's periods
+    editor->DetachAlarmSchedule();
     m_loaded = {};
     m_guard = nullptr;
     const quint64 request = ++m_deviceRequest;
@@ -682,6 +684,7 @@ void RecordManager::CopyServerSettings()
         return;
     }
     GroupCopyTo dialog(this);
+    dialog.SetServer(m_server);
     dialog.InitGroupTree(source);
     if (dialog.exec(ZODUD::ShowModalWindow) == 0)
         return;
