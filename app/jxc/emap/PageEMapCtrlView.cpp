@@ -421,7 +421,7 @@ int PageEMapCtrlView::OnDataChangeEvent(VMSAppEvent* event)
             openMap(group->GetEMapBinderID(), false);
             selectGroup(m_ui->treeView->currentIndex());
             refreshChannelStates(shown.get());
-            refreshItemStates();
+            refreshItemStates(shown.get());
             return 0;
         }
         case VMS_NOTIFY_DELETE:
