@@ -13,7 +13,9 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QPushButton>
+#include <QFrame>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -56,6 +58,62 @@ struct Editor
     RecordSchedule editor;
 };
 } // namespace
+
+// A double click on a drawn run opens the line's time-setting pop-up: the run's first and last minute are
+// typed there; pressing another day's line closes it, pressing the same line again does not.
+TEST(RecordScheduleTest, TheTimeSettingPopUpSetsARunToTheMinuteAndClosesOnAnotherDay)
+{
+    Editor e;
+    CTimeLineWidget* monday = e.Line(kMonday);
+    CTimeLineWidget* tuesday = e.Line(kMonday + 1);
+    Drag(monday, 8 * 60, 9 * 60);
+    QTest::mouseDClick(monday, Qt::LeftButton, Qt::NoModifier, AtMinute(monday, 8 * 60 + 30));
+    QFrame* popup = monday->TimeSettingWidget();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(monday->TimeSettingBegin()->time(), QTime(8, 0));
+    EXPECT_EQ(monday->TimeSettingEnd()->time(), QTime(9, 0));
+    // an empty minute opens none
+    QTest::mouseDClick(monday, Qt::LeftButton, Qt::NoModifier, AtMinute(monday, 20 * 60));
+    EXPECT_EQ(monday->TimeSettingWidget(), nullptr);
+    QTest::mouseDClick(monday, Qt::LeftButton, Qt::NoModifier, AtMinute(monday, 8 * 60 + 30));
+    ASSERT_NE(monday->TimeSettingWidget(), nullptr);
+    QTimeEdit* end = monday->TimeSettingEnd();
+    end->setFocus();
+    end->setSelectedSection(QDateTimeEdit::HourSection);
+    QTest::keyClicks(end, QStringLiteral("10"));
+    QTest::mouseClick(
+        monday->TimeSettingWidget()->findChild<QPushButton*>(QStringLiteral("btnTimeSettingOk")),
+        Qt::LeftButton);
+    EXPECT_EQ(monday->TimeSettingWidget(), nullptr);
+    EXPECT_TRUE(monday->Marks().IsMarked(10 * 60));
+    EXPECT_FALSE(monday->Marks().IsMarked(10 * 60 + 1));
+    EXPECT_TRUE(monday->Marks().IsMarked(8 * 60));
+
+    // pressing the same line keeps its pop-up; pressing Tuesday's closes Monday's
+    QTest::mouseDClick(monday, Qt::LeftButton, Qt::NoModifier, AtMinute(monday, 9 * 60));
+    ASSERT_NE(monday->TimeSettingWidget(), nullptr);
+    QTest::mousePress(monday, Qt::LeftButton, Qt::NoModifier, AtMinute(monday, 9 * 60));
+    QTest::mouseRelease(monday, Qt::LeftButton, Qt::NoModifier, AtMinute(monday, 9 * 60));
+    EXPECT_NE(monday->TimeSettingWidget(), nullptr);
+    QTest::mousePress(tuesday, Qt::LeftButton, Qt::NoModifier, AtMinute(tuesday, 9 * 60));
+    QTest::mouseRelease(tuesday, Qt::LeftButton, Qt::NoModifier, AtMinute(tuesday, 9 * 60));
+    EXPECT_EQ(monday->TimeSettingWidget(), nullptr);
+    // a tool button closes every pop-up
+    QTest::mouseDClick(tuesday, Qt::LeftButton, Qt::NoModifier, AtMinute(tuesday, 9 * 60));
+    ASSERT_NE(tuesday->TimeSettingWidget(), nullptr);
+    QTest::mouseClick(e.editor.findChild<QPushButton*>(QStringLiteral("m_buttonErase")), Qt::LeftButton);
+    EXPECT_EQ(tuesday->TimeSettingWidget(), nullptr);
+
+    // the device editor's lines only show: they open none
+    RecordScheduleDev device;
+    device.resize(1940, 600);
+    device.show();
+    CTimeLineWidget* display = device.Grid()->Line(kMonday, 0);
+    display->DrawAll(true);
+    QTest::mouseDClick(display, Qt::LeftButton, Qt::NoModifier, AtMinute(display, 60));
+    EXPECT_EQ(display->TimeSettingWidget(), nullptr);
+}
 
 TEST(RecordScheduleTest, DraggingPaintsAndErasesMinutesThatSaveAsSpans)
 {
