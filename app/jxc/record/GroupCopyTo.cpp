@@ -24,19 +24,21 @@ QString Tr(const char* key)
 GroupCopyTo::GroupCopyTo(QWidget* parent)
     : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_ui(std::make_unique<Ui::GroupCopyTo>())
 {
-    m_ui->setupUi(GetMainWidget());
-    // the form stands at fixed places: the main widget keeps the form's size
-    GetMainWidget()->setFixedSize(GetMainWidget()->size());
-    setObjectName(QStringLiteral("GroupCopyTo"));
+    // the form's widgets stand at their fixed places on the dialog itself, below its title bar
+    m_ui->setupUi(this);
     SetResizable(false);
     SetMovementMode(1);
     SetTitle(Tr("K0640_CopyTo"));
     SetDefaultButton(ConfirmCancel);
-    connect(m_ui->m_GroupFilter, &QLineEdit::textChanged, this,
-            [this](const QString& text) { FilterGroupTree(m_ui->m_GroupTreeView, text); });
+    connect(m_ui->m_GroupFilter, &QLineEdit::textChanged, this, &GroupCopyTo::FilterGroupTree);
 }
 
 GroupCopyTo::~GroupCopyTo() = default;
+
+void GroupCopyTo::FilterGroupTree(const QString& text)
+{
+    ::FilterGroupTree(m_ui->m_GroupTreeView, text);
+}
 
 GroupTreeView* GroupCopyTo::Tree() const
 {

@@ -34,6 +34,9 @@ public:
     QLineEdit* Filter() const;
 
 private:
+    // Shows the tree's rows that the text names (GroupTreeFilter.h).
+    void FilterGroupTree(const QString& text);
+
     std::unique_ptr<Ui::GroupCopyTo> m_ui;
     JXCServer* m_server = nullptr;
 };

@@ -301,6 +301,11 @@ void CTimeLineWidget::ApplyTimeSetting()
     emit MarksEdited();
 }
 
+QFrame* CTimeLineWidget::TimeSettingWidget() const
+{
+    return m_timeSetting;
+}
+
 void CTimeLineWidget::HideTimeSettingWidget()
 {
     if (!m_timeSetting)

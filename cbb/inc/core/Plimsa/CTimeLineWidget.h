@@ -49,7 +49,7 @@ public:
     // Closes the time-setting pop-up; nothing when none is open.
     void HideTimeSettingWidget();
     // The open time-setting pop-up (its first and last minute edits and its OK button), or null.
-    QFrame* TimeSettingWidget() const { return m_timeSetting; }
+    QFrame* TimeSettingWidget() const;
     QTimeEdit* TimeSettingBegin() const { return m_settingBegin; }
     QTimeEdit* TimeSettingEnd() const { return m_settingEnd; }
 
