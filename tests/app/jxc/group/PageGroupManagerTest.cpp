@@ -4,6 +4,7 @@
 
 #include "support/WidgetClicks.h"
 
+#include "base/AppRequests.h"
 #include "group/PageGroupManager.h"
 
 #include "Dovrel/IVMSList.h"
@@ -16,6 +17,8 @@
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 // Answers every confirmation with answer and counts them.
@@ -272,4 +275,35 @@ TEST_F(PageGroupManagerTest, DeleteAllKeepsTheDefaultGroupAndTheGroupsWithoutRig
     EXPECT_EQ(Names(), (QStringList{QStringLiteral("Kept"), QStringLiteral("Default group")}));
     EXPECT_EQ(TakeNotices(), QStringList{QStringLiteral(
                                  "Failed: You have no right on some of the groups; those were kept.")});
+}
+
+// An open preview of a device is told to reload only when the device's sub-device password changed; other
+// changes of the device record leave it alone.
+TEST_F(PageGroupManagerTest, APreviewReloadsOnlyForAChangedSubDevicePassword)
+{
+    RefPtr<IVMSDataDEV> device = AddDevice(QStringLiteral("Gate"), 2, 0);
+    Load();
+    QList<uint32_t> told;
+    QObject context;
+    QObject::connect(&AppRequests::Instance(), &AppRequests::sigDevicePreviewChanged, &context,
+                     [&told](QWidget*, IVMSData* record, bool reload) {
+                         if (reload)
+                             told << record->GetID();
+                     });
+    int probes = 0;
+    const auto change = [&](const std::function<void(IVMSDataDEV*)>& edit) {
+        RefPtr<IVMSDataDEV> stored(IVMSDataDEV::CreateObject());
+        ASSERT_EQ(JXCGetDev(m_server, device->GetID(), stored.get()), 0);
+        edit(stored.get());
+        ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, stored.get()), 0);
+        // the notices come in order: a group added after the change shows once the change was handled
+        const RefPtr<IVMSDataGRP> probe = AddGroup(QStringLiteral("Probe %1").arg(++probes));
+        ASSERT_TRUE(WaitFor([&] { return GroupIndex(probe->GetName()).isValid(); }));
+    };
+    change([](IVMSDataDEV* record) { record->SetName(QStringLiteral("Gate 2")); });
+    EXPECT_TRUE(told.isEmpty());
+    change([](IVMSDataDEV* record) { record->SetSubDevPwd(QStringLiteral("{\"1\":\"sub-Pass-1\"}")); });
+    EXPECT_EQ(told, QList<uint32_t>{device->GetID()});
+    change([](IVMSDataDEV* record) { record->SetName(QStringLiteral("Gate 3")); });
+    EXPECT_EQ(told.size(), 1);
 }
