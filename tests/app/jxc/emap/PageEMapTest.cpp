@@ -26,6 +26,7 @@
 #include "Dovrel/IVMSEvent.h"
 #include "Dovrel/IVMSList.h"
 #include "Plimsa/Customization.h"
+#include "Plimsa/autoFitLabel.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/PreviewDragDropMSg.h"
 #include "Plimsa/TableView.h"
@@ -703,4 +704,26 @@ TEST(EMapToolsTest, TheZoomToolTheSliderTheBarAndTheFilterMenuAnswerTheMouse)
     EXPECT_EQ(filters.at(0).at(0).toString(),
               QCoreApplication::translate("QObject", "K9814_Map_AlarmInputHotSpot"));
     EXPECT_FALSE(filters.at(0).at(1).toBool());
+}
+
+// An item is as wide as its name and 10; selected, it grows to the height its whole name needs and shrinks
+// back to 66 when let go.
+TEST(EMapItemTest, AnItemFitsItsNameAndGrowsWhileSelected)
+{
+    QWidget label;
+    label.resize(800, 600);
+    label.show();
+    EMapItem item(&label);
+    item.setKindAndName(EMapKindCamera, QStringLiteral("North gate camera"));
+    item.show();
+    EXPECT_EQ(item.width(), item.fontMetrics().horizontalAdvance(QStringLiteral("North gate camera")) + 10);
+    auto* name = static_cast<autoCutLabel*>(item.nameLabel());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item.height() == EMapItem::kItemHeight; }));
+    EXPECT_EQ(name->text(), QStringLiteral("North gate camera"));
+    item.setSelected(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item.height() == name->textNeedHeight() + 41; }));
+    EXPECT_TRUE(name->wordWrap());
+    item.setSelected(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item.height() == EMapItem::kItemHeight; }));
+    EXPECT_FALSE(name->wordWrap());
 }
