@@ -136,6 +136,15 @@ TEST_F(PageLogManagerTest, BackUpWritesEveryRowAndClearLeavesWhoClearedIt)
     EXPECT_EQ(text.count(QStringLiteral("<Log>")), 4); // rows the filter hides too
     EXPECT_FALSE(text.contains(QStringLiteral("Group-Pass-2024")));
 
+    // A file that cannot be written is told, and no file is left.
+    const QString missing = dir.filePath(QStringLiteral("no-such-folder/log.xml"));
+    FileChoosers::SetChooser(
+        [&](FileChoosers::Ask, const QString&, const QString&, const QString&) { return missing; });
+    TakeNotices();
+    QTest::mouseClick(Form()->m_buttonLogbak, Qt::LeftButton);
+    EXPECT_EQ(TakeNotices(), QStringList{"Failed: Operation failed"});
+    EXPECT_FALSE(QFile::exists(missing));
+
     // Cancel keeps the log; Ok clears it, leaving the record of the clearing.
     QStringList answers{QStringLiteral("cancel"), QStringLiteral("ok")};
     ZODUD::MessageBox::SetAnswerer([&answers](QMessageBox::Icon, const QString&, const QString&, int) {
