@@ -5,6 +5,7 @@
 
 #include "device/tools/PreviewForm.h"
 #include "emap/AddHotzone.h"
+#include "emap/EMapDataModel.h"
 #include "emap/EMapAdjustTool.h"
 #include "emap/EMapControl.h"
 #include "emap/EMapDrawArea.h"
@@ -407,6 +408,8 @@ TEST_F(PageEMapTest, HotZonesLinkMapsWithoutCyclesAndLeadToTheirMaps)
     QTableView* table = panel->Table();
     ASSERT_EQ(table->model()->rowCount(), 1);
     EXPECT_EQ(table->model()->index(0, 1).data().toString(), QStringLiteral("Yard map"));
+    EXPECT_EQ(table->model()->index(0, 2).data().toString(), QStringLiteral("Yard"));
+    EXPECT_TRUE(table->model()->index(0, 0).data().toString().isEmpty());
     const QRect box = VMSDelegate::CheckRect(table->visualRect(table->model()->index(0, 0)));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
     EXPECT_TRUE(table->model()->index(0, 0).data(kVMSCheckRole).toBool());
@@ -726,4 +729,22 @@ TEST(EMapItemTest, AnItemFitsItsNameAndGrowsWhileSelected)
     item.setSelected(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return item.height() == EMapItem::kItemHeight; }));
     EXPECT_FALSE(name->wordWrap());
+}
+
+// A binding whose map or group is gone lists empty names, not another record's.
+TEST_F(PageEMapTest, TheMapListNamesNothingForAMapOrGroupThatIsGone)
+{
+    RefPtr<IVMSDataEMAPBinder> binder(IVMSDataEMAPBinder::CreateObject());
+    binder->SetMapId(999);
+    binder->SetGroupId(999);
+    RefPtr<IVMSList> rows(IVMSList::CreateObject());
+    rows->Add(binder.get());
+    EMapDataModel model(nullptr, nullptr);
+    model.SetServer(m_server);
+    model.SetupModelData(rows.get());
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.columnCount(), 3);
+    EXPECT_TRUE(model.index(0, 1).data().toString().isEmpty());
+    EXPECT_TRUE(model.index(0, 2).data().toString().isEmpty());
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Map name"));
 }
