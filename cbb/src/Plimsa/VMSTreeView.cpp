@@ -7,6 +7,8 @@
 
 #include <QStandardItemModel>
 
+#include <functional>
+
 VMSTreeView::VMSTreeView(QWidget* parent) : DragableTreeView(parent), m_model(new QStandardItemModel(this))
 {
     setModel(m_model);
@@ -38,9 +40,8 @@ void VMSTreeView::setCheckable(bool checkable)
     SetCheckVisible(checkable, m_defaultState);
 }
 
-void VMSTreeView::SetCheckVisible(bool visible, Qt::CheckState state)
+void VMSTreeView::ForEachItem(const std::function<void(QStandardItem*)>& visit)
 {
-    m_checkable = visible;
     m_updating = true;
     std::vector<QStandardItem*> pending;
     for (int row = 0; row < m_model->rowCount(); ++row)
@@ -48,15 +49,23 @@ void VMSTreeView::SetCheckVisible(bool visible, Qt::CheckState state)
     while (!pending.empty()) {
         QStandardItem* item = pending.back();
         pending.pop_back();
+        visit(item);
+        for (int row = 0; row < item->rowCount(); ++row)
+            pending.push_back(item->child(row));
+    }
+    m_updating = false;
+}
+
+void VMSTreeView::SetCheckVisible(bool visible, Qt::CheckState state)
+{
+    m_checkable = visible;
+    ForEachItem([this, visible, state](QStandardItem* item) {
         item->setCheckable(visible && !m_checkLocked);
         if (visible)
             item->setCheckState(state);
         else
             item->setData(QVariant(), Qt::CheckStateRole);
-        for (int row = 0; row < item->rowCount(); ++row)
-            pending.push_back(item->child(row));
-    }
-    m_updating = false;
+    });
 }
 
 void VMSTreeView::SetCheckLocked(bool locked)
@@ -64,19 +73,8 @@ void VMSTreeView::SetCheckLocked(bool locked)
     m_checkLocked = locked;
     if (!m_checkable)
         return;
-    m_updating = true;
-    std::vector<QStandardItem*> pending;
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        pending.push_back(m_model->item(row));
-    while (!pending.empty()) {
-        QStandardItem* item = pending.back();
-        pending.pop_back();
-        // the state stays; only the operator's way to change it goes
-        item->setCheckable(!locked);
-        for (int row = 0; row < item->rowCount(); ++row)
-            pending.push_back(item->child(row));
-    }
-    m_updating = false;
+    // the state stays; only the operator's way to change it goes
+    ForEachItem([locked](QStandardItem* item) { item->setCheckable(!locked); });
 }
 
 bool VMSTreeView::HasCheck(const QStandardItem* item) const

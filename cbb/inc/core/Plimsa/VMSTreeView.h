@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class IVMSData;
@@ -106,6 +107,8 @@ private:
     int CheckedLeafCount() const;
     // The item shows a check box (one the operator may change, or a locked one).
     bool HasCheck(const QStandardItem* item) const;
+    // Visits every item of the model, top rows and their children, with the item-change handling off.
+    void ForEachItem(const std::function<void(QStandardItem*)>& visit);
 
     QStandardItemModel* m_model;
     std::vector<RefPtr<IVMSData>> m_held;

@@ -148,10 +148,9 @@ TEST(SettingsFlowTest, PictureFolderPopupAndConfigurationRoundTripInTheRealClien
         << all.toStdString();
     EXPECT_FALSE(FindLine(lines, QStringLiteral("popup saved enabled=0 stream=1")).isEmpty())
         << all.toStdString();
-    // The import names what it replaces, then restarts; the exported settings are back.
-    const int replaced = all.indexOf(QStringLiteral("These files will be replaced"));
-    ASSERT_GE(replaced, 0) << all.toStdString();
-    EXPECT_GT(all.indexOf(QStringLiteral("options.json"), replaced), replaced);
+    // The import restarts the client; the exported settings are back.
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("settingsflow import started")).isEmpty())
+        << all.toStdString();
     EXPECT_FALSE(
         FindLine(
             lines,

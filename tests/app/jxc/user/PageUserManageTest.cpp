@@ -110,11 +110,7 @@ protected:
         ClickRight(UA_MainView);
         GroupTreeView* tree = Form()->treeViewGroup;
         ASSERT_TRUE(tree->isVisible());
-        QStandardItem* lobby = nullptr;
-        for (int row = 0; row < tree->getModel()->rowCount(); ++row) {
-            if (tree->getModel()->item(row)->text() == QLatin1String("Lobby"))
-                lobby = tree->getModel()->item(row);
-        }
+        QStandardItem* lobby = GroupRow(QStringLiteral("Lobby"));
         ASSERT_NE(lobby, nullptr);
         ASSERT_EQ(lobby->rowCount(), 3);
         WidgetClicks::ClickBranch(tree, lobby->index());
