@@ -249,6 +249,12 @@ void CTimeLineWidget::mouseDoubleClickEvent(QMouseEvent* event)
     ShowTimeSetting(MinuteAt(event->pos().x()));
 }
 
+void CTimeLineWidget::hideEvent(QHideEvent* event)
+{
+    HideTimeSettingWidget();
+    QWidget::hideEvent(event);
+}
+
 void CTimeLineWidget::ShowTimeSetting(int minute)
 {
     HideTimeSettingWidget();

@@ -104,6 +104,13 @@ TEST(RecordScheduleTest, TheTimeSettingPopUpSetsARunToTheMinuteAndClosesOnAnothe
     ASSERT_NE(tuesday->TimeSettingWidget(), nullptr);
     QTest::mouseClick(e.editor.findChild<QPushButton*>(QStringLiteral("m_buttonErase")), Qt::LeftButton);
     EXPECT_EQ(tuesday->TimeSettingWidget(), nullptr);
+    // leaving the editor's page closes it too
+    QTest::mouseClick(e.editor.findChild<QPushButton*>(QStringLiteral("m_buttonErase")), Qt::LeftButton);
+    QTest::mouseDClick(tuesday, Qt::LeftButton, Qt::NoModifier, AtMinute(tuesday, 9 * 60));
+    ASSERT_NE(tuesday->TimeSettingWidget(), nullptr);
+    e.editor.Grid()->hide();
+    EXPECT_EQ(tuesday->TimeSettingWidget(), nullptr);
+    e.editor.Grid()->show();
 
     // the device editor's lines only show: they open none
     RecordScheduleDev device;
