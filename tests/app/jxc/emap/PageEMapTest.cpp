@@ -748,3 +748,39 @@ TEST_F(PageEMapTest, TheMapListNamesNothingForAMapOrGroupThatIsGone)
     EXPECT_TRUE(model.index(0, 2).data().toString().isEmpty());
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Map name"));
 }
+
+TEST_F(PageEMapTest, AGroupChangedWhileItsMapLoadsLeavesNoOtherGroupShownOnTheMap)
+{
+    const uint32_t hall = AddMap(m_group->GetID(), QStringLiteral("Hall map"));
+    AddMap(m_other->GetID(), QStringLiteral("Yard map"));
+    // the yard's camera stands on the yard's map: the tree shows it in bold
+    ShowGroup(m_other->GetID());
+    ASSERT_TRUE(Opened());
+    Press(m_page->form()->pushButtonMapEdit);
+    const uint32_t yardCamera = m_other->GetVideoItemByIndex(0)->GetID();
+    ASSERT_TRUE(Drop(PreviewDragDropMSg::VideoItems, yardCamera, {200, 150}, m_other->GetID()));
+    const auto yardCameraBold = [&] {
+        const QModelIndex node =
+            m_page->tree()->IndexOfItem(m_other->GetID(), VMS_OBJ_GRP_VIDEO_ITEM, yardCamera);
+        return node.data(Qt::FontRole).value<QFont>().bold();
+    };
+    ASSERT_TRUE(yardCameraBold());
+    Press(m_page->form()->pushButtonMapPreview);
+    ASSERT_TRUE(Opened());
+
+    // the hall is chosen, and the data server tells of a change to the hall before its map has come
+    ShowGroup(m_group->GetID());
+    ASSERT_TRUE(m_page->mapLoading());
+    EXPECT_FALSE(yardCameraBold());
+    const RefPtr<IVMSDataGRP> stored = StoredGroup(m_group->GetID());
+    RefPtr<IVMSDataGRP> before(static_cast<IVMSDataGRP*>(stored->Clone()));
+    VMSAppEvent modified(VMS_EVT_DATA_CHANGE);
+    modified.SetCategory(VMS_CAT_GROUP);
+    modified.SetOperation(VMS_NOTIFY_MODIFY);
+    modified.SetData(stored.get(), before.get(), 0, 0);
+    EXPECT_EQ(m_page->OnDataChangeEvent(&modified), 0);
+    ASSERT_TRUE(Opened());
+    EXPECT_EQ(m_page->shownBinder(), hall);
+    // the yard's camera is not on the hall's map
+    EXPECT_FALSE(yardCameraBold());
+}
