@@ -53,6 +53,7 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QMimeData>
@@ -783,4 +784,53 @@ TEST_F(PageEMapTest, AGroupChangedWhileItsMapLoadsLeavesNoOtherGroupShownOnTheMa
     EXPECT_EQ(m_page->shownBinder(), hall);
     // the yard's camera is not on the hall's map
     EXPECT_FALSE(yardCameraBold());
+}
+
+TEST_F(PageEMapTest, TheTreeFilterTakesGroupsWithoutCaseAndMembersWithIt)
+{
+    JXCGroupTreeViewEmap* tree = m_page->tree();
+    VMSTreeModel* model = tree->GetModel();
+    const QModelIndex hall = tree->IndexOfGroup(m_group->GetID());
+    const QModelIndex yard = tree->IndexOfGroup(m_other->GetID());
+    const auto shown = [&](const QModelIndex& group) {
+        return !tree->isRowHidden(group.row(), QModelIndex());
+    };
+    // the names of the members a group shows
+    const auto members = [&](const QModelIndex& group) {
+        QStringList names;
+        for (int row = 0; row < model->rowCount(group); ++row) {
+            if (!tree->isRowHidden(row, group))
+                names << model->index(row, 0, group).data().toString();
+        }
+        return names;
+    };
+    QLineEdit* filter = m_page->form()->lineEdit;
+    const auto type = [&](const QString& text) {
+        filter->selectAll();
+        QTest::keyClick(filter, Qt::Key_Backspace);
+        QTest::keyClicks(filter, text);
+    };
+    // a member's name: its group shows with that member alone; a group without it goes
+    type(QStringLiteral("cam 2"));
+    EXPECT_TRUE(shown(hall));
+    EXPECT_EQ(members(hall), QStringList{QStringLiteral("Hall cam 2")});
+    EXPECT_FALSE(shown(yard));
+    // a group's name in another case: the group shows, its members mind case
+    type(QStringLiteral("yard"));
+    EXPECT_TRUE(shown(yard));
+    EXPECT_TRUE(members(yard).isEmpty());
+    EXPECT_FALSE(shown(hall));
+    type(QStringLiteral("hall cam"));
+    EXPECT_FALSE(shown(hall));
+    type(QStringLiteral("Hall cam 1"));
+    EXPECT_TRUE(shown(hall));
+    EXPECT_TRUE(shown(yard));
+    EXPECT_EQ(members(yard), QStringList{QStringLiteral("Hall cam 1")});
+    // a bracket is taken as it stands, and an empty text shows every row
+    type(QStringLiteral("("));
+    EXPECT_FALSE(shown(hall));
+    type(QString());
+    EXPECT_TRUE(shown(hall));
+    EXPECT_TRUE(shown(yard));
+    EXPECT_EQ(members(hall).size(), model->rowCount(hall));
 }
