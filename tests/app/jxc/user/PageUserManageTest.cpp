@@ -17,8 +17,10 @@
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataHIR.h"
 #include "Dovrel/IVMSList.h"
+#include "Plimsa/DeviceTreeView.h"
 #include "Plimsa/GroupTreeView.h"
 #include "Plimsa/MessageBox.h"
+#include "Plimsa/TableHeaderView.h"
 #include "Plimsa/VMSPermWidget.h"
 #include "Plimsa/VMSTreeModel.h"
 
@@ -500,4 +502,80 @@ TEST_F(PageUserManageTest, TheAccountsAreListedWhicheverOrderTheNoticesCome)
     DispatchAppEvent(&reset);
     Sync();
     ASSERT_TRUE(WaitFor([this, &first] { return Listed() == first; })) << Listed().join(',').toStdString();
+}
+
+// The grid's header and rows lead the resource trees: configuration has none, device management the device
+// tree; the header ticks every row and, for an administrator, grants or takes every resource.
+TEST_F(PageUserManageTest, TheRowsAndTheHeaderLeadTheResourceTrees)
+{
+    RefPtr<IVMSList> devices(IVMSList::CreateObject());
+    JXCBatchGetDev(m_server, devices.get());
+    ASSERT_EQ(devices->GetCount(), 1);
+    const uint32_t deviceId = devices->At(0)->GetID();
+    Open();
+    QTest::mouseClick(Form()->m_btnAdd, Qt::LeftButton);
+    ASSERT_TRUE(m_page->IsNewAccountMode());
+    QComboBox* type = Form()->comboBoxUserType;
+    ASSERT_EQ(type->currentData().toInt(), int(USER_TYPE_ADMIN));
+    AuthorityModel* model = m_page->GetRightsModel();
+    QTableView* table = Form()->tableWidgetFunction;
+    const auto press = [&](int right) {
+        const int row = model->RowOfRight(right);
+        ASSERT_GE(row, 0) << right;
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualRect(model->index(row, AuthorityModel::ColName)).center());
+    };
+    auto* header = static_cast<ZODUD::TableHeaderView*>(table->horizontalHeader());
+    const auto clickHeader = [&] {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          header->CheckBoxRect().center());
+    };
+    const auto groupItems = [&](int right) {
+        std::vector<GroupItemId> items;
+        m_page->WorkingRecord()->GetGroupAuthority(right, items);
+        return items.size();
+    };
+    const auto devicesHeld = [&](int right) {
+        std::vector<uint32_t> held;
+        m_page->WorkingRecord()->GetDevAuthority(right, held);
+        return held;
+    };
+
+    // a new administrator starts with every row and every resource; the header unticked takes them all
+    EXPECT_EQ(model->GetDetailCheckedCount(), model->GetRowCount());
+    EXPECT_EQ(groupItems(UA_MainView), 3u);
+    EXPECT_EQ(devicesHeld(UA_RemoteConfig), std::vector<uint32_t>{deviceId});
+    clickHeader();
+    EXPECT_EQ(model->GetDetailCheckedCount(), 0);
+    EXPECT_EQ(groupItems(UA_MainView), 0u);
+    EXPECT_EQ(groupItems(UA_EMap), 0u);
+    EXPECT_TRUE(devicesHeld(UA_DeviceManager).empty());
+
+    // an operator's grid has no account row, and only the super account's has the log row
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_Down);
+    ASSERT_EQ(type->currentData().toInt(), int(USER_TYPE_OPERATOR));
+    EXPECT_LT(model->RowOfRight(UA_AccountManager), 0);
+    EXPECT_LT(model->RowOfRight(UA_LogSearch), 0);
+    press(UA_Configuration);
+    EXPECT_TRUE(Form()->widgetNoData->isVisible());
+    EXPECT_FALSE(Form()->treeViewDevice->isVisible());
+    EXPECT_FALSE(Form()->treeViewGroup->isVisible());
+    press(UA_DeviceManager);
+    DeviceTreeView* deviceTree = Form()->treeViewDevice;
+    ASSERT_TRUE(deviceTree->isVisible());
+    EXPECT_FALSE(Form()->widgetNoData->isVisible());
+    QStandardItem* yard = deviceTree->getModel()->item(0);
+    ASSERT_NE(yard, nullptr);
+    EXPECT_EQ(yard->checkState(), Qt::Unchecked);
+    WidgetClicks::ClickCheck(deviceTree, yard->index());
+    EXPECT_EQ(yard->checkState(), Qt::Checked);
+    EXPECT_EQ(devicesHeld(UA_DeviceManager), std::vector<uint32_t>{deviceId});
+
+    // the header for an operator: every row, and no resource besides those ticked
+    clickHeader();
+    EXPECT_EQ(model->GetDetailCheckedCount(), model->GetRowCount());
+    EXPECT_EQ(groupItems(UA_MainView), 0u);
+    EXPECT_TRUE(devicesHeld(UA_RemoteConfig).empty());
+    EXPECT_EQ(devicesHeld(UA_DeviceManager), std::vector<uint32_t>{deviceId});
 }
