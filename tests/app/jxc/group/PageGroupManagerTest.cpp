@@ -13,6 +13,7 @@
 #include "Plimsa/VMSDelegate.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStandardItemModel>
@@ -306,4 +307,56 @@ TEST_F(PageGroupManagerTest, APreviewReloadsOnlyForAChangedSubDevicePassword)
     EXPECT_EQ(told, QList<uint32_t>{device->GetID()});
     change([](IVMSDataDEV* record) { record->SetName(QStringLiteral("Gate 3")); });
     EXPECT_EQ(told.size(), 1);
+}
+
+TEST_F(PageGroupManagerTest, TheGroupSearchAndTheItemFilterMindCase)
+{
+    RefPtr<IVMSDataDEV> device = AddDevice(QStringLiteral("Hall"), 3, 0);
+    RefPtr<IVMSList> channels = Inputs(device->GetID(), VMS_OBJ_CHN);
+    AddGroup(QStringLiteral("Lobby"), {channels->At(0), channels->At(1), channels->At(2)});
+    AddGroup(QStringLiteral("Yard"), {channels->At(1)});
+    Load();
+    ASSERT_TRUE(GroupIndex(QStringLiteral("Lobby")).isValid());
+    ASSERT_TRUE(GroupIndex(QStringLiteral("Yard")).isValid());
+    const auto visible = [this] {
+        QStringList names;
+        for (int row = 0; row < Tree()->getModel()->rowCount(); ++row) {
+            if (!Tree()->isRowHidden(row, QModelIndex()))
+                names << Tree()->getModel()->item(row)->text();
+        }
+        return names;
+    };
+    const auto type = [this](const char* edit, const QString& text) {
+        auto* line = m_page->findChild<QLineEdit*>(edit);
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QTest::keyClicks(line, text);
+    };
+    // a child node's text keeps every group that shows it, with all its child nodes
+    type("lineEditSearchGroup", QStringLiteral("Alarm inputs"));
+    EXPECT_EQ(visible().size(), Tree()->getModel()->rowCount());
+    const QModelIndex lobby = GroupIndex(QStringLiteral("Lobby"));
+    EXPECT_FALSE(Tree()->isRowHidden(0, lobby));
+    EXPECT_FALSE(Tree()->isRowHidden(1, lobby));
+    type("lineEditSearchGroup", QStringLiteral("alarm inputs"));
+    EXPECT_TRUE(visible().isEmpty());
+    type("lineEditSearchGroup", QStringLiteral("  Yard "));
+    EXPECT_EQ(visible(), QStringList{QStringLiteral("Yard")});
+    type("lineEditSearchGroup", QStringLiteral("yard"));
+    EXPECT_TRUE(visible().isEmpty());
+    type("lineEditSearchGroup", QString());
+    EXPECT_EQ(visible().size(), Tree()->getModel()->rowCount());
+
+    // the lobby's items: either of two words, in the case typed
+    Press(GroupIndex(QStringLiteral("Lobby")));
+    auto* total = m_page->findChild<QLabel*>(QStringLiteral("labelTotal"));
+    EXPECT_EQ(total->text(), QStringLiteral("Showing 3 of 3"));
+    type("lineEditFilterChn", QStringLiteral("cam 1"));
+    EXPECT_EQ(total->text(), QStringLiteral("Showing 3 of 3"));
+    type("lineEditFilterChn", QStringLiteral("cam1 cam3"));
+    EXPECT_EQ(total->text(), QStringLiteral("Showing 0 of 3"));
+    type("lineEditFilterChn", QStringLiteral("m\\s1 m\\s3"));
+    EXPECT_EQ(total->text(), QStringLiteral("Showing 2 of 3"));
+    type("lineEditFilterChn", QStringLiteral("HALL"));
+    EXPECT_EQ(total->text(), QStringLiteral("Showing 0 of 3"));
 }
