@@ -448,3 +448,59 @@ TEST_F(GroupItemsTest, CopyToCopiesStreamSettingsOntoTickedItems)
     EXPECT_EQ(source->GetVideoItemByIndex(1)->GetStreamType(), 3);
     EXPECT_EQ(TakeNotices(), QStringList{QStringLiteral("Success: Saved.")});
 }
+
+// An ONVIF item is offered no third stream; a failed store is told and the editor still closes.
+TEST_F(GroupItemsTest, AnOnvifItemHasNoThirdStreamAndAFailedStoreIsTold)
+{
+    RefPtr<IVMSDataDEV> nvr = AddDevice(QStringLiteral("NVR"), 2, 0);
+    RefPtr<IVMSList> channels = Inputs(nvr->GetID(), VMS_OBJ_CHN);
+    RefPtr<IVMSDataGRP> group = AddGroup(QStringLiteral("Lobby"), {channels->At(0), channels->At(1)});
+    {
+        RefPtr<IVMSDataGRP> onvif = StoredGroup(group->GetID());
+        IVMSDataGRPVideoItem* first = onvif->GetVideoItemByIndex(0);
+        first->SetProtocol(QStringLiteral("onvif"));
+        first->SetProtocolType(VMS_STREAM_ONVIF);
+        first->SetStreamType(3);
+        onvif->GetVideoItemByIndex(1)->SetStreamType(3);
+        ASSERT_EQ(JXCModifyGroup(m_server, onvif.get()), 0);
+    }
+    Load();
+    GrantRights();
+    SetOnline(nvr->GetID());
+    Show(QStringLiteral("Lobby"), 0);
+    TakeNotices();
+
+    // the ONVIF item: two streams, the main one selected; a new name stores the main stream
+    WhenShown<VideoItemEdit>([](VideoItemEdit* editor) {
+        auto* streams = editor->findChild<QComboBox*>(QStringLiteral("comboBoxStreamType"));
+        EXPECT_EQ(streams->count(), 2);
+        EXPECT_EQ(streams->currentData().toInt(), 1);
+        auto* name = editor->findChild<QLineEdit*>(QStringLiteral("lineEditName"));
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Gate"));
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
+    });
+    ClickAction(TableRow(channels->At(0), 3), 1);
+    ASSERT_TRUE(WaitFor([&] { return ItemNames(StoredGroup(group->GetID())).first() == "Gate"; }));
+    EXPECT_EQ(StoredGroup(group->GetID())->GetVideoItemByIndex(0)->GetStreamType(), 1);
+    EXPECT_EQ(TakeNotices(),
+              QStringList{QStringLiteral(
+                  "Success: Saved. The stream change takes effect when the video is opened again.")});
+
+    // the next item offers the third stream again and keeps it; its group is gone before the confirm
+    ASSERT_TRUE(WaitFor([&] { return TableRow(channels->At(1), 3).isValid(); }));
+    bool shown = false;
+    WhenShown<VideoItemEdit>([&](VideoItemEdit* editor) {
+        shown = true;
+        auto* streams = editor->findChild<QComboBox*>(QStringLiteral("comboBoxStreamType"));
+        EXPECT_EQ(streams->count(), 3);
+        EXPECT_EQ(streams->currentData().toInt(), 3);
+        EXPECT_EQ(JXCDeleteGroup(m_server, group->GetID()), 1); // one group went
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
+        EXPECT_FALSE(editor->isVisible());
+    });
+    ClickAction(TableRow(channels->At(1), 3), 1);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(TakeNotices(), QStringList{QStringLiteral("Failed: Saving failed.")});
+    EXPECT_FALSE(StoredGroup(group->GetID()));
+}
