@@ -500,6 +500,50 @@ TEST_F(PageEMapTest, TheGalleryShowsEveryMapAndItsLinksAndOpensAMapByDoubleClick
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &wheel);
     EXPECT_NEAR(view->transform().m11(), scale * 1.2 / std::sqrt(2.0), 1e-9);
+    // the zoom stops short of a unit wider than 100 or narrower than 0.07
+    const auto unit = [view] { return view->transform().mapRect(QRectF(0, 0, 1, 1)).width(); };
+    for (int i = 0; i < 40; ++i)
+        QTest::keyClick(view, Qt::Key_Plus);
+    EXPECT_LE(unit(), 100.0);
+    EXPECT_GT(unit() * 1.2, 100.0);
+    for (int i = 0; i < 60; ++i)
+        QTest::keyClick(view, Qt::Key_Minus);
+    EXPECT_GE(unit(), 0.07);
+    EXPECT_LT(unit() / 1.2, 0.07);
+    while (unit() < scale)
+        QTest::keyClick(view, Qt::Key_Plus);
+    // Space and the keypad's Enter scatter the nodes, each at least its own size inside the scene; Return
+    // leaves them
+    const QRectF scene = view->sceneRect();
+    const auto inside = [&] {
+        for (EmGalleryItem* node : view->Nodes()) {
+            const QRectF box = node->boundingRect();
+            const QPointF at = node->pos();
+            if (at.x() < scene.left() + int(box.width()) - 1 ||
+                at.y() < scene.top() + int(box.height()) - 1 ||
+                at.x() > scene.right() - int(box.width()) + 1 ||
+                at.y() > scene.bottom() - int(box.height()) + 1)
+                return false;
+        }
+        return true;
+    };
+    const QPointF before = hallNode->pos();
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(hallNode->pos(), before);
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(view, Qt::Key_Space);
+        EXPECT_TRUE(inside());
+        QTest::keyClick(view, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_TRUE(inside());
+    }
+    EXPECT_NE(hallNode->pos(), before);
+    // the refresh button builds the gallery again, the shown map still marked
+    QTest::mouseClick(view->RefreshButton(), Qt::LeftButton);
+    ASSERT_EQ(view->Nodes().size(), 2);
+    hallNode = view->FindNode(hall);
+    yardNode = view->FindNode(yard);
+    ASSERT_TRUE(hallNode && yardNode);
+    EXPECT_EQ(hallNode->Background(), QGuiApplication::palette().color(QPalette::Highlight));
     // a double-click on the yard's node opens the yard with a fresh history
     const QPoint at = view->mapFromScene(yardNode->scenePos());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
