@@ -878,3 +878,44 @@ TEST_F(PageEMapTest, TheTreeFilterTakesGroupsWithoutCaseAndMembersWithIt)
     EXPECT_TRUE(shown(yard));
     EXPECT_EQ(members(hall).size(), model->rowCount(hall));
 }
+
+// A hot zone blinks while the map it opens holds a camera of the alarming channel, and runs out by itself.
+TEST_F(PageEMapTest, AHotZoneBlinksForACameraOnTheMapItOpens)
+{
+    const uint32_t hall = AddMap(m_group->GetID(), QStringLiteral("Hall map"));
+    const uint32_t yard = AddMap(m_other->GetID(), QStringLiteral("Yard map"));
+    {
+        RefPtr<IVMSDataEMAPBinder> binder = StoredBinder(yard);
+        EMapPointItem camera;
+        camera.id = m_other->GetVideoItemByIndex(0)->GetID();
+        camera.groupId = m_other->GetID();
+        camera.x = 300;
+        camera.y = 200;
+        binder->AddVideoChn(camera);
+        ASSERT_EQ(JXCUpdateEMapBinder(m_server, binder.get()), 0);
+        binder = StoredBinder(hall);
+        EMapPointItem zone;
+        zone.id = yard;
+        zone.groupId = m_other->GetID();
+        zone.x = 100;
+        zone.y = 100;
+        binder->AddHotZone(zone);
+        ASSERT_EQ(JXCUpdateEMapBinder(m_server, binder.get()), 0);
+    }
+    Settle();
+    ShowGroup(m_group->GetID());
+    ASSERT_TRUE(Opened());
+    EMapItem* zone = Canvas()->findItem(int(yard), EMapKindHotZone);
+    ASSERT_TRUE(zone);
+    // another channel leaves it alone; the yard's camera, not on the shown map, makes it blink
+    Event(61, 2, VMS_EVENT_START);
+    EXPECT_FALSE(m_page->isItemAnimating(zone));
+    Event(62, 1, VMS_EVENT_START);
+    EXPECT_TRUE(m_page->isItemAnimating(zone));
+    ASSERT_TRUE(WaitFor([zone] { return zone->iconKind() != EMapIconHotZone; }, 2000));
+    // the event's end does not stop a hot zone: it runs out on its base icon
+    Event(62, 1, VMS_EVENT_END);
+    EXPECT_TRUE(m_page->isItemAnimating(zone));
+    ASSERT_TRUE(WaitFor([this, zone] { return !m_page->isItemAnimating(zone); }, 15000));
+    EXPECT_EQ(zone->iconKind(), EMapIconHotZone);
+}
