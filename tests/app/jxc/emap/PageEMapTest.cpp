@@ -161,6 +161,26 @@ protected:
         RefPtr<IVMSDataEMAPBinder> binder(IVMSDataEMAPBinder::CreateObject());
         return JXCGetEMapBinder(m_server, id, binder.get()) == 0 ? binder : RefPtr<IVMSDataEMAPBinder>();
     }
+    // Stores points on a map's binder as the page's save would: hot zones that open the map target, or a
+    // camera (a video item of group) when target is 0.
+    void StorePoints(uint32_t binderId, uint32_t target, uint32_t group, uint32_t camera,
+                     const std::vector<QPoint>& places)
+    {
+        RefPtr<IVMSDataEMAPBinder> binder = StoredBinder(binderId);
+        ASSERT_TRUE(binder);
+        for (const QPoint& place : places) {
+            EMapPointItem point;
+            point.id = target != 0 ? target : camera;
+            point.groupId = group;
+            point.x = place.x();
+            point.y = place.y();
+            if (target != 0)
+                binder->AddHotZone(point);
+            else
+                binder->AddVideoChn(point);
+        }
+        ASSERT_EQ(JXCUpdateEMapBinder(m_server, binder.get()), 0);
+    }
     // A tree's drag carried over the canvas and let go at (viewport coordinates), as Qt delivers it: the
     // drop comes only when the canvas took the enter and the move.
     bool Drop(int source, uint32_t id, const QPoint& at, uint32_t group = 0)
@@ -455,19 +475,8 @@ TEST_F(PageEMapTest, TheGalleryShowsEveryMapAndItsLinksAndOpensAMapByDoubleClick
 {
     const uint32_t hall = AddMap(m_group->GetID(), QStringLiteral("Hall map"));
     const uint32_t yard = AddMap(m_other->GetID(), QStringLiteral("Yard map"));
-    {
-        // two hot zones of the hall lead to the yard
-        RefPtr<IVMSDataEMAPBinder> binder = StoredBinder(hall);
-        for (int i = 0; i < 2; ++i) {
-            EMapPointItem zone;
-            zone.id = yard;
-            zone.groupId = m_other->GetID();
-            zone.x = 100 + 100 * i;
-            zone.y = 100;
-            binder->AddHotZone(zone);
-        }
-        ASSERT_EQ(JXCUpdateEMapBinder(m_server, binder.get()), 0);
-    }
+    // two hot zones of the hall lead to the yard
+    StorePoints(hall, yard, m_other->GetID(), 0, {{100, 100}, {200, 100}});
     Settle();
     ShowGroup(m_group->GetID());
     ASSERT_TRUE(Opened());
@@ -884,24 +893,8 @@ TEST_F(PageEMapTest, AHotZoneBlinksForACameraOnTheMapItOpens)
 {
     const uint32_t hall = AddMap(m_group->GetID(), QStringLiteral("Hall map"));
     const uint32_t yard = AddMap(m_other->GetID(), QStringLiteral("Yard map"));
-    {
-        RefPtr<IVMSDataEMAPBinder> binder = StoredBinder(yard);
-        EMapPointItem camera;
-        camera.id = m_other->GetVideoItemByIndex(0)->GetID();
-        camera.groupId = m_other->GetID();
-        camera.x = 300;
-        camera.y = 200;
-        binder->AddVideoChn(camera);
-        ASSERT_EQ(JXCUpdateEMapBinder(m_server, binder.get()), 0);
-        binder = StoredBinder(hall);
-        EMapPointItem zone;
-        zone.id = yard;
-        zone.groupId = m_other->GetID();
-        zone.x = 100;
-        zone.y = 100;
-        binder->AddHotZone(zone);
-        ASSERT_EQ(JXCUpdateEMapBinder(m_server, binder.get()), 0);
-    }
+    StorePoints(yard, 0, m_other->GetID(), m_other->GetVideoItemByIndex(0)->GetID(), {{300, 200}});
+    StorePoints(hall, yard, m_other->GetID(), 0, {{100, 100}});
     Settle();
     ShowGroup(m_group->GetID());
     ASSERT_TRUE(Opened());

@@ -96,28 +96,38 @@ protected:
         }
         return RefPtr<IVMSDataUSR>();
     }
-    // Adds an operator by mouse and keys with live view on the first two channels of the group.
-    void AddOperator()
+    // Starts a new operator by mouse and keys: name and password typed, the live-view row pressed and the
+    // group opened in the tree; answers the group's row (null when it is not there).
+    QStandardItem* StartOperator()
     {
         QTest::mouseClick(Form()->m_btnAdd, Qt::LeftButton);
-        ASSERT_TRUE(m_page->IsNewAccountMode());
+        EXPECT_TRUE(m_page->IsNewAccountMode());
         QComboBox* type = Form()->comboBoxUserType;
-        type->setFocus();
-        QTest::keyClick(type, Qt::Key_Down);
-        ASSERT_EQ(type->currentData().toInt(), int(USER_TYPE_OPERATOR));
+        if (type->currentData().toInt() != int(USER_TYPE_OPERATOR)) {
+            type->setFocus();
+            QTest::keyClick(type, Qt::Key_Down);
+        }
+        EXPECT_EQ(type->currentData().toInt(), int(USER_TYPE_OPERATOR));
         Form()->lineEditUsername->selectAll();
         QTest::keyClicks(Form()->lineEditUsername, kOperator);
         QTest::keyClicks(Form()->lineEditPassword, kOperatorPassword);
         QTest::keyClicks(Form()->lineEditConfirmPassword, kOperatorPassword);
         ClickRight(UA_MainView);
         GroupTreeView* tree = Form()->treeViewGroup;
-        ASSERT_TRUE(tree->isVisible());
+        EXPECT_TRUE(tree->isVisible());
         QStandardItem* lobby = GroupRow(QStringLiteral("Lobby"));
-        ASSERT_NE(lobby, nullptr);
-        ASSERT_EQ(lobby->rowCount(), 3);
+        if (!lobby || lobby->rowCount() != 3)
+            return nullptr;
         WidgetClicks::ClickBranch(tree, lobby->index());
-        WidgetClicks::ClickCheck(tree, lobby->child(0)->index());
-        WidgetClicks::ClickCheck(tree, lobby->child(1)->index());
+        return lobby;
+    }
+    // Adds an operator by mouse and keys with live view on the first two channels of the group.
+    void AddOperator()
+    {
+        QStandardItem* lobby = StartOperator();
+        ASSERT_NE(lobby, nullptr);
+        WidgetClicks::ClickCheck(Form()->treeViewGroup, lobby->child(0)->index());
+        WidgetClicks::ClickCheck(Form()->treeViewGroup, lobby->child(1)->index());
         QTest::mouseClick(Form()->btnSave, Qt::LeftButton);
     }
 
@@ -349,20 +359,10 @@ TEST_F(PageUserManageTest, AResourceTheGranterLacksIsRefusedAndItsTickGoes)
     LogInAsWatchingBoss();
     Open();
     ASSERT_EQ(Listed(), QStringList{QStringLiteral("boss")});
-    QTest::mouseClick(Form()->m_btnAdd, Qt::LeftButton);
-    ASSERT_TRUE(m_page->IsNewAccountMode());
-    ASSERT_EQ(Form()->comboBoxUserType->currentData().toInt(), int(USER_TYPE_OPERATOR));
-    Form()->lineEditUsername->selectAll();
-    QTest::keyClicks(Form()->lineEditUsername, kOperator);
-    QTest::keyClicks(Form()->lineEditPassword, kOperatorPassword);
-    QTest::keyClicks(Form()->lineEditConfirmPassword, kOperatorPassword);
-    ClickRight(UA_MainView);
-    GroupTreeView* tree = Form()->treeViewGroup;
-    ASSERT_TRUE(tree->isVisible());
-    QStandardItem* lobby = GroupRow(QStringLiteral("Lobby"));
+    // an administrator's first choice in the type box is the operator
+    QStandardItem* lobby = StartOperator();
     ASSERT_NE(lobby, nullptr);
-    ASSERT_EQ(lobby->rowCount(), 3);
-    WidgetClicks::ClickBranch(tree, lobby->index());
+    GroupTreeView* tree = Form()->treeViewGroup;
     TakeNotices();
 
     // the third channel: refused, told, and not shown ticked
