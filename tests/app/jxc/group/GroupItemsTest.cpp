@@ -447,6 +447,22 @@ TEST_F(GroupItemsTest, CopyToCopiesStreamSettingsOntoTickedItems)
     EXPECT_EQ(StoredGroup(source->GetID())->GetVideoItemByIndex(0)->GetStreamType(), 0);
     EXPECT_EQ(source->GetVideoItemByIndex(1)->GetStreamType(), 3);
     EXPECT_EQ(TakeNotices(), QStringList{QStringLiteral("Success: Saved.")});
+
+    // one group gone from the store: its failure names it, the other is stored and told once
+    item->SetStreamType(2);
+    ASSERT_EQ(JXCDeleteGroup(m_server, other->GetID()), 1); // one group went
+    EXPECT_EQ(dialog.CopyToGroups(item.get(), source.get()), 1);
+    EXPECT_EQ(StoredGroup(source->GetID())->GetVideoItemByIndex(1)->GetStreamType(), 2);
+    EXPECT_EQ(TakeNotices(), (QStringList{QStringLiteral("Failed: Hall Saving failed."),
+                                          QStringLiteral("Success: Saved.")}));
+    // only a failure: no success notice
+    model->item(0)->child(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(dialog.CopyToGroups(item.get(), source.get()), 0);
+    EXPECT_EQ(TakeNotices(), QStringList{QStringLiteral("Failed: Hall Saving failed.")});
+    // nothing ticked: nothing stored, nothing told
+    model->item(1)->child(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(dialog.CopyToGroups(item.get(), source.get()), 0);
+    EXPECT_TRUE(TakeNotices().isEmpty());
 }
 
 // An ONVIF item is offered no third stream; a failed store is told and the editor still closes.
