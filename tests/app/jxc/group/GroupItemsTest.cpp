@@ -465,12 +465,19 @@ TEST_F(GroupItemsTest, CopyToCopiesStreamSettingsOntoTickedItems)
     EXPECT_TRUE(TakeNotices().isEmpty());
 }
 
-// An ONVIF item is offered no third stream; a failed store is told and the editor still closes.
+// An ONVIF item is offered no third stream, an RTSP camera's item no stream row; a failed store is told
+// and the editor still closes.
 TEST_F(GroupItemsTest, AnOnvifItemHasNoThirdStreamAndAFailedStoreIsTold)
 {
     RefPtr<IVMSDataDEV> nvr = AddDevice(QStringLiteral("NVR"), 2, 0);
     RefPtr<IVMSList> channels = Inputs(nvr->GetID(), VMS_OBJ_CHN);
-    RefPtr<IVMSDataGRP> group = AddGroup(QStringLiteral("Lobby"), {channels->At(0), channels->At(1)});
+    // a camera spoken to by RTSP alone
+    RefPtr<IVMSDataDEV> gate = AddDevice(QStringLiteral("Gate"), 1, 0);
+    gate->SetProtocal(QStringLiteral("rtsp"));
+    ASSERT_EQ(JXCUpdateDev(m_server, gate.get()), 0);
+    RefPtr<IVMSList> gateChannels = Inputs(gate->GetID(), VMS_OBJ_CHN);
+    RefPtr<IVMSDataGRP> group =
+        AddGroup(QStringLiteral("Lobby"), {channels->At(0), channels->At(1), gateChannels->At(0)});
     {
         RefPtr<IVMSDataGRP> onvif = StoredGroup(group->GetID());
         IVMSDataGRPVideoItem* first = onvif->GetVideoItemByIndex(0);
@@ -483,8 +490,23 @@ TEST_F(GroupItemsTest, AnOnvifItemHasNoThirdStreamAndAFailedStoreIsTold)
     Load();
     GrantRights();
     SetOnline(nvr->GetID());
+    SetOnline(gate->GetID());
     Show(QStringLiteral("Lobby"), 0);
     TakeNotices();
+
+    // the RTSP camera's item shows no stream row, and is saved
+    WhenShown<VideoItemEdit>([](VideoItemEdit* editor) {
+        EXPECT_FALSE(editor->findChild<QLabel*>(QStringLiteral("labelStreamType"))->isVisible());
+        EXPECT_FALSE(editor->findChild<QComboBox*>(QStringLiteral("comboBoxStreamType"))->isVisible());
+        EXPECT_TRUE(editor->findChild<QComboBox*>(QStringLiteral("comboBoxProtocol"))->isVisible());
+        auto* name = editor->findChild<QLineEdit*>(QStringLiteral("lineEditName"));
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Gate post"));
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
+    });
+    ClickAction(TableRow(gateChannels->At(0), 3), 1);
+    ASSERT_TRUE(WaitFor([&] { return ItemNames(StoredGroup(group->GetID())).last() == "Gate post"; }));
+    EXPECT_EQ(TakeNotices().filter(QStringLiteral("Success: Saved.")).size(), 1);
 
     // the ONVIF item: two streams, the main one selected; a new name stores the main stream
     WhenShown<VideoItemEdit>([](VideoItemEdit* editor) {
