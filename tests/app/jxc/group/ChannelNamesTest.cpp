@@ -131,8 +131,18 @@ TEST_F(ChannelNamesTest, ItemsTakeTheDevicesNamesAndTheChannelsToo)
     const QModelIndex alarms = tree->index(1, 0, lobby);
     WidgetClicks::ClickRow(groups, alarms);
     ASSERT_EQ(page.GetItemModel()->GetRowCount(), 1);
+    // the names menu of this node speaks of alarm inputs, and so does the refresh button
+    const QPoint onAlarms = groups->visualRect(alarms).center();
+    QContextMenuEvent alarmsMenu(QContextMenuEvent::Mouse, onAlarms,
+                                 groups->viewport()->mapToGlobal(onAlarms));
+    QApplication::sendEvent(groups->viewport(), &alarmsMenu);
+    ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
+    EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("Update alarm input names"));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([menu] { return !menu->isVisible(); }));
     auto* refresh = page.findChild<QAbstractButton*>(QStringLiteral("btnRefresh"));
     ASSERT_TRUE(refresh->isVisible());
+    EXPECT_EQ(refresh->text(), QStringLiteral("Update alarm input names"));
     EXPECT_FALSE(refresh->isEnabled());
     auto* table = page.findChild<QTableView*>(QStringLiteral("tableWidgetGroupItem"));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
