@@ -199,6 +199,11 @@ TEST(RecordScheduleTest, DraggingPaintsAndErasesMinutesThatSaveAsSpans)
     Drag(monday, minute + 180, minute + 239); // 11:00-12:00, apart
     Drag(monday, minute + 100, minute + 190); // bridges both: they merge
     QTest::mouseClick(e.editor.findChild<QPushButton*>(QStringLiteral("m_buttonErase")), Qt::LeftButton);
+    // every line erases now, the two hidden ones of each day too
+    for (int day = 0; day < 7; ++day) {
+        for (int kind = 0; kind < 3; ++kind)
+            EXPECT_TRUE(e.editor.Grid()->Line(day, kind)->IsErase()) << day << " " << kind;
+    }
     Drag(monday, minute + 230, minute + 239); // erase the last ten minutes
 
     RefPtr<IVMSDataCHNRec> record(IVMSDataCHNRec::CreateObject());
