@@ -57,6 +57,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QMimeData>
+#include <QPropertyAnimation>
 #include <QTest>
 
 #include <cmath>
@@ -911,4 +912,34 @@ TEST_F(PageEMapTest, AHotZoneBlinksForACameraOnTheMapItOpens)
     EXPECT_TRUE(m_page->isItemAnimating(zone));
     ASSERT_TRUE(WaitFor([this, zone] { return !m_page->isItemAnimating(zone); }, 15000));
     EXPECT_EQ(zone->iconKind(), EMapIconHotZone);
+}
+
+// A map's gallery node flashes once however many alarms of its cameras come while it flashes, and again for
+// an alarm after the flash.
+TEST_F(PageEMapTest, AGalleryNodeFlashesOnceForAlarmsThatComeTogether)
+{
+    const uint32_t hall = AddMap(m_group->GetID(), QStringLiteral("Hall map"));
+    ShowGroup(m_group->GetID());
+    ASSERT_TRUE(Opened());
+    QTest::mouseClick(m_page->form()->btnoverview, Qt::LeftButton);
+    ASSERT_TRUE(m_page->form()->widgetoverview->isVisible());
+    ASSERT_TRUE(m_page->gallery()->View()->FindNode(hall));
+    const auto flashes = [this, hall] {
+        int count = 0;
+        for (QPropertyAnimation* animation : m_page->findChildren<QPropertyAnimation*>()) {
+            if (animation->property("binder").toUInt() == hall &&
+                animation->state() == QAbstractAnimation::Running)
+                ++count;
+        }
+        return count;
+    };
+    Event(71, 1, VMS_EVENT_START);
+    Event(72, 2, VMS_EVENT_START);
+    EXPECT_EQ(flashes(), 1);
+    // an end flashes nothing
+    ASSERT_TRUE(WaitFor([&] { return flashes() == 0; }, 5000));
+    Event(71, 1, VMS_EVENT_END);
+    EXPECT_EQ(flashes(), 0);
+    Event(73, 1, VMS_EVENT_START);
+    EXPECT_EQ(flashes(), 1);
 }
