@@ -294,7 +294,9 @@ TEST_F(GroupItemsTest, GroupsFromDevicesCompleteAGroupOfTheSameNameOrMakeOne)
     EXPECT_TRUE(TakeNotices().contains(QStringLiteral("Success: Success")));
     // A second run adds nothing new and makes no second group of a name.
     WhenShown<CreateGroupByDeviceDlg>([](CreateGroupByDeviceDlg* dialog) {
-        dialog->DevDlgHeaderCheckChange(true);
+        auto* table = dialog->findChild<QTableView*>(QStringLiteral("tableWidgetDevice"));
+        ClickHeaderCheck(table);
+        EXPECT_EQ(dialog->GetModel()->GetDetailCheckedCount(), 2);
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnConfirm")), Qt::LeftButton);
     });
     Click("btnCreateGroupByDev");
