@@ -7,6 +7,7 @@
 #include "download/player/JXCPlayer.h"
 #include "download/player/PlayerWidget.h"
 #include "record/server/PageRecordServerDiskStatus.h"
+#include "record/server/VMRDelegates.h"
 #include "record/server/VMRModels.h"
 #include "support/DevsimLauncher.h"
 #include "support/DownloadFinish.h"
@@ -46,6 +47,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QListWidget>
 #include <QTableView>
 #include <QTcpServer>
 #include <QTest>
@@ -131,6 +133,36 @@ protected:
     }
 
     Ui::PageRecordServerConfig& Form() { return *m_dialog->Form(); }
+
+    // Clicks an icon of a found file's row (0 play, 1 download) where the file table's delegate paints it,
+    // the dialog shown on its file page as the operator opens it.
+    void ClickFileAction(int row, int action)
+    {
+        if (!m_dialog->isVisible()) {
+            m_dialog->resize(1024, 600);
+            m_dialog->show();
+        }
+        QListWidget* pages = Form().m_listWidget;
+        QTest::mouseClick(pages->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          pages->visualItemRect(pages->item(PageRecordServerConfig::RowFiles)).center());
+        QTableView* table = Form().m_table_record_files;
+        ASSERT_TRUE(table->isVisible());
+        const QModelIndex index = table->model()->index(row, VMRRecordFileModel::ColOperation);
+        table->scrollTo(index);
+        auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
+        ASSERT_TRUE(delegate);
+        QStyleOptionViewItem option;
+        option.initFrom(table->viewport());
+        option.rect = table->visualRect(index);
+        option.state |= QStyle::State_MouseOver;
+        for (const VMSDelegate::ActionSlot& slot : delegate->ActionRects(option, index)) {
+            if (slot.number == action) {
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, slot.rect.center());
+                return;
+            }
+        }
+        FAIL() << "no action " << action;
+    }
 
     // Searches yesterday's files of one CUID on a stream.
     void SearchYesterday(const QString& cuid, int stream)
@@ -264,9 +296,7 @@ TEST_F(RecordServerConfigTest, AFileOfADayIsFoundAndPlays)
         }
     });
     poll.start();
-    emit m_dialog->Delegate(Form().m_table_record_files)
-        ->SignalActionTriggered(Form().m_table_record_files,
-                                files->index(row, VMRRecordFileModel::ColOperation), 0);
+    ClickFileAction(row, VMRActions::FilePlay);
     EXPECT_TRUE(closed);
     EXPECT_TRUE(shown) << "the record file did not play";
 }
@@ -291,7 +321,7 @@ TEST_F(RecordServerConfigTest, AFileIsDownloadedInTheChosenFormat)
                          EXPECT_STREQ(key, "");
                          locators << QByteArray(locator);
                      });
-    m_dialog->OnDownload(row);
+    ClickFileAction(row, VMRActions::FileDownload);
     ASSERT_EQ(locators.size(), 1);
     const QString folder = m_dir.filePath(QStringLiteral("records/JXR"));
     EXPECT_EQ(locators[0], (QStringLiteral("filew://local/type=rec&format=mp4&pathname=") + folder).toUtf8());
@@ -341,7 +371,7 @@ TEST_F(RecordServerConfigTest, AnOperatorDownloadsOnlyFilesOfAChannelHeHoldsTheD
                 dialog->reject();
             }
         });
-        m_dialog->OnDownload(ShortestFile());
+        ClickFileAction(ShortestFile(), VMRActions::FileDownload);
         QTest::qWait(400);
         return asked;
     };
