@@ -58,6 +58,7 @@
 #include <QMouseEvent>
 #include <QMimeData>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QTest>
 
 #include <cmath>
@@ -706,7 +707,10 @@ TEST(PicEditDlgTest, ACancelledSecondBrowseKeepsThePictureChosenBefore)
     QTest::mouseClick(dialog.GetForm()->pushButtonBrowse, Qt::LeftButton);
     ASSERT_TRUE(cancelled);
     QSignalSpy accepted(&dialog, &ZODUD::FrameLessDialog::accepted);
-    dialog.OnConfirm();
+    dialog.show();
+    QPushButton* confirm = dialog.GetButton(ZODUD::FrameLessDialog::ConfirmButton);
+    ASSERT_TRUE(confirm && confirm->isVisible());
+    QTest::mouseClick(confirm, Qt::LeftButton);
     EXPECT_EQ(accepted.size(), 1) << "OK is taken with the picture the field and preview show";
     EXPECT_EQ(dialog.GetPicturePath(), path);
 }
