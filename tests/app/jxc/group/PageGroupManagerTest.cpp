@@ -13,6 +13,8 @@
 #include "Plimsa/VMSDelegate.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -74,6 +76,17 @@ protected:
             }
         }
         FAIL() << "no action " << action;
+    }
+    // Opens a group row's menu by the right button and clicks its entry where the menu paints it.
+    void ChooseFromGroupMenu(const QModelIndex& group, int entry)
+    {
+        const QPoint at = Tree()->visualRect(group).center();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, Tree()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(Tree()->viewport(), &request);
+        QMenu* menu = m_page->GetGroupMenu();
+        ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                          menu->actionGeometry(menu->actions().at(entry)).center());
     }
     void Click(const char* button)
     {
@@ -244,7 +257,7 @@ TEST_F(PageGroupManagerTest, RenameRefusals)
         ASSERT_TRUE(index.isValid());
         const uint32_t id = m_page->NodeGroup(index)->GetID();
         Press(index);
-        m_page->onGroupMenuTriggered(m_page->GetGroupMenu()->actions().at(0));
+        ChooseFromGroupMenu(index, 0);
         TypeName(c.name);
         ASSERT_TRUE(WaitFor([&] { return StoredGroup(id)->GetName() == c.stored; }));
         ASSERT_TRUE(WaitFor([&] { return Tree()->getModel()->item(index.row())->text() == c.shown; }));
@@ -271,7 +284,7 @@ TEST_F(PageGroupManagerTest, DeleteAllKeepsTheDefaultGroupAndTheGroupsWithoutRig
         {{15, {__AolAct{true, int(channels->At(0)->GetID()), int(allowed->GetID()), 0}}}}, USER_TYPE_ADMIN);
     TakeNotices();
     Answers answers;
-    m_page->onGroupMenuTriggered(m_page->GetGroupMenu()->actions().at(3));
+    ChooseFromGroupMenu(GroupIndex(QStringLiteral("Kept")), 3);
     ASSERT_TRUE(WaitFor([this] { return Names().size() == 2; }));
     EXPECT_EQ(Names(), (QStringList{QStringLiteral("Kept"), QStringLiteral("Default group")}));
     EXPECT_EQ(TakeNotices(), QStringList{QStringLiteral(
