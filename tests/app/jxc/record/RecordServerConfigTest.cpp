@@ -134,9 +134,9 @@ protected:
 
     Ui::PageRecordServerConfig& Form() { return *m_dialog->Form(); }
 
-    // Clicks an icon of a found file's row (0 play, 1 download) where the file table's delegate paints it,
-    // the dialog shown on its file page as the operator opens it.
-    void ClickFileAction(int row, int action)
+    // Clicks an icon of a table's row where the table's delegate paints it, the dialog shown on the page
+    // (a row of its list) that holds the table, as the operator opens it.
+    void ClickAction(int page, QTableView* table, int row, int column, int action)
     {
         if (!m_dialog->isVisible()) {
             m_dialog->resize(1024, 600);
@@ -144,10 +144,9 @@ protected:
         }
         QListWidget* pages = Form().m_listWidget;
         QTest::mouseClick(pages->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          pages->visualItemRect(pages->item(PageRecordServerConfig::RowFiles)).center());
-        QTableView* table = Form().m_table_record_files;
+                          pages->visualItemRect(pages->item(page)).center());
         ASSERT_TRUE(table->isVisible());
-        const QModelIndex index = table->model()->index(row, VMRRecordFileModel::ColOperation);
+        const QModelIndex index = table->model()->index(row, column);
         table->scrollTo(index);
         auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
         ASSERT_TRUE(delegate);
@@ -162,6 +161,12 @@ protected:
             }
         }
         FAIL() << "no action " << action;
+    }
+    // An icon of a found file's row (play or download).
+    void ClickFileAction(int row, int action)
+    {
+        ClickAction(PageRecordServerConfig::RowFiles, Form().m_table_record_files, row,
+                    VMRRecordFileModel::ColOperation, action);
     }
 
     // Searches yesterday's files of one CUID on a stream.
@@ -423,17 +428,15 @@ TEST_F(RecordServerConfigTest, AFailedDiskShowsInTheStateTableAndDialog)
             dialog->reject();
         }
     });
-    emit m_dialog->Delegate(Form().m_table_disk_status)
-        ->SignalActionTriggered(Form().m_table_disk_status, disks->index(0, VMRDiskStatusModel::ColOperation),
-                                1);
+    ClickAction(PageRecordServerConfig::RowDiskStatus, Form().m_table_disk_status, 0,
+                VMRDiskStatusModel::ColOperation, VMRActions::StatusState);
     EXPECT_EQ(error, QStringLiteral("1"));
     EXPECT_EQ(format, QStringLiteral("0"));
     EXPECT_EQ(mount, QStringLiteral("1"));
 
     // the blocks of the healthy disk
-    emit m_dialog->Delegate(Form().m_table_disk_status)
-        ->SignalActionTriggered(Form().m_table_disk_status, disks->index(1, VMRDiskStatusModel::ColOperation),
-                                0);
+    ClickAction(PageRecordServerConfig::RowDiskStatus, Form().m_table_disk_status, 1,
+                VMRDiskStatusModel::ColOperation, VMRActions::StatusBlocks);
     WaitAnswer();
     EXPECT_EQ(Form().m_lbl_block_status->text(), QStringLiteral("K3711_DiskNo : 2"));
     ASSERT_GT(m_dialog->BlockModel()->GetRowCount(), 2);
