@@ -242,8 +242,8 @@ TEST_F(RecordServerConfigTest, TheTablesShowTheAssignedChannelsDisksAndStreams)
     EXPECT_FALSE(Form().m_button_format->isEnabled());
 
     // the streams of the second channel: it records its sub stream
-    emit m_dialog->Delegate(Form().m_table_channel)
-        ->SignalActionTriggered(Form().m_table_channel, channels->index(1, VMRChnModel::ColOperation), 0);
+    ClickAction(PageRecordServerConfig::RowChannels, Form().m_table_channel, 1, VMRChnModel::ColOperation,
+                VMRActions::ChannelStreams);
     EXPECT_EQ(Form().m_lbl_stream_status->text(), QStringLiteral("CUID : ") + m_cuids[1]);
     VMRStreamModel* streams = m_dialog->StreamModel();
     ASSERT_EQ(streams->GetRowCount(), 2);
