@@ -162,6 +162,21 @@ protected:
         }
         FAIL() << "no action " << action;
     }
+    // Ticks or unticks a disk's row where the disk table paints its check box.
+    void ClickDiskCheck(int row)
+    {
+        if (!m_dialog->isVisible()) {
+            m_dialog->resize(1024, 600);
+            m_dialog->show();
+        }
+        QListWidget* pages = Form().m_listWidget;
+        QTest::mouseClick(pages->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          pages->visualItemRect(pages->item(PageRecordServerConfig::RowDisks)).center());
+        QTableView* table = Form().m_table_vmr_disk;
+        ASSERT_TRUE(table->isVisible());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          VMSDelegate::CheckRect(table->visualRect(table->model()->index(row, 0))).center());
+    }
     // An icon of a found file's row (play or download).
     void ClickFileAction(int row, int action)
     {
@@ -446,14 +461,11 @@ TEST_F(RecordServerConfigTest, AFailedDiskShowsInTheStateTableAndDialog)
 TEST_F(RecordServerConfigTest, TheFormatButtonFollowsTheCheckedDisksAndFormatsOnlyBlankOnes)
 {
     VMRDiskModel* disks = m_dialog->DiskModel();
-    disks->setData(disks->index(0, 0), true, kVMSCheckRole);
-    emit m_dialog->Delegate(Form().m_table_vmr_disk)
-        ->SignalItemCheckStateChange(Form().m_table_vmr_disk, disks->index(0, 0));
+    ClickDiskCheck(0);
+    EXPECT_TRUE(disks->index(0, 0).data(kVMSCheckRole).toBool());
     EXPECT_TRUE(Form().m_button_format->isEnabled());
     EXPECT_EQ(m_dialog->Header(Form().m_table_vmr_disk)->checkedState(), 1);
-    disks->setData(disks->index(0, 0), false, kVMSCheckRole);
-    emit m_dialog->Delegate(Form().m_table_vmr_disk)
-        ->SignalItemCheckStateChange(Form().m_table_vmr_disk, disks->index(0, 0));
+    ClickDiskCheck(0);
     EXPECT_FALSE(Form().m_button_format->isEnabled());
     EXPECT_EQ(m_dialog->Header(Form().m_table_vmr_disk)->checkedState(), 0);
 
@@ -471,11 +483,9 @@ TEST_F(RecordServerConfigTest, TheFormatButtonFollowsTheCheckedDisksAndFormatsOn
     WaitAnswer();
     ASSERT_EQ(disks->GetRowCount(), 2);
     EXPECT_EQ(disks->index(0, VMRDiskModel::ColSpace).data().toString(), QStringLiteral("0/0"));
-    for (int row = 0; row < 2; ++row) {
-        disks->setData(disks->index(row, 0), true, kVMSCheckRole);
-        emit m_dialog->Delegate(Form().m_table_vmr_disk)
-            ->SignalItemCheckStateChange(Form().m_table_vmr_disk, disks->index(row, 0));
-    }
+    for (int row = 0; row < 2; ++row)
+        ClickDiskCheck(row);
+    EXPECT_EQ(m_dialog->Header(Form().m_table_vmr_disk)->checkedState(), 2);
     int asked = 0;
     ZODUD::MessageBox::SetAnswerer([&asked](QMessageBox::Icon, const QString&, const QString&, int) {
         ++asked;
