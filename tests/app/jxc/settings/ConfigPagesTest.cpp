@@ -60,10 +60,13 @@ protected:
 
 TEST_F(ConfigPagesTest, CommonPageRegistersWithTheSystemAtOnce)
 {
+    m_frame->show();
     Show(SysConfig::RowCommon);
     EXPECT_TRUE(m_form->keeplogtime->isHidden());
-    m_form->runstartup->setChecked(true);
-    m_form->restorelast->setChecked(true);
+    ClickBox(m_form->runstartup);
+    ClickBox(m_form->restorelast);
+    ASSERT_TRUE(m_form->runstartup->isChecked());
+    ASSERT_TRUE(m_form->restorelast->isChecked());
     ClickSave(m_frame);
     EXPECT_TRUE(QFileInfo::exists(Autostart()));
     EXPECT_TRUE(Config()->GetCommonOption().runStartup);
@@ -72,7 +75,8 @@ TEST_F(ConfigPagesTest, CommonPageRegistersWithTheSystemAtOnce)
     // Unchecking and leaving unregisters through the comparison, gives no notice, and the reload that
     // follows registers again what is stored.
     m_frame->show();
-    m_form->runstartup->setChecked(false);
+    ClickBox(m_form->runstartup);
+    ASSERT_FALSE(m_form->runstartup->isChecked());
     const int notices = m_notices.size();
     m_frame->hide();
     EXPECT_EQ(m_notices.size(), notices);
@@ -307,14 +311,15 @@ TEST_F(ConfigPagesTest, EmailPagePortsAndTestMail)
     JXC::EmailOption& mail = Config()->GetEmailOption();
     mail.ports = {{0, 25}, {2, 587}};
     mail.password = "mail-Secret-7";
+    m_frame->show();
     Show(SysConfig::RowEmail);
     EXPECT_TRUE(m_form->ssl->isHidden());
     EXPECT_EQ(m_form->password->echoMode(), QLineEdit::Password);
     EXPECT_EQ(m_form->port->value(), 25);
-    m_form->smartTLS->setChecked(true);
+    ClickBox(m_form->smartTLS);
     EXPECT_EQ(m_form->port->value(), 587);
     m_form->port->setValue(2525);
-    m_form->noEncrypt->setChecked(true);
+    ClickBox(m_form->noEncrypt);
     EXPECT_EQ(m_form->port->value(), 25); // the typed port is replaced by the stored one
 
     // The test mail checks the server and the recipients first.
