@@ -372,11 +372,14 @@ TEST_F(GroupItemsTest, EditorsStoreTheirChanges)
                     grid->GetStream() >= 1 && grid->GetStream() == grid->GetRealStream() &&
                     grid->StreamURL() == editor->GetPanel()->GetIndexGrid(0)->GetUrl());
         EXPECT_EQ(editor->findChild<QComboBox*>(QStringLiteral("comboBoxStreamType"))->count(), 3);
-        name->setText(QStringLiteral("   "));
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("   "));
         QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
         EXPECT_TRUE(editor->isVisible());
-        name->setText(QStringLiteral(" Front door "));
-        editor->findChild<QComboBox*>(QStringLiteral("comboBoxStreamType"))->setCurrentIndex(1);
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral(" Front door "));
+        auto* streams = editor->findChild<QComboBox*>(QStringLiteral("comboBoxStreamType"));
+        EXPECT_TRUE(WidgetClicks::ClickComboEntry(streams, streams->itemText(1)));
         QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
     });
     ASSERT_TRUE(table);
@@ -398,10 +401,11 @@ TEST_F(GroupItemsTest, EditorsStoreTheirChanges)
         EXPECT_EQ(address->textFormat(), Qt::PlainText);
         EXPECT_EQ(editor->findChild<QLabel*>(QStringLiteral("labelGUIDValue"))->textFormat(), Qt::PlainText);
         auto* confirm = editor->findChild<QPushButton*>(QStringLiteral("btnConfirm"));
-        name->clear();
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Backspace);
         QTest::mouseClick(confirm, Qt::LeftButton);
         EXPECT_TRUE(editor->isVisible());
-        name->setText(QStringLiteral("  "));
+        QTest::keyClicks(name, QStringLiteral("  "));
         QTest::mouseClick(confirm, Qt::LeftButton);
     });
     ClickAction(TableRow(ports->At(0), 3), 1);

@@ -323,10 +323,10 @@ TEST_F(ConfigPagesTest, EmailPagePortsAndTestMail)
     EXPECT_EQ(m_form->port->value(), 25); // the typed port is replaced by the stored one
 
     // The test mail checks the server and the recipients first.
-    m_form->smtpAddr->clear();
+    Type(m_form->smtpAddr, QString());
     QTest::mouseClick(m_form->btnSendTestEmail, Qt::LeftButton);
     EXPECT_EQ(m_notices.last().text, SettingsText("K6935_SMTPNotEmpty"));
-    m_form->smtpAddr->setText(QStringLiteral(" smtp.example.org "));
+    Type(m_form->smtpAddr, QStringLiteral(" smtp.example.org "));
     QTest::mouseClick(m_form->btnSendTestEmail, Qt::LeftButton);
     EXPECT_EQ(m_notices.last().text, SettingsText("K6929_EmailNotEmpty"));
 
@@ -334,12 +334,12 @@ TEST_F(ConfigPagesTest, EmailPagePortsAndTestMail)
     // mail and a server that is gone each say so, and the button waits for the answer.
     SmtpServer smtp;
     ASSERT_TRUE(smtp.Start({false, QStringLiteral("mailer"), QStringLiteral("smtp-Right-9")}));
-    m_form->receiver3->setText(QStringLiteral(" ops@example.org "));
-    m_form->smtpAddr->setText(QStringLiteral(" 127.0.0.1 "));
+    Type(m_form->receiver3, QStringLiteral(" ops@example.org "));
+    Type(m_form->smtpAddr, QStringLiteral(" 127.0.0.1 "));
     m_form->port->setValue(smtp.Port());
-    m_form->user->setText(QStringLiteral(" mailer "));
+    Type(m_form->user, QStringLiteral(" mailer "));
     m_form->sender->setText(QStringLiteral("vms@example.org"));
-    m_form->subject->setText(QStringLiteral(" Hello "));
+    Type(m_form->subject, QStringLiteral(" Hello "));
     const auto sendTestMail = [this] {
         const int before = m_notices.size();
         QTest::mouseClick(m_form->btnSendTestEmail, Qt::LeftButton);
@@ -349,7 +349,7 @@ TEST_F(ConfigPagesTest, EmailPagePortsAndTestMail)
         return m_notices.last().text;
     };
     EXPECT_EQ(sendTestMail(), SettingsText("K0461_PasswordErr"));
-    m_form->password->setText(QStringLiteral("smtp-Right-9"));
+    Type(m_form->password, QStringLiteral("smtp-Right-9"));
     EXPECT_EQ(sendTestMail(), SettingsText("K2359_SendSuccess"));
     ASSERT_TRUE(smtp.WaitForMessages(1, 10000));
     const QByteArray message = smtp.Messages().first();

@@ -19,6 +19,7 @@
 
 class IJXCallback;
 class QAbstractButton;
+class QLineEdit;
 
 // A fresh data folder and desktop configuration folder, the operator's rights, answers for file dialogs
 // and message boxes, and a record of the notices and settings-changed codes of one test.
@@ -43,6 +44,8 @@ protected:
     static void ClickDefault(SysConfig* frame);
     // Clicks a check box or radio button on its painted indicator; the button must be shown.
     static void ClickBox(QAbstractButton* box);
+    // Types text into a line edit by keys, in place of what it held.
+    static void Type(QLineEdit* edit, const QString& text);
     // The page of a row of the frame, as its class.
     template <class Page> Page* PageOf(SysConfig* frame, int row)
     {
