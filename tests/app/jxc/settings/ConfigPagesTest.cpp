@@ -1,6 +1,7 @@
 // The sub-pages of the system configuration frame as the operator uses them: what each shows, stores,
 // refuses and tells.
 #include "SettingsFixture.h"
+#include "support/WidgetClicks.h"
 
 #include "settings/SettingsText.h"
 #include "settings/config/AlarmConfig.h"
@@ -108,7 +109,7 @@ TEST_F(ConfigPagesTest, FileSavePageFolders)
     EXPECT_EQ(m_form->imgpath->text(), QStringLiteral("/srv/pictures"));
     EXPECT_EQ(m_asked.size(), 3);
 
-    m_form->imgpath->setText(QStringLiteral("typed/by hand"));
+    Type(m_form->imgpath, QStringLiteral("typed/by hand"));
     ClickSave(m_frame);
     EXPECT_EQ(Config()->GetFileOption().recordFolder, QStringLiteral("C:/Record/Cam"));
     EXPECT_EQ(Config()->GetFileOption().pictureFolder, QStringLiteral("typed/by hand"));
@@ -149,7 +150,8 @@ TEST_F(ConfigPagesTest, PlaybackPageValues)
     EXPECT_EQ(m_form->leditDelay->text(), QStringLiteral("17"));
     EXPECT_TRUE(m_form->mergerate->isHidden());
     static_cast<PlaybackConfig*>(m_frame->GetPage(SysConfig::RowPlayback))->setSearchLocation(1);
-    m_form->leditAdvance->setText(QString());
+    m_frame->show();
+    Type(m_form->leditAdvance, QString());
     ClickSave(m_frame);
     EXPECT_EQ(Config()->GetPlaybackOption().prePlaySeconds, 3600);
     EXPECT_EQ(Config()->GetPlaybackOption().searchLocation, 1);
@@ -175,14 +177,19 @@ TEST_F(ConfigPagesTest, VideoPagePlayModeAndDecoder)
     m_frame->show();
     EXPECT_TRUE(m_form->playdelay->isVisible());
     EXPECT_EQ(m_form->playdelay->text(), QStringLiteral("20"));
-    m_form->playmode->setCurrentIndex(0);
+    const auto choose = [](QComboBox* box, int index) {
+        ASSERT_TRUE(WidgetClicks::ClickComboEntry(box, box->itemText(index)))
+            << box->objectName().toStdString();
+        ASSERT_EQ(box->currentIndex(), index);
+    };
+    choose(m_form->playmode, 0);
     EXPECT_FALSE(m_form->playdelay->isVisible());
     EXPECT_FALSE(m_form->label_warn->isVisible());
-    m_form->playmode->setCurrentIndex(1);
+    choose(m_form->playmode, 1);
     EXPECT_TRUE(m_form->lDelayTips->isVisible());
 
-    m_form->harddecoder->setCurrentIndex(1 - Config()->GetVideoOption().decoder);
-    m_form->snapshots->setCurrentIndex(3);
+    choose(m_form->harddecoder, 1 - Config()->GetVideoOption().decoder);
+    choose(m_form->snapshots, 3);
     const int notices = m_notices.size();
     ClickSave(m_frame);
     ASSERT_EQ(m_notices.size(), notices + 2);
