@@ -64,8 +64,8 @@ TEST_F(ConfigPagesTest, CommonPageRegistersWithTheSystemAtOnce)
     m_frame->show();
     Show(SysConfig::RowCommon);
     EXPECT_TRUE(m_form->keeplogtime->isHidden());
-    ClickBox(m_form->runstartup);
-    ClickBox(m_form->restorelast);
+    WidgetClicks::ClickBox(m_form->runstartup);
+    WidgetClicks::ClickBox(m_form->restorelast);
     ASSERT_TRUE(m_form->runstartup->isChecked());
     ASSERT_TRUE(m_form->restorelast->isChecked());
     ClickSave(m_frame);
@@ -76,7 +76,7 @@ TEST_F(ConfigPagesTest, CommonPageRegistersWithTheSystemAtOnce)
     // Unchecking and leaving unregisters through the comparison, gives no notice, and the reload that
     // follows registers again what is stored.
     m_frame->show();
-    ClickBox(m_form->runstartup);
+    WidgetClicks::ClickBox(m_form->runstartup);
     ASSERT_FALSE(m_form->runstartup->isChecked());
     const int notices = m_notices.size();
     m_frame->hide();
@@ -323,10 +323,10 @@ TEST_F(ConfigPagesTest, EmailPagePortsAndTestMail)
     EXPECT_TRUE(m_form->ssl->isHidden());
     EXPECT_EQ(m_form->password->echoMode(), QLineEdit::Password);
     EXPECT_EQ(m_form->port->value(), 25);
-    ClickBox(m_form->smartTLS);
+    WidgetClicks::ClickBox(m_form->smartTLS);
     EXPECT_EQ(m_form->port->value(), 587);
     m_form->port->setValue(2525);
-    ClickBox(m_form->noEncrypt);
+    WidgetClicks::ClickBox(m_form->noEncrypt);
     EXPECT_EQ(m_form->port->value(), 25); // the typed port is replaced by the stored one
 
     // The test mail checks the server and the recipients first.

@@ -118,7 +118,7 @@ TEST_F(PopupConfigTest, SavingStoresEachChannelOnceAndAnnouncesANewStream)
 {
     QSignalSpy streams(m_panel.get(), &PopupConfig::SigStreamSwitch);
     m_panel->show(); // showing shows what is stored
-    ClickBox(m_form->checkBox);
+    WidgetClicks::ClickBox(m_form->checkBox);
     ASSERT_TRUE(m_form->checkBox->isChecked());
     if (!m_form->treeViewGroup->isExpanded(Row(0)->index()))
         WidgetClicks::ClickBranch(m_form->treeViewGroup, Row(0)->index());
@@ -152,7 +152,7 @@ TEST_F(PopupConfigTest, SavingStoresEachChannelOnceAndAnnouncesANewStream)
 TEST_F(PopupConfigTest, CloseDropsEditsAndDefaultRestores)
 {
     m_panel->show();
-    ClickBox(m_form->checkBox);
+    WidgetClicks::ClickBox(m_form->checkBox);
     ASSERT_TRUE(m_form->checkBox->isChecked());
     QTest::mouseClick(m_form->btnclose, Qt::LeftButton);
     EXPECT_FALSE(m_panel->isVisible());

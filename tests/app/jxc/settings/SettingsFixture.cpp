@@ -13,10 +13,6 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QAbstractButton>
 #include <QTest>
 
 namespace {
@@ -99,17 +95,6 @@ SysConfig* SettingsFixture::NewFrame()
 void SettingsFixture::ClickSave(SysConfig* frame)
 {
     QTest::mouseClick(frame->GetForm()->btnSave, Qt::LeftButton);
-}
-
-void SettingsFixture::ClickBox(QAbstractButton* box)
-{
-    ASSERT_TRUE(box && box->isVisible()) << (box ? box->objectName().toStdString() : std::string());
-    QStyleOptionButton option;
-    option.initFrom(box);
-    const bool radio = qobject_cast<QRadioButton*>(box) != nullptr;
-    const QRect indicator = box->style()->subElementRect(
-        radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, box);
-    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, indicator.center());
 }
 
 void SettingsFixture::Type(QLineEdit* edit, const QString& text)

@@ -18,7 +18,6 @@
 #include <vector>
 
 class IJXCallback;
-class QAbstractButton;
 class QLineEdit;
 
 // A fresh data folder and desktop configuration folder, the operator's rights, answers for file dialogs
@@ -42,8 +41,6 @@ protected:
     // The frame's "Save" and "Default" buttons pressed by the mouse.
     static void ClickSave(SysConfig* frame);
     static void ClickDefault(SysConfig* frame);
-    // Clicks a check box or radio button on its painted indicator; the button must be shown.
-    static void ClickBox(QAbstractButton* box);
     // Types text into a line edit by keys, in place of what it held.
     static void Type(QLineEdit* edit, const QString& text);
     // The page of a row of the frame, as its class.
