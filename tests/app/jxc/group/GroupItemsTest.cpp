@@ -4,6 +4,8 @@
 
 #include "support/WidgetClicks.h"
 
+#include "../shell/program/RowIcons.h"
+
 #include "group/AlarmInItemEdit.h"
 #include "Plimsa/VMSDelegate.h"
 #include "group/CopyToDlg.h"
@@ -129,19 +131,7 @@ protected:
     void ClickAction(const QModelIndex& index, int action) const
     {
         QTableView* table = m_page->findChild<QTableView*>(QStringLiteral("tableWidgetGroupItem"));
-        auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
-        ASSERT_TRUE(delegate);
-        QStyleOptionViewItem option;
-        option.initFrom(table->viewport());
-        option.rect = table->visualRect(index);
-        option.state |= QStyle::State_MouseOver;
-        for (const VMSDelegate::ActionSlot& slot : delegate->ActionRects(option, index)) {
-            if (slot.number == action) {
-                QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, slot.rect.center());
-                return;
-            }
-        }
-        FAIL() << "no action " << action;
+        EXPECT_TRUE(ClickRowIcon(table, index, action)) << "no action " << action;
     }
     QModelIndex TableRow(const IVMSData* input, int column) const
     {

@@ -2,6 +2,8 @@
 // cameras: tables, file search, playback, download and disk states.
 #include "record/server/PageRecordServerConfig.h"
 
+#include "../shell/program/RowIcons.h"
+
 #include "download/DownloadRecManager.h"
 #include "download/RecordClipDialog.h"
 #include "download/player/JXCPlayer.h"
@@ -146,21 +148,8 @@ protected:
         QTest::mouseClick(pages->viewport(), Qt::LeftButton, Qt::NoModifier,
                           pages->visualItemRect(pages->item(page)).center());
         ASSERT_TRUE(table->isVisible());
-        const QModelIndex index = table->model()->index(row, column);
-        table->scrollTo(index);
-        auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
-        ASSERT_TRUE(delegate);
-        QStyleOptionViewItem option;
-        option.initFrom(table->viewport());
-        option.rect = table->visualRect(index);
-        option.state |= QStyle::State_MouseOver;
-        for (const VMSDelegate::ActionSlot& slot : delegate->ActionRects(option, index)) {
-            if (slot.number == action) {
-                QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, slot.rect.center());
-                return;
-            }
-        }
-        FAIL() << "no action " << action;
+        EXPECT_TRUE(ClickRowIcon(table, table->model()->index(row, column), action))
+            << "no action " << action;
     }
     // Ticks or unticks a disk's row where the disk table paints its check box.
     void ClickDiskCheck(int row)
