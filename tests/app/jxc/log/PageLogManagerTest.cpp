@@ -11,6 +11,7 @@
 #include "base/FileChoosers.h"
 #include "base/MultiComboBox.h"
 
+#include "Dovrel/IVMSDataUSR.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/VMSPagedFilterModel.h"
@@ -156,4 +157,29 @@ TEST_F(PageLogManagerTest, BackUpWritesEveryRowAndClearLeavesWhoClearedIt)
     EXPECT_EQ(m_page->GetModel()->GetRowCount(), 0);
     Search();
     EXPECT_EQ(Column(LogRules::ColOperation), QStringList{"Clear log"});
+}
+
+// The server refuses a clear from an account without the log right: the page says nothing and keeps the rows.
+TEST_F(PageLogManagerTest, ARefusedClearKeepsTheRowsShown)
+{
+    Search();
+    const QStringList shown = Column(LogRules::ColOperation);
+    ASSERT_FALSE(shown.isEmpty());
+    RefPtr<IVMSDataUSR> clerk(IVMSDataUSR::CreateObject());
+    clerk->SetName(QStringLiteral("clerk"));
+    clerk->SetType(USER_TYPE_ADMIN);
+    clerk->SetAuthority(UA_AccountManager, true);
+    clerk->SetPwd(QStringLiteral("Clerk-Pass-42"));
+    ASSERT_EQ(JXCAddUser(m_server, clerk.get()), 0);
+    ASSERT_EQ(JXCUserLogin(m_server, QStringLiteral("clerk"), QStringLiteral("Clerk-Pass-42")), 0);
+    ZODUD::MessageBox::SetAnswerer(
+        [](QMessageBox::Icon, const QString&, const QString&, int) { return int(QMessageBox::Ok); });
+    TakeNotices();
+    QTest::mouseClick(Form()->m_buttonLogClear, Qt::LeftButton);
+    EXPECT_EQ(Column(LogRules::ColOperation), shown);
+    EXPECT_TRUE(TakeNotices().isEmpty());
+    // the store still holds them: the log read again shows them
+    Search();
+    EXPECT_GE(Column(LogRules::ColOperation).size(), shown.size());
+    EXPECT_FALSE(Column(LogRules::ColOperation).contains(QStringLiteral("Clear log")));
 }
