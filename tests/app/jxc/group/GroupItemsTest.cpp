@@ -30,6 +30,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -537,4 +538,34 @@ TEST_F(GroupItemsTest, AnOnvifItemHasNoThirdStreamAndAFailedStoreIsTold)
     EXPECT_TRUE(shown);
     EXPECT_EQ(TakeNotices(), QStringList{QStringLiteral("Failed: Saving failed.")});
     EXPECT_FALSE(StoredGroup(group->GetID()));
+}
+
+// The devices ticked are taken in the list's own order, however the table was sorted.
+TEST_F(GroupItemsTest, GroupsFromDevicesFollowTheListsOrderNotTheSortedTable)
+{
+    for (const char* name : {"Alpha", "Beta", "Cedar"})
+        AddDevice(QString::fromLatin1(name), 1, 0);
+    Load();
+    WhenShown<CreateGroupByDeviceDlg>([](CreateGroupByDeviceDlg* dialog) {
+        auto* table = dialog->findChild<QTableView*>(QStringLiteral("tableWidgetDevice"));
+        QHeaderView* header = table->horizontalHeader();
+        const QPoint nameColumn(header->sectionViewportPosition(1) + header->sectionSize(1) / 2,
+                                header->height() / 2);
+        // by name, then the other way round: Cedar, Beta, Alpha
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, nameColumn);
+        if (table->model()->index(0, 1).data().toString() != QStringLiteral("Cedar"))
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, nameColumn);
+        ASSERT_EQ(table->model()->index(0, 1).data().toString(), QStringLiteral("Cedar"));
+        ASSERT_EQ(table->model()->index(1, 1).data().toString(), QStringLiteral("Beta"));
+        ClickRowCheck(table, table->model()->index(0, 0));
+        ClickRowCheck(table, table->model()->index(1, 0));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnConfirm")), Qt::LeftButton);
+    });
+    Click("btnCreateGroupByDev");
+    ASSERT_TRUE(WaitFor([&] { return Tree()->getModel()->findItems(QStringLiteral("Cedar")).size() == 1; }));
+    RefPtr<IVMSList> groups(IVMSList::CreateObject());
+    ASSERT_EQ(JXCGetGroupList(m_server, groups.get(), 0), 3);
+    // made in the list's order: Beta before Cedar
+    EXPECT_EQ(static_cast<IVMSDataGRP*>(groups->At(0))->GetName(), QStringLiteral("Beta"));
+    EXPECT_EQ(static_cast<IVMSDataGRP*>(groups->At(1))->GetName(), QStringLiteral("Cedar"));
 }
