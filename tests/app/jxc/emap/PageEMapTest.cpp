@@ -947,3 +947,22 @@ TEST_F(PageEMapTest, AGalleryNodeFlashesOnceForAlarmsThatComeTogether)
     Event(73, 1, VMS_EVENT_START);
     EXPECT_EQ(flashes(), 1);
 }
+
+// A map whose name cannot be read stands in the gallery as "??".
+TEST_F(PageEMapTest, TheGalleryNamesAMapItCannotReadWithQuestionMarks)
+{
+    const uint32_t hall = AddMap(m_group->GetID(), QStringLiteral("Hall map"));
+    const uint32_t yard = AddMap(m_other->GetID(), QStringLiteral("Yard map"));
+    StorePoints(yard, hall, m_group->GetID(), 0, {{100, 100}});
+    RefPtr<IVMSDataEMAPBinder> lost = StoredBinder(hall);
+    lost->SetMapId(999);
+    ASSERT_EQ(JXCUpdateEMapBinder(m_server, lost.get()), 0);
+    Settle();
+    ShowGroup(m_other->GetID());
+    ASSERT_TRUE(Opened());
+    QTest::mouseClick(m_page->form()->btnoverview, Qt::LeftButton);
+    EmGalleryView* view = m_page->gallery()->View();
+    ASSERT_TRUE(view->FindNode(hall) && view->FindNode(yard));
+    EXPECT_EQ(view->FindNode(hall)->Text(), QStringLiteral("??"));
+    EXPECT_EQ(view->FindNode(yard)->Text(), QStringLiteral("Yard map"));
+}
