@@ -85,6 +85,7 @@ void EMapItem::setName(const QString& name)
     const int w = fontMetrics().horizontalAdvance(name) + kNamePadding;
     setFixedWidth(w);
     m_nameLabel->setFixedWidth(w);
+    m_nameLabel->setElidedText(name);
     ShowName();
 }
 
@@ -112,11 +113,10 @@ QLabel* EMapItem::nameLabel() const
 
 void EMapItem::ShowName()
 {
-    m_nameLabel->setWordWrap(m_selected);
     if (m_selected)
-        m_nameLabel->setText(m_name);
+        m_nameLabel->setAutoCutText();
     else
-        m_nameLabel->SetCutText(m_name, m_nameLabel->width());
+        m_nameLabel->setElidedText(m_name);
     // the item shows the name as its own plain tool tip; the label takes no mouse
     m_nameLabel->setToolTip(QString());
 }
@@ -197,12 +197,7 @@ void EMapItem::paintEvent(QPaintEvent* event)
     fill.setAlpha(m_selected ? kSelectedAlpha : 0);
     painter.fillRect(rect(), fill);
     // a selected item grows to show its whole name
-    int wanted = kItemHeight;
-    if (m_selected) {
-        const QRect needed = m_nameLabel->fontMetrics().boundingRect(
-            QRect(0, 0, width(), 10000), Qt::TextWordWrap | Qt::AlignHCenter, m_name);
-        wanted = needed.height() + kNameTop;
-    }
+    const int wanted = m_selected ? m_nameLabel->textNeedHeight() + kNameTop : kItemHeight;
     if (height() != wanted)
         resize(width(), wanted);
     ShowName();

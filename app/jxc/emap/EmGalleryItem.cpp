@@ -69,8 +69,12 @@ QRectF EmGalleryItem::boundingRect() const
 QPainterPath EmGalleryItem::shape() const
 {
     QPainterPath path;
-    // roundness 3 of the rectangle's size, as QPainterPath::addRoundRect (rect, 3) draws it
-    path.addRoundedRect(QRectF(-kWidth / 2, -kHeight / 2, kWidth, kHeight), 3, 3, Qt::RelativeSize);
+    // roundness 3 made uniform around the wider than high rectangle, as QPainterPath::addRoundRect
+    // (rect, 3) draws it: the horizontal roundness shrinks by height / width
+    constexpr int kRoundness = 3;
+    const int horizontal = static_cast<int>(kRoundness * kHeight / kWidth);
+    path.addRoundedRect(QRectF(-kWidth / 2, -kHeight / 2, kWidth, kHeight), horizontal, kRoundness,
+                        Qt::RelativeSize);
     return path;
 }
 

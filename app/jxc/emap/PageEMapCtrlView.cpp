@@ -358,7 +358,6 @@ void PageEMapCtrlView::LoadGroups()
     }
     m_ui->treeView->GetModel()->Clear();
     m_ui->treeView->InitData(groups.get());
-    m_ui->treeView->expandAll();
     if (m_ui->treeView->GetModel()->rowCount() > 0)
         m_ui->treeView->setCurrentIndex(m_ui->treeView->GetModel()->index(0, 0));
 }
@@ -421,7 +420,7 @@ int PageEMapCtrlView::OnDataChangeEvent(VMSAppEvent* event)
             openMap(group->GetEMapBinderID(), false);
             selectGroup(m_ui->treeView->currentIndex());
             refreshChannelStates(shown.get());
-            refreshItemStates();
+            refreshItemStates(shown.get());
             return 0;
         }
         case VMS_NOTIFY_DELETE:
@@ -521,6 +520,11 @@ bool PageEMapCtrlView::eventFilter(QObject* watched, QEvent* event)
     if (watched == this && event->type() == QEvent::WindowActivate)
         OnUISettled();
     return ZODUD::PageBase::eventFilter(watched, event);
+}
+
+void PageEMapCtrlView::paintEvent(QPaintEvent* event)
+{
+    ZODUD::PageBase::paintEvent(event);
 }
 
 void PageEMapCtrlView::resizeEvent(QResizeEvent* event)

@@ -51,12 +51,6 @@ void NotifyFailure(const char* text)
 {
     Notify("K2356_Fail", text);
 }
-
-// A missing right stays on screen until the operator closes it or acts again.
-void NotifyRefusal(const char* text)
-{
-    ZODUD::NotifierManager::instance().notifyUntilClosed(Tr("K2356_Fail"), Tr(text));
-}
 } // namespace
 
 bool PageEMapCtrlView::hasMemberRight(uint32_t id, uint32_t groupId, int kind) const
@@ -216,7 +210,7 @@ void PageEMapCtrlView::placeMap(const MapLoad& load, bool fresh)
     for (int i = 0; i < binder->GetHotZoneCount(); ++i)
         addMapItem(EMapKindHotZone, *binder->FindHotZoneByIndex(i), false, true);
     if (denied)
-        NotifyRefusal("K0215_TheresChannelNoAuth");
+        NotifyFailure("K0215_TheresChannelNoAuth");
     if (fresh)
         m_history.clear();
     if (m_history.isEmpty() || m_history.last() != binderId)
@@ -282,7 +276,7 @@ void PageEMapCtrlView::OnAddItem(QPoint pos, QString message)
     const int source = drag->GetSoruceType();
     const uint32_t id = drag->GetIDs().first();
     if (!hasMemberRight(id, drag->GetGroupId(), source == PreviewDragDropMSg::AlarmInItems ? 1 : 0)) {
-        NotifyRefusal("K4755_ErrNoPri");
+        NotifyFailure("K4755_ErrNoPri");
         return;
     }
     EMapPointItem point;
@@ -418,7 +412,7 @@ int PageEMapCtrlView::treeGroupWithRight(bool quietWithoutGroup)
     if (group < 1 && quietWithoutGroup)
         return 0;
     if (group < 1 || !hasGroupRight(static_cast<uint32_t>(group))) {
-        NotifyRefusal("K4755_ErrNoPri");
+        NotifyFailure("K4755_ErrNoPri");
         return 0;
     }
     return group;

@@ -107,6 +107,7 @@ void CreateGroupByDeviceDlg::UpdateCounter()
 
 void CreateGroupByDeviceDlg::OnDevDlgFiltering(const QString& text)
 {
+    // the expression's case sensitivity governs the proxy's (see VMSPagedFilterModel)
     m_proxy->setFilterRegExp(
         QRegExp(GroupRules::ItemFilterPattern(text), Qt::CaseSensitive, QRegExp::RegExp));
     UpdateCounter();

@@ -338,7 +338,9 @@ int PageGroupManager::OnDataChangeEvent(VMSAppEvent* event)
         if (event->GetOperation() == VMS_NOTIFY_MODIFY && device && before) {
             if (!device->IsAccessConfidentialEqual(before) && m_videoEditor)
                 emit m_videoEditor->SignalDeviceKeyChanged(static_cast<int>(device->GetID()));
-            emit AppRequests::Instance().sigDevicePreviewChanged(this, device, true);
+            // an open preview of the device reloads its sub-devices when their password changed
+            if (!device->GetSubDevPwd().isEmpty() && device->GetSubDevPwd() != before->GetSubDevPwd())
+                emit AppRequests::Instance().sigDevicePreviewChanged(this, device, true);
         }
         return 0;
     }

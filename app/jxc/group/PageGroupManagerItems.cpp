@@ -36,6 +36,8 @@
 #include <QStandardItem>
 #include <QStandardItemModel>
 
+#include <functional>
+
 #include <vector>
 
 namespace {
@@ -388,15 +390,22 @@ void PageGroupManager::on_btnImportSelect_clicked()
     QStandardItemModel* model = available->getModel();
     bool anyDevice = false;
     std::vector<IVMSData*> inputs;
+    // every fully checked child is taken, and the walk goes on into its own children
+    const std::function<void(QStandardItem*)> walk = [&](QStandardItem* node) {
+        for (int child = 0; child < node->rowCount(); ++child) {
+            QStandardItem* item = node->child(child);
+            if (item->checkState() != Qt::Checked)
+                continue;
+            inputs.push_back(available->getItemData(item));
+            walk(item);
+        }
+    };
     for (int row = 0; row < model->rowCount(); ++row) {
         QStandardItem* device = model->item(row);
         if (device->checkState() == Qt::Unchecked)
             continue;
         anyDevice = true;
-        for (int child = 0; child < device->rowCount(); ++child) {
-            if (device->child(child)->checkState() == Qt::Checked)
-                inputs.push_back(available->getItemData(device->child(child)));
-        }
+        walk(device);
     }
     if (!anyDevice) {
         const int kind = NodeKind(current);

@@ -145,12 +145,14 @@ void VideoItemEdit::StartPreview(IVMSDataGRPVideoItem* item)
         item->SetStreamType(kStreamMain);
     QString address;
     if (m_device && m_device->IsCloudTunnel()) {
-        address = m_device->GetStreamURL(item->GetChnIndex(), item->GetStreamType(), false);
+        address = m_device->GetStreamURL(item->GetChnIndex(), item->GetStreamType(), true);
+        // the address carries the device's password: the log shows it masked
+        VMSDBG_Printf_f(0x1, 5, "VideoItemEdit::startPreview", "videoitemedit==>url=%s,chidx=%d,stream=%d",
+                        VMSUrlText::MaskSecrets(address).toUtf8().constData(), item->GetChnIndex(),
+                        item->GetStreamType());
         // Cloud addresses carry the installation's stream credential when it sets one.
         const QString user = DevicesStatusServices::PreviewStreamUser();
         address = VMSUrlText::WithUser(VMSUrlText::WithoutUser(address), user, user, true);
-        VMSDBG_Printf_f(0x1, 5, "VideoItemEdit::startPreview", "videoitemedit==>chidx=%d,stream=%d",
-                        item->GetChnIndex(), item->GetStreamType());
     } else {
         address = item->GetURL(item->GetStreamType(), item->GetDevUser(), item->GetDevPwd());
     }

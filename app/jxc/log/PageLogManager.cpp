@@ -37,12 +37,12 @@ QString Tr(const char* key)
     return QCoreApplication::translate("QObject", key);
 }
 
-// The edit's local date and time as UTC milliseconds, to the second.
-int64_t UtcMs(const QDateTime& local)
+// The edit's local date and time turned into UTC and copied field by field, to the second.
+CJXTime UtcTime(const QDateTime& local)
 {
-    QDateTime whole = local;
-    whole.setTime(QTime(local.time().hour(), local.time().minute(), local.time().second()));
-    return whole.toUTC().toMSecsSinceEpoch();
+    const QDateTime utc = local.toUTC();
+    return CJXTime(utc.date().year(), utc.date().month(), utc.date().day(), utc.time().hour(),
+                   utc.time().minute(), utc.time().second());
 }
 } // namespace
 
@@ -173,10 +173,10 @@ void PageLogManager::OnSystemLogSearch()
 {
     RefPtr<IVMSCmdLOG> command(IVMSCmdLOG::CreateObject());
     IVMSCmdLOG::tag_CMD_ITEM& item = command->GetValue();
-    item.start = UtcMs(m_ui->m_start_time->dateTime());
-    item.end = UtcMs(m_ui->m_end_time->dateTime());
+    item.start = UtcTime(m_ui->m_start_time->dateTime());
+    item.end = UtcTime(m_ui->m_end_time->dateTime());
     const int type = m_ui->m_logtypecbx->currentIndex();
-    switch (LogRules::CheckSearch(item.start, item.end, type)) {
+    switch (LogRules::CheckSearch(item.start.GetTicks(), item.end.GetTicks(), type)) {
     case LogRules::SearchCheck::TimeReversed:
         ZODUD::NotifierManager::instance().notify(Tr("K4505_Fail"), Tr("K4754_ErrMsgAboutTime"), 1, "#");
         return;

@@ -2,12 +2,13 @@
 
 #include "record/GroupTreeFilter.h"
 
+#include "base/DataServer.h"
+
 #include "ui_GroupCopyTo.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSList.h"
 #include "JXBase/RefPtr.h"
-#include "Plimsa/Applicatioin.h"
 #include "Plimsa/GroupTreeView.h"
 
 #include <QCoreApplication>
@@ -23,19 +24,21 @@ QString Tr(const char* key)
 GroupCopyTo::GroupCopyTo(QWidget* parent)
     : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_ui(std::make_unique<Ui::GroupCopyTo>())
 {
-    m_ui->setupUi(GetMainWidget());
-    // the form stands at fixed places: the main widget keeps the form's size
-    GetMainWidget()->setFixedSize(GetMainWidget()->size());
-    setObjectName(QStringLiteral("GroupCopyTo"));
+    // the form's widgets stand at their fixed places on the dialog itself, below its title bar
+    m_ui->setupUi(this);
     SetResizable(false);
     SetMovementMode(1);
     SetTitle(Tr("K0640_CopyTo"));
     SetDefaultButton(ConfirmCancel);
-    connect(m_ui->m_GroupFilter, &QLineEdit::textChanged, this,
-            [this](const QString& text) { FilterGroupTree(m_ui->m_GroupTreeView, text); });
+    connect(m_ui->m_GroupFilter, &QLineEdit::textChanged, this, &GroupCopyTo::FilterGroupTree);
 }
 
 GroupCopyTo::~GroupCopyTo() = default;
+
+void GroupCopyTo::FilterGroupTree(const QString& text)
+{
+    ::FilterGroupTree(m_ui->m_GroupTreeView, text);
+}
 
 GroupTreeView* GroupCopyTo::Tree() const
 {
@@ -52,8 +55,7 @@ void GroupCopyTo::InitGroupTree(IVMSData* source)
     if (!source)
         return;
     RefPtr<IVMSList> groups(IVMSList::CreateObject());
-    ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp();
-    JXCGetGroupList(app ? app->GetServer() : nullptr, groups.get(), 0);
+    JXCGetGroupList(DataServer(m_server), groups.get(), 0);
     GroupTreeView* tree = m_ui->m_GroupTreeView;
     tree->setItemType(GroupTreeView::kShowVideo);
     tree->setUserRole(Qt::UserRole);

@@ -73,7 +73,7 @@ RecordManager::~RecordManager() = default;
 
 JXCServer* RecordManager::Server() const
 {
-    return DataServer(nullptr);
+    return DataServer(m_server);
 }
 
 void RecordManager::InitWidget()
@@ -90,8 +90,7 @@ void RecordManager::InitWidget()
     connect(ui.m_jxrlist, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &RecordManager::OnRecordServerSelectChanged);
     connect(ui.m_tabWidgetSchedule, &QTabWidget::tabBarClicked, this, &RecordManager::OnLoadDevice);
-    connect(ui.lineEdit, &QLineEdit::textChanged, this,
-            [this](const QString& text) { FilterGroupTree(m_ui->m_GroupTreeView, text); });
+    connect(ui.lineEdit, &QLineEdit::textChanged, this, &RecordManager::FilterGroupTree);
     ui.m_tabWidgetSchedule->setCurrentIndex(RecordServerTab);
     ui.m_buttonServerSet->setIcon(
         QIcon(QStringLiteral(":res/default/image/icons/dev/table/config_normal.png")));
@@ -203,7 +202,7 @@ void RecordManager::LoadGroupTree()
     }
     tree->CreateCheckedVideo(groups.get(), GroupTreeView::kShowVideo, Qt::UserRole, false);
     tree->SetCheckVisible(false, Qt::Unchecked);
-    FilterGroupTree(tree, m_ui->lineEdit->text());
+    FilterGroupTree(m_ui->lineEdit->text());
     Restore(tree, spot);
 }
 
@@ -251,6 +250,11 @@ void RecordManager::Restore(GroupTreeView* tree, const TreeSpot& spot)
                 tree->setCurrentIndex(index);
         }
     }
+}
+
+void RecordManager::FilterGroupTree(const QString& text)
+{
+    ::FilterGroupTree(m_ui->m_GroupTreeView, text);
 }
 
 void RecordManager::FillStreamTypes()
@@ -543,6 +547,8 @@ void RecordManager::LoadDeviceRecord(IVMSDataGRPItem* channel)
 {
     RecordScheduleDev* editor = m_ui->m_tabDevRecordSchedule;
     editor->ClearAllLines();
+    // until this channel's schedule has come, a day button must not open another channel's periods
+    editor->DetachAlarmSchedule();
     m_loaded = {};
     m_guard = nullptr;
     const quint64 request = ++m_deviceRequest;
@@ -682,6 +688,7 @@ void RecordManager::CopyServerSettings()
         return;
     }
     GroupCopyTo dialog(this);
+    dialog.SetServer(m_server);
     dialog.InitGroupTree(source);
     if (dialog.exec(ZODUD::ShowModalWindow) == 0)
         return;

@@ -46,6 +46,9 @@ public:
     int OnDataChangeEvent(VMSAppEvent* event) override;
     int OnDataResetEvent(VMSAppEvent* event) override;
 
+    // The server this page works on; the application's when none was set.
+    void SetServer(JXCServer* server) { m_server = server; }
+
     Ui::RecordManager* Form() const { return m_ui.get(); }
     // The schedule of the channel last read from its device (lent), or null.
     const CJXAlarmScheduleCfg* LoadedSchedule() const { return m_guard; }
@@ -71,6 +74,8 @@ private:
     JXCServer* Server() const;
     void LoadRecordServers();
     void LoadGroupTree();
+    // Shows the tree's rows that the text names (GroupTreeFilter.h).
+    void FilterGroupTree(const QString& text);
     // Where the operator stands in the tree: the current group or channel item and the open groups.
     struct TreeSpot
     {
@@ -123,6 +128,7 @@ private:
     };
     PendingRead m_pendingRead;
     CJXAlarmScheduleCfg* m_guard = nullptr;
+    JXCServer* m_server = nullptr;
     RecordPageRules::LoadedChannel m_loaded;
     RefPtr<IVMSDataCHNRec> m_serverRecord;
     RefPtr<IVMSDataCHNRec> m_deviceRecord;

@@ -165,6 +165,11 @@ void RecordScheduleDev::OnWeekCopy(int day)
         m_grid->CopyDay(day, m_copyDialog->GetWeekCopyto());
 }
 
+void RecordScheduleDev::OnTimerLock(int)
+{
+    HideTimeSettings();
+}
+
 void RecordScheduleDev::OnTimerLockAll()
 {
     HideTimeSettings();

@@ -30,6 +30,8 @@ public:
     void DrawSpan(uint32_t day, uint32_t kind, uint32_t start, uint32_t end);
     // A null schedule is ignored: the one attached before stays.
     void SetAlarmSchedule(CJXAlarmScheduleCfg* schedule);
+    // Lets go of the attached schedule: the day buttons open nothing until one is attached again.
+    void DetachAlarmSchedule() { m_schedule = nullptr; }
     CJXAlarmScheduleCfg* AlarmSchedule() const { return m_schedule; }
     int LoadSchedule(IVMSDataCHNRec* record);
     int SaveSchedule(IVMSDataCHNRec* record);
@@ -46,8 +48,8 @@ public slots:
     void OnTimerSetting() {}
     void OnSetErase();
     void OnWeekCopy(int day);
-    // The device editor has no lock buttons: nothing to follow.
-    void OnTimerLock(int) {}
+    // The device editor has no lock buttons: it only closes the pop-ups.
+    void OnTimerLock(int day);
     void OnTimerLockAll();
 
 protected:

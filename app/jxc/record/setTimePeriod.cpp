@@ -198,6 +198,16 @@ void setTimePeriod::on_btn_curTime_clicked()
         m_focused->setTime(QTime::currentTime());
 }
 
+int setTimePeriod::ShownKinds() const
+{
+    const Ui::setTimePeriod& ui = *m_ui;
+    int kinds = 0;
+    kinds |= ui.label_normal->isHidden() ? 0 : JX_DEFENSE_COMMON;
+    kinds |= ui.label_detection->isHidden() ? 0 : JX_DEFENSE_MD;
+    kinds |= ui.label_alarm->isHidden() ? 0 : JX_DEFENSE_ALARM;
+    return kinds;
+}
+
 bool setTimePeriod::CheckPeriods()
 {
     if (FirstRefusedRow(ReadRows()) < 0)
@@ -212,7 +222,7 @@ void setTimePeriod::on_btn_ok_clicked()
         return;
     if (!m_schedule || m_weekday < 0 || m_weekday >= kDays)
         return;
-    SaveRows(ReadRows(), CheckedDays(), *m_schedule);
+    SaveRows(ReadRows(), CheckedDays(), ShownKinds(), *m_schedule);
     done(1);
 }
 

@@ -50,6 +50,8 @@ private:
     void Retranslate();
     // False, after the warning, when a row begins after it ends.
     bool CheckPeriods();
+    // The record kinds (JXEmDefenseType bits) whose column heading shows: those a save writes.
+    int ShownKinds() const;
 
     std::unique_ptr<Ui::setTimePeriod> m_ui;
     CJXAlarmScheduleCfg* m_schedule = nullptr;

@@ -3,7 +3,6 @@
 #include "base/AppRequests.h"
 #include "settings/SettingsText.h"
 #include "settings/help/HelpCenterRules.h"
-#include "settings/help/HelpDocument.h"
 
 #include "ui_PageHelpCenter.h"
 
@@ -74,6 +73,8 @@ PageHelpCenter::PageHelpCenter(QWidget* parent)
     m_form->btnHelp->setMainText(SettingsText("K0067_Help"));
     m_form->btnHelp->setIcon(QIcon(QStringLiteral(":res/default/image/helpcenter/btn_data.png")));
     m_form->btnHelp->setButtonID(kHelpButtonId);
+    m_form->label_help_title->hide();
+    m_form->btnHelp->hide();
     for (const GuideButton& guide : kGuides) {
         NavigationButton* button = m_form->*guide.button;
         button->setMainText(SettingsText(guide.textKey));
@@ -94,19 +95,12 @@ PageHelpCenter::PageHelpCenter(QWidget* parent)
     for (autoFitPushButton* back : {m_form->btnReturn, m_form->btnReturn2, m_form->btnReturn3})
         connect(back, &QPushButton::clicked, this, &PageHelpCenter::OnReturn);
     connect(m_form->btnPlayer, &NavigationButton::clicked, this, &PageHelpCenter::OnOpenPlayer);
-    // The guide ships with the client, so its section is shown.
-    connect(m_form->btnHelp, &NavigationButton::clicked, this, &PageHelpCenter::OnOpenHelp);
     m_form->btnFaceOperation->hide();
 }
 
 PageHelpCenter::~PageHelpCenter()
 {
     delete m_form;
-}
-
-HelpDocument* PageHelpCenter::GetHelpDocument() const
-{
-    return m_document;
 }
 
 void PageHelpCenter::OnShowOperation(int id)
@@ -137,16 +131,6 @@ void PageHelpCenter::OnOpenPlayer(int id)
 {
     // One way to the player program: the main window's tool entry.
     emit AppRequests::Instance().sigOpenPlayerTool();
-}
-
-void PageHelpCenter::OnOpenHelp(int id)
-{
-    if (!m_document) {
-        m_document = new HelpDocument(this);
-        m_document->SetDestroyOnClose(true);
-    }
-    m_document->exec(ZODUD::ShowModeless);
-    m_document->raise();
 }
 
 int PageHelpCenter::OnApplyPermissionRoles()

@@ -4,16 +4,12 @@
 
 #include "Plimsa/PageBase.h"
 
-#include <QPointer>
-
-class HelpDocument;
-
 namespace Ui {
 class PageHelpCenter;
 }
 
-// The help and tools page (page id 205): the player program, the client's own guide, and a small tip
-// wizard whose categories lead to buttons that open the feature pages they name (each enabled by the
+// The help and tools page (page id 205): the player program (its help section stays hidden), and a small
+// tip wizard whose categories lead to buttons that open the feature pages they name (each enabled by the
 // right that guards its page).
 class PageHelpCenter : public ZODUD::PageBase, public JXCDispatcher
 {
@@ -25,8 +21,6 @@ public:
     ~PageHelpCenter() override;
 
     Ui::PageHelpCenter* GetForm() const { return m_form; }
-    // The guide window while it is open.
-    HelpDocument* GetHelpDocument() const;
     int OnApplyPermissionRoles() override;
     int OnDataInitEvent(VMSAppEvent* event) override;
 
@@ -40,10 +34,7 @@ protected slots:
     void OnOpenPlayer(int id);
     void OnOperation(int id);
     void OnReturn();
-    // Shows the client's guide.
-    void OnOpenHelp(int id);
 
 private:
     Ui::PageHelpCenter* m_form;
-    QPointer<HelpDocument> m_document;
 };

@@ -7,6 +7,8 @@
 
 #include "Dovrel/IVMSDataDEV.h"
 
+#include <QDebug>
+#include <QElapsedTimer>
 #include <QWidget>
 
 namespace {
@@ -23,7 +25,10 @@ void OpenPreview(QWidget* parent, IVMSData* record)
     PreviewForm* preview = PreviewOf(parent);
     if (!preview)
         preview = new PreviewForm(parent);
+    QElapsedTimer setup;
+    setup.start();
     preview->SetPreviewData(record, false, false);
+    qDebug() << ">>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>setup time==>" << setup.elapsed();
     preview->exec(ZODUD::ShowModalWindow);
 }
 

@@ -511,10 +511,7 @@ void PageUserManage::on_listWidgetUser_itemPressed(QListWidgetItem* item)
             m_ui->listWidgetUser->setCurrentItem(fresh);
             return;
         }
-        if (m_ui->listWidgetUser->currentItem() != item) {
-            m_ui->listWidgetUser->setCurrentItem(item);
-            ShowAccount(false);
-        }
+        ShowAccount(false);
         return;
     }
     IVMSDataUSR* record = ItemRecord(item);

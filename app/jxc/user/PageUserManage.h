@@ -113,6 +113,9 @@ private:
     void GrantAllResources(bool on);
     void GrantAllResourcesTo(IVMSDataUSR* account, bool on);
     void SetEditable(bool editable);
+    // Resources refused to a click (the logged-in user does not hold them) are told once and the tree
+    // shows the working record again.
+    void TellRefused(int refused);
     void LoadDeviceTree();
     void LoadGroupTree();
     void OnTreeDataChanged(int operation, IVMSData* record, IVMSData* previous);
@@ -129,5 +132,8 @@ private:
     int m_loginType = 0;
     // Rows being filled or set together: their check notices are not the user's.
     bool m_filling = false;
+    // A row's check goes to every tree item at once; their refusals are told together.
+    bool m_settingAllResources = false;
+    int m_refused = 0;
     JXCServer* m_server = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "Dovrel/IVMSList.h"
 #include "Plimsa/Customization.h"
 #include "Plimsa/DAVIrovude.h"
+#include "Plimsa/NotifierManager.h"
 #include "Plimsa/TableHeaderView.h"
 #include "Plimsa/VMSDelegate.h"
 
@@ -37,6 +38,11 @@ constexpr int kGroupItemType = GroupTreeView::kShowVideo;
 constexpr int kClickGroup = 0;
 constexpr int kClickVideo = 1;
 constexpr int kClickAlarmIn = 2;
+
+QString Tr(const char* key)
+{
+    return QCoreApplication::translate("QObject", key);
+}
 
 int ClickType(int kind)
 {
@@ -145,6 +151,12 @@ void PageUserManage::FillRights(IVMSDataUSR* account)
         const QScopedValueRollback<bool> filling(m_filling, true);
         FillRightRows(account->GetType());
         m_rightsHeader->setChecked(0);
+        if (!LoginAccount()) {
+            m_rights->SetReadOnly(readOnly);
+            // no resources of the account shown before stay on view
+            ShowNoData();
+            return;
+        }
         for (int row = 0; row < m_rights->GetRowCount(); ++row) {
             if (account->HaveAuthority(m_rights->RightOfRow(row)))
                 m_rights->SetRowChecked(row, true);
@@ -168,8 +180,9 @@ void PageUserManage::SetEditable(bool editable)
 {
     m_rights->SetReadOnly(!editable);
     m_rightsHeader->SetCheckable(editable);
-    m_ui->treeViewDevice->setEnabled(editable);
-    m_ui->treeViewGroup->setEnabled(editable);
+    // a read-only account's trees still open, so that the channels it holds can be looked at
+    m_ui->treeViewDevice->SetCheckLocked(!editable);
+    m_ui->treeViewGroup->SetCheckLocked(!editable);
 }
 
 void PageUserManage::on_comboBoxUserType_currentIndexChanged(int index)
@@ -190,12 +203,8 @@ void PageUserManage::on_comboBoxUserType_currentIndexChanged(int index)
         m_pending->Copy(listed, 1);
     m_pending->SetType(type);
     UserPageRules::StripRankRights(m_pending.get());
-    if (!admin) {
-        RefPtr<IVMSDataUSR> emptied(IVMSDataUSR::CreateObject());
-        emptied->SetName(m_pending->GetName());
-        emptied->SetType(type);
-        m_pending->CopyAuthority(emptied.get());
-    }
+    if (!admin)
+        UserPageRules::ClearResourceRights(m_pending.get());
     for (VMSTreeView* tree :
          {static_cast<VMSTreeView*>(m_ui->treeViewDevice), static_cast<VMSTreeView*>(m_ui->treeViewGroup)}) {
         const QSignalBlocker block(tree);
@@ -283,26 +292,41 @@ void PageUserManage::on_tableWidgetFunction_itemPressed(const QModelIndex& index
 void PageUserManage::slotDeviceTreeClicked(int type, uint devId, uint chnId, int state)
 {
     const int right = CurrentRight();
-    if (right < 0 || type != VMSTreeView::KindDevice)
+    // the hidden tree also takes a row's check; it holds no resource of this right
+    if (right < 0 || type != VMSTreeView::KindDevice ||
+        UserPageRules::TreeOfRight(right) != UserPageRules::ResourceTree::Devices)
         return;
-    UserPageRules::SetDeviceRight(WorkingRecord(), right, devId, state != Qt::Unchecked, LoginHolds());
+    TellRefused(
+        UserPageRules::SetDeviceRight(WorkingRecord(), right, devId, state != Qt::Unchecked, LoginHolds()));
 }
 
 void PageUserManage::slotGroupTreeClicked(int type, uint groupId, uint chnId, int state)
 {
     const int right = CurrentRight();
-    if (right < 0)
+    if (right < 0 || UserPageRules::TreeOfRight(right) != UserPageRules::ResourceTree::Groups)
         return;
     const bool on = state != Qt::Unchecked;
     const int click = ClickType(type);
     if (click == kClickVideo || click == kClickAlarmIn) {
-        UserPageRules::SetGroupRight(WorkingRecord(), right, {{groupId, chnId, click - 1}}, on, LoginHolds());
+        TellRefused(UserPageRules::SetGroupRight(WorkingRecord(), right, {{groupId, chnId, click - 1}}, on,
+                                                 LoginHolds()));
     } else if (click == kClickGroup) {
         RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
         if (JXCGetGroup(GetServer(), groupId, group.get()) == 0)
-            UserPageRules::SetGroupRight(WorkingRecord(), right, UserPageRules::ItemsOfGroup(group.get()), on,
-                                         LoginHolds());
+            TellRefused(UserPageRules::SetGroupRight(
+                WorkingRecord(), right, UserPageRules::ItemsOfGroup(group.get()), on, LoginHolds()));
     }
+}
+
+void PageUserManage::TellRefused(int refused)
+{
+    m_refused += refused;
+    if (m_settingAllResources || m_refused == 0)
+        return;
+    m_refused = 0;
+    ZODUD::NotifierManager::instance().notify(Tr("K2356_Fail"), Tr("K4755_ErrNoPri"), 1, "#");
+    // the ticks the tree shows are those the account will be saved with
+    ShowResourceTree(WorkingRecord());
 }
 
 void PageUserManage::OnsigItemCheckStateChange(const QModelIndex& index)
@@ -317,8 +341,14 @@ void PageUserManage::OnsigItemCheckStateChange(const QModelIndex& index)
     if (operatorType && checked)
         return;
     const Qt::CheckState state = checked ? Qt::Checked : Qt::Unchecked;
-    m_ui->treeViewDevice->SetAllItemCheckState(state);
-    m_ui->treeViewGroup->SetAllItemCheckState(state);
+    {
+        // every item the trees report counts; one notice says what was refused
+        const QScopedValueRollback<bool> all(m_settingAllResources, true);
+        m_refused = 0;
+        m_ui->treeViewDevice->SetAllItemCheckState(state);
+        m_ui->treeViewGroup->SetAllItemCheckState(state);
+    }
+    TellRefused(0);
 }
 
 void PageUserManage::AuthorityHeaderCheckChange(bool checkstate)
@@ -390,6 +420,9 @@ void PageUserManage::OnTreeDataChanged(int operation, IVMSData* record, IVMSData
         return;
     }
     const QSignalBlocker block(tree);
+    // the update works on checkable items; the tree is then returned to its former state
+    const bool locked = tree->IsCheckLocked();
+    tree->SetCheckLocked(false);
     switch (operation) {
     case VMS_NOTIFY_ADD:
         tree->addItem(record);
@@ -414,5 +447,6 @@ void PageUserManage::OnTreeDataChanged(int operation, IVMSData* record, IVMSData
         break;
     }
     tree->setCheckable(true);
+    tree->SetCheckLocked(locked);
     ShowResourceTree(WorkingRecord());
 }

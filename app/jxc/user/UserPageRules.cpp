@@ -5,6 +5,7 @@
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPAlarmInItem.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "JXBase/RefPtr.h"
 
 #include <algorithm>
 
@@ -80,6 +81,16 @@ void StripRankRights(IVMSDataUSR* account)
         account->SetAuthority(UA_AccountManager, false);
         account->SetAuthority(UA_LogSearch, false);
     }
+}
+
+void ClearResourceRights(IVMSDataUSR* account)
+{
+    if (!account)
+        return;
+    RefPtr<IVMSDataUSR> functions(IVMSDataUSR::CreateObject());
+    for (UserAuthority right : account->GetAuthority())
+        functions->SetAuthority(right, true);
+    account->CopyAuthority(functions.get());
 }
 
 std::vector<int> VisibleAccounts(const std::vector<Account>& accounts, const QString& loginName)

@@ -32,6 +32,9 @@ std::vector<int> RightRows(int accountType, bool showPeopleCounting, bool showBr
 // Rights an account of its type may not keep: 6 for an administrator, 0 and 6 for an operator.
 void StripRankRights(IVMSDataUSR* account);
 
+// Empties an account's device and group rights; its function rights stay.
+void ClearResourceRights(IVMSDataUSR* account);
+
 // An account as the page sees it in the store.
 struct Account
 {

@@ -80,6 +80,6 @@ bool Matches(const IVMSDataLOG& log, const IVMSCmdLOG::tag_CMD_ITEM& command)
     const int64_t at = UnpackTime(log.GetValue().time);
     // The packed time holds whole seconds: compare the range to the second.
     const auto second = [](int64_t ms) { return ms >= 0 ? ms / kMsPerSecond : (ms - 999) / kMsPerSecond; };
-    return second(at) >= second(command.start) && second(at) <= second(command.end);
+    return second(at) >= second(command.start.GetTicks()) && second(at) <= second(command.end.GetTicks());
 }
 } // namespace LogAudit

@@ -2,9 +2,15 @@
 
 #include "Dovrel/IVMSDataSCH.h"
 
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QTimeEdit>
 
 #include <algorithm>
 
@@ -13,6 +19,17 @@ constexpr int kMinutesPerHour = 60;
 const QColor kBackground(0xf4, 0xf5, 0xf7);
 const QColor kHourTick(0xc8, 0xcc, 0xd2);
 const QColor kCursor(0x30, 0x30, 0x30);
+const char kMinuteFormat[] = "HH:mm";
+
+QTime MinuteTime(int minute)
+{
+    return QTime(minute / kMinutesPerHour, minute % kMinutesPerHour);
+}
+
+int TimeMinute(const QTime& time)
+{
+    return time.hour() * kMinutesPerHour + time.minute();
+}
 } // namespace
 
 CTimeLineWidget::CTimeLineWidget(QWidget* parent, const QColor& color)
@@ -20,6 +37,11 @@ CTimeLineWidget::CTimeLineWidget(QWidget* parent, const QColor& color)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(500, 20);
+}
+
+CTimeLineWidget::~CTimeLineWidget()
+{
+    delete m_timeSetting;
 }
 
 void CTimeLineWidget::SetColor(const QColor& color)
@@ -216,6 +238,89 @@ void CTimeLineWidget::keyPressEvent(QKeyEvent* event)
         m_anchor = -1;
     m_cursor = std::clamp(target, 0, kMinutes - 1);
     update();
+}
+
+void CTimeLineWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_timeRecord || !Editable()) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    ShowTimeSetting(MinuteAt(event->pos().x()));
+}
+
+void CTimeLineWidget::hideEvent(QHideEvent* event)
+{
+    HideTimeSettingWidget();
+    QWidget::hideEvent(event);
+}
+
+void CTimeLineWidget::ShowTimeSetting(int minute)
+{
+    HideTimeSettingWidget();
+    const std::vector<TimeLineMarks::Run> runs = m_marks.Runs();
+    const auto run = std::find_if(runs.begin(), runs.end(), [minute](const TimeLineMarks::Run& each) {
+        return minute >= each.first && minute <= each.second;
+    });
+    if (run == runs.end())
+        return;
+    m_settingRun = *run;
+    QWidget* host = window();
+    m_timeSetting = new QFrame(host);
+    m_timeSetting->setObjectName(QStringLiteral("TimeSettingWidget"));
+    m_timeSetting->setFrameShape(QFrame::StyledPanel);
+    m_timeSetting->setAutoFillBackground(true);
+    auto* layout = new QHBoxLayout(m_timeSetting);
+    layout->setContentsMargins(6, 4, 6, 4);
+    m_settingBegin = new QTimeEdit(MinuteTime(run->first), m_timeSetting);
+    m_settingEnd = new QTimeEdit(MinuteTime(run->second), m_timeSetting);
+    for (QTimeEdit* edit : {m_settingBegin, m_settingEnd})
+        edit->setDisplayFormat(QLatin1String(kMinuteFormat));
+    auto* apply = new QPushButton(QCoreApplication::translate("QObject", "K0048_OK"), m_timeSetting);
+    apply->setObjectName(QStringLiteral("btnTimeSettingOk"));
+    layout->addWidget(m_settingBegin);
+    layout->addWidget(new QLabel(QStringLiteral("~"), m_timeSetting));
+    layout->addWidget(m_settingEnd);
+    layout->addWidget(apply);
+    connect(apply, &QPushButton::clicked, this, &CTimeLineWidget::ApplyTimeSetting);
+    m_timeSetting->adjustSize();
+    const QPoint below = mapTo(host, QPoint(MinuteX(run->first), height()));
+    m_timeSetting->move(std::clamp(below.x(), 0, std::max(0, host->width() - m_timeSetting->width())),
+                        below.y());
+    m_timeSetting->show();
+    m_timeSetting->raise();
+    m_settingBegin->setFocus();
+}
+
+void CTimeLineWidget::ApplyTimeSetting()
+{
+    if (!m_timeSetting)
+        return;
+    const int first = TimeMinute(m_settingBegin->time());
+    const int last = TimeMinute(m_settingEnd->time());
+    if (last < first)
+        return;
+    m_marks.Mark(m_settingRun.first, m_settingRun.second, false);
+    m_marks.Mark(first, last, true);
+    HideTimeSettingWidget();
+    update();
+    emit MarksEdited();
+}
+
+QFrame* CTimeLineWidget::TimeSettingWidget() const
+{
+    return m_timeSetting;
+}
+
+void CTimeLineWidget::HideTimeSettingWidget()
+{
+    if (!m_timeSetting)
+        return;
+    m_timeSetting->hide();
+    m_timeSetting->deleteLater();
+    m_timeSetting = nullptr;
+    m_settingBegin = nullptr;
+    m_settingEnd = nullptr;
 }
 
 int CTimeLineWidget::GetSchTimeList(int day, IVMSDataSCH* schedule) const

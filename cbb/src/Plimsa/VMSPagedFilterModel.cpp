@@ -82,12 +82,13 @@ void VMSPagedFilterModel::SetFilterKeywords(const QString& text)
     setFilterRegExp(QRegExp(alternatives.join(QLatin1Char('|')), Qt::CaseInsensitive, QRegExp::RegExp));
 }
 
+// A page sets the proxy's case sensitivity once and then hands it one expression per filter text. The
+// expression, made last and for that text, decides whether case counts: a case-sensitive filter text stays
+// case-sensitive on a proxy set up without regard to case (the proxy then takes the expression's setting).
 void VMSPagedFilterModel::setFilterRegExp(const QRegExp& regExp)
 {
     MarkDirty();
-    QRegExp copy(regExp);
-    copy.setCaseSensitivity(filterCaseSensitivity());
-    QSortFilterProxyModel::setFilterRegExp(copy);
+    QSortFilterProxyModel::setFilterRegExp(regExp);
     invalidate();
 }
 

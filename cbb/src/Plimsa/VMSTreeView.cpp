@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QStandardItemModel>
 
+#include <functional>
+
 VMSTreeView::VMSTreeView(QWidget* parent) : DragableTreeView(parent), m_model(new QStandardItemModel(this))
 {
     setModel(m_model);
@@ -40,9 +42,8 @@ void VMSTreeView::setCheckable(bool checkable)
     SetCheckVisible(checkable, m_defaultState);
 }
 
-void VMSTreeView::SetCheckVisible(bool visible, Qt::CheckState state)
+void VMSTreeView::ForEachItem(const std::function<void(QStandardItem*)>& visit)
 {
-    m_checkable = visible;
     m_updating = true;
     std::vector<QStandardItem*> pending;
     for (int row = 0; row < m_model->rowCount(); ++row)
@@ -50,15 +51,37 @@ void VMSTreeView::SetCheckVisible(bool visible, Qt::CheckState state)
     while (!pending.empty()) {
         QStandardItem* item = pending.back();
         pending.pop_back();
-        item->setCheckable(visible);
-        if (visible)
-            item->setCheckState(state);
-        else
-            item->setData(QVariant(), Qt::CheckStateRole);
+        visit(item);
         for (int row = 0; row < item->rowCount(); ++row)
             pending.push_back(item->child(row));
     }
     m_updating = false;
+}
+
+void VMSTreeView::SetCheckVisible(bool visible, Qt::CheckState state)
+{
+    m_checkable = visible;
+    ForEachItem([this, visible, state](QStandardItem* item) {
+        item->setCheckable(visible && !m_checkLocked);
+        if (visible)
+            item->setCheckState(state);
+        else
+            item->setData(QVariant(), Qt::CheckStateRole);
+    });
+}
+
+void VMSTreeView::SetCheckLocked(bool locked)
+{
+    m_checkLocked = locked;
+    if (!m_checkable)
+        return;
+    // the state stays; only the operator's way to change it goes
+    ForEachItem([locked](QStandardItem* item) { item->setCheckable(!locked); });
+}
+
+bool VMSTreeView::HasCheck(const QStandardItem* item) const
+{
+    return item && (item->isCheckable() || (m_checkLocked && m_checkable));
 }
 
 void VMSTreeView::setExcludeItem(IVMSData* record)
@@ -89,7 +112,7 @@ QStandardItem* VMSTreeView::createItem(IVMSData* record, int kind)
     item->setData(kind, kKindRole);
     setItemData(item, record);
     if (m_checkable) {
-        item->setCheckable(true);
+        item->setCheckable(!m_checkLocked);
         item->setCheckState(m_defaultState);
     }
     return item;
@@ -265,7 +288,7 @@ void VMSTreeView::SetAllItemCheckState(Qt::CheckState state)
 
 void VMSTreeView::setItemCheckState(QStandardItem* item, Qt::CheckState state)
 {
-    if (item && item->isCheckable())
+    if (HasCheck(item))
         item->setCheckState(state);
 }
 
@@ -282,7 +305,7 @@ int VMSTreeView::CheckedLeafCount() const
 
 void VMSTreeView::OnItemChanged(QStandardItem* item)
 {
-    if (m_updating || !item->isCheckable())
+    if (m_updating || !HasCheck(item))
         return;
     m_updating = true;
     const Qt::CheckState state = item->checkState();

@@ -47,7 +47,28 @@ void autoFitLabel::Refit()
 
 void autoCutLabel::SetCutText(const QString& text, int width)
 {
+    m_full = text;
+    setWordWrap(false);
     const QString shown = fontMetrics().elidedText(text, Qt::ElideRight, qMax(0, width));
     setText(shown);
     setToolTip(shown == text ? QString() : text);
+}
+
+void autoCutLabel::setElidedText(const QString& text)
+{
+    SetCutText(text, width());
+}
+
+void autoCutLabel::setAutoCutText()
+{
+    setWordWrap(true);
+    setText(m_full);
+    setToolTip(QString());
+}
+
+int autoCutLabel::textNeedHeight() const
+{
+    return fontMetrics()
+        .boundingRect(QRect(0, 0, qMax(1, width()), 10000), Qt::TextWordWrap | Qt::AlignHCenter, m_full)
+        .height();
 }

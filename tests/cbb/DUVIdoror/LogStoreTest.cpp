@@ -55,8 +55,8 @@ protected:
     std::vector<RefPtr<IVMSDataLOG>> Search(int64_t start, int64_t end, uint32_t mask)
     {
         RefPtr<IVMSCmdLOG> command(IVMSCmdLOG::CreateObject());
-        command->GetValue().start = start;
-        command->GetValue().end = end;
+        command->GetValue().start.SetTicks(start);
+        command->GetValue().end.SetTicks(end);
         command->GetValue().classMask = mask;
         RefPtr<IVMSList> list(IVMSList::CreateObject());
         const int count = JXCSearchLog(m_server, command.get(), list.get());

@@ -41,7 +41,6 @@ PreviewCellPanel::PreviewCellPanel(QWidget* host) : CellPanel(host)
     connect(m_menu, &VideoPanelMenu::sigSnapshotAll, this, &PreviewCellPanel::SnapshotAll);
     connect(this, &CellPanel::sigCellSelected, this, &PreviewCellPanel::OnChnCellSelected);
     connect(this, &CellPanel::sigCellSelected, this, &PreviewCellPanel::SignalGridSelected);
-    connect(this, &CellPanel::sigDataDropped, this, &PreviewCellPanel::SignalDataDroped);
     connect(this, &CellPanel::sigCellExchanged, this, &PreviewCellPanel::SignalGridExchanged);
     connect(this, &CellPanel::sigPanelFullScreenChanged, this, [this](bool fullScreen) {
         if (fullScreen)

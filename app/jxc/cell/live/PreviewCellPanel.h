@@ -119,7 +119,6 @@ signals:
 
     // The video grid's reports, as the live page takes them.
     void SignalGridSelected(int index);
-    void SignalDataDroped(int index, const QString& info);
     void SignalGridExchanged(int from, int to);
     // The window menu is about to show for a window.
     void SignalMenuPopup(void* grid);

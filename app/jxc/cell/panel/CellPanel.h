@@ -89,6 +89,9 @@ public:
     void EnterFullScreen(std::optional<QRect> screen = std::nullopt) { EnterPanelFullScreen(screen); }
     void ExitFullScreen() { ExitPanelFullScreen(); }
     void BindPanelMenu(CellPanelMenu* menu);
+    // A tree's drag message dropped on the window at index: the base tells sigDataDropped and
+    // SignalDataDroped with both; a panel that takes the drop itself overrides it.
+    virtual void OnDropGridData(int index, const QString& text);
     // Lays out every created cell: page cells at their rectangles, the others hidden.
     void LayoutCells();
     void PlaceCell(Cell* cell);
@@ -102,8 +105,10 @@ signals:
     void sigCellExchanged(int fromIdx, int toIdx);
     void sigSelCellClosed(int selIndex);
     void sigCellCloseAll();
-    // A drag message of a tree dropped on the cell at index (its text, as the tree wrote it).
+    // A drag message of a tree dropped on the cell at index (its text, as the tree wrote it); both signals
+    // tell the same drop.
     void sigDataDropped(int index, const QString& text);
+    void SignalDataDroped(int index, const QString& text);
 
 protected:
     // The factory: a new cell whose parent is the panel. Kinds return their own cell class.
@@ -156,3 +161,8 @@ private:
     QToolButton* m_btnPrevCell = nullptr;
     QToolButton* m_btnNextCell = nullptr;
 };
+
+namespace ZODUD {
+// The video panel of the windows that show video: the cell panel.
+using VideoPanel = CellPanel;
+} // namespace ZODUD

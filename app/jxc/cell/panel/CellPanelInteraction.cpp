@@ -131,7 +131,7 @@ bool CellPanel::OnCellEvent(QObject* watched, QEvent* event)
             cell->ClearDragPending();
         } else if (source) {
             // a drag message of one of the program's trees; drags from other programs carry nothing here
-            emit sigDataDropped(cell->GetIndex(), drop->mimeData()->text());
+            OnDropGridData(cell->GetIndex(), drop->mimeData()->text());
         }
         drop->acceptProposedAction();
         return true;
@@ -139,6 +139,12 @@ bool CellPanel::OnCellEvent(QObject* watched, QEvent* event)
     default:
         return false;
     }
+}
+
+void CellPanel::OnDropGridData(int index, const QString& text)
+{
+    emit sigDataDropped(index, text);
+    emit SignalDataDroped(index, text);
 }
 
 QObject* CellPanel::DropSource(const QDropEvent* drop) const

@@ -98,7 +98,6 @@ void CruizeTaskPanel::OnDrawInstantMessage(QPainter& painter, const QRect& rect,
 
 CruizeTaskPanel::CruizeTaskPanel(QWidget* host) : CellPanel(host)
 {
-    connect(this, &CellPanel::sigDataDropped, this, &CruizeTaskPanel::OnDropGridData);
     connect(this, &CellPanel::sigCellSelected, this, &CruizeTaskPanel::OnSelectGrid);
 }
 

@@ -49,7 +49,7 @@ public:
     // Adds what a drag message names to the window.
     void OnAddChannel(int window, const QString& json);
     // A drop on the window: its channels added, the window selected and repainted.
-    void OnDropGridData(int window, const QString& json);
+    void OnDropGridData(int window, const QString& json) override;
     void OnSelectGrid(int window);
     // The window's text: its channels' names when enlarged, else their count.
     void OnDrawInstantMessage(QPainter& painter, const QRect& rect, Cell* window);

@@ -217,7 +217,8 @@ void PageLprLibraryMgr::OnCheckChanged()
 
 void PageLprLibraryMgr::OnFilterChanged(const QString& text)
 {
-    // a case-sensitive pattern; the filter model matches with its own sensitivity (set insensitive above)
+    // a case-sensitive pattern: the expression's sensitivity governs the filter model's (set insensitive
+    // above)
     m_plateFilter->setFilterRegExp(QRegExp(PlateLibraryRules::FilterPattern(text), Qt::CaseSensitive));
 }
 

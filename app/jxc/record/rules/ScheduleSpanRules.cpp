@@ -23,40 +23,6 @@ bool SpanToMinutes(uint32_t day, uint32_t kind, uint32_t start, uint32_t end, Sp
     return true;
 }
 
-void LoadRecord(const IVMSDataCHNRec& record, SpanEnd rule, WeekLines& lines)
-{
-    for (int kind = 0; kind < kScheduleLineKinds; ++kind) {
-        const IVMSDataSCH* schedule = record.GetSchedule(kind);
-        if (!schedule)
-            continue;
-        for (int day = 0; day < kScheduleDays; ++day) {
-            for (const IVMSDataSCH::tag_ITEMSCH& item : schedule->GetSchedule(day)) {
-                MinuteRange range;
-                if (SpanToMinutes(day, kind, item.start, item.end, rule, &range))
-                    lines[day][kind].Mark(range.first, range.last, true);
-            }
-        }
-    }
-}
-
-void AppendRuns(const TimeLineMarks& line, int day, IVMSDataSCH& schedule)
-{
-    for (const auto& span : line.Spans())
-        schedule.Add(day, span.first, static_cast<int>(span.second - span.first));
-}
-
-void SaveRecord(const WeekLines& lines, IVMSDataCHNRec& record)
-{
-    for (int kind = 0; kind < kScheduleLineKinds; ++kind) {
-        IVMSDataSCH* schedule = record.GetSchedule(kind);
-        if (!schedule)
-            continue;
-        schedule->Clear();
-        for (int day = 0; day < kScheduleDays; ++day)
-            AppendRuns(lines[day][kind], day, *schedule);
-    }
-}
-
 void CopyDay(WeekLines& lines, int sourceDay, unsigned dayMask)
 {
     if (sourceDay < 0 || sourceDay >= kScheduleDays)

@@ -34,12 +34,6 @@ struct MinuteRange
 // before the start, or one that ends before its first minute is whole (end below 60 seconds on a
 // record-server line, start equal to end).
 bool SpanToMinutes(uint32_t day, uint32_t kind, uint32_t start, uint32_t end, SpanEnd rule, MinuteRange* out);
-// Draws every span of the record's three schedules onto the lines, adding to what they show.
-void LoadRecord(const IVMSDataCHNRec& record, SpanEnd rule, WeekLines& lines);
-// A run of marked minutes m1 .. m2 stands for the span m1 x 60 .. (m2 + 1) x 60.
-void AppendRuns(const TimeLineMarks& line, int day, IVMSDataSCH& schedule);
-// Replaces the record's three schedules by what the lines show.
-void SaveRecord(const WeekLines& lines, IVMSDataCHNRec& record);
 // Copies the source day's three lines onto every day of the mask (bit d for day d); the source day may be
 // among them.
 void CopyDay(WeekLines& lines, int sourceDay, unsigned dayMask);

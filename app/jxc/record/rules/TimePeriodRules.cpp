@@ -39,21 +39,20 @@ void SavePeriod(const Row& value, JXEmDefenseType kind, int day, int row, CJXAla
     end.SetSecond(value.end.GetSecond());
 }
 
-bool SaveRows(const Rows& rows, unsigned dayMask, CJXAlarmScheduleCfg& schedule)
+void SaveRows(const Rows& rows, unsigned dayMask, int kindMask, CJXAlarmScheduleCfg& schedule)
 {
-    if (FirstRefusedRow(rows) >= 0)
-        return false;
     for (int day = 0; day < JX_WEEKDAY_COUNT; ++day) {
         if (!(dayMask & (1u << day)))
             continue;
         for (int n = schedule.GetPeriodCount(day); n < kRows; ++n)
             schedule.AddPeriod(day, new CJXTimePeriod());
         for (int i = 0; i < kRows; ++i) {
-            for (JXEmDefenseType kind : {JX_DEFENSE_COMMON, JX_DEFENSE_MD, JX_DEFENSE_ALARM})
-                SavePeriod(rows[static_cast<size_t>(i)], kind, day, i, schedule);
+            for (JXEmDefenseType kind : {JX_DEFENSE_COMMON, JX_DEFENSE_MD, JX_DEFENSE_ALARM}) {
+                if (kindMask & kind)
+                    SavePeriod(rows[static_cast<size_t>(i)], kind, day, i, schedule);
+            }
         }
     }
-    return true;
 }
 
 unsigned TickAllDays(int editedDay, bool checked)

@@ -36,10 +36,12 @@ int FirstRefusedRow(const Rows& rows);
 // second only); the period's other flags and the rest of its times stay.
 void SavePeriod(const Row& value, JXEmDefenseType kind, int day, int row, CJXAlarmScheduleCfg& schedule);
 // Writes the rows into the first six periods of every day in the mask (bit d for day d), topping a shorter
-// day up to six periods first, by SavePeriod for Common, MD and Alarm in that order; periods after the sixth
-// are kept. False (and nothing written) for a row that FirstRefusedRow refuses.
-bool SaveRows(const Rows& rows, unsigned dayMask, CJXAlarmScheduleCfg& schedule);
-// The days ticked after "all days" was clicked: every day or only the edited one, which is always ticked.
+// day up to six periods first, by SavePeriod for each kind of kindMask (JXEmDefenseType bits: the kinds
+// whose column heading shows) in the order Common, MD, Alarm; periods after the sixth are kept. The dialog
+// has refused reversed rows (FirstRefusedRow) before.
+void SaveRows(const Rows& rows, unsigned dayMask, int kindMask, CJXAlarmScheduleCfg& schedule);
+// The days ticked after "all days" was clicked (the edited day 0 .. 6): every day or only the edited one,
+// which is always ticked.
 unsigned TickAllDays(int editedDay, bool checked);
 // The time "default time" gives the focused edit: 00:00:00 for a begin, 23:59:59 for an end.
 CJXTime DefaultTime(FocusedEdit edit);

@@ -41,10 +41,14 @@ QString Tr(const char* key)
     return QCoreApplication::translate("QObject", key);
 }
 
-uint32_t DiskNumberOf(VMSDataModel* model, int row)
+// The disk number of the row's disk record; false when the row holds none (a disk may be number 0).
+bool DiskNumberOf(VMSDataModel* model, int row, uint32_t* disk)
 {
     IVMSData* record = model ? model->GetRowData(row) : nullptr;
-    return record ? record->GetID() : 0;
+    if (!record)
+        return false;
+    *disk = record->GetID();
+    return true;
 }
 } // namespace
 
@@ -467,8 +471,8 @@ bool PageRecordServerConfig::MayFormat()
 
 void PageRecordServerConfig::FormatOneDisk(int row)
 {
-    const uint32_t disk = DiskNumberOf(m_diskModel, row);
-    if (disk == 0)
+    uint32_t disk = 0;
+    if (!DiskNumberOf(m_diskModel, row, &disk))
         return;
     const QString space = m_diskModel->index(row, VMRDiskModel::ColSpace).data().toString();
     const char* text = space == QLatin1String("0/0") ? "K4778_DiskFormatInfo" : "K9620_Server_Operationnote";
@@ -488,8 +492,10 @@ void PageRecordServerConfig::OnDiskFormat()
         if (!m_diskModel->index(row, 0).data(kVMSCheckRole).toBool())
             continue;
         ++checked;
-        if (m_diskModel->index(row, VMRDiskModel::ColSpace).data().toString() == QLatin1String("0/0"))
-            disks.push_back(DiskNumberOf(m_diskModel, row));
+        uint32_t disk = 0;
+        if (m_diskModel->index(row, VMRDiskModel::ColSpace).data().toString() == QLatin1String("0/0") &&
+            DiskNumberOf(m_diskModel, row, &disk))
+            disks.push_back(disk);
     }
     if (checked == 0) {
         ZODUD::MessageBox::Information(this, Tr("K4777_DiskFormat"), Tr("K6948_SelectDisk"), QMessageBox::Ok);
@@ -549,9 +555,9 @@ void PageRecordServerConfig::OnFormatReturn(int code)
 
 void PageRecordServerConfig::FetchBlocks(int row)
 {
-    const uint32_t disk = DiskNumberOf(m_diskStatusModel, row);
+    uint32_t disk = 0;
     CJXString url;
-    const bool known = disk != 0 && GetServerUrl(url) == 0;
+    const bool known = DiskNumberOf(m_diskStatusModel, row, &disk) && GetServerUrl(url) == 0;
     const QByteArray address(url.c_str());
     struct Blocks
     {

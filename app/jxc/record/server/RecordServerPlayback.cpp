@@ -13,7 +13,6 @@
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VideoDisplayPanel.h"
-#include "Plimsa/VideoGrid.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -67,8 +66,8 @@ int RecordServerPlayback::StartPlay()
 {
     if (!m_file)
         return -1;
-    ZODUD::VideoGrid* grid = m_panel->GetIndexGrid(0);
-    QObject* window = grid ? grid->GetRenderView() : nullptr;
+    m_panel->CreatePlayerWnd(0);
+    QObject* window = m_panel->GetPlayerWnd(0);
     if (!window)
         return -1;
     const int created = EnsureStreamPlayer(&m_player, window, m_task, m_streamCallback.get());

@@ -50,12 +50,6 @@ void ExportImportThread::StartImport(const QString& path)
     start(QThread::InheritPriority);
 }
 
-QStringList ExportImportThread::StagedNames() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_staged;
-}
-
 int ExportImportThread::LastCode() const
 {
     QMutexLocker lock(&m_mutex);
@@ -81,7 +75,6 @@ void ExportImportThread::run()
         QStringList staged;
         const int code = ConfigBackup::Stage(m_path, m_dataFolder, m_allowed, &staged);
         m_lastCode = code;
-        m_staged = staged;
         m_import = false;
         VMSDBG_Printf_f(kLogMask, kLogLevel, "ExportImportThread::run", "import result %d, %d files", code,
                         int(staged.size()));

@@ -17,8 +17,6 @@ public:
     // Each starts the thread unless it runs already (then nothing happens).
     void StartExport(const QString& path);
     void StartImport(const QString& path);
-    // The names the last import staged; read once onResult arrived.
-    QStringList StagedNames() const;
     // The last job's own result (ConfigBackup::Result), for the log.
     int LastCode() const;
 
@@ -36,6 +34,5 @@ private:
     QString m_path;
     QString m_dataFolder;
     QStringList m_allowed;
-    QStringList m_staged;
     int m_lastCode = 0;
 };

@@ -7,7 +7,7 @@
 
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/JXCOptions.h"
-#include "Plimsa/MailSender.h"
+#include "Plimsa/JXCSmtp.h"
 #include "Plimsa/NotifierManager.h"
 
 #include <QAbstractItemView>
@@ -150,20 +150,14 @@ void EmailConfig::SendTestEmail()
         Notify(SettingsText("K2356_Fail"), SettingsText("K6929_EmailNotEmpty"), kNoticeWarning);
         return;
     }
-    MailAccount account;
-    account.server = form->smtpAddr->text().trimmed().toUtf8();
-    account.user = form->user->text().trimmed().toUtf8();
-    account.password = form->password->text().trimmed().toUtf8();
-    // The port goes as the whole number the field holds.
-    account.port = form->port->value();
-    account.encryption = form->ssl->isChecked() ? 1 : form->smartTLS->isChecked() ? 2 : 0;
-    MailSender* sender = MailService::CreateMailSender(account);
-    if (!sender) {
-        Notify(SettingsText("K2356_Fail"), SettingsText("K9000_NotYetAvailable"), kNoticeWarning);
-        return;
-    }
+    const uint8_t encryption = form->ssl->isChecked() ? 1 : form->smartTLS->isChecked() ? 2 : 0;
+    // The port goes as the whole number the field holds (as a signed 16-bit number a port above 32767
+    // would be lost).
+    auto* sender = new JXCSmtp(form->smtpAddr->text().trimmed(), form->user->text().trimmed(),
+                               form->password->text().trimmed(), static_cast<uint16_t>(form->port->value()),
+                               encryption, this);
     m_sender = sender;
-    connect(sender, &MailSender::SignalStatus, this, &EmailConfig::EmailSendReturn);
+    connect(sender, &JXCSmtp::SignalStatus, this, &EmailConfig::EmailSendReturn);
     form->btnSendTestEmail->setEnabled(false);
     sender->SendMail(form->sender->text().trimmed().toUtf8(), to.join(QLatin1Char(';')).toUtf8(),
                      form->subject->text().trimmed().toUtf8(), QByteArray(kTestBody));

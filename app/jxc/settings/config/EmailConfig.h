@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-class MailSender;
+class JXCSmtp;
 class QCompleter;
 class QStandardItemModel;
 
@@ -39,7 +39,7 @@ public slots:
 private:
     int ShownEncryption() const;
 
-    QPointer<MailSender> m_sender;
+    QPointer<JXCSmtp> m_sender;
     QStandardItemModel* m_suggestions = nullptr;
     QCompleter* m_completer = nullptr;
 

@@ -55,7 +55,6 @@ ExportImportConfig::ExportImportConfig(int kind, SysConfig* owner)
 {
     Form()->btnExportCfg->setText(SettingsText("K9679_ImportExportConfig_Export"));
     Form()->btnImportCfg->setText(SettingsText("K9678_ImportExportConfig_Import"));
-    Form()->lblBackupNote->setText(SettingsText("K9687_ImportExportConfig_NotProtected"));
     connect(Form()->btnExportCfg, &QPushButton::clicked, this, &ExportImportConfig::OnExportClicked);
     connect(Form()->btnImportCfg, &QPushButton::clicked, this, &ExportImportConfig::OnImportClicked);
     connect(m_thread, &ExportImportThread::onResult, this, &ExportImportConfig::OnResult);
@@ -88,10 +87,6 @@ void ExportImportConfig::SetBusy(bool busy)
 void ExportImportConfig::OnExportClicked()
 {
     if (!Allowed())
-        return;
-    // The key is stored in the file itself: the operator is told before the file is made.
-    if (!Asked(Owner(), SettingsText("K9689_ImportExportConfig_ExportQuestion")
-                            .arg(SettingsText("K9687_ImportExportConfig_NotProtected"))))
         return;
     const QString path = FileChoosers::ChooseSaveFile(
         Owner(), SettingsText("K9679_ImportExportConfig_Export"),
@@ -129,12 +124,6 @@ void ExportImportConfig::OnResult(int res, QString msg, bool bkillexe)
         return;
     }
     const QString dataFolder = DAVIrovude::GetDataFolder();
-    const QString replaced = SettingsText("K9688_ImportExportConfig_ReplaceList")
-                                 .arg(m_thread->StagedNames().join(QLatin1Char('\n')));
-    if (!Asked(Owner(), replaced)) {
-        ConfigBackup::Discard(dataFolder);
-        return;
-    }
     if (ConfigBackup::Commit(dataFolder) != ConfigBackup::Ok) {
         ConfigBackup::Discard(dataFolder);
         ZODUD::MessageBox::Warning(Owner(), title, SettingsText("K9684_ImportExportConfig_ImportFailed"));

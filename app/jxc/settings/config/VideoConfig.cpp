@@ -22,6 +22,7 @@ constexpr int kDelayMax = 50;
 constexpr int kIntervalMax = 10;
 constexpr int kCountMax = 10;
 constexpr int kFluentIndex = 1;
+constexpr int kFluentPlayMode = 2;
 constexpr int kNoticeWarning = 1;
 constexpr char kWarnPicture[] = ":res/default/image/common/tip.png";
 constexpr char kWarnStyle[] = "QToolTip { border: none; }";
@@ -98,7 +99,7 @@ void VideoConfig::OptionToUI(JXC::OptionBlock* block)
     form->harddecoder->setCurrentIndex(option->decoder);
     form->smartreg->setChecked(option->smartRule);
     form->playmode->setCurrentIndex(ConfigOptionRules::IndexOfPlayMode(option->playMode));
-    ShowDelay(ConfigOptionRules::IndexOfPlayMode(option->playMode) == kFluentIndex);
+    ShowDelay(option->playMode == kFluentPlayMode);
     form->playdelay->setText(QString::number(option->playDelay));
     const int format = form->cbxrecfmt->findData(option->recordFormat);
     if (format >= 0)

@@ -18,7 +18,6 @@
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/NotifierManager.h"
 
-#include <QMutexLocker>
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QStyleOption>
@@ -112,7 +111,7 @@ PopupConfig::~PopupConfig()
 
 void PopupConfig::GetPopupOption(JXC::PopupOption& out)
 {
-    QMutexLocker lock(&m_lock);
+    CJXGuard lock(m_lock);
     out = *m_option;
 }
 
@@ -166,7 +165,7 @@ void PopupConfig::ShowChecks(QStandardItem* group)
 
 void PopupConfig::OptionToUI()
 {
-    QMutexLocker lock(&m_lock);
+    CJXGuard lock(m_lock);
     m_form->checkBox->setChecked(m_option->enabled);
     m_form->cbclosetime->setCurrentIndex(ConfigOptionRules::IndexOfAutoClose(m_option->autoCloseSeconds));
     // The stream shown is the one stored, so that saving other choices keeps it.
@@ -183,7 +182,7 @@ int PopupConfig::UIToOption()
     bool streamChanged = false;
     int result = 0;
     {
-        QMutexLocker lock(&m_lock);
+        CJXGuard lock(m_lock);
         m_option->enabled = m_form->checkBox->isChecked();
         m_option->autoCloseSeconds = m_form->cbclosetime->currentData().toInt();
         const int stream = m_form->cbstreamtype->currentData(Qt::UserRole).toInt();
@@ -227,7 +226,7 @@ void PopupConfig::OnSaveClicked()
 
 void PopupConfig::OnDefaultClicked()
 {
-    QMutexLocker lock(&m_lock);
+    CJXGuard lock(m_lock);
     m_option->reset(true);
     m_option->save();
     emit SigData2UI();
@@ -255,7 +254,7 @@ void PopupConfig::OnFilter(const QString& text)
 
 void PopupConfig::OnLayoutChange(bool bIsLock, int splitNum)
 {
-    QMutexLocker lock(&m_lock);
+    CJXGuard lock(m_lock);
     m_option->lockLayout = bIsLock;
     m_option->lockedWindowCount = bIsLock ? splitNum : 0;
     emit SigOnSave2();
@@ -263,7 +262,7 @@ void PopupConfig::OnLayoutChange(bool bIsLock, int splitNum)
 
 void PopupConfig::OnLayoutSave()
 {
-    QMutexLocker lock(&m_lock);
+    CJXGuard lock(m_lock);
     m_option->save();
     emit SigUpdateDisplay();
 }
@@ -289,7 +288,7 @@ void PopupConfig::KeepPresentChannels()
         for (int child = 0; child < model->item(row)->rowCount(); ++child)
             present.append(ChannelOf(tree->getItemData(model->item(row)->child(child))));
     }
-    QMutexLocker lock(&m_lock);
+    CJXGuard lock(m_lock);
     const QList<Channel> kept = PopupRules::KeepPresent(m_option->channels, present);
     if (kept != m_option->channels) {
         m_option->channels = kept;

@@ -2,10 +2,9 @@
 
 #include "base/JXCDispatcher.h"
 
+#include "JXBase/CJXMutex.h"
 #include "Plimsa/JXCOptions.h"
 #include "Plimsa/VMSPermWidget.h"
-
-#include <QRecursiveMutex>
 
 class IJXRef;
 class IVMSData;
@@ -73,5 +72,5 @@ private:
 
     Ui::PopupConfig* m_form;
     JXC::PopupOption* m_option;
-    QRecursiveMutex m_lock;
+    CJXMutex m_lock;
 };

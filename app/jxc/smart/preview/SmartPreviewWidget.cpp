@@ -305,10 +305,13 @@ void SmartPreviewWidget::OnAddChannelIndex(int index, const QString& text)
                 break;
             }
         }
+        return;
     }
     RefPtr<PreviewDragDropMSg> group(new PreviewDragDropMSg);
-    if (group->LoadJsonString(text.toUtf8()) != 0 || !group->IsValid())
-        return;
+    // a text that is no message is logged; what the message then holds opens nothing
+    if (group->LoadJsonString(text.toUtf8()) != 0)
+        VMSDBG_Printf_f(kLogMask, kLogWarning, "SmartPreviewWidget::OnAddChannelIndex",
+                        "!OnAddChannel- error data\n");
     switch (group->GetSoruceType()) {
     case PreviewDragDropMSg::Group:
         if (!group->GetIDs().isEmpty())

@@ -2,6 +2,7 @@
 
 #include "Dovrel/IVMSData.h"
 #include "Dovrel/VMSObjectType.h"
+#include "JXBase/CJXTime.h"
 
 #include <cstdint>
 
@@ -14,12 +15,14 @@ public:
     static constexpr uint32_t kClassSystem = 1u << 0;
     static constexpr uint32_t kClassOperation = 1u << 1;
 
-    // Times in milliseconds since the epoch, UTC.
+    // Start and end hold UTC date and time fields (their ticks are the milliseconds since the epoch). The
+    // block travels field by field, never by its bytes; this base library's CJXTime is 28 bytes, so the
+    // end and the mask stand further on than in a block of 16-byte times.
     struct tag_CMD_ITEM
     {
         int32_t kind = CMD_SEARCH;
-        int64_t start = 0;
-        int64_t end = 0;
+        CJXTime start;
+        CJXTime end;
         uint32_t classMask = 0;
     };
 

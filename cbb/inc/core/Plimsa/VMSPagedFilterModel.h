@@ -27,7 +27,8 @@ public:
     void SetFilterKeywords(const QString& text);
     void SetFilterSortType(int type) { m_sortType = type; }
 
-    // These re-rank the pages before filtering again.
+    // These re-rank the pages before filtering again. An expression keeps its own case sensitivity, which
+    // becomes the proxy's; a pattern takes the proxy's.
     void setFilterRegExp(const QRegExp& regExp);
     void setFilterRegExp(const QString& pattern);
     void setFilterCaseSensitivity(Qt::CaseSensitivity sensitivity);

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class IVMSData;
@@ -44,6 +45,9 @@ public:
     int itemTypeMask() const { return m_itemMask; }
     void hideRtsp(bool hide) { m_hideRtsp = hide; }
     void setCheckable(bool checkable);
+    // Locked check boxes keep showing their states, set by code, but the operator cannot change them.
+    void SetCheckLocked(bool locked);
+    bool IsCheckLocked() const { return m_checkLocked; }
     void setDefaultCheckState(Qt::CheckState state) { m_defaultState = state; }
     // Shows or hides the check boxes; state is given to every item.
     void SetCheckVisible(bool visible, Qt::CheckState state = Qt::Unchecked);
@@ -104,6 +108,10 @@ protected:
 private:
     void OnItemChanged(QStandardItem* item);
     int CheckedLeafCount() const;
+    // The item shows a check box (one the operator may change, or a locked one).
+    bool HasCheck(const QStandardItem* item) const;
+    // Visits every item of the model, top rows and their children, with the item-change handling off.
+    void ForEachItem(const std::function<void(QStandardItem*)>& visit);
 
     QStandardItemModel* m_model;
     std::vector<RefPtr<IVMSData>> m_held;
@@ -111,6 +119,7 @@ private:
     int m_itemMask = KindVideo;
     bool m_hideRtsp = false;
     bool m_checkable = false;
+    bool m_checkLocked = false;
     Qt::CheckState m_defaultState = Qt::Unchecked;
     int m_maxChecked = 0;
     bool m_updating = false;

@@ -30,6 +30,10 @@ public:
     VideoGrid* GetIndexGrid(int index) const;
     VideoGrid* AllocIndexVideoGrid(int index);
     VideoGrid* GetCurrentVideoGrid() const { return GetIndexGrid(m_current); }
+    // The window that draws the player of that index: made (with its place in the panel) when missing, or
+    // only looked up; null for an index outside the panel.
+    QWidget* CreatePlayerWnd(int index);
+    QWidget* GetPlayerWnd(int index) const;
     void SetCurrentGrid(int index);
     // The two windows change places (and indices): each keeps its player and picture.
     void ExchangeGrids(int first, int second);

@@ -24,7 +24,7 @@ private:
     Qt::TextElideMode m_mode = Qt::ElideRight;
 };
 
-// Name label whose owner sets the elided text itself.
+// Name label whose owner chooses between its whole text and its elided text.
 class autoCutLabel : public QLabel
 {
     Q_OBJECT
@@ -32,4 +32,13 @@ public:
     explicit autoCutLabel(QWidget* parent = nullptr) : QLabel(parent) {}
     // Elides text to width and keeps the full text as tool tip.
     void SetCutText(const QString& text, int width);
+    // The text becomes the label's text, shown on one line elided to the label's width.
+    void setElidedText(const QString& text);
+    // Shows the label's whole text, wrapped at word ends to the label's width.
+    void setAutoCutText();
+    // The height the whole text needs, wrapped to the label's width.
+    int textNeedHeight() const;
+
+private:
+    QString m_full;
 };

@@ -5,6 +5,7 @@
 
 #include "device/tools/PreviewForm.h"
 #include "emap/AddHotzone.h"
+#include "emap/EMapDataModel.h"
 #include "emap/EMapAdjustTool.h"
 #include "emap/EMapControl.h"
 #include "emap/EMapDrawArea.h"
@@ -26,6 +27,7 @@
 #include "Dovrel/IVMSEvent.h"
 #include "Dovrel/IVMSList.h"
 #include "Plimsa/Customization.h"
+#include "Plimsa/autoFitLabel.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/PreviewDragDropMSg.h"
 #include "Plimsa/TableView.h"
@@ -51,9 +53,12 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QMimeData>
+#include <QPropertyAnimation>
+#include <QPushButton>
 #include <QTest>
 
 #include <cmath>
@@ -157,6 +162,26 @@ protected:
     {
         RefPtr<IVMSDataEMAPBinder> binder(IVMSDataEMAPBinder::CreateObject());
         return JXCGetEMapBinder(m_server, id, binder.get()) == 0 ? binder : RefPtr<IVMSDataEMAPBinder>();
+    }
+    // Stores points on a map's binder as the page's save would: hot zones that open the map target, or a
+    // camera (a video item of group) when target is 0.
+    void StorePoints(uint32_t binderId, uint32_t target, uint32_t group, uint32_t camera,
+                     const std::vector<QPoint>& places)
+    {
+        RefPtr<IVMSDataEMAPBinder> binder = StoredBinder(binderId);
+        ASSERT_TRUE(binder);
+        for (const QPoint& place : places) {
+            EMapPointItem point;
+            point.id = target != 0 ? target : camera;
+            point.groupId = group;
+            point.x = place.x();
+            point.y = place.y();
+            if (target != 0)
+                binder->AddHotZone(point);
+            else
+                binder->AddVideoChn(point);
+        }
+        ASSERT_EQ(JXCUpdateEMapBinder(m_server, binder.get()), 0);
     }
     // A tree's drag carried over the canvas and let go at (viewport coordinates), as Qt delivers it: the
     // drop comes only when the canvas took the enter and the move.
@@ -406,6 +431,8 @@ TEST_F(PageEMapTest, HotZonesLinkMapsWithoutCyclesAndLeadToTheirMaps)
     QTableView* table = panel->Table();
     ASSERT_EQ(table->model()->rowCount(), 1);
     EXPECT_EQ(table->model()->index(0, 1).data().toString(), QStringLiteral("Yard map"));
+    EXPECT_EQ(table->model()->index(0, 2).data().toString(), QStringLiteral("Yard"));
+    EXPECT_TRUE(table->model()->index(0, 0).data().toString().isEmpty());
     const QRect box = VMSDelegate::CheckRect(table->visualRect(table->model()->index(0, 0)));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
     EXPECT_TRUE(table->model()->index(0, 0).data(kVMSCheckRole).toBool());
@@ -450,19 +477,8 @@ TEST_F(PageEMapTest, TheGalleryShowsEveryMapAndItsLinksAndOpensAMapByDoubleClick
 {
     const uint32_t hall = AddMap(m_group->GetID(), QStringLiteral("Hall map"));
     const uint32_t yard = AddMap(m_other->GetID(), QStringLiteral("Yard map"));
-    {
-        // two hot zones of the hall lead to the yard
-        RefPtr<IVMSDataEMAPBinder> binder = StoredBinder(hall);
-        for (int i = 0; i < 2; ++i) {
-            EMapPointItem zone;
-            zone.id = yard;
-            zone.groupId = m_other->GetID();
-            zone.x = 100 + 100 * i;
-            zone.y = 100;
-            binder->AddHotZone(zone);
-        }
-        ASSERT_EQ(JXCUpdateEMapBinder(m_server, binder.get()), 0);
-    }
+    // two hot zones of the hall lead to the yard
+    StorePoints(hall, yard, m_other->GetID(), 0, {{100, 100}, {200, 100}});
     Settle();
     ShowGroup(m_group->GetID());
     ASSERT_TRUE(Opened());
@@ -495,6 +511,50 @@ TEST_F(PageEMapTest, TheGalleryShowsEveryMapAndItsLinksAndOpensAMapByDoubleClick
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &wheel);
     EXPECT_NEAR(view->transform().m11(), scale * 1.2 / std::sqrt(2.0), 1e-9);
+    // the zoom stops short of a unit wider than 100 or narrower than 0.07
+    const auto unit = [view] { return view->transform().mapRect(QRectF(0, 0, 1, 1)).width(); };
+    for (int i = 0; i < 40; ++i)
+        QTest::keyClick(view, Qt::Key_Plus);
+    EXPECT_LE(unit(), 100.0);
+    EXPECT_GT(unit() * 1.2, 100.0);
+    for (int i = 0; i < 60; ++i)
+        QTest::keyClick(view, Qt::Key_Minus);
+    EXPECT_GE(unit(), 0.07);
+    EXPECT_LT(unit() / 1.2, 0.07);
+    while (unit() < scale)
+        QTest::keyClick(view, Qt::Key_Plus);
+    // Space and the keypad's Enter scatter the nodes, each at least its own size inside the scene; Return
+    // leaves them
+    const QRectF scene = view->sceneRect();
+    const auto inside = [&] {
+        for (EmGalleryItem* node : view->Nodes()) {
+            const QRectF box = node->boundingRect();
+            const QPointF at = node->pos();
+            if (at.x() < scene.left() + int(box.width()) - 1 ||
+                at.y() < scene.top() + int(box.height()) - 1 ||
+                at.x() > scene.right() - int(box.width()) + 1 ||
+                at.y() > scene.bottom() - int(box.height()) + 1)
+                return false;
+        }
+        return true;
+    };
+    const QPointF before = hallNode->pos();
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(hallNode->pos(), before);
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(view, Qt::Key_Space);
+        EXPECT_TRUE(inside());
+        QTest::keyClick(view, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_TRUE(inside());
+    }
+    EXPECT_NE(hallNode->pos(), before);
+    // the refresh button builds the gallery again, the shown map still marked
+    QTest::mouseClick(view->RefreshButton(), Qt::LeftButton);
+    ASSERT_EQ(view->Nodes().size(), 2);
+    hallNode = view->FindNode(hall);
+    yardNode = view->FindNode(yard);
+    ASSERT_TRUE(hallNode && yardNode);
+    EXPECT_EQ(hallNode->Background(), QGuiApplication::palette().color(QPalette::Highlight));
     // a double-click on the yard's node opens the yard with a fresh history
     const QPoint at = view->mapFromScene(yardNode->scenePos());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
@@ -647,7 +707,10 @@ TEST(PicEditDlgTest, ACancelledSecondBrowseKeepsThePictureChosenBefore)
     QTest::mouseClick(dialog.GetForm()->pushButtonBrowse, Qt::LeftButton);
     ASSERT_TRUE(cancelled);
     QSignalSpy accepted(&dialog, &ZODUD::FrameLessDialog::accepted);
-    dialog.OnConfirm();
+    dialog.show();
+    QPushButton* confirm = dialog.GetButton(ZODUD::FrameLessDialog::ConfirmButton);
+    ASSERT_TRUE(confirm && confirm->isVisible());
+    QTest::mouseClick(confirm, Qt::LeftButton);
     EXPECT_EQ(accepted.size(), 1) << "OK is taken with the picture the field and preview show";
     EXPECT_EQ(dialog.GetPicturePath(), path);
 }
@@ -703,4 +766,203 @@ TEST(EMapToolsTest, TheZoomToolTheSliderTheBarAndTheFilterMenuAnswerTheMouse)
     EXPECT_EQ(filters.at(0).at(0).toString(),
               QCoreApplication::translate("QObject", "K9814_Map_AlarmInputHotSpot"));
     EXPECT_FALSE(filters.at(0).at(1).toBool());
+}
+
+// An item is as wide as its name and 10; selected, it grows to the height its whole name needs and shrinks
+// back to 66 when let go.
+TEST(EMapItemTest, AnItemFitsItsNameAndGrowsWhileSelected)
+{
+    QWidget label;
+    label.resize(800, 600);
+    label.show();
+    EMapItem item(&label);
+    item.setKindAndName(EMapKindCamera, QStringLiteral("North gate camera"));
+    item.show();
+    EXPECT_EQ(item.width(), item.fontMetrics().horizontalAdvance(QStringLiteral("North gate camera")) + 10);
+    auto* name = static_cast<autoCutLabel*>(item.nameLabel());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item.height() == EMapItem::kItemHeight; }));
+    EXPECT_EQ(name->text(), QStringLiteral("North gate camera"));
+    item.setSelected(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item.height() == name->textNeedHeight() + 41; }));
+    EXPECT_TRUE(name->wordWrap());
+    item.setSelected(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item.height() == EMapItem::kItemHeight; }));
+    EXPECT_FALSE(name->wordWrap());
+}
+
+// A binding whose map or group is gone lists empty names, not another record's.
+TEST_F(PageEMapTest, TheMapListNamesNothingForAMapOrGroupThatIsGone)
+{
+    RefPtr<IVMSDataEMAPBinder> binder(IVMSDataEMAPBinder::CreateObject());
+    binder->SetMapId(999);
+    binder->SetGroupId(999);
+    RefPtr<IVMSList> rows(IVMSList::CreateObject());
+    rows->Add(binder.get());
+    EMapDataModel model(nullptr, nullptr);
+    model.SetServer(m_server);
+    model.SetupModelData(rows.get());
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.columnCount(), 3);
+    EXPECT_TRUE(model.index(0, 1).data().toString().isEmpty());
+    EXPECT_TRUE(model.index(0, 2).data().toString().isEmpty());
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Map name"));
+}
+
+TEST_F(PageEMapTest, AGroupChangedWhileItsMapLoadsLeavesNoOtherGroupShownOnTheMap)
+{
+    const uint32_t hall = AddMap(m_group->GetID(), QStringLiteral("Hall map"));
+    AddMap(m_other->GetID(), QStringLiteral("Yard map"));
+    // the yard's camera stands on the yard's map: the tree shows it in bold
+    ShowGroup(m_other->GetID());
+    ASSERT_TRUE(Opened());
+    Press(m_page->form()->pushButtonMapEdit);
+    const uint32_t yardCamera = m_other->GetVideoItemByIndex(0)->GetID();
+    ASSERT_TRUE(Drop(PreviewDragDropMSg::VideoItems, yardCamera, {200, 150}, m_other->GetID()));
+    const auto yardCameraBold = [&] {
+        const QModelIndex node =
+            m_page->tree()->IndexOfItem(m_other->GetID(), VMS_OBJ_GRP_VIDEO_ITEM, yardCamera);
+        return node.data(Qt::FontRole).value<QFont>().bold();
+    };
+    ASSERT_TRUE(yardCameraBold());
+    Press(m_page->form()->pushButtonMapPreview);
+    ASSERT_TRUE(Opened());
+
+    // the hall is chosen, and the data server tells of a change to the hall before its map has come
+    ShowGroup(m_group->GetID());
+    ASSERT_TRUE(m_page->mapLoading());
+    EXPECT_FALSE(yardCameraBold());
+    const RefPtr<IVMSDataGRP> stored = StoredGroup(m_group->GetID());
+    RefPtr<IVMSDataGRP> before(static_cast<IVMSDataGRP*>(stored->Clone()));
+    VMSAppEvent modified(VMS_EVT_DATA_CHANGE);
+    modified.SetCategory(VMS_CAT_GROUP);
+    modified.SetOperation(VMS_NOTIFY_MODIFY);
+    modified.SetData(stored.get(), before.get(), 0, 0);
+    EXPECT_EQ(m_page->OnDataChangeEvent(&modified), 0);
+    ASSERT_TRUE(Opened());
+    EXPECT_EQ(m_page->shownBinder(), hall);
+    // the yard's camera is not on the hall's map
+    EXPECT_FALSE(yardCameraBold());
+}
+
+TEST_F(PageEMapTest, TheTreeFilterTakesGroupsWithoutCaseAndMembersWithIt)
+{
+    JXCGroupTreeViewEmap* tree = m_page->tree();
+    VMSTreeModel* model = tree->GetModel();
+    const QModelIndex hall = tree->IndexOfGroup(m_group->GetID());
+    const QModelIndex yard = tree->IndexOfGroup(m_other->GetID());
+    const auto shown = [&](const QModelIndex& group) {
+        return !tree->isRowHidden(group.row(), QModelIndex());
+    };
+    // the names of the members a group shows
+    const auto members = [&](const QModelIndex& group) {
+        QStringList names;
+        for (int row = 0; row < model->rowCount(group); ++row) {
+            if (!tree->isRowHidden(row, group))
+                names << model->index(row, 0, group).data().toString();
+        }
+        return names;
+    };
+    QLineEdit* filter = m_page->form()->lineEdit;
+    const auto type = [&](const QString& text) {
+        filter->selectAll();
+        QTest::keyClick(filter, Qt::Key_Backspace);
+        QTest::keyClicks(filter, text);
+    };
+    // a member's name: its group shows with that member alone; a group without it goes
+    type(QStringLiteral("cam 2"));
+    EXPECT_TRUE(shown(hall));
+    EXPECT_EQ(members(hall), QStringList{QStringLiteral("Hall cam 2")});
+    EXPECT_FALSE(shown(yard));
+    // a group's name in another case: the group shows, its members mind case
+    type(QStringLiteral("yard"));
+    EXPECT_TRUE(shown(yard));
+    EXPECT_TRUE(members(yard).isEmpty());
+    EXPECT_FALSE(shown(hall));
+    type(QStringLiteral("hall cam"));
+    EXPECT_FALSE(shown(hall));
+    type(QStringLiteral("Hall cam 1"));
+    EXPECT_TRUE(shown(hall));
+    EXPECT_TRUE(shown(yard));
+    EXPECT_EQ(members(yard), QStringList{QStringLiteral("Hall cam 1")});
+    // a bracket is taken as it stands, and an empty text shows every row
+    type(QStringLiteral("("));
+    EXPECT_FALSE(shown(hall));
+    type(QString());
+    EXPECT_TRUE(shown(hall));
+    EXPECT_TRUE(shown(yard));
+    EXPECT_EQ(members(hall).size(), model->rowCount(hall));
+}
+
+// A hot zone blinks while the map it opens holds a camera of the alarming channel, and runs out by itself.
+TEST_F(PageEMapTest, AHotZoneBlinksForACameraOnTheMapItOpens)
+{
+    const uint32_t hall = AddMap(m_group->GetID(), QStringLiteral("Hall map"));
+    const uint32_t yard = AddMap(m_other->GetID(), QStringLiteral("Yard map"));
+    StorePoints(yard, 0, m_other->GetID(), m_other->GetVideoItemByIndex(0)->GetID(), {{300, 200}});
+    StorePoints(hall, yard, m_other->GetID(), 0, {{100, 100}});
+    Settle();
+    ShowGroup(m_group->GetID());
+    ASSERT_TRUE(Opened());
+    EMapItem* zone = Canvas()->findItem(int(yard), EMapKindHotZone);
+    ASSERT_TRUE(zone);
+    // another channel leaves it alone; the yard's camera, not on the shown map, makes it blink
+    Event(61, 2, VMS_EVENT_START);
+    EXPECT_FALSE(m_page->isItemAnimating(zone));
+    Event(62, 1, VMS_EVENT_START);
+    EXPECT_TRUE(m_page->isItemAnimating(zone));
+    ASSERT_TRUE(WaitFor([zone] { return zone->iconKind() != EMapIconHotZone; }, 2000));
+    // the event's end does not stop a hot zone: it runs out on its base icon
+    Event(62, 1, VMS_EVENT_END);
+    EXPECT_TRUE(m_page->isItemAnimating(zone));
+    ASSERT_TRUE(WaitFor([this, zone] { return !m_page->isItemAnimating(zone); }, 15000));
+    EXPECT_EQ(zone->iconKind(), EMapIconHotZone);
+}
+
+// A map's gallery node flashes once however many alarms of its cameras come while it flashes, and again for
+// an alarm after the flash.
+TEST_F(PageEMapTest, AGalleryNodeFlashesOnceForAlarmsThatComeTogether)
+{
+    const uint32_t hall = AddMap(m_group->GetID(), QStringLiteral("Hall map"));
+    ShowGroup(m_group->GetID());
+    ASSERT_TRUE(Opened());
+    QTest::mouseClick(m_page->form()->btnoverview, Qt::LeftButton);
+    ASSERT_TRUE(m_page->form()->widgetoverview->isVisible());
+    ASSERT_TRUE(m_page->gallery()->View()->FindNode(hall));
+    const auto flashes = [this, hall] {
+        int count = 0;
+        for (QPropertyAnimation* animation : m_page->findChildren<QPropertyAnimation*>()) {
+            if (animation->property("binder").toUInt() == hall &&
+                animation->state() == QAbstractAnimation::Running)
+                ++count;
+        }
+        return count;
+    };
+    Event(71, 1, VMS_EVENT_START);
+    Event(72, 2, VMS_EVENT_START);
+    EXPECT_EQ(flashes(), 1);
+    // an end flashes nothing
+    ASSERT_TRUE(WaitFor([&] { return flashes() == 0; }, 5000));
+    Event(71, 1, VMS_EVENT_END);
+    EXPECT_EQ(flashes(), 0);
+    Event(73, 1, VMS_EVENT_START);
+    EXPECT_EQ(flashes(), 1);
+}
+
+// A map whose name cannot be read stands in the gallery as "??".
+TEST_F(PageEMapTest, TheGalleryNamesAMapItCannotReadWithQuestionMarks)
+{
+    const uint32_t hall = AddMap(m_group->GetID(), QStringLiteral("Hall map"));
+    const uint32_t yard = AddMap(m_other->GetID(), QStringLiteral("Yard map"));
+    StorePoints(yard, hall, m_group->GetID(), 0, {{100, 100}});
+    RefPtr<IVMSDataEMAPBinder> lost = StoredBinder(hall);
+    lost->SetMapId(999);
+    ASSERT_EQ(JXCUpdateEMapBinder(m_server, lost.get()), 0);
+    Settle();
+    ShowGroup(m_other->GetID());
+    ASSERT_TRUE(Opened());
+    QTest::mouseClick(m_page->form()->btnoverview, Qt::LeftButton);
+    EmGalleryView* view = m_page->gallery()->View();
+    ASSERT_TRUE(view->FindNode(hall) && view->FindNode(yard));
+    EXPECT_EQ(view->FindNode(hall)->Text(), QStringLiteral("??"));
+    EXPECT_EQ(view->FindNode(yard)->Text(), QStringLiteral("Yard map"));
 }

@@ -12,11 +12,18 @@
 #include "Dovrel/IVMSList.h"
 #include "JXConfig/CJXChannelsName.h"
 #include "Plimsa/GroupTreeView.h"
+#include "Plimsa/VMSDelegate.h"
+#include "support/WidgetClicks.h"
 #include "ZOZizIRI/CgiClient.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
 
 #include <atomic>
 
@@ -88,18 +95,22 @@ TEST_F(ChannelNamesTest, ItemsTakeTheDevicesNamesAndTheChannelsToo)
     page.show();
     Sync();
     ASSERT_TRUE(WaitFor([&] { return page.IsReady(); }));
-    QStandardItemModel* tree = page.GetGroupTree()->getModel();
+    GroupTreeView* groups = page.GetGroupTree();
+    QStandardItemModel* tree = groups->getModel();
     const QModelIndex lobby = tree->findItems(QStringLiteral("Lobby")).first()->index();
+    groups->expand(lobby);
     const QModelIndex video = tree->index(0, 0, lobby);
-    page.GetGroupTree()->setCurrentIndex(video);
-    page.on_treeViewGroup_pressed(video);
+    WidgetClicks::ClickRow(groups, video);
     ASSERT_EQ(page.GetItemModel()->GetRowCount(), 3);
-    // The names menu of a video channel node runs the refresh of every row.
-    page.on_treeViewGroup_customContextMenuRequested(page.GetGroupTree()->visualRect(video).center());
-    QAction* names = page.GetNamesMenu()->actions().first();
+    // The names menu of a video channel node, opened by the right button, runs the refresh of every row.
+    const QPoint at = groups->visualRect(video).center();
+    QContextMenuEvent menuRequest(QContextMenuEvent::Mouse, at, groups->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(groups->viewport(), &menuRequest);
+    QMenu* menu = page.GetNamesMenu();
+    ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
+    QAction* names = menu->actions().first();
     EXPECT_EQ(names->text(), QStringLiteral("Update channel names"));
-    page.GetNamesMenu()->hide();
-    names->trigger();
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(names).center());
 
     ASSERT_TRUE(WaitFor(
         [&] { return StoredGroup(group->GetID())->GetVideoItemByIndex(0)->GetName() == "Door_NVR"; }));
@@ -116,13 +127,28 @@ TEST_F(ChannelNamesTest, ItemsTakeTheDevicesNamesAndTheChannelsToo)
                page.GetItemModel()->index(0, GroupDataModel::ColName).data().toString() == "Door_NVR";
     }));
 
-    // Checked rows only (the refresh button): the alarm input gets its own name.
-    const QModelIndex all = lobby;
-    page.GetGroupTree()->setCurrentIndex(all);
-    page.on_treeViewGroup_pressed(all);
-    ASSERT_EQ(page.GetItemModel()->GetRowCount(), 4);
-    page.GetItemModel()->SetRowChecked(3, true);
-    page.on_btnRefresh_clicked();
+    // Checked rows only (the refresh button of an alarm input node): the alarm input gets its own name.
+    const QModelIndex alarms = tree->index(1, 0, lobby);
+    WidgetClicks::ClickRow(groups, alarms);
+    ASSERT_EQ(page.GetItemModel()->GetRowCount(), 1);
+    // the names menu of this node speaks of alarm inputs, and so does the refresh button
+    const QPoint onAlarms = groups->visualRect(alarms).center();
+    QContextMenuEvent alarmsMenu(QContextMenuEvent::Mouse, onAlarms,
+                                 groups->viewport()->mapToGlobal(onAlarms));
+    QApplication::sendEvent(groups->viewport(), &alarmsMenu);
+    ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
+    EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("Update alarm input names"));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([menu] { return !menu->isVisible(); }));
+    auto* refresh = page.findChild<QAbstractButton*>(QStringLiteral("btnRefresh"));
+    ASSERT_TRUE(refresh->isVisible());
+    EXPECT_EQ(refresh->text(), QStringLiteral("Update alarm input names"));
+    EXPECT_FALSE(refresh->isEnabled());
+    auto* table = page.findChild<QTableView*>(QStringLiteral("tableWidgetGroupItem"));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      VMSDelegate::CheckRect(table->visualRect(table->model()->index(0, 0))).center());
+    ASSERT_TRUE(refresh->isEnabled());
+    QTest::mouseClick(refresh, Qt::LeftButton);
     ASSERT_TRUE(WaitFor(
         [&] { return StoredGroup(group->GetID())->GetAlarmInItemByIndex(0)->GetName() == "NVR in 1_NVR"; }));
     EXPECT_EQ(StoredGroup(group->GetID())->GetVideoItemByIndex(0)->GetName(), QStringLiteral("Door_NVR"));

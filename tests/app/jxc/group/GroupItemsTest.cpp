@@ -4,6 +4,8 @@
 
 #include "support/WidgetClicks.h"
 
+#include "../shell/program/RowIcons.h"
+
 #include "group/AlarmInItemEdit.h"
 #include "Plimsa/VMSDelegate.h"
 #include "group/CopyToDlg.h"
@@ -28,6 +30,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -129,19 +132,7 @@ protected:
     void ClickAction(const QModelIndex& index, int action) const
     {
         QTableView* table = m_page->findChild<QTableView*>(QStringLiteral("tableWidgetGroupItem"));
-        auto* delegate = qobject_cast<VMSDelegate*>(table->itemDelegate());
-        ASSERT_TRUE(delegate);
-        QStyleOptionViewItem option;
-        option.initFrom(table->viewport());
-        option.rect = table->visualRect(index);
-        option.state |= QStyle::State_MouseOver;
-        for (const VMSDelegate::ActionSlot& slot : delegate->ActionRects(option, index)) {
-            if (slot.number == action) {
-                QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, slot.rect.center());
-                return;
-            }
-        }
-        FAIL() << "no action " << action;
+        EXPECT_TRUE(ClickRowIcon(table, index, action)) << "no action " << action;
     }
     QModelIndex TableRow(const IVMSData* input, int column) const
     {
@@ -253,22 +244,30 @@ TEST_F(GroupItemsTest, GroupsFromDevicesCompleteAGroupOfTheSameNameOrMakeOne)
     Load();
     TakeNotices();
 
-    WhenShown<CreateGroupByDeviceDlg>([](CreateGroupByDeviceDlg* dialog) {
+    WhenShown<CreateGroupByDeviceDlg>([this](CreateGroupByDeviceDlg* dialog) {
         DevDlgDataModel* model = dialog->GetModel();
         EXPECT_EQ(model->GetRowCount(), 2); // no event server
         EXPECT_EQ(dialog->CounterText(), QStringLiteral("Showing 2 of 2"));
         // Nothing ticked: refused, the dialog stays.
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnConfirm")), Qt::LeftButton);
         EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(TakeNotices(), QStringList{QStringLiteral("Failed: Please select at least one device.")});
         auto* table = dialog->findChild<QTableView*>(QStringLiteral("tableWidgetDevice"));
         ClickRowCheck(table, table->model()->index(1, 0));
         EXPECT_EQ(dialog->findChild<ZODUD::TableHeaderView*>()->checkedState(), 1);
         ClickRowCheck(table, table->model()->index(0, 0));
         EXPECT_EQ(model->GetDetailCheckedCount(), 2);
         EXPECT_EQ(dialog->findChild<ZODUD::TableHeaderView*>()->checkedState(), 2);
-        // Ticked rows hidden by the filter are picked all the same.
-        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("lineEditSearch")),
-                         QStringLiteral("yard"));
+        // The filter minds case; either of two words shows its row; ticked rows hidden by the filter are
+        // picked all the same.
+        auto* search = dialog->findChild<QLineEdit*>(QStringLiteral("lineEditSearch"));
+        QTest::keyClicks(search, QStringLiteral("yard"));
+        EXPECT_EQ(dialog->CounterText(), QStringLiteral("Showing 0 of 2"));
+        search->selectAll();
+        QTest::keyClicks(search, QStringLiteral("Yard  Gate"));
+        EXPECT_EQ(dialog->CounterText(), QStringLiteral("Showing 2 of 2"));
+        search->selectAll();
+        QTest::keyClicks(search, QStringLiteral("Yard"));
         EXPECT_EQ(dialog->CounterText(), QStringLiteral("Showing 1 of 2"));
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnConfirm")), Qt::LeftButton);
     });
@@ -286,7 +285,9 @@ TEST_F(GroupItemsTest, GroupsFromDevicesCompleteAGroupOfTheSameNameOrMakeOne)
     EXPECT_TRUE(TakeNotices().contains(QStringLiteral("Success: Success")));
     // A second run adds nothing new and makes no second group of a name.
     WhenShown<CreateGroupByDeviceDlg>([](CreateGroupByDeviceDlg* dialog) {
-        dialog->DevDlgHeaderCheckChange(true);
+        auto* table = dialog->findChild<QTableView*>(QStringLiteral("tableWidgetDevice"));
+        ClickHeaderCheck(table);
+        EXPECT_EQ(dialog->GetModel()->GetDetailCheckedCount(), 2);
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnConfirm")), Qt::LeftButton);
     });
     Click("btnCreateGroupByDev");
@@ -362,11 +363,14 @@ TEST_F(GroupItemsTest, EditorsStoreTheirChanges)
                     grid->GetStream() >= 1 && grid->GetStream() == grid->GetRealStream() &&
                     grid->StreamURL() == editor->GetPanel()->GetIndexGrid(0)->GetUrl());
         EXPECT_EQ(editor->findChild<QComboBox*>(QStringLiteral("comboBoxStreamType"))->count(), 3);
-        name->setText(QStringLiteral("   "));
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("   "));
         QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
         EXPECT_TRUE(editor->isVisible());
-        name->setText(QStringLiteral(" Front door "));
-        editor->findChild<QComboBox*>(QStringLiteral("comboBoxStreamType"))->setCurrentIndex(1);
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral(" Front door "));
+        auto* streams = editor->findChild<QComboBox*>(QStringLiteral("comboBoxStreamType"));
+        EXPECT_TRUE(WidgetClicks::ClickComboEntry(streams, streams->itemText(1)));
         QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
     });
     ASSERT_TRUE(table);
@@ -388,10 +392,11 @@ TEST_F(GroupItemsTest, EditorsStoreTheirChanges)
         EXPECT_EQ(address->textFormat(), Qt::PlainText);
         EXPECT_EQ(editor->findChild<QLabel*>(QStringLiteral("labelGUIDValue"))->textFormat(), Qt::PlainText);
         auto* confirm = editor->findChild<QPushButton*>(QStringLiteral("btnConfirm"));
-        name->clear();
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Backspace);
         QTest::mouseClick(confirm, Qt::LeftButton);
         EXPECT_TRUE(editor->isVisible());
-        name->setText(QStringLiteral("  "));
+        QTest::keyClicks(name, QStringLiteral("  "));
         QTest::mouseClick(confirm, Qt::LeftButton);
     });
     ClickAction(TableRow(ports->At(0), 3), 1);
@@ -439,4 +444,128 @@ TEST_F(GroupItemsTest, CopyToCopiesStreamSettingsOntoTickedItems)
     EXPECT_EQ(StoredGroup(source->GetID())->GetVideoItemByIndex(0)->GetStreamType(), 0);
     EXPECT_EQ(source->GetVideoItemByIndex(1)->GetStreamType(), 3);
     EXPECT_EQ(TakeNotices(), QStringList{QStringLiteral("Success: Saved.")});
+
+    // one group gone from the store: its failure names it, the other is stored and told once
+    item->SetStreamType(2);
+    ASSERT_EQ(JXCDeleteGroup(m_server, other->GetID()), 1); // one group went
+    EXPECT_EQ(dialog.CopyToGroups(item.get(), source.get()), 1);
+    EXPECT_EQ(StoredGroup(source->GetID())->GetVideoItemByIndex(1)->GetStreamType(), 2);
+    EXPECT_EQ(TakeNotices(), (QStringList{QStringLiteral("Failed: Hall Saving failed."),
+                                          QStringLiteral("Success: Saved.")}));
+    // only a failure: no success notice
+    model->item(0)->child(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(dialog.CopyToGroups(item.get(), source.get()), 0);
+    EXPECT_EQ(TakeNotices(), QStringList{QStringLiteral("Failed: Hall Saving failed.")});
+    // nothing ticked: nothing stored, nothing told
+    model->item(1)->child(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(dialog.CopyToGroups(item.get(), source.get()), 0);
+    EXPECT_TRUE(TakeNotices().isEmpty());
+}
+
+// An ONVIF item is offered no third stream, an RTSP camera's item no stream row; a failed store is told
+// and the editor still closes.
+TEST_F(GroupItemsTest, AnOnvifItemHasNoThirdStreamAndAFailedStoreIsTold)
+{
+    RefPtr<IVMSDataDEV> nvr = AddDevice(QStringLiteral("NVR"), 2, 0);
+    RefPtr<IVMSList> channels = Inputs(nvr->GetID(), VMS_OBJ_CHN);
+    // a camera spoken to by RTSP alone
+    RefPtr<IVMSDataDEV> gate = AddDevice(QStringLiteral("Gate"), 1, 0);
+    gate->SetProtocal(QStringLiteral("rtsp"));
+    ASSERT_EQ(JXCUpdateDev(m_server, gate.get()), 0);
+    RefPtr<IVMSList> gateChannels = Inputs(gate->GetID(), VMS_OBJ_CHN);
+    RefPtr<IVMSDataGRP> group =
+        AddGroup(QStringLiteral("Lobby"), {channels->At(0), channels->At(1), gateChannels->At(0)});
+    {
+        RefPtr<IVMSDataGRP> onvif = StoredGroup(group->GetID());
+        IVMSDataGRPVideoItem* first = onvif->GetVideoItemByIndex(0);
+        first->SetProtocol(QStringLiteral("onvif"));
+        first->SetProtocolType(VMS_STREAM_ONVIF);
+        first->SetStreamType(3);
+        onvif->GetVideoItemByIndex(1)->SetStreamType(3);
+        ASSERT_EQ(JXCModifyGroup(m_server, onvif.get()), 0);
+    }
+    Load();
+    GrantRights();
+    SetOnline(nvr->GetID());
+    SetOnline(gate->GetID());
+    Show(QStringLiteral("Lobby"), 0);
+    TakeNotices();
+
+    // the RTSP camera's item shows no stream row, and is saved
+    WhenShown<VideoItemEdit>([](VideoItemEdit* editor) {
+        EXPECT_FALSE(editor->findChild<QLabel*>(QStringLiteral("labelStreamType"))->isVisible());
+        EXPECT_FALSE(editor->findChild<QComboBox*>(QStringLiteral("comboBoxStreamType"))->isVisible());
+        EXPECT_TRUE(editor->findChild<QComboBox*>(QStringLiteral("comboBoxProtocol"))->isVisible());
+        auto* name = editor->findChild<QLineEdit*>(QStringLiteral("lineEditName"));
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Gate post"));
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
+    });
+    ClickAction(TableRow(gateChannels->At(0), 3), 1);
+    ASSERT_TRUE(WaitFor([&] { return ItemNames(StoredGroup(group->GetID())).last() == "Gate post"; }));
+    EXPECT_EQ(TakeNotices().filter(QStringLiteral("Success: Saved.")).size(), 1);
+
+    // the ONVIF item: two streams, the main one selected; a new name stores the main stream
+    WhenShown<VideoItemEdit>([](VideoItemEdit* editor) {
+        auto* streams = editor->findChild<QComboBox*>(QStringLiteral("comboBoxStreamType"));
+        EXPECT_EQ(streams->count(), 2);
+        EXPECT_EQ(streams->currentData().toInt(), 1);
+        auto* name = editor->findChild<QLineEdit*>(QStringLiteral("lineEditName"));
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Gate"));
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
+    });
+    ClickAction(TableRow(channels->At(0), 3), 1);
+    ASSERT_TRUE(WaitFor([&] { return ItemNames(StoredGroup(group->GetID())).first() == "Gate"; }));
+    EXPECT_EQ(StoredGroup(group->GetID())->GetVideoItemByIndex(0)->GetStreamType(), 1);
+    EXPECT_EQ(TakeNotices(),
+              QStringList{QStringLiteral(
+                  "Success: Saved. The stream change takes effect when the video is opened again.")});
+
+    // the next item offers the third stream again and keeps it; its group is gone before the confirm
+    ASSERT_TRUE(WaitFor([&] { return TableRow(channels->At(1), 3).isValid(); }));
+    bool shown = false;
+    WhenShown<VideoItemEdit>([&](VideoItemEdit* editor) {
+        shown = true;
+        auto* streams = editor->findChild<QComboBox*>(QStringLiteral("comboBoxStreamType"));
+        EXPECT_EQ(streams->count(), 3);
+        EXPECT_EQ(streams->currentData().toInt(), 3);
+        EXPECT_EQ(JXCDeleteGroup(m_server, group->GetID()), 1); // one group went
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
+        EXPECT_FALSE(editor->isVisible());
+    });
+    ClickAction(TableRow(channels->At(1), 3), 1);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(TakeNotices(), QStringList{QStringLiteral("Failed: Saving failed.")});
+    EXPECT_FALSE(StoredGroup(group->GetID()));
+}
+
+// The devices ticked are taken in the list's own order, however the table was sorted.
+TEST_F(GroupItemsTest, GroupsFromDevicesFollowTheListsOrderNotTheSortedTable)
+{
+    for (const char* name : {"Alpha", "Beta", "Cedar"})
+        AddDevice(QString::fromLatin1(name), 1, 0);
+    Load();
+    WhenShown<CreateGroupByDeviceDlg>([](CreateGroupByDeviceDlg* dialog) {
+        auto* table = dialog->findChild<QTableView*>(QStringLiteral("tableWidgetDevice"));
+        QHeaderView* header = table->horizontalHeader();
+        const QPoint nameColumn(header->sectionViewportPosition(1) + header->sectionSize(1) / 2,
+                                header->height() / 2);
+        // by name, then the other way round: Cedar, Beta, Alpha
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, nameColumn);
+        if (table->model()->index(0, 1).data().toString() != QStringLiteral("Cedar"))
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, nameColumn);
+        ASSERT_EQ(table->model()->index(0, 1).data().toString(), QStringLiteral("Cedar"));
+        ASSERT_EQ(table->model()->index(1, 1).data().toString(), QStringLiteral("Beta"));
+        ClickRowCheck(table, table->model()->index(0, 0));
+        ClickRowCheck(table, table->model()->index(1, 0));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnConfirm")), Qt::LeftButton);
+    });
+    Click("btnCreateGroupByDev");
+    ASSERT_TRUE(WaitFor([&] { return Tree()->getModel()->findItems(QStringLiteral("Cedar")).size() == 1; }));
+    RefPtr<IVMSList> groups(IVMSList::CreateObject());
+    ASSERT_EQ(JXCGetGroupList(m_server, groups.get(), 0), 3);
+    // made in the list's order: Beta before Cedar
+    EXPECT_EQ(static_cast<IVMSDataGRP*>(groups->At(0))->GetName(), QStringLiteral("Beta"));
+    EXPECT_EQ(static_cast<IVMSDataGRP*>(groups->At(1))->GetName(), QStringLiteral("Cedar"));
 }

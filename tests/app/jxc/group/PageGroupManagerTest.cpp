@@ -4,6 +4,7 @@
 
 #include "support/WidgetClicks.h"
 
+#include "base/AppRequests.h"
 #include "group/PageGroupManager.h"
 
 #include "Dovrel/IVMSList.h"
@@ -12,10 +13,15 @@
 #include "Plimsa/VMSDelegate.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 // Answers every confirmation with answer and counts them.
@@ -70,6 +76,17 @@ protected:
             }
         }
         FAIL() << "no action " << action;
+    }
+    // Opens a group row's menu by the right button and clicks its entry where the menu paints it.
+    void ChooseFromGroupMenu(const QModelIndex& group, int entry)
+    {
+        const QPoint at = Tree()->visualRect(group).center();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, Tree()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(Tree()->viewport(), &request);
+        QMenu* menu = m_page->GetGroupMenu();
+        ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                          menu->actionGeometry(menu->actions().at(entry)).center());
     }
     void Click(const char* button)
     {
@@ -240,7 +257,7 @@ TEST_F(PageGroupManagerTest, RenameRefusals)
         ASSERT_TRUE(index.isValid());
         const uint32_t id = m_page->NodeGroup(index)->GetID();
         Press(index);
-        m_page->onGroupMenuTriggered(m_page->GetGroupMenu()->actions().at(0));
+        ChooseFromGroupMenu(index, 0);
         TypeName(c.name);
         ASSERT_TRUE(WaitFor([&] { return StoredGroup(id)->GetName() == c.stored; }));
         ASSERT_TRUE(WaitFor([&] { return Tree()->getModel()->item(index.row())->text() == c.shown; }));
@@ -267,9 +284,92 @@ TEST_F(PageGroupManagerTest, DeleteAllKeepsTheDefaultGroupAndTheGroupsWithoutRig
         {{15, {__AolAct{true, int(channels->At(0)->GetID()), int(allowed->GetID()), 0}}}}, USER_TYPE_ADMIN);
     TakeNotices();
     Answers answers;
-    m_page->onGroupMenuTriggered(m_page->GetGroupMenu()->actions().at(3));
+    ChooseFromGroupMenu(GroupIndex(QStringLiteral("Kept")), 3);
     ASSERT_TRUE(WaitFor([this] { return Names().size() == 2; }));
     EXPECT_EQ(Names(), (QStringList{QStringLiteral("Kept"), QStringLiteral("Default group")}));
     EXPECT_EQ(TakeNotices(), QStringList{QStringLiteral(
                                  "Failed: You have no right on some of the groups; those were kept.")});
+}
+
+// An open preview of a device is told to reload only when the device's sub-device password changed; other
+// changes of the device record leave it alone.
+TEST_F(PageGroupManagerTest, APreviewReloadsOnlyForAChangedSubDevicePassword)
+{
+    RefPtr<IVMSDataDEV> device = AddDevice(QStringLiteral("Gate"), 2, 0);
+    Load();
+    QList<uint32_t> told;
+    QObject context;
+    QObject::connect(&AppRequests::Instance(), &AppRequests::sigDevicePreviewChanged, &context,
+                     [&told](QWidget*, IVMSData* record, bool reload) {
+                         if (reload)
+                             told << record->GetID();
+                     });
+    int probes = 0;
+    const auto change = [&](const std::function<void(IVMSDataDEV*)>& edit) {
+        RefPtr<IVMSDataDEV> stored(IVMSDataDEV::CreateObject());
+        ASSERT_EQ(JXCGetDev(m_server, device->GetID(), stored.get()), 0);
+        edit(stored.get());
+        ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, stored.get()), 0);
+        // the notices come in order: a group added after the change shows once the change was handled
+        const RefPtr<IVMSDataGRP> probe = AddGroup(QStringLiteral("Probe %1").arg(++probes));
+        ASSERT_TRUE(WaitFor([&] { return GroupIndex(probe->GetName()).isValid(); }));
+    };
+    change([](IVMSDataDEV* record) { record->SetName(QStringLiteral("Gate 2")); });
+    EXPECT_TRUE(told.isEmpty());
+    change([](IVMSDataDEV* record) { record->SetSubDevPwd(QStringLiteral("{\"1\":\"sub-Pass-1\"}")); });
+    EXPECT_EQ(told, QList<uint32_t>{device->GetID()});
+    change([](IVMSDataDEV* record) { record->SetName(QStringLiteral("Gate 3")); });
+    EXPECT_EQ(told.size(), 1);
+}
+
+TEST_F(PageGroupManagerTest, TheGroupSearchAndTheItemFilterMindCase)
+{
+    RefPtr<IVMSDataDEV> device = AddDevice(QStringLiteral("Hall"), 3, 0);
+    RefPtr<IVMSList> channels = Inputs(device->GetID(), VMS_OBJ_CHN);
+    AddGroup(QStringLiteral("Lobby"), {channels->At(0), channels->At(1), channels->At(2)});
+    AddGroup(QStringLiteral("Yard"), {channels->At(1)});
+    Load();
+    ASSERT_TRUE(GroupIndex(QStringLiteral("Lobby")).isValid());
+    ASSERT_TRUE(GroupIndex(QStringLiteral("Yard")).isValid());
+    const auto visible = [this] {
+        QStringList names;
+        for (int row = 0; row < Tree()->getModel()->rowCount(); ++row) {
+            if (!Tree()->isRowHidden(row, QModelIndex()))
+                names << Tree()->getModel()->item(row)->text();
+        }
+        return names;
+    };
+    const auto type = [this](const char* edit, const QString& text) {
+        auto* line = m_page->findChild<QLineEdit*>(edit);
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QTest::keyClicks(line, text);
+    };
+    // a child node's text keeps every group that shows it, with all its child nodes
+    type("lineEditSearchGroup", QStringLiteral("Alarm inputs"));
+    EXPECT_EQ(visible().size(), Tree()->getModel()->rowCount());
+    const QModelIndex lobby = GroupIndex(QStringLiteral("Lobby"));
+    EXPECT_FALSE(Tree()->isRowHidden(0, lobby));
+    EXPECT_FALSE(Tree()->isRowHidden(1, lobby));
+    type("lineEditSearchGroup", QStringLiteral("alarm inputs"));
+    EXPECT_TRUE(visible().isEmpty());
+    type("lineEditSearchGroup", QStringLiteral("  Yard "));
+    EXPECT_EQ(visible(), QStringList{QStringLiteral("Yard")});
+    type("lineEditSearchGroup", QStringLiteral("yard"));
+    EXPECT_TRUE(visible().isEmpty());
+    type("lineEditSearchGroup", QString());
+    EXPECT_EQ(visible().size(), Tree()->getModel()->rowCount());
+
+    // the lobby's items: either of two words, in the case typed
+    Press(GroupIndex(QStringLiteral("Lobby")));
+    auto* total = m_page->findChild<QLabel*>(QStringLiteral("labelTotal"));
+    EXPECT_EQ(total->text(), QStringLiteral("Showing 3 of 3"));
+    type("lineEditFilterChn", QStringLiteral("cam 1"));
+    EXPECT_EQ(total->text(), QStringLiteral("Showing 3 of 3"));
+    type("lineEditFilterChn", QStringLiteral("cam1 cam3"));
+    EXPECT_EQ(total->text(), QStringLiteral("Showing 0 of 3"));
+    type("lineEditFilterChn", QStringLiteral("m\\s1 m\\s3"));
+    EXPECT_EQ(total->text(), QStringLiteral("Showing 2 of 3"));
+    type("lineEditFilterChn", QStringLiteral("HALL"));
+    EXPECT_EQ(total->text(), QStringLiteral("Showing 0 of 3"));
 }

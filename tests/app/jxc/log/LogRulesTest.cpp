@@ -50,6 +50,7 @@ TEST(LogRules, TypesOfferTheirOperationsAndClassMasks)
         EXPECT_EQ(int(operations.size()), c.last - c.first + 1);
         EXPECT_EQ(ClassMaskOfType(c.type), c.mask);
     }
+    // The search's guard for a type box without a current entry (the page's box always holds three).
     EXPECT_TRUE(OperationsOfType(-1).empty());
     EXPECT_EQ(ClassMaskOfType(-1), 0u);
 }
@@ -217,7 +218,7 @@ TEST(LogBackup, SectionsByClassAllRowsInModelOrderEmptyElementsForNoValue)
               utc.toLocalTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
 }
 
-TEST(LogBackup, AFileThatCannotBeWrittenIsReportedAndLeavesNoFile)
+TEST(LogBackup, AFileThatCannotBeOpenedAnswersOpenFailedAndLeavesNoFile)
 {
     QTemporaryDir dir;
     SystemLogModel model;

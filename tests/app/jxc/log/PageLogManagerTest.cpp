@@ -11,6 +11,7 @@
 #include "base/FileChoosers.h"
 #include "base/MultiComboBox.h"
 
+#include "Dovrel/IVMSDataUSR.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/VMSPagedFilterModel.h"
@@ -136,6 +137,15 @@ TEST_F(PageLogManagerTest, BackUpWritesEveryRowAndClearLeavesWhoClearedIt)
     EXPECT_EQ(text.count(QStringLiteral("<Log>")), 4); // rows the filter hides too
     EXPECT_FALSE(text.contains(QStringLiteral("Group-Pass-2024")));
 
+    // A file that cannot be written is told, and no file is left.
+    const QString missing = dir.filePath(QStringLiteral("no-such-folder/log.xml"));
+    FileChoosers::SetChooser(
+        [&](FileChoosers::Ask, const QString&, const QString&, const QString&) { return missing; });
+    TakeNotices();
+    QTest::mouseClick(Form()->m_buttonLogbak, Qt::LeftButton);
+    EXPECT_EQ(TakeNotices(), QStringList{"Failed: Operation failed"});
+    EXPECT_FALSE(QFile::exists(missing));
+
     // Cancel keeps the log; Ok clears it, leaving the record of the clearing.
     QStringList answers{QStringLiteral("cancel"), QStringLiteral("ok")};
     ZODUD::MessageBox::SetAnswerer([&answers](QMessageBox::Icon, const QString&, const QString&, int) {
@@ -147,4 +157,29 @@ TEST_F(PageLogManagerTest, BackUpWritesEveryRowAndClearLeavesWhoClearedIt)
     EXPECT_EQ(m_page->GetModel()->GetRowCount(), 0);
     Search();
     EXPECT_EQ(Column(LogRules::ColOperation), QStringList{"Clear log"});
+}
+
+// The server refuses a clear from an account without the log right: the page says nothing and keeps the rows.
+TEST_F(PageLogManagerTest, ARefusedClearKeepsTheRowsShown)
+{
+    Search();
+    const QStringList shown = Column(LogRules::ColOperation);
+    ASSERT_FALSE(shown.isEmpty());
+    RefPtr<IVMSDataUSR> clerk(IVMSDataUSR::CreateObject());
+    clerk->SetName(QStringLiteral("clerk"));
+    clerk->SetType(USER_TYPE_ADMIN);
+    clerk->SetAuthority(UA_AccountManager, true);
+    clerk->SetPwd(QStringLiteral("Clerk-Pass-42"));
+    ASSERT_EQ(JXCAddUser(m_server, clerk.get()), 0);
+    ASSERT_EQ(JXCUserLogin(m_server, QStringLiteral("clerk"), QStringLiteral("Clerk-Pass-42")), 0);
+    ZODUD::MessageBox::SetAnswerer(
+        [](QMessageBox::Icon, const QString&, const QString&, int) { return int(QMessageBox::Ok); });
+    TakeNotices();
+    QTest::mouseClick(Form()->m_buttonLogClear, Qt::LeftButton);
+    EXPECT_EQ(Column(LogRules::ColOperation), shown);
+    EXPECT_TRUE(TakeNotices().isEmpty());
+    // the store still holds them: the log read again shows them
+    Search();
+    EXPECT_GE(Column(LogRules::ColOperation).size(), shown.size());
+    EXPECT_FALSE(Column(LogRules::ColOperation).contains(QStringLiteral("Clear log")));
 }

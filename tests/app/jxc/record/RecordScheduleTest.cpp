@@ -13,7 +13,9 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QPushButton>
+#include <QFrame>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -57,6 +59,137 @@ struct Editor
 };
 } // namespace
 
+// A double click on a drawn run opens the line's time-setting pop-up: the run's first and last minute are
+// typed there; pressing another day's line closes it, pressing the same line again does not.
+TEST(RecordScheduleTest, TheTimeSettingPopUpSetsARunToTheMinuteAndClosesOnAnotherDay)
+{
+    Editor e;
+    CTimeLineWidget* monday = e.Line(kMonday);
+    CTimeLineWidget* tuesday = e.Line(kMonday + 1);
+    Drag(monday, 8 * 60, 9 * 60);
+    QTest::mouseDClick(monday, Qt::LeftButton, Qt::NoModifier, AtMinute(monday, 8 * 60 + 30));
+    QFrame* popup = monday->TimeSettingWidget();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(monday->TimeSettingBegin()->time(), QTime(8, 0));
+    EXPECT_EQ(monday->TimeSettingEnd()->time(), QTime(9, 0));
+    // an empty minute opens none
+    QTest::mouseDClick(monday, Qt::LeftButton, Qt::NoModifier, AtMinute(monday, 20 * 60));
+    EXPECT_EQ(monday->TimeSettingWidget(), nullptr);
+    QTest::mouseDClick(monday, Qt::LeftButton, Qt::NoModifier, AtMinute(monday, 8 * 60 + 30));
+    ASSERT_NE(monday->TimeSettingWidget(), nullptr);
+    QTimeEdit* end = monday->TimeSettingEnd();
+    end->setFocus();
+    end->setSelectedSection(QDateTimeEdit::HourSection);
+    QTest::keyClicks(end, QStringLiteral("10"));
+    QTest::mouseClick(
+        monday->TimeSettingWidget()->findChild<QPushButton*>(QStringLiteral("btnTimeSettingOk")),
+        Qt::LeftButton);
+    EXPECT_EQ(monday->TimeSettingWidget(), nullptr);
+    EXPECT_TRUE(monday->Marks().IsMarked(10 * 60));
+    EXPECT_FALSE(monday->Marks().IsMarked(10 * 60 + 1));
+    EXPECT_TRUE(monday->Marks().IsMarked(8 * 60));
+
+    // pressing the same line keeps its pop-up; pressing Tuesday's closes Monday's
+    QTest::mouseDClick(monday, Qt::LeftButton, Qt::NoModifier, AtMinute(monday, 9 * 60));
+    ASSERT_NE(monday->TimeSettingWidget(), nullptr);
+    QTest::mousePress(monday, Qt::LeftButton, Qt::NoModifier, AtMinute(monday, 9 * 60));
+    QTest::mouseRelease(monday, Qt::LeftButton, Qt::NoModifier, AtMinute(monday, 9 * 60));
+    EXPECT_NE(monday->TimeSettingWidget(), nullptr);
+    QTest::mousePress(tuesday, Qt::LeftButton, Qt::NoModifier, AtMinute(tuesday, 9 * 60));
+    QTest::mouseRelease(tuesday, Qt::LeftButton, Qt::NoModifier, AtMinute(tuesday, 9 * 60));
+    EXPECT_EQ(monday->TimeSettingWidget(), nullptr);
+    // a tool button closes every pop-up
+    QTest::mouseDClick(tuesday, Qt::LeftButton, Qt::NoModifier, AtMinute(tuesday, 9 * 60));
+    ASSERT_NE(tuesday->TimeSettingWidget(), nullptr);
+    QTest::mouseClick(e.editor.findChild<QPushButton*>(QStringLiteral("m_buttonErase")), Qt::LeftButton);
+    EXPECT_EQ(tuesday->TimeSettingWidget(), nullptr);
+    // leaving the editor's page closes it too
+    QTest::mouseClick(e.editor.findChild<QPushButton*>(QStringLiteral("m_buttonErase")), Qt::LeftButton);
+    QTest::mouseDClick(tuesday, Qt::LeftButton, Qt::NoModifier, AtMinute(tuesday, 9 * 60));
+    ASSERT_NE(tuesday->TimeSettingWidget(), nullptr);
+    e.editor.Grid()->hide();
+    EXPECT_EQ(tuesday->TimeSettingWidget(), nullptr);
+    e.editor.Grid()->show();
+
+    // the device editor's lines only show: they open none
+    RecordScheduleDev device;
+    device.resize(1940, 600);
+    device.show();
+    CTimeLineWidget* display = device.Grid()->Line(kMonday, 0);
+    display->DrawAll(true);
+    QTest::mouseDClick(display, Qt::LeftButton, Qt::NoModifier, AtMinute(display, 60));
+    EXPECT_EQ(display->TimeSettingWidget(), nullptr);
+}
+
+// Loaded spans merge where they overlap or touch; the hidden kinds 0 and 1 are written back from their
+// lines, so a load and a save keep their periods, and a second round changes nothing.
+TEST(RecordScheduleTest, OverlappingAndAdjacentSpansMergeAndHiddenKindsSurviveASave)
+{
+    constexpr uint32_t kHour = 3600;
+    Editor e;
+    RefPtr<IVMSDataCHNRec> stored(IVMSDataCHNRec::CreateObject());
+    IVMSDataSCH* kind2 = stored->GetSchedule(kShown);
+    kind2->Add(kMonday, 8 * kHour, 1 * kHour);               // 08:00-09:00
+    kind2->Add(kMonday, 8 * kHour + 1800, 1 * kHour + 1800); // 08:30-10:00 overlaps
+    kind2->Add(kMonday, 10 * kHour, 1 * kHour);              // 10:00-11:00 touches
+    kind2->Add(kMonday, 20 * kHour, 1800);                   // 20:00-20:30 apart
+    kind2->Add(kMonday, 9 * kHour, 1);                       // inside a run, shorter than a minute
+    stored->GetSchedule(0)->Add(4, 30, 3600);                // kind 0, not whole minutes
+    stored->GetSchedule(1)->Add(6, 0, 86400);
+
+    ASSERT_EQ(e.editor.ClearAllLines(), 0);
+    ASSERT_EQ(e.editor.LoadSchedule(stored.get()), 0);
+    RefPtr<IVMSDataCHNRec> saved(IVMSDataCHNRec::CreateObject());
+    ASSERT_EQ(e.editor.SaveSchedule(saved.get()), 0);
+
+    const auto& monday = saved->GetSchedule(kShown)->GetSchedule(kMonday);
+    ASSERT_EQ(monday.size(), 2u);
+    EXPECT_EQ(monday[0].start, 8 * kHour);
+    EXPECT_EQ(monday[0].end, 11 * kHour);
+    EXPECT_EQ(monday[1].start, 20 * kHour);
+    EXPECT_EQ(monday[1].end, 20 * kHour + 1800);
+    ASSERT_EQ(saved->GetSchedule(0)->GetSchedule(4).size(), 1u);
+    EXPECT_EQ(saved->GetSchedule(0)->GetSchedule(4)[0].start, 0u);
+    EXPECT_EQ(saved->GetSchedule(0)->GetSchedule(4)[0].end, 3600u);
+    ASSERT_EQ(saved->GetSchedule(1)->GetSchedule(6).size(), 1u);
+    EXPECT_EQ(saved->GetSchedule(1)->GetSchedule(6)[0].end, 86400u);
+
+    ASSERT_EQ(e.editor.ClearAllLines(), 0);
+    ASSERT_EQ(e.editor.LoadSchedule(saved.get()), 0);
+    RefPtr<IVMSDataCHNRec> again(IVMSDataCHNRec::CreateObject());
+    ASSERT_EQ(e.editor.SaveSchedule(again.get()), 0);
+    for (int kind = 0; kind < 3; ++kind) {
+        for (int day = 0; day < 7; ++day) {
+            const auto& first = saved->GetSchedule(kind)->GetSchedule(day);
+            const auto& second = again->GetSchedule(kind)->GetSchedule(day);
+            ASSERT_EQ(first.size(), second.size()) << kind << " " << day;
+            for (size_t i = 0; i < first.size(); ++i) {
+                EXPECT_EQ(first[i].start, second[i].start);
+                EXPECT_EQ(first[i].end, second[i].end);
+            }
+        }
+    }
+}
+
+// A save replaces every schedule of the record; a day cleared by its button leaves nothing behind.
+TEST(RecordScheduleTest, SavingReplacesEveryScheduleAndAClearedDayLeavesItEmpty)
+{
+    constexpr int kFriday = 5;
+    Editor e;
+    RefPtr<IVMSDataCHNRec> record(IVMSDataCHNRec::CreateObject());
+    record->GetSchedule(kShown)->Add(2, 0, 3600);
+    Drag(e.Line(kFriday), 60, 119);
+    ASSERT_EQ(e.editor.SaveSchedule(record.get()), 0);
+    EXPECT_TRUE(record->GetSchedule(kShown)->GetSchedule(2).empty());
+    ASSERT_EQ(record->GetSchedule(kShown)->GetSchedule(kFriday).size(), 1u);
+    EXPECT_EQ(record->GetSchedule(kShown)->GetSchedule(kFriday)[0].start, 3600u);
+
+    QTest::mouseClick(e.editor.Grid()->Button(WeekScheduleGrid::ClearColumn, kFriday), Qt::LeftButton);
+    ASSERT_EQ(e.editor.SaveSchedule(record.get()), 0);
+    EXPECT_TRUE(record->IsScheduleEmpty());
+}
+
 TEST(RecordScheduleTest, DraggingPaintsAndErasesMinutesThatSaveAsSpans)
 {
     Editor e;
@@ -66,6 +199,11 @@ TEST(RecordScheduleTest, DraggingPaintsAndErasesMinutesThatSaveAsSpans)
     Drag(monday, minute + 180, minute + 239); // 11:00-12:00, apart
     Drag(monday, minute + 100, minute + 190); // bridges both: they merge
     QTest::mouseClick(e.editor.findChild<QPushButton*>(QStringLiteral("m_buttonErase")), Qt::LeftButton);
+    // every line erases now, the two hidden ones of each day too
+    for (int day = 0; day < 7; ++day) {
+        for (int kind = 0; kind < 3; ++kind)
+            EXPECT_TRUE(e.editor.Grid()->Line(day, kind)->IsErase()) << day << " " << kind;
+    }
     Drag(monday, minute + 230, minute + 239); // erase the last ten minutes
 
     RefPtr<IVMSDataCHNRec> record(IVMSDataCHNRec::CreateObject());

@@ -2,11 +2,14 @@
 // cameras: tables, file search, playback, download and disk states.
 #include "record/server/PageRecordServerConfig.h"
 
+#include "../shell/program/RowIcons.h"
+
 #include "download/DownloadRecManager.h"
 #include "download/RecordClipDialog.h"
 #include "download/player/JXCPlayer.h"
 #include "download/player/PlayerWidget.h"
 #include "record/server/PageRecordServerDiskStatus.h"
+#include "record/server/VMRDelegates.h"
 #include "record/server/VMRModels.h"
 #include "support/DevsimLauncher.h"
 #include "support/DownloadFinish.h"
@@ -46,6 +49,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QListWidget>
 #include <QTableView>
 #include <QTcpServer>
 #include <QTest>
@@ -132,6 +136,43 @@ protected:
 
     Ui::PageRecordServerConfig& Form() { return *m_dialog->Form(); }
 
+    // Clicks an icon of a table's row where the table's delegate paints it, the dialog shown on the page
+    // (a row of its list) that holds the table, as the operator opens it.
+    void ClickAction(int page, QTableView* table, int row, int column, int action)
+    {
+        if (!m_dialog->isVisible()) {
+            m_dialog->resize(1024, 600);
+            m_dialog->show();
+        }
+        QListWidget* pages = Form().m_listWidget;
+        QTest::mouseClick(pages->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          pages->visualItemRect(pages->item(page)).center());
+        ASSERT_TRUE(table->isVisible());
+        EXPECT_TRUE(ClickRowIcon(table, table->model()->index(row, column), action))
+            << "no action " << action;
+    }
+    // Ticks or unticks a disk's row where the disk table paints its check box.
+    void ClickDiskCheck(int row)
+    {
+        if (!m_dialog->isVisible()) {
+            m_dialog->resize(1024, 600);
+            m_dialog->show();
+        }
+        QListWidget* pages = Form().m_listWidget;
+        QTest::mouseClick(pages->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          pages->visualItemRect(pages->item(PageRecordServerConfig::RowDisks)).center());
+        QTableView* table = Form().m_table_vmr_disk;
+        ASSERT_TRUE(table->isVisible());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          VMSDelegate::CheckRect(table->visualRect(table->model()->index(row, 0))).center());
+    }
+    // An icon of a found file's row (play or download).
+    void ClickFileAction(int row, int action)
+    {
+        ClickAction(PageRecordServerConfig::RowFiles, Form().m_table_record_files, row,
+                    VMRRecordFileModel::ColOperation, action);
+    }
+
     // Searches yesterday's files of one CUID on a stream.
     void SearchYesterday(const QString& cuid, int stream)
     {
@@ -205,8 +246,8 @@ TEST_F(RecordServerConfigTest, TheTablesShowTheAssignedChannelsDisksAndStreams)
     EXPECT_FALSE(Form().m_button_format->isEnabled());
 
     // the streams of the second channel: it records its sub stream
-    emit m_dialog->Delegate(Form().m_table_channel)
-        ->SignalActionTriggered(Form().m_table_channel, channels->index(1, VMRChnModel::ColOperation), 0);
+    ClickAction(PageRecordServerConfig::RowChannels, Form().m_table_channel, 1, VMRChnModel::ColOperation,
+                VMRActions::ChannelStreams);
     EXPECT_EQ(Form().m_lbl_stream_status->text(), QStringLiteral("CUID : ") + m_cuids[1]);
     VMRStreamModel* streams = m_dialog->StreamModel();
     ASSERT_EQ(streams->GetRowCount(), 2);
@@ -264,9 +305,7 @@ TEST_F(RecordServerConfigTest, AFileOfADayIsFoundAndPlays)
         }
     });
     poll.start();
-    emit m_dialog->Delegate(Form().m_table_record_files)
-        ->SignalActionTriggered(Form().m_table_record_files,
-                                files->index(row, VMRRecordFileModel::ColOperation), 0);
+    ClickFileAction(row, VMRActions::FilePlay);
     EXPECT_TRUE(closed);
     EXPECT_TRUE(shown) << "the record file did not play";
 }
@@ -291,7 +330,7 @@ TEST_F(RecordServerConfigTest, AFileIsDownloadedInTheChosenFormat)
                          EXPECT_STREQ(key, "");
                          locators << QByteArray(locator);
                      });
-    m_dialog->OnDownload(row);
+    ClickFileAction(row, VMRActions::FileDownload);
     ASSERT_EQ(locators.size(), 1);
     const QString folder = m_dir.filePath(QStringLiteral("records/JXR"));
     EXPECT_EQ(locators[0], (QStringLiteral("filew://local/type=rec&format=mp4&pathname=") + folder).toUtf8());
@@ -341,7 +380,7 @@ TEST_F(RecordServerConfigTest, AnOperatorDownloadsOnlyFilesOfAChannelHeHoldsTheD
                 dialog->reject();
             }
         });
-        m_dialog->OnDownload(ShortestFile());
+        ClickFileAction(ShortestFile(), VMRActions::FileDownload);
         QTest::qWait(400);
         return asked;
     };
@@ -393,17 +432,15 @@ TEST_F(RecordServerConfigTest, AFailedDiskShowsInTheStateTableAndDialog)
             dialog->reject();
         }
     });
-    emit m_dialog->Delegate(Form().m_table_disk_status)
-        ->SignalActionTriggered(Form().m_table_disk_status, disks->index(0, VMRDiskStatusModel::ColOperation),
-                                1);
+    ClickAction(PageRecordServerConfig::RowDiskStatus, Form().m_table_disk_status, 0,
+                VMRDiskStatusModel::ColOperation, VMRActions::StatusState);
     EXPECT_EQ(error, QStringLiteral("1"));
     EXPECT_EQ(format, QStringLiteral("0"));
     EXPECT_EQ(mount, QStringLiteral("1"));
 
     // the blocks of the healthy disk
-    emit m_dialog->Delegate(Form().m_table_disk_status)
-        ->SignalActionTriggered(Form().m_table_disk_status, disks->index(1, VMRDiskStatusModel::ColOperation),
-                                0);
+    ClickAction(PageRecordServerConfig::RowDiskStatus, Form().m_table_disk_status, 1,
+                VMRDiskStatusModel::ColOperation, VMRActions::StatusBlocks);
     WaitAnswer();
     EXPECT_EQ(Form().m_lbl_block_status->text(), QStringLiteral("K3711_DiskNo : 2"));
     ASSERT_GT(m_dialog->BlockModel()->GetRowCount(), 2);
@@ -413,14 +450,11 @@ TEST_F(RecordServerConfigTest, AFailedDiskShowsInTheStateTableAndDialog)
 TEST_F(RecordServerConfigTest, TheFormatButtonFollowsTheCheckedDisksAndFormatsOnlyBlankOnes)
 {
     VMRDiskModel* disks = m_dialog->DiskModel();
-    disks->setData(disks->index(0, 0), true, kVMSCheckRole);
-    emit m_dialog->Delegate(Form().m_table_vmr_disk)
-        ->SignalItemCheckStateChange(Form().m_table_vmr_disk, disks->index(0, 0));
+    ClickDiskCheck(0);
+    EXPECT_TRUE(disks->index(0, 0).data(kVMSCheckRole).toBool());
     EXPECT_TRUE(Form().m_button_format->isEnabled());
     EXPECT_EQ(m_dialog->Header(Form().m_table_vmr_disk)->checkedState(), 1);
-    disks->setData(disks->index(0, 0), false, kVMSCheckRole);
-    emit m_dialog->Delegate(Form().m_table_vmr_disk)
-        ->SignalItemCheckStateChange(Form().m_table_vmr_disk, disks->index(0, 0));
+    ClickDiskCheck(0);
     EXPECT_FALSE(Form().m_button_format->isEnabled());
     EXPECT_EQ(m_dialog->Header(Form().m_table_vmr_disk)->checkedState(), 0);
 
@@ -438,11 +472,9 @@ TEST_F(RecordServerConfigTest, TheFormatButtonFollowsTheCheckedDisksAndFormatsOn
     WaitAnswer();
     ASSERT_EQ(disks->GetRowCount(), 2);
     EXPECT_EQ(disks->index(0, VMRDiskModel::ColSpace).data().toString(), QStringLiteral("0/0"));
-    for (int row = 0; row < 2; ++row) {
-        disks->setData(disks->index(row, 0), true, kVMSCheckRole);
-        emit m_dialog->Delegate(Form().m_table_vmr_disk)
-            ->SignalItemCheckStateChange(Form().m_table_vmr_disk, disks->index(row, 0));
-    }
+    for (int row = 0; row < 2; ++row)
+        ClickDiskCheck(row);
+    EXPECT_EQ(m_dialog->Header(Form().m_table_vmr_disk)->checkedState(), 2);
     int asked = 0;
     ZODUD::MessageBox::SetAnswerer([&asked](QMessageBox::Icon, const QString&, const QString&, int) {
         ++asked;

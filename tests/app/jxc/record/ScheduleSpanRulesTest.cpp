@@ -1,8 +1,12 @@
 #include "record/rules/ScheduleSpanRules.h"
 
+#include "record/RecordScheduleDev.h"
+#include "record/WeekScheduleGrid.h"
+
 #include "Dovrel/IVMSDataCHNRec.h"
 #include "JXBase/RefPtr.h"
 #include "JXConfig/CJXAlarmScheduleCfg.h"
+#include "Plimsa/CTimeLineWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -53,57 +57,6 @@ TEST(ScheduleSpanRulesTest, SpansMarkWholeMinutesByTheEditorsEndRule)
     }
 }
 
-TEST(ScheduleSpanRulesTest, OverlappingAndAdjacentSpansMergeAndHiddenKindsSurviveASave)
-{
-    auto stored = NewRecord();
-    IVMSDataSCH* kind2 = stored->GetSchedule(2);
-    kind2->Add(1, 8 * kHour, 1 * kHour);               // 08:00-09:00
-    kind2->Add(1, 8 * kHour + 1800, 1 * kHour + 1800); // 08:30-10:00 overlaps
-    kind2->Add(1, 10 * kHour, 1 * kHour);              // 10:00-11:00 touches
-    kind2->Add(1, 20 * kHour, 1800);                   // 20:00-20:30 apart
-    kind2->Add(1, 9 * kHour, 1);                       // inside an existing run, shorter than a minute
-    stored->GetSchedule(0)->Add(4, 30, 3600);          // kind 0, not whole minutes
-    stored->GetSchedule(1)->Add(6, 0, 86400);
-
-    WeekLines lines;
-    LoadRecord(*stored, SpanEnd::BeforeEndMinute, lines);
-    auto saved = NewRecord();
-    SaveRecord(lines, *saved);
-
-    const auto monday = Spans(*saved, 2, 1);
-    ASSERT_EQ(monday.size(), 2u);
-    EXPECT_EQ(monday[0].start, 8 * kHour);
-    EXPECT_EQ(monday[0].end, 11 * kHour);
-    EXPECT_EQ(monday[1].start, 20 * kHour);
-    EXPECT_EQ(monday[1].end, 20 * kHour + 1800);
-    ASSERT_EQ(Spans(*saved, 0, 4).size(), 1u);
-    EXPECT_EQ(Spans(*saved, 0, 4)[0].start, 0u);
-    EXPECT_EQ(Spans(*saved, 0, 4)[0].end, 3600u);
-    ASSERT_EQ(Spans(*saved, 1, 6).size(), 1u);
-    EXPECT_EQ(Spans(*saved, 1, 6)[0].end, 86400u);
-
-    // A second round trip changes nothing.
-    WeekLines again;
-    LoadRecord(*saved, SpanEnd::BeforeEndMinute, again);
-    EXPECT_TRUE(again == lines);
-}
-
-TEST(ScheduleSpanRulesTest, SavingReplacesEveryScheduleAndErasedLinesLeaveItEmpty)
-{
-    auto record = NewRecord();
-    record->GetSchedule(2)->Add(2, 0, 3600);
-    WeekLines lines;
-    lines[5][2].Mark(60, 119, true);
-    SaveRecord(lines, *record);
-    EXPECT_TRUE(Spans(*record, 2, 2).empty());
-    ASSERT_EQ(Spans(*record, 2, 5).size(), 1u);
-    EXPECT_EQ(Spans(*record, 2, 5)[0].start, 3600u);
-
-    lines[5][2].Mark(0, TimeLineMarks::kMinutes - 1, false);
-    SaveRecord(lines, *record);
-    EXPECT_TRUE(record->IsScheduleEmpty());
-}
-
 TEST(ScheduleSpanRulesTest, CopyingADayGivesTheTargetsExactlyItsLines)
 {
     WeekLines lines;
@@ -146,10 +99,11 @@ TEST(ScheduleSpanRulesTest, DevicePeriodsGoToTheSchedulesOfTheirFlags)
     }
 
     // The device editor shows the period up to the minute of its end second.
-    WeekLines lines;
-    LoadRecord(*record, SpanEnd::InEndMinute, lines);
-    EXPECT_TRUE(lines[3][1].IsMarked(540));
-    EXPECT_FALSE(lines[3][1].IsMarked(541));
-    EXPECT_TRUE(lines[3][0].IsEmpty());
-    EXPECT_TRUE(lines[5][2].IsFull());
+    RecordScheduleDev editor;
+    ASSERT_EQ(editor.LoadSchedule(record.get()), 0);
+    const auto marks = [&editor](int day, int kind) { return editor.Grid()->Line(day, kind)->Marks(); };
+    EXPECT_TRUE(marks(3, 1).IsMarked(540));
+    EXPECT_FALSE(marks(3, 1).IsMarked(541));
+    EXPECT_TRUE(marks(3, 0).IsEmpty());
+    EXPECT_TRUE(marks(5, 2).IsFull());
 }

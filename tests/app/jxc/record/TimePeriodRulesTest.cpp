@@ -36,9 +36,6 @@ TEST(TimePeriodRulesTest, ARowBeginningAfterItsEndIsRefusedWhateverItsFlags)
     twoBad[1] = MakeRow(2, 0, 0, 1, 0, 0, 0);
     twoBad[3] = MakeRow(2, 0, 0, 1, 0, 0, 0);
     EXPECT_EQ(FirstRefusedRow(twoBad), 1);
-    CJXAlarmScheduleCfg schedule;
-    EXPECT_FALSE(SaveRows(twoBad, kAllDays, schedule));
-    EXPECT_EQ(schedule.GetPeriodCount(JX_MONDAY), 0);
 }
 
 TEST(TimePeriodRulesTest, SavingTopsTickedDaysUpToSixAndKeepsLaterPeriods)
@@ -59,7 +56,7 @@ TEST(TimePeriodRulesTest, SavingTopsTickedDaysUpToSixAndKeepsLaterPeriods)
     rows[0] = MakeRow(8, 0, 0, 12, 0, 0, JX_DEFENSE_COMMON);
     rows[1] = MakeRow(10, 0, 0, 14, 0, 0, JX_DEFENSE_MD | JX_DEFENSE_ALARM); // overlaps, kept as it is
     const unsigned mask = (1u << JX_MONDAY) | (1u << JX_WEDNESDAY) | (1u << JX_FRIDAY);
-    ASSERT_TRUE(SaveRows(rows, mask, schedule));
+    SaveRows(rows, mask, kJXDefenseAll, schedule);
 
     for (int day : {JX_MONDAY, JX_WEDNESDAY}) {
         ASSERT_EQ(schedule.GetPeriodCount(day), kRows) << day;
@@ -73,13 +70,19 @@ TEST(TimePeriodRulesTest, SavingTopsTickedDaysUpToSixAndKeepsLaterPeriods)
     EXPECT_TRUE(*schedule.GetPeriod(JX_TUESDAY, 0) == *tuesdayBefore.GetPeriod(JX_TUESDAY, 0));
     // Blank rows are stored too.
     EXPECT_EQ(schedule.GetPeriod(JX_MONDAY, 5)->GetFlags(), 0);
+
+    // A kind whose heading is hidden keeps its flag.
+    Rows common;
+    common[0] = MakeRow(6, 0, 0, 7, 0, 0, JX_DEFENSE_COMMON);
+    SaveRows(common, 1u << JX_TUESDAY, JX_DEFENSE_COMMON, schedule);
+    EXPECT_EQ(schedule.GetPeriod(JX_TUESDAY, 0)->GetFlags(), JX_DEFENSE_MD | JX_DEFENSE_COMMON);
+    EXPECT_EQ(schedule.GetPeriod(JX_TUESDAY, 0)->GetBeginTime().GetHour(), 6);
 }
 
 TEST(TimePeriodRulesTest, DayTicksAndDefaultTimes)
 {
     EXPECT_EQ(TickAllDays(JX_WEDNESDAY, true), kAllDays);
     EXPECT_EQ(TickAllDays(JX_WEDNESDAY, false), 1u << JX_WEDNESDAY);
-    EXPECT_EQ(TickAllDays(-1, false), 0u);
     EXPECT_TRUE(DefaultTime(FocusedEdit::Begin) == JXTimeOfDay(0, 0, 0));
     EXPECT_TRUE(DefaultTime(FocusedEdit::End) == JXTimeOfDay(23, 59, 59));
 }

@@ -1,6 +1,7 @@
 // The sub-pages of the system configuration frame as the operator uses them: what each shows, stores,
 // refuses and tells.
 #include "SettingsFixture.h"
+#include "support/WidgetClicks.h"
 
 #include "settings/SettingsText.h"
 #include "settings/config/AlarmConfig.h"
@@ -16,6 +17,8 @@
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/JXCOptions.h"
 #include "Plimsa/MailSender.h"
+
+#include "support/SmtpServer.h"
 #include "Plimsa/SoundPlayer.h"
 
 #include <QFile>
@@ -33,27 +36,6 @@ JXCConfiguration* Config()
     return JXCConfiguration::GetJXCConfig();
 }
 
-// A mail service that records what it was asked and answers with a chosen code.
-class FakeSender : public MailSender
-{
-public:
-    FakeSender(const MailAccount& account, QList<QStringList>* log, int code) : m_log(log), m_code(code)
-    {
-        m_log->append({QString::fromUtf8(account.server), QString::number(account.port),
-                       QString::number(account.encryption)});
-    }
-    void SendMail(const QByteArray& from, const QByteArray& to, const QByteArray& subject,
-                  const QByteArray& body) override
-    {
-        m_log->append({QString::fromUtf8(from), QString::fromUtf8(to), QString::fromUtf8(subject),
-                       QString::fromUtf8(body)});
-        emit SignalStatus(m_code, true, true, this);
-    }
-
-private:
-    QList<QStringList>* m_log;
-    int m_code;
-};
 } // namespace
 
 class ConfigPagesTest : public SettingsFixture
@@ -68,7 +50,6 @@ protected:
     void TearDown() override
     {
         SoundPlayer::SetPlayer(nullptr);
-        MailService::SetFactory(nullptr);
         SettingsFixture::TearDown();
     }
     void Show(int row) { m_form->listWidget->setCurrentRow(row); }
@@ -80,10 +61,13 @@ protected:
 
 TEST_F(ConfigPagesTest, CommonPageRegistersWithTheSystemAtOnce)
 {
+    m_frame->show();
     Show(SysConfig::RowCommon);
     EXPECT_TRUE(m_form->keeplogtime->isHidden());
-    m_form->runstartup->setChecked(true);
-    m_form->restorelast->setChecked(true);
+    WidgetClicks::ClickBox(m_form->runstartup);
+    WidgetClicks::ClickBox(m_form->restorelast);
+    ASSERT_TRUE(m_form->runstartup->isChecked());
+    ASSERT_TRUE(m_form->restorelast->isChecked());
     ClickSave(m_frame);
     EXPECT_TRUE(QFileInfo::exists(Autostart()));
     EXPECT_TRUE(Config()->GetCommonOption().runStartup);
@@ -92,7 +76,8 @@ TEST_F(ConfigPagesTest, CommonPageRegistersWithTheSystemAtOnce)
     // Unchecking and leaving unregisters through the comparison, gives no notice, and the reload that
     // follows registers again what is stored.
     m_frame->show();
-    m_form->runstartup->setChecked(false);
+    WidgetClicks::ClickBox(m_form->runstartup);
+    ASSERT_FALSE(m_form->runstartup->isChecked());
     const int notices = m_notices.size();
     m_frame->hide();
     EXPECT_EQ(m_notices.size(), notices);
@@ -124,7 +109,7 @@ TEST_F(ConfigPagesTest, FileSavePageFolders)
     EXPECT_EQ(m_form->imgpath->text(), QStringLiteral("/srv/pictures"));
     EXPECT_EQ(m_asked.size(), 3);
 
-    m_form->imgpath->setText(QStringLiteral("typed/by hand"));
+    Type(m_form->imgpath, QStringLiteral("typed/by hand"));
     ClickSave(m_frame);
     EXPECT_EQ(Config()->GetFileOption().recordFolder, QStringLiteral("C:/Record/Cam"));
     EXPECT_EQ(Config()->GetFileOption().pictureFolder, QStringLiteral("typed/by hand"));
@@ -165,7 +150,8 @@ TEST_F(ConfigPagesTest, PlaybackPageValues)
     EXPECT_EQ(m_form->leditDelay->text(), QStringLiteral("17"));
     EXPECT_TRUE(m_form->mergerate->isHidden());
     static_cast<PlaybackConfig*>(m_frame->GetPage(SysConfig::RowPlayback))->setSearchLocation(1);
-    m_form->leditAdvance->setText(QString());
+    m_frame->show();
+    Type(m_form->leditAdvance, QString());
     ClickSave(m_frame);
     EXPECT_EQ(Config()->GetPlaybackOption().prePlaySeconds, 3600);
     EXPECT_EQ(Config()->GetPlaybackOption().searchLocation, 1);
@@ -191,14 +177,19 @@ TEST_F(ConfigPagesTest, VideoPagePlayModeAndDecoder)
     m_frame->show();
     EXPECT_TRUE(m_form->playdelay->isVisible());
     EXPECT_EQ(m_form->playdelay->text(), QStringLiteral("20"));
-    m_form->playmode->setCurrentIndex(0);
+    const auto choose = [](QComboBox* box, int index) {
+        ASSERT_TRUE(WidgetClicks::ClickComboEntry(box, box->itemText(index)))
+            << box->objectName().toStdString();
+        ASSERT_EQ(box->currentIndex(), index);
+    };
+    choose(m_form->playmode, 0);
     EXPECT_FALSE(m_form->playdelay->isVisible());
     EXPECT_FALSE(m_form->label_warn->isVisible());
-    m_form->playmode->setCurrentIndex(1);
+    choose(m_form->playmode, 1);
     EXPECT_TRUE(m_form->lDelayTips->isVisible());
 
-    m_form->harddecoder->setCurrentIndex(1 - Config()->GetVideoOption().decoder);
-    m_form->snapshots->setCurrentIndex(3);
+    choose(m_form->harddecoder, 1 - Config()->GetVideoOption().decoder);
+    choose(m_form->snapshots, 3);
     const int notices = m_notices.size();
     ClickSave(m_frame);
     ASSERT_EQ(m_notices.size(), notices + 2);
@@ -208,6 +199,12 @@ TEST_F(ConfigPagesTest, VideoPagePlayModeAndDecoder)
     EXPECT_EQ(Codes().last(), uint32_t(SysConfigPage::KindVideo));
 
     auto* video = static_cast<VideoConfig*>(m_frame->GetPage(SysConfig::RowVideo));
+    // a stored play mode that is neither 1 nor 2 shows no delay
+    Config()->GetVideoOption().playMode = 3;
+    video->Reload();
+    EXPECT_EQ(m_form->playmode->currentIndex(), 1);
+    EXPECT_FALSE(m_form->playdelay->isVisible());
+    EXPECT_FALSE(m_form->label_warn->isVisible());
     m_form->smartreg->setChecked(true);
     video->SetFisheyeMode(true);
     EXPECT_FALSE(m_form->videoratio->isEnabled());
@@ -321,61 +318,65 @@ TEST_F(ConfigPagesTest, EmailPagePortsAndTestMail)
     JXC::EmailOption& mail = Config()->GetEmailOption();
     mail.ports = {{0, 25}, {2, 587}};
     mail.password = "mail-Secret-7";
+    m_frame->show();
     Show(SysConfig::RowEmail);
     EXPECT_TRUE(m_form->ssl->isHidden());
     EXPECT_EQ(m_form->password->echoMode(), QLineEdit::Password);
     EXPECT_EQ(m_form->port->value(), 25);
-    m_form->smartTLS->setChecked(true);
+    WidgetClicks::ClickBox(m_form->smartTLS);
     EXPECT_EQ(m_form->port->value(), 587);
     m_form->port->setValue(2525);
-    m_form->noEncrypt->setChecked(true);
+    WidgetClicks::ClickBox(m_form->noEncrypt);
     EXPECT_EQ(m_form->port->value(), 25); // the typed port is replaced by the stored one
 
     // The test mail checks the server and the recipients first.
-    m_form->smtpAddr->clear();
+    Type(m_form->smtpAddr, QString());
     QTest::mouseClick(m_form->btnSendTestEmail, Qt::LeftButton);
     EXPECT_EQ(m_notices.last().text, SettingsText("K6935_SMTPNotEmpty"));
-    m_form->smtpAddr->setText(QStringLiteral(" smtp.example.org "));
+    Type(m_form->smtpAddr, QStringLiteral(" smtp.example.org "));
     QTest::mouseClick(m_form->btnSendTestEmail, Qt::LeftButton);
     EXPECT_EQ(m_notices.last().text, SettingsText("K6929_EmailNotEmpty"));
 
-    // Without a mail service the operator is told that sending is not available.
-    m_form->receiver3->setText(QStringLiteral(" ops@example.org "));
-    QTest::mouseClick(m_form->btnSendTestEmail, Qt::LeftButton);
-    EXPECT_EQ(m_notices.last().text, SettingsText("K9000_NotYetAvailable"));
-    EXPECT_TRUE(m_form->btnSendTestEmail->isEnabled());
-
-    QList<QStringList> sent;
-    int code = -1;
-    MailService::SetFactory(
-        [&sent, &code](const MailAccount& account) { return new FakeSender(account, &sent, code); });
-    m_form->smartTLS->setChecked(true);
-    m_form->port->setValue(40000);
-    QTest::mouseClick(m_form->btnSendTestEmail, Qt::LeftButton);
-    ASSERT_EQ(sent.size(), 2);
-    EXPECT_EQ(sent.at(0), (QStringList{QStringLiteral("smtp.example.org"), QStringLiteral("40000"),
-                                       QStringLiteral("2")}));
-    EXPECT_EQ(sent.at(1).at(1), QStringLiteral(";;ops@example.org"));
-    EXPECT_EQ(sent.at(1).at(3), QStringLiteral("A test email from vms!"));
-    EXPECT_EQ(m_notices.last().text, SettingsText("K0461_PasswordErr"));
-    code = 0;
-    QTest::mouseClick(m_form->btnSendTestEmail, Qt::LeftButton);
-    EXPECT_EQ(m_notices.last().text, SettingsText("K2359_SendSuccess"));
-    code = 550;
-    QTest::mouseClick(m_form->btnSendTestEmail, Qt::LeftButton);
-    EXPECT_EQ(m_notices.last().text, SettingsText("K2359_SendErr") + "(550)");
-    EXPECT_TRUE(m_form->btnSendTestEmail->isEnabled());
+    // The test mail goes to an SMTP server on loopback with the account as typed: a refused log-in, a sent
+    // mail and a server that is gone each say so, and the button waits for the answer.
+    SmtpServer smtp;
+    ASSERT_TRUE(smtp.Start({false, QStringLiteral("mailer"), QStringLiteral("smtp-Right-9")}));
+    Type(m_form->receiver3, QStringLiteral(" ops@example.org "));
+    Type(m_form->smtpAddr, QStringLiteral(" 127.0.0.1 "));
+    m_form->port->setValue(smtp.Port());
+    Type(m_form->user, QStringLiteral(" mailer "));
+    m_form->sender->setText(QStringLiteral("vms@example.org"));
+    Type(m_form->subject, QStringLiteral(" Hello "));
+    const auto sendTestMail = [this] {
+        const int before = m_notices.size();
+        QTest::mouseClick(m_form->btnSendTestEmail, Qt::LeftButton);
+        EXPECT_FALSE(m_form->btnSendTestEmail->isEnabled());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_notices.size() > before; }, 40000));
+        EXPECT_TRUE(m_form->btnSendTestEmail->isEnabled());
+        return m_notices.last().text;
+    };
+    EXPECT_EQ(sendTestMail(), SettingsText("K0461_PasswordErr"));
+    Type(m_form->password, QStringLiteral("smtp-Right-9"));
+    EXPECT_EQ(sendTestMail(), SettingsText("K2359_SendSuccess"));
+    ASSERT_TRUE(smtp.WaitForMessages(1, 10000));
+    const QByteArray message = smtp.Messages().first();
+    EXPECT_TRUE(message.contains(QByteArray("A test email from vms!").toBase64())) << message.constData();
+    EXPECT_TRUE(message.contains("Subject: Hello\r\n")) << message.constData();
+    EXPECT_TRUE(message.contains("To: <ops@example.org>")) << message.constData();
+    smtp.Stop();
+    EXPECT_EQ(sendTestMail(),
+              SettingsText("K2359_SendErr") + QStringLiteral("(%1)").arg(MAIL_CONNECT_FAILED));
 
     // Recipients are stored as typed; the password never reaches a notice.
     ClickSave(m_frame);
     EXPECT_EQ(mail.recipient3, QByteArray(" ops@example.org "));
-    EXPECT_EQ(mail.encryption, 2);
-    EXPECT_EQ(mail.PortOf(2), 40000);
+    EXPECT_EQ(mail.encryption, 0);
+    EXPECT_EQ(mail.PortOf(0), smtp.Port());
     for (const Notice& notice : m_notices)
-        EXPECT_FALSE(notice.text.contains(QStringLiteral("mail-Secret-7")));
+        EXPECT_FALSE(notice.text.contains(QStringLiteral("smtp-Right-9")));
     QFile file(Config()->FilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(file.readAll().contains("mail-Secret-7"));
+    EXPECT_FALSE(file.readAll().contains("smtp-Right-9"));
 }
 
 // A name typed into an address field is offered with the usual mail domains; one chosen by keys becomes the

@@ -57,31 +57,29 @@ protected:
     QTemporaryDir m_files;
 };
 
-TEST_F(ExportImportPageTest, ExportTellsTheKeyIsInTheFileThenWritesIt)
+TEST_F(ExportImportPageTest, ExportWritesTheBackupAtOnce)
 {
-    EXPECT_EQ(m_form->lblBackupNote->text(), SettingsText("K9687_ImportExportConfig_NotProtected"));
     JXCConfiguration::GetJXCConfig()->GetVideoOption().snapshotCount = 6;
     ASSERT_EQ(JXCConfiguration::GetJXCConfig()->GetVideoOption().save(), 0);
 
-    // Declining the question asks for no file.
-    m_answers = QStringList{QStringLiteral("no")};
+    // A cancelled file choice writes nothing.
+    m_paths = QStringList{QString()};
     QTest::mouseClick(m_form->btnExportCfg, Qt::LeftButton);
-    EXPECT_TRUE(m_asked.isEmpty());
-    ASSERT_FALSE(m_messages.isEmpty());
-    EXPECT_TRUE(m_messages.last().contains(SettingsText("K9687_ImportExportConfig_NotProtected")));
+    ASSERT_EQ(m_asked.size(), 1);
+    EXPECT_TRUE(m_form->btnExportCfg->isEnabled());
 
     const QString path = m_files.filePath(QStringLiteral("mine.bak"));
     m_paths = QStringList{path};
     ClickAndWait(m_form->btnExportCfg);
-    ASSERT_EQ(m_asked.size(), 1);
-    EXPECT_EQ(m_asked.first(), FileChoosers::Ask::SaveFile);
-    EXPECT_TRUE(m_askedStarts.first().contains(QRegularExpression(QStringLiteral("/Config_\\d{14}\\.bak$"))));
+    ASSERT_EQ(m_asked.size(), 2);
+    EXPECT_EQ(m_asked.last(), FileChoosers::Ask::SaveFile);
+    EXPECT_TRUE(m_askedStarts.last().contains(QRegularExpression(QStringLiteral("/Config_\\d{14}\\.bak$"))));
     EXPECT_TRUE(QFileInfo(path).size() > ConfigBackup::kHeaderSize);
     EXPECT_EQ(m_messages.last(), SettingsText("K9681_ImportExportConfig_ExportSuccess"));
     EXPECT_EQ(m_restarts, 0);
 }
 
-TEST_F(ExportImportPageTest, ImportShowsWhatItReplacesAndRestartsWhenAgreed)
+TEST_F(ExportImportPageTest, ImportAsksFirstAndRestartsWithTheFilesWaiting)
 {
     const QString path = m_files.filePath(QStringLiteral("saved.bak"));
     JXCConfiguration::GetJXCConfig()->GetCommonOption().restoreLast = true;
@@ -89,25 +87,19 @@ TEST_F(ExportImportPageTest, ImportShowsWhatItReplacesAndRestartsWhenAgreed)
     ASSERT_EQ(ConfigBackup::Export(m_data.path(), QStringList{QStringLiteral("options.json")}, path),
               ConfigBackup::Ok);
 
-    // Declined at the first question: nothing asked, nothing staged.
+    // Declined at the question: nothing asked, nothing staged.
     m_answers = QStringList{QStringLiteral("no")};
     QTest::mouseClick(m_form->btnImportCfg, Qt::LeftButton);
     EXPECT_TRUE(m_asked.isEmpty());
-
-    // Declined when shown the files: the staged files go.
-    m_answers = QStringList{QStringLiteral("yes"), QStringLiteral("no")};
-    m_paths = QStringList{path};
-    ClickAndWait(m_form->btnImportCfg);
-    EXPECT_TRUE(m_messages.last().contains(QStringLiteral("options.json")));
+    EXPECT_EQ(m_messages.last(), SettingsText("K9682_ImportExportConfig_ImportNote"));
     EXPECT_FALSE(QFileInfo::exists(DataFile("TempBak")));
-    EXPECT_FALSE(QFileInfo::exists(DataFile("TempBak.part")));
-    EXPECT_EQ(m_restarts, 0);
 
     // Agreed: the files wait in TempBak for the next start, and the client restarts.
     m_answers.clear();
     m_paths = QStringList{path};
     ClickAndWait(m_form->btnImportCfg);
     EXPECT_TRUE(QFileInfo::exists(DataFile("TempBak/options.json")));
+    EXPECT_FALSE(QFileInfo::exists(DataFile("TempBak.part")));
     EXPECT_EQ(m_messages.last(), SettingsText("K9683_ImportExportConfig_ImportSuccess"));
     EXPECT_EQ(m_restarts, 1);
 }
@@ -131,7 +123,7 @@ TEST_F(ExportImportPageTest, TheVideoWallFileGoesIntoTheBackupAndComesBackAtTheN
     m_paths = QStringList{path};
     ClickAndWait(m_form->btnImportCfg);
     EXPECT_EQ(m_restarts, 1);
-    EXPECT_TRUE(m_messages.join(QLatin1Char('\n')).contains(QStringLiteral("DUVIdoror/videowall.cfg")));
+    EXPECT_TRUE(QFileInfo::exists(DataFile("TempBak/DUVIdoror/videowall.cfg")));
     EXPECT_GE(PendingConfig::Apply(m_data.path()), 1);
     QFile back(DataFile("DUVIdoror/videowall.cfg"));
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));

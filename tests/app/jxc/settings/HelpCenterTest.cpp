@@ -1,16 +1,14 @@
-// The help centre: its guide pages, the pages its buttons open, the rights that enable them, and the
-// client's own guide shown from the resource bundle.
+// The help centre: its guide pages, the pages its buttons open and the rights that enable them; its help
+// section stays hidden.
 #include "SettingsFixture.h"
 
 #include "settings/PageHelpCenter.h"
 #include "settings/SettingsText.h"
-#include "settings/help/HelpDocument.h"
 
 #include "ui_PageHelpCenter.h"
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QTextBrowser>
 
 using HelpCenterTest = SettingsFixture;
 
@@ -23,6 +21,9 @@ TEST_F(HelpCenterTest, GuidePagesAndTheirButtons)
     EXPECT_EQ(form->stackedWidget->currentIndex(), 0);
     EXPECT_EQ(form->stackedWidget->width(), 280);
     EXPECT_TRUE(form->btnFaceOperation->isHidden());
+    EXPECT_TRUE(form->label_help_title->isHidden());
+    EXPECT_TRUE(form->btnHelp->isHidden());
+    EXPECT_FALSE(form->btnPlayer->isHidden());
 
     QTest::mouseClick(form->btnVideoOperation, Qt::LeftButton);
     EXPECT_EQ(form->stackedWidget->currentIndex(), 3);
@@ -55,28 +56,4 @@ TEST_F(HelpCenterTest, RightsEnableTheButtons)
     EXPECT_TRUE(form->btnGroup->isEnabled());
     EXPECT_FALSE(form->btnVideoOperation->isEnabled());
     EXPECT_FALSE(form->smartLPR->isEnabled());
-}
-
-TEST_F(HelpCenterTest, TheGuideShipsWithTheClient)
-{
-    PageHelpCenter page;
-    page.resize(1113, 666);
-    page.show();
-    Ui::PageHelpCenter* form = page.GetForm();
-    EXPECT_TRUE(form->btnHelp->isVisible());
-    QTest::mouseClick(form->btnHelp, Qt::LeftButton);
-    HelpDocument* document = page.GetHelpDocument();
-    ASSERT_NE(document, nullptr);
-    QTextBrowser* browser = document->GetBrowser();
-    EXPECT_EQ(browser->source().scheme(), QStringLiteral("qrc"));
-    EXPECT_FALSE(browser->openExternalLinks());
-    const QString text = browser->toPlainText();
-    EXPECT_TRUE(text.contains(QStringLiteral("VMS Client guide")));
-    for (const char* area :
-         {"Device management", "System configuration", "Exporting and importing", "Alarm pop-up"})
-        EXPECT_TRUE(text.contains(QLatin1String(area))) << area;
-    // Its links stay inside the guide.
-    browser->setSource(QUrl(QStringLiteral("qrc:/res/help/index.html#backup")));
-    EXPECT_EQ(browser->source().scheme(), QStringLiteral("qrc"));
-    document->close();
 }

@@ -5,6 +5,7 @@
 #include "base/VMSAppEvent.h"
 #include "settings/SettingsText.h"
 #include "settings/popup/PopupConfig.h"
+#include "support/WidgetClicks.h"
 
 #include "ui_PopupConfig.h"
 
@@ -16,6 +17,7 @@
 #include "Plimsa/JXCConfiguration.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
@@ -116,8 +118,12 @@ TEST_F(PopupConfigTest, SavingStoresEachChannelOnceAndAnnouncesANewStream)
 {
     QSignalSpy streams(m_panel.get(), &PopupConfig::SigStreamSwitch);
     m_panel->show(); // showing shows what is stored
-    m_form->checkBox->setChecked(true);
-    m_form->treeViewGroup->setItemCheckState(Row(0)->child(1), Qt::Checked);
+    WidgetClicks::ClickBox(m_form->checkBox);
+    ASSERT_TRUE(m_form->checkBox->isChecked());
+    if (!m_form->treeViewGroup->isExpanded(Row(0)->index()))
+        WidgetClicks::ClickBranch(m_form->treeViewGroup, Row(0)->index());
+    WidgetClicks::ClickCheck(m_form->treeViewGroup, Row(0)->child(1)->index());
+    ASSERT_EQ(Row(0)->child(1)->checkState(), Qt::Checked);
     QTest::mouseClick(m_form->btnsave, Qt::LeftButton);
     EXPECT_FALSE(m_panel->isVisible());
     EXPECT_EQ(m_notices.last().title, SettingsText("K2355_SaveSuccessfully"));
@@ -146,7 +152,8 @@ TEST_F(PopupConfigTest, SavingStoresEachChannelOnceAndAnnouncesANewStream)
 TEST_F(PopupConfigTest, CloseDropsEditsAndDefaultRestores)
 {
     m_panel->show();
-    m_form->checkBox->setChecked(true);
+    WidgetClicks::ClickBox(m_form->checkBox);
+    ASSERT_TRUE(m_form->checkBox->isChecked());
     QTest::mouseClick(m_form->btnclose, Qt::LeftButton);
     EXPECT_FALSE(m_panel->isVisible());
     EXPECT_FALSE(Stored().enabled);
@@ -160,17 +167,24 @@ TEST_F(PopupConfigTest, CloseDropsEditsAndDefaultRestores)
 
 TEST_F(PopupConfigTest, FilterIsCaseSensitiveAndKeepsTheGroupOfAMatch)
 {
-    m_form->edtsearch->setText(QStringLiteral("cam"));
+    m_panel->show();
+    QLineEdit* search = m_form->edtsearch;
+    const auto type = [search](const QString& text) {
+        search->selectAll();
+        QTest::keyClick(search, Qt::Key_Backspace);
+        QTest::keyClicks(search, text);
+    };
+    type(QStringLiteral("cam"));
     EXPECT_TRUE(Hidden(0));
     EXPECT_FALSE(Hidden(1));
     EXPECT_FALSE(Hidden(1, 0));
-    m_form->edtsearch->setText(QStringLiteral("gate"));
+    type(QStringLiteral("gate"));
     EXPECT_TRUE(Hidden(0)); // letter case differs
-    m_form->edtsearch->setText(QStringLiteral(" Gate 2 "));
+    type(QStringLiteral(" Gate 2 "));
     EXPECT_FALSE(Hidden(0));
     EXPECT_TRUE(Hidden(0, 0));
     EXPECT_FALSE(Hidden(0, 1));
-    m_form->edtsearch->setText(QString());
+    type(QString());
     EXPECT_FALSE(Hidden(0, 0));
     EXPECT_FALSE(Hidden(2));
 }

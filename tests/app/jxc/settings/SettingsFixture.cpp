@@ -11,6 +11,7 @@
 #include "Plimsa/VMSTranslator.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -94,6 +95,14 @@ SysConfig* SettingsFixture::NewFrame()
 void SettingsFixture::ClickSave(SysConfig* frame)
 {
     QTest::mouseClick(frame->GetForm()->btnSave, Qt::LeftButton);
+}
+
+void SettingsFixture::Type(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
 }
 
 void SettingsFixture::ClickDefault(SysConfig* frame)

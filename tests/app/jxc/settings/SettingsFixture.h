@@ -18,6 +18,7 @@
 #include <vector>
 
 class IJXCallback;
+class QLineEdit;
 
 // A fresh data folder and desktop configuration folder, the operator's rights, answers for file dialogs
 // and message boxes, and a record of the notices and settings-changed codes of one test.
@@ -40,6 +41,8 @@ protected:
     // The frame's "Save" and "Default" buttons pressed by the mouse.
     static void ClickSave(SysConfig* frame);
     static void ClickDefault(SysConfig* frame);
+    // Types text into a line edit by keys, in place of what it held.
+    static void Type(QLineEdit* edit, const QString& text);
     // The page of a row of the frame, as its class.
     template <class Page> Page* PageOf(SysConfig* frame, int row)
     {

@@ -2,7 +2,7 @@
 // snapshot and a recording from a live window land there, the pop-up settings are saved, the configuration
 // is exported, changed (the tool-bar choice without the snapshot button, which the live window then no
 // longer shows; the display scale, which reshapes its picture), imported and comes back after the restart
-// the import asks for; a hostile back-up is refused with nothing written; help opens the shipped guide.
+// the import asks for; a hostile back-up is refused with nothing written; help opens the help centre.
 #include "settings/backup/ConfigBackup.h"
 
 #include "support/DevsimLauncher.h"
@@ -68,7 +68,6 @@ QByteArray HostileBackup()
     return sealed;
 }
 
-
 } // namespace
 
 TEST(SettingsFlowTest, PictureFolderPopupAndConfigurationRoundTripInTheRealClient)
@@ -119,8 +118,8 @@ TEST(SettingsFlowTest, PictureFolderPopupAndConfigurationRoundTripInTheRealClien
     EXPECT_FALSE(QImage(snapshot).isNull()) << snapshot.toStdString();
     // So is a recording from the window's tool bar in the recording folder chosen on the same page.
     const QString recorded = FindLine(lines, QStringLiteral("settingsflow recorded"));
-    EXPECT_TRUE(
-        FieldBracketed(recorded, QStringLiteral("file")).startsWith(files.filePath(QStringLiteral("videos-one/"))))
+    EXPECT_TRUE(FieldBracketed(recorded, QStringLiteral("file"))
+                    .startsWith(files.filePath(QStringLiteral("videos-one/"))))
         << all.toStdString();
     EXPECT_GT(FieldNumber(recorded, QStringLiteral("bytes")), 0) << all.toStdString();
     // The tool-bar choice: every button at first; without the snapshot after the save, and the live
@@ -149,10 +148,9 @@ TEST(SettingsFlowTest, PictureFolderPopupAndConfigurationRoundTripInTheRealClien
         << all.toStdString();
     EXPECT_FALSE(FindLine(lines, QStringLiteral("popup saved enabled=0 stream=1")).isEmpty())
         << all.toStdString();
-    // The import names what it replaces, then restarts; the exported settings are back.
-    const int replaced = all.indexOf(QStringLiteral("These files will be replaced"));
-    ASSERT_GE(replaced, 0) << all.toStdString();
-    EXPECT_GT(all.indexOf(QStringLiteral("options.json"), replaced), replaced);
+    // The import restarts the client; the exported settings are back.
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("settingsflow import started")).isEmpty())
+        << all.toStdString();
     EXPECT_FALSE(
         FindLine(
             lines,
@@ -170,12 +168,8 @@ TEST(SettingsFlowTest, PictureFolderPopupAndConfigurationRoundTripInTheRealClien
     EXPECT_FALSE(FindLine(lines, QStringLiteral("hostile staged=0 pending=0 escaped=0")).isEmpty())
         << all.toStdString();
     EXPECT_FALSE(QFile::exists(QDir(data.path()).absoluteFilePath(QStringLiteral("../escaped.ini"))));
-    // Help from the settings menu: the help centre, and the guide shipped inside the client.
-    EXPECT_FALSE(FindLine(lines, QStringLiteral("settingsflow help centre shown=1")).isEmpty())
-        << all.toStdString();
-    EXPECT_FALSE(FindLine(lines, QStringLiteral(
-                                     "settingsflow help guide=[qrc:/res/help/index.html] settings-section=1"))
-                     .isEmpty())
+    // Help from the settings menu: the help centre, its help section hidden.
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("settingsflow help centre shown=1 help-section=0")).isEmpty())
         << all.toStdString();
     // Switch user and Exit in the settings menu; Exit asks before the client goes.
     EXPECT_FALSE(

@@ -17,8 +17,10 @@
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataHIR.h"
 #include "Dovrel/IVMSList.h"
+#include "Plimsa/DeviceTreeView.h"
 #include "Plimsa/GroupTreeView.h"
 #include "Plimsa/MessageBox.h"
+#include "Plimsa/TableHeaderView.h"
 #include "Plimsa/VMSPermWidget.h"
 #include "Plimsa/VMSTreeModel.h"
 
@@ -29,6 +31,7 @@
 #include <QStandardItemModel>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -93,33 +96,67 @@ protected:
         }
         return RefPtr<IVMSDataUSR>();
     }
-    // Adds an operator by mouse and keys with live view on the first two channels of the group.
-    void AddOperator()
+    // Starts a new operator by mouse and keys: name and password typed, the live-view row pressed and the
+    // group opened in the tree; answers the group's row (null when it is not there).
+    QStandardItem* StartOperator()
     {
         QTest::mouseClick(Form()->m_btnAdd, Qt::LeftButton);
-        ASSERT_TRUE(m_page->IsNewAccountMode());
+        EXPECT_TRUE(m_page->IsNewAccountMode());
         QComboBox* type = Form()->comboBoxUserType;
-        type->setFocus();
-        QTest::keyClick(type, Qt::Key_Down);
-        ASSERT_EQ(type->currentData().toInt(), int(USER_TYPE_OPERATOR));
+        if (type->currentData().toInt() != int(USER_TYPE_OPERATOR)) {
+            type->setFocus();
+            QTest::keyClick(type, Qt::Key_Down);
+        }
+        EXPECT_EQ(type->currentData().toInt(), int(USER_TYPE_OPERATOR));
         Form()->lineEditUsername->selectAll();
         QTest::keyClicks(Form()->lineEditUsername, kOperator);
         QTest::keyClicks(Form()->lineEditPassword, kOperatorPassword);
         QTest::keyClicks(Form()->lineEditConfirmPassword, kOperatorPassword);
         ClickRight(UA_MainView);
         GroupTreeView* tree = Form()->treeViewGroup;
-        ASSERT_TRUE(tree->isVisible());
-        QStandardItem* lobby = nullptr;
-        for (int row = 0; row < tree->getModel()->rowCount(); ++row) {
-            if (tree->getModel()->item(row)->text() == QLatin1String("Lobby"))
-                lobby = tree->getModel()->item(row);
-        }
-        ASSERT_NE(lobby, nullptr);
-        ASSERT_EQ(lobby->rowCount(), 3);
+        EXPECT_TRUE(tree->isVisible());
+        QStandardItem* lobby = GroupRow(QStringLiteral("Lobby"));
+        if (!lobby || lobby->rowCount() != 3)
+            return nullptr;
         WidgetClicks::ClickBranch(tree, lobby->index());
-        WidgetClicks::ClickCheck(tree, lobby->child(0)->index());
-        WidgetClicks::ClickCheck(tree, lobby->child(1)->index());
+        return lobby;
+    }
+    // Adds an operator by mouse and keys with live view on the first two channels of the group.
+    void AddOperator()
+    {
+        QStandardItem* lobby = StartOperator();
+        ASSERT_NE(lobby, nullptr);
+        WidgetClicks::ClickCheck(Form()->treeViewGroup, lobby->child(0)->index());
+        WidgetClicks::ClickCheck(Form()->treeViewGroup, lobby->child(1)->index());
         QTest::mouseClick(Form()->btnSave, Qt::LeftButton);
+    }
+
+    // The group tree's top row with that text, or null.
+    QStandardItem* GroupRow(const QString& text) const
+    {
+        QStandardItemModel* model = Form()->treeViewGroup->getModel();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->item(row)->text() == text)
+                return model->item(row);
+        }
+        return nullptr;
+    }
+    // An administrator who manages accounts and may watch the group's first channel only, logged in.
+    void LogInAsWatchingBoss()
+    {
+        RefPtr<IVMSDataUSR> boss(IVMSDataUSR::CreateObject());
+        boss->SetName(QStringLiteral("boss"));
+        boss->SetType(USER_TYPE_ADMIN);
+        boss->SetAuthority(UA_AccountManager, true);
+        boss->SetAuthority(UA_MainView, true);
+        boss->SetGroupAuthority(UA_MainView, {m_group->GetID(), m_group->GetVideoItemByIndex(0)->GetID(), 0},
+                                true);
+        boss->SetPwd(QStringLiteral("Boss-Pass-1"));
+        ASSERT_EQ(JXCAddUser(m_server, boss.get()), 0);
+        ASSERT_EQ(JXCUserLogin(m_server, QStringLiteral("boss"), QStringLiteral("Boss-Pass-1")), 0);
+        RefPtr<IVMSDataUSR> stored = Stored(QStringLiteral("boss"));
+        ASSERT_TRUE(stored);
+        ZODUD::VMSPermWidget::ApplyUserAOL(VMSMainWindow::BuildRightMap(stored.get()), USER_TYPE_ADMIN);
     }
 
     RefPtr<IVMSDataGRP> m_group;
@@ -136,8 +173,16 @@ TEST_F(PageUserManageTest, AnOperatorWhoMayWatchTwoChannelsIsMadeByMouse)
 
     RefPtr<IVMSDataUSR> stored = Stored(kOperator);
     EXPECT_EQ(stored->GetType(), int(USER_TYPE_OPERATOR));
-    std::vector<UserAuthority> expectedRights{UA_MainView};
-    EXPECT_EQ(stored->GetAuthority(), expectedRights);
+    // The grid's rights as ticked; the rights the grid never shows keep what the new account held (the
+    // administrator's all), and no resource of the type box's first choice stays.
+    std::vector<UserAuthority> rights = stored->GetAuthority();
+    std::sort(rights.begin(), rights.end());
+    const std::vector<UserAuthority> expectedRights{UA_MainView, UA_FaceSmart, UA_FaceSearch,
+                                                    UA_SmartDetection, UA_PlateRecognition};
+    EXPECT_EQ(rights, expectedRights);
+    EXPECT_TRUE(stored->GetDevAuthority().empty() ||
+                std::all_of(stored->GetDevAuthority().begin(), stored->GetDevAuthority().end(),
+                            [](const auto& right) { return right.second.empty(); }));
     std::vector<GroupItemId> items;
     stored->GetGroupAuthority(UA_MainView, items);
     const std::vector<GroupItemId> expected{{m_group->GetID(), m_group->GetVideoItemByIndex(0)->GetID(), 0},
@@ -307,6 +352,98 @@ TEST_F(PageUserManageTest, AnOperatorSeesOnlyHimselfAndChangesNothing)
     EXPECT_EQ(m_page->GetRightsModel()->RowOfRight(UA_AccountManager), -1);
 }
 
+// A channel the administrator may not watch himself cannot be given: the click is refused aloud and the
+// tree shows what will be saved.
+TEST_F(PageUserManageTest, AResourceTheGranterLacksIsRefusedAndItsTickGoes)
+{
+    LogInAsWatchingBoss();
+    Open();
+    ASSERT_EQ(Listed(), QStringList{QStringLiteral("boss")});
+    // an administrator's first choice in the type box is the operator
+    QStandardItem* lobby = StartOperator();
+    ASSERT_NE(lobby, nullptr);
+    GroupTreeView* tree = Form()->treeViewGroup;
+    TakeNotices();
+
+    // the third channel: refused, told, and not shown ticked
+    WidgetClicks::ClickCheck(tree, lobby->child(2)->index());
+    EXPECT_EQ(TakeNotices().filter(QStringLiteral("You have no permission")).size(), 1);
+    EXPECT_EQ(lobby->child(2)->checkState(), Qt::Unchecked);
+    // the first one is his to give
+    WidgetClicks::ClickCheck(tree, lobby->child(0)->index());
+    EXPECT_TRUE(TakeNotices().filter(QStringLiteral("You have no permission")).isEmpty());
+    EXPECT_EQ(lobby->child(0)->checkState(), Qt::Checked);
+    // the whole group: only the first channel stays ticked, and the refusal is told once
+    WidgetClicks::ClickCheck(tree, lobby->child(0)->index());
+    WidgetClicks::ClickCheck(tree, lobby->index());
+    EXPECT_EQ(TakeNotices().filter(QStringLiteral("You have no permission")).size(), 1);
+    EXPECT_EQ(lobby->child(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(lobby->child(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(lobby->child(2)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(lobby->checkState(), Qt::PartiallyChecked);
+
+    QTest::mouseClick(Form()->btnSave, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([this] { return bool(Stored(kOperator)); }));
+    std::vector<GroupItemId> items;
+    Stored(kOperator)->GetGroupAuthority(UA_MainView, items);
+    const std::vector<GroupItemId> expected{{m_group->GetID(), m_group->GetVideoItemByIndex(0)->GetID(), 0}};
+    EXPECT_EQ(items, expected);
+}
+
+// An operator opens the groups of the read-only rights tree to see the channels he may watch, and cannot
+// change a tick.
+TEST_F(PageUserManageTest, AReadOnlyAccountsChannelsCanBeLookedAtButNotChanged)
+{
+    {
+        RefPtr<IVMSDataUSR> watcher(IVMSDataUSR::CreateObject());
+        watcher->SetName(kOperator);
+        watcher->SetType(USER_TYPE_OPERATOR);
+        watcher->SetAuthority(UA_MainView, true);
+        watcher->SetGroupAuthority(UA_MainView,
+                                   {m_group->GetID(), m_group->GetVideoItemByIndex(1)->GetID(), 0}, true);
+        watcher->SetPwd(kOperatorPassword);
+        ASSERT_EQ(JXCAddUser(m_server, watcher.get()), 0);
+    }
+    ASSERT_EQ(JXCUserLogin(m_server, kOperator, kOperatorPassword), 0);
+    RefPtr<IVMSDataUSR> stored = Stored(kOperator);
+    ZODUD::VMSPermWidget::ApplyUserAOL(VMSMainWindow::BuildRightMap(stored.get()), USER_TYPE_OPERATOR);
+    Open();
+    ASSERT_EQ(Listed(), QStringList{kOperator});
+    AuthorityModel* model = m_page->GetRightsModel();
+    QTableView* table = Form()->tableWidgetFunction;
+    QTest::mouseClick(
+        table->viewport(), Qt::LeftButton, Qt::NoModifier,
+        table->visualRect(model->index(model->RowOfRight(UA_MainView), AuthorityModel::ColName)).center());
+    GroupTreeView* tree = Form()->treeViewGroup;
+    ASSERT_TRUE(tree->isVisible());
+    EXPECT_TRUE(tree->isEnabled());
+    QStandardItem* lobby = GroupRow(QStringLiteral("Lobby"));
+    ASSERT_NE(lobby, nullptr);
+    WidgetClicks::ClickBranch(tree, lobby->index());
+    EXPECT_TRUE(tree->isExpanded(lobby->index()));
+    EXPECT_EQ(lobby->child(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(lobby->child(1)->checkState(), Qt::Checked);
+    // a tick does not change, nor does what the account holds
+    WidgetClicks::ClickCheck(tree, lobby->child(0)->index());
+    WidgetClicks::ClickCheck(tree, lobby->child(1)->index());
+    EXPECT_EQ(lobby->child(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(lobby->child(1)->checkState(), Qt::Checked);
+    std::vector<GroupItemId> items;
+    m_page->WorkingRecord()->GetGroupAuthority(UA_MainView, items);
+    EXPECT_EQ(items.size(), 1u);
+    // a group change elsewhere leaves the tree as read-only as it was
+    RefPtr<IVMSDataGRP> renamed = StoredGroup(m_group->GetID());
+    renamed->SetName(QStringLiteral("Front hall"));
+    ASSERT_EQ(JXCModifyGroup(m_server, renamed.get()), 0);
+    ASSERT_TRUE(WaitFor([this] { return GroupRow(QStringLiteral("Front hall")) != nullptr; }));
+    QStandardItem* hall = GroupRow(QStringLiteral("Front hall"));
+    WidgetClicks::ClickBranch(tree, hall->index());
+    ASSERT_TRUE(tree->isExpanded(hall->index()));
+    EXPECT_EQ(hall->child(1)->checkState(), Qt::Checked);
+    WidgetClicks::ClickCheck(tree, hall->child(1)->index());
+    EXPECT_EQ(hall->child(1)->checkState(), Qt::Checked);
+}
+
 TEST_F(PageUserManageTest, TheOperatorsRightsHoldInTheChannelTreeAndItemChecks)
 {
     Open();
@@ -365,4 +502,80 @@ TEST_F(PageUserManageTest, TheAccountsAreListedWhicheverOrderTheNoticesCome)
     DispatchAppEvent(&reset);
     Sync();
     ASSERT_TRUE(WaitFor([this, &first] { return Listed() == first; })) << Listed().join(',').toStdString();
+}
+
+// The grid's header and rows lead the resource trees: configuration has none, device management the device
+// tree; the header ticks every row and, for an administrator, grants or takes every resource.
+TEST_F(PageUserManageTest, TheRowsAndTheHeaderLeadTheResourceTrees)
+{
+    RefPtr<IVMSList> devices(IVMSList::CreateObject());
+    JXCBatchGetDev(m_server, devices.get());
+    ASSERT_EQ(devices->GetCount(), 1);
+    const uint32_t deviceId = devices->At(0)->GetID();
+    Open();
+    QTest::mouseClick(Form()->m_btnAdd, Qt::LeftButton);
+    ASSERT_TRUE(m_page->IsNewAccountMode());
+    QComboBox* type = Form()->comboBoxUserType;
+    ASSERT_EQ(type->currentData().toInt(), int(USER_TYPE_ADMIN));
+    AuthorityModel* model = m_page->GetRightsModel();
+    QTableView* table = Form()->tableWidgetFunction;
+    const auto press = [&](int right) {
+        const int row = model->RowOfRight(right);
+        ASSERT_GE(row, 0) << right;
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualRect(model->index(row, AuthorityModel::ColName)).center());
+    };
+    auto* header = static_cast<ZODUD::TableHeaderView*>(table->horizontalHeader());
+    const auto clickHeader = [&] {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          header->CheckBoxRect().center());
+    };
+    const auto groupItems = [&](int right) {
+        std::vector<GroupItemId> items;
+        m_page->WorkingRecord()->GetGroupAuthority(right, items);
+        return items.size();
+    };
+    const auto devicesHeld = [&](int right) {
+        std::vector<uint32_t> held;
+        m_page->WorkingRecord()->GetDevAuthority(right, held);
+        return held;
+    };
+
+    // a new administrator starts with every row and every resource; the header unticked takes them all
+    EXPECT_EQ(model->GetDetailCheckedCount(), model->GetRowCount());
+    EXPECT_EQ(groupItems(UA_MainView), 3u);
+    EXPECT_EQ(devicesHeld(UA_RemoteConfig), std::vector<uint32_t>{deviceId});
+    clickHeader();
+    EXPECT_EQ(model->GetDetailCheckedCount(), 0);
+    EXPECT_EQ(groupItems(UA_MainView), 0u);
+    EXPECT_EQ(groupItems(UA_EMap), 0u);
+    EXPECT_TRUE(devicesHeld(UA_DeviceManager).empty());
+
+    // an operator's grid has no account row, and only the super account's has the log row
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_Down);
+    ASSERT_EQ(type->currentData().toInt(), int(USER_TYPE_OPERATOR));
+    EXPECT_LT(model->RowOfRight(UA_AccountManager), 0);
+    EXPECT_LT(model->RowOfRight(UA_LogSearch), 0);
+    press(UA_Configuration);
+    EXPECT_TRUE(Form()->widgetNoData->isVisible());
+    EXPECT_FALSE(Form()->treeViewDevice->isVisible());
+    EXPECT_FALSE(Form()->treeViewGroup->isVisible());
+    press(UA_DeviceManager);
+    DeviceTreeView* deviceTree = Form()->treeViewDevice;
+    ASSERT_TRUE(deviceTree->isVisible());
+    EXPECT_FALSE(Form()->widgetNoData->isVisible());
+    QStandardItem* yard = deviceTree->getModel()->item(0);
+    ASSERT_NE(yard, nullptr);
+    EXPECT_EQ(yard->checkState(), Qt::Unchecked);
+    WidgetClicks::ClickCheck(deviceTree, yard->index());
+    EXPECT_EQ(yard->checkState(), Qt::Checked);
+    EXPECT_EQ(devicesHeld(UA_DeviceManager), std::vector<uint32_t>{deviceId});
+
+    // the header for an operator: every row, and no resource besides those ticked
+    clickHeader();
+    EXPECT_EQ(model->GetDetailCheckedCount(), model->GetRowCount());
+    EXPECT_EQ(groupItems(UA_MainView), 0u);
+    EXPECT_TRUE(devicesHeld(UA_RemoteConfig).empty());
+    EXPECT_EQ(devicesHeld(UA_DeviceManager), std::vector<uint32_t>{deviceId});
 }

@@ -1,8 +1,10 @@
 // The user page's decisions without a screen.
 #include "user/UserPageRules.h"
 
+#include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataPORT.h"
 
 #include <gtest/gtest.h>
 
@@ -203,11 +205,37 @@ TEST(UserPageRules, ResourcesAreGrantedOnlyWhereTheGranterHoldsThem)
     const HoldsFn all = [](int, const __AolAct&) { return true; };
     RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
     group->SetID(5);
+    {
+        RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+        device->SetID(3);
+        RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
+        channel->SetID(11);
+        channel->SetChnIndex(1);
+        RefPtr<IVMSDataPORT> input(IVMSDataPORT::CreateObject());
+        input->SetID(21);
+        input->SetPortIndex(1);
+        ASSERT_TRUE(group->InsertItem(device.get(), channel.get()));
+        ASSERT_TRUE(group->InsertItem(device.get(), input.get()));
+    }
     RefPtr<IVMSDataUSR> everything(IVMSDataUSR::CreateObject());
     everything->SetDevAuthority(UA_Broadcast, 3, true);
     GrantAllResources(everything.get(), true, {3, 4}, {group.get()}, all);
     EXPECT_TRUE(everything->HaveDevAuthority(UA_RemoteConfig, 4));
+    // every right of a video item, and the five of an alarm input
+    const GroupItemId video{5, 11, 0};
+    const GroupItemId alarm{5, 21, 1};
+    for (int right :
+         {UA_MainView, UA_Playback, UA_PtzConfig, UA_AlarmCenter, UA_MonitorProject, UA_RecordManager,
+          UA_AlarmManager, UA_RecDownload, UA_GroupManager, UA_EMap, UA_FaceSmart, UA_FaceSearch,
+          UA_SmartDetection, UA_PlateRecognition, UA_PeopleCounting, UA_Broadcast})
+        EXPECT_TRUE(everything->HaveGroupAuthority(right, video)) << right;
+    for (int right : {UA_Playback, UA_AlarmCenter, UA_RecDownload, UA_GroupManager, UA_EMap})
+        EXPECT_TRUE(everything->HaveGroupAuthority(right, alarm)) << right;
+    for (int right : {UA_MainView, UA_PtzConfig, UA_MonitorProject, UA_RecordManager, UA_AlarmManager})
+        EXPECT_FALSE(everything->HaveGroupAuthority(right, alarm)) << right;
     GrantAllResources(everything.get(), false, {3, 4}, {group.get()}, all);
+    EXPECT_FALSE(everything->HaveGroupAuthority(UA_MainView, video));
+    EXPECT_FALSE(everything->HaveGroupAuthority(UA_EMap, alarm));
     EXPECT_FALSE(everything->HaveDevAuthority(UA_DeviceManager, 3));
     EXPECT_FALSE(everything->HaveDevAuthority(UA_RemoteConfig, 4));
     EXPECT_TRUE(everything->HaveDevAuthority(UA_Broadcast, 3));

@@ -50,7 +50,8 @@ TEST(UsersFlowTest, AnOperatorWithTwoChannelsIsMadeRefusedAllowedAndBothLogInsAr
     // Run 1: the operator as the page stored him.
     EXPECT_FALSE(
         FindLine(lines,
-                 QStringLiteral("usersflow saved type=3 rights=[2,9,15] watch=2 manage=2 play=1 listed=2"))
+                 QStringLiteral(
+                     "usersflow saved type=3 rights=[2,9,14,15,16,17,18] watch=2 manage=2 play=1 listed=2"))
             .isEmpty())
         << all.toStdString();
     // saving hid the password rows and kept the form where it was

@@ -42,9 +42,7 @@
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VideoGrid.h"
 
-#include <QJsonDocument>
 #include <QTimer>
-#include <QJsonObject>
 #include <QMouseEvent>
 #include <QTime>
 
@@ -409,8 +407,7 @@ void PagePlayback::RestoreLayout()
 void PagePlayback::onAddChannel(int gridindex, QString info)
 {
     RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg());
-    QJsonObject node = QJsonDocument::fromJson(info.toUtf8()).object();
-    if (node.isEmpty() || !message->Exchange(node, false))
+    if (message->LoadJsonString(info.toUtf8()) != 0)
         VMSDBG_Printf_f(kLogMask, 3, "PagePlayback::onAddChannel", "!OnAddChannel- error data\n");
     if (m_searchManager->IsWindowSearching(gridindex))
         return;

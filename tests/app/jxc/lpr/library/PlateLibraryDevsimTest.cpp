@@ -546,9 +546,12 @@ TEST_F(PlateLibraryDevsimTest, ExpiredPlatesAreClearedAndAFilteredDeleteTakesOnl
         left << dynamic_cast<IVMSDataVLM*>(m_page->GetPlateModel()->GetRowData(row))->GetPlateNumber();
     EXPECT_EQ(left, (QStringList{QStringLiteral("KEEP1"), QStringLiteral("KEEP2"), QStringLiteral("XYZ9")}));
 
-    // every row checked, but the filter shows only the KEEP plates: those alone go
+    // every row checked, but the filter shows only the KEEP plates: those alone go (the filter minds case)
     CheckAll();
     QTest::keyClicks(Form()->lineEdit, QStringLiteral("keep"));
+    EXPECT_EQ(m_page->GetPlateFilter()->rowCount(), 0);
+    Form()->lineEdit->clear();
+    QTest::keyClicks(Form()->lineEdit, QStringLiteral("KEEP"));
     EXPECT_EQ(m_page->GetPlateFilter()->rowCount(), 2);
     QTest::mouseClick(Form()->btnDel, Qt::LeftButton);
     ASSERT_TRUE(Idle());

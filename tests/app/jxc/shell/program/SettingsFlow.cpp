@@ -18,7 +18,6 @@
 #include "preview/PagePreview.h"
 #include "settings/PageCommonSettings.h"
 #include "settings/PageHelpCenter.h"
-#include "settings/help/HelpDocument.h"
 #include "settings/config/SysConfig.h"
 #include "settings/popup/PopupConfig.h"
 #include "shell/VMSMainWindow.h"
@@ -52,7 +51,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 
@@ -382,8 +380,8 @@ private:
         });
     }
 
-    // The help entry of the main window's settings menu opens the help centre; its help button shows the
-    // guide shipped with the client.
+    // The help entry of the main window's settings menu opens the help centre, whose help section stays
+    // hidden.
     void OpenHelp(std::function<void()> next)
     {
         RunSteps({
@@ -398,21 +396,12 @@ private:
                  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(HelpEntry()).center());
              }},
             {QStringLiteral("help-centre"), [] { return Visible<PageHelpCenter>() != nullptr; },
-             [this] {
-                 PageHelpCenter* page = Visible<PageHelpCenter>();
-                 Log(QStringLiteral("help centre shown=%1")
-                         .arg(m_window->GetTabWidget()->currentWidget() == page ? 1 : 0));
-                 ClickCenter(page->GetForm()->btnHelp);
-             }},
-            {QStringLiteral("guide"), [] { return Visible<HelpDocument>() != nullptr; },
              [this, next] {
-                 QTextBrowser* browser = Visible<HelpDocument>()->GetBrowser();
-                 Log(QStringLiteral("help guide=[%1] settings-section=%2")
-                         .arg(browser->source().toString())
-                         .arg(browser->toPlainText().contains(QStringLiteral("System configuration")) ? 1
-                                                                                                      : 0));
-                 Shot("help-guide", m_window);
-                 Visible<HelpDocument>()->close();
+                 PageHelpCenter* page = Visible<PageHelpCenter>();
+                 Log(QStringLiteral("help centre shown=%1 help-section=%2")
+                         .arg(m_window->GetTabWidget()->currentWidget() == page ? 1 : 0)
+                         .arg(page->GetForm()->btnHelp->isVisible() ? 1 : 0));
+                 Shot("help-centre", m_window);
                  QTimer::singleShot(kStepMs, this, next);
              }},
         });
