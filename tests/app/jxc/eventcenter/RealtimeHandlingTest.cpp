@@ -274,6 +274,21 @@ TEST_F(RealtimeHandlingTest, TheDetailBarWaitsForAnOnlineDeviceAndLiveVideoIsRef
     // the refusal, as the operator reads it
     EXPECT_EQ(notices, QStringList{QStringLiteral("You have no permission for this operation.")})
         << notices.join('|').toStdString();
+
+    // The detail area folded by its button: no video is shown or asked for, and nothing is refused.
+    QPushButton* fold = m_page->GetForm()->btndetail;
+    QTest::mouseClick(fold, Qt::LeftButton, Qt::NoModifier, fold->rect().center());
+    ASSERT_FALSE(m_page->GetForm()->wgtdetail->isVisible());
+    ASSERT_TRUE(m_page->GetForm()->m_ckBoxAutoPreview->isChecked());
+    notices.clear();
+    clickRow();
+    EXPECT_TRUE(notices.isEmpty()) << notices.join('|').toStdString();
+    // unfolded again, the click asks for the video again and is refused again
+    QTest::mouseClick(fold, Qt::LeftButton, Qt::NoModifier, fold->rect().center());
+    ASSERT_TRUE(m_page->GetForm()->wgtdetail->isVisible());
+    clickRow();
+    EXPECT_EQ(notices, QStringList{QStringLiteral("You have no permission for this operation.")})
+        << notices.join('|').toStdString();
     DevicesStatusServices::SetOnlineResolver(nullptr);
 }
 
