@@ -193,7 +193,7 @@ TEST_F(AlarmWindowsTest, ALockedSplitNumberThatIsNoGridSizeStartsAtTheNextGridSi
     Option().lockedWindowCount = 6;
     AlarmPopup* popup = Open();
     EXPECT_EQ(popup->GetGrid().CellCount(), 9);
-    EXPECT_EQ(popup->GetPanel()->GetCellCount(), 9);
+    EXPECT_EQ(popup->GetPanel()->GetSplitLayout().GetCellCount(), 9);
     EXPECT_TRUE(popup->GetForm()->locklayout->isChecked());
 }
 
