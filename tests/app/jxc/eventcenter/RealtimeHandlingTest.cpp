@@ -7,6 +7,7 @@
 #include "base/GroupRights.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
+#include "eventcenter/IVMSLinkAgeManager.h"
 #include "eventcenter/model/EventDelegate.h"
 #include "eventcenter/model/EventModel.h"
 #include "eventcenter/realtime/EventHandleMsgWidget.h"
@@ -15,6 +16,7 @@
 #include "eventcenter/realtime/PagePicView.h"
 #include "support/DecodeWatch.h"
 #include "support/DevsimLauncher.h"
+#include "support/SmtpServer.h"
 #include "support/TempDataDir.h"
 
 #include "ui_PageEventRealtime.h"
@@ -32,6 +34,10 @@
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/BusyLoading.h"
+#include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/JXCOptions.h"
+#include "Plimsa/JXCSmtp.h"
+#include "Plimsa/MailSender.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/TableHeaderView.h"
 #include "Plimsa/VMSPagedFilterModel.h"
@@ -46,6 +52,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -290,6 +297,80 @@ TEST_F(RealtimeHandlingTest, TheDetailBarWaitsForAnOnlineDeviceAndLiveVideoIsRef
     EXPECT_EQ(notices, QStringList{QStringLiteral("You have no permission for this operation.")})
         << notices.join('|').toStdString();
     DevicesStatusServices::SetOnlineResolver(nullptr);
+}
+
+// The e-mail button mails the selected event through the program's linkage manager and its SMTP sender, and
+// tells the operator when there is nothing to send it with.
+TEST_F(RealtimeHandlingTest, TheEmailButtonMailsTheSelectedEventAndSaysWhenItCannot)
+{
+    SmtpServer smtp;
+    ASSERT_TRUE(smtp.Start(SmtpServer::Options()));
+    JXC::EmailOption& mail = JXCConfiguration::GetJXCConfig()->GetEmailOption();
+    const JXC::EmailOption kept = mail;
+    mail.server = "127.0.0.1";
+    mail.encryption = 0;
+    mail.ports = {{0, uint16_t(smtp.Port())}};
+    mail.sender = "vms@example.org";
+    mail.recipient1 = "guard@example.org";
+    mail.subject = "Alarm";
+    MailService::UseSmtp();
+    IVMSLinkAgeManager manager;
+    IVMSLinkAgeManager::Hooks hooks;
+    hooks.mailSpacingMs = 10;
+    manager.SetHooks(hooks);
+    IVMSLinkAgeManager::SetInstance(&manager);
+    QSignalSpy results(&manager, &IVMSLinkAgeManager::SignalEmailResult);
+
+    m_page = std::make_unique<PageEventRealtime>(nullptr, m_server);
+    m_page->resize(1400, 900);
+    m_page->show();
+    ASSERT_TRUE(ListRows(1));
+    QStringList notices;
+    QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, m_page.get(),
+                     [&notices](const QString& title, const QString& text, int type) {
+                         notices << QStringLiteral("%1|%2|%3").arg(title, text).arg(type);
+                     });
+    QTableView* table = m_page->GetForm()->m_EventTable;
+    const QModelIndex first = table->model()->index(0, EVT_COL_NAME);
+    const auto* event =
+        static_cast<const IVMSEvent*>(m_page->GetEventModel()->GetRowData(m_page->ModelRowOf(first)));
+    ASSERT_NE(event, nullptr);
+    const QByteArray number =
+        QByteArray::number(event->GetEVTDeviceID()) + '-' + QByteArray::number(event->GetID());
+    QPushButton* email = m_page->GetForm()->btnemail;
+    EXPECT_FALSE(email->isEnabled());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(first).center());
+    ASSERT_TRUE(email->isEnabled());
+
+    QTest::mouseClick(email, Qt::LeftButton, Qt::NoModifier, email->rect().center());
+    ASSERT_TRUE(smtp.WaitForMessages(1, 15000));
+    QByteArray message = smtp.Messages().first();
+    message.replace("\r\n", "\n");
+    const int text = message.indexOf("text/plain");
+    const int body = text < 0 ? -1 : message.indexOf("\n\n", text);
+    const int end = body < 0 ? -1 : message.indexOf("\n--", body + 2);
+    const QByteArray decoded =
+        end < 0 ? QByteArray()
+                : QByteArray::fromBase64(message.mid(body + 2, end - body - 2).replace('\n', ""));
+    EXPECT_TRUE(decoded.contains("Alarm NO. : " + number)) << message.constData();
+    QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 10000);
+    EXPECT_EQ(results.first().first().toInt(), 0);
+    // the operator asked: the outcome is told
+    EXPECT_TRUE(notices.contains(
+        QStringLiteral("%1|%2|0").arg(QCoreApplication::translate("QObject", "K2354_Success"),
+                                      QCoreApplication::translate("QObject", "K2359_SendSuccess"))))
+        << notices.join('\n').toStdString();
+
+    // Without the linkage the mail cannot go: said at once.
+    manager.Teardown();
+    IVMSLinkAgeManager::SetInstance(nullptr);
+    notices.clear();
+    QTest::mouseClick(email, Qt::LeftButton, Qt::NoModifier, email->rect().center());
+    EXPECT_EQ(notices, QStringList{QStringLiteral("%1|%2|1").arg(
+                           QCoreApplication::translate("QObject", "K2356_Fail"),
+                           QCoreApplication::translate("QObject", "K5039_SendEmailFail"))});
+    MailService::SetFactory(nullptr);
+    mail = kept;
 }
 
 // The event's picture from the event store shows beside the clicked row; an event without one shows the
