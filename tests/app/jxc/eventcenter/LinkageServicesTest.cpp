@@ -1,3 +1,5 @@
+#include "EventPageSteps.h"
+
 #include "eventcenter/IVMSLinkAgeManager.h"
 #include "eventcenter/linkage/VMSEmailSVC.h"
 #include "eventcenter/linkage/VMSLinkAgeSVCImpl.h"
@@ -356,41 +358,16 @@ TEST_F(LinkageTest, AMailGoesToThePortOfItsEncryptionElse25AndAFailedSendingIsTo
 // to the server of the e-mail settings.
 TEST_F(LinkageTest, AMailLeavesThroughTheClientsSmtpSender)
 {
-    SmtpServer smtp;
-    ASSERT_TRUE(smtp.Start(SmtpServer::Options()));
-    JXC::EmailOption& mail = JXCConfiguration::GetJXCConfig()->GetEmailOption();
-    const JXC::EmailOption kept = mail;
-    mail.server = "127.0.0.1";
-    mail.encryption = 0;
-    mail.ports = {{0, uint16_t(smtp.Port())}};
-    mail.sender = "vms@example.org";
-    mail.recipient1 = "guard@example.org";
-    mail.subject = "Alarm";
-    MailService::UseSmtp();
-    IVMSLinkAgeManager manager;
-    IVMSLinkAgeManager::Hooks hooks;
-    hooks.mailSpacingMs = 10;
-    manager.SetHooks(hooks);
+    LoopbackMail mail;
+    ASSERT_TRUE(mail.Started());
+    IVMSLinkAgeManager& manager = *mail.Manager();
     QSignalSpy results(&manager, &IVMSLinkAgeManager::SignalEmailResult);
     RefPtr<IVMSEvent> alarm = Event(0x03010002, 1, VMS_EVENT_NORMAL, 0, true);
     alarm->SetID(7);
     ASSERT_EQ(manager.SendEmail(alarm.get(), true), 0);
     QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 20000);
     EXPECT_EQ(results.first().first().toInt(), 0);
-    ASSERT_TRUE(smtp.WaitForMessages(1, 10000));
-    const QByteArray message = smtp.Messages().first();
-    // the text part, as the receiver's mail program decodes it
-    QByteArray lines = message;
-    lines.replace("\r\n", "\n");
-    const int text = lines.indexOf("text/plain");
-    const int body = text < 0 ? -1 : lines.indexOf("\n\n", text);
-    const int end = body < 0 ? -1 : lines.indexOf("\n--", body + 2);
-    const QByteArray decoded =
-        end < 0 ? QByteArray()
-                : QByteArray::fromBase64(lines.mid(body + 2, end - body - 2).replace('\n', ""));
-    EXPECT_TRUE(decoded.contains("Alarm NO. : 0-7")) << message.constData();
+    const QByteArray message = mail.FirstMessage(10000);
+    EXPECT_TRUE(mail.FirstText(0).contains("Alarm NO. : 0-7")) << message.constData();
     EXPECT_FALSE(message.contains("Content-Disposition: attachment")) << message.constData();
-    manager.Teardown();
-    MailService::SetFactory(nullptr);
-    mail = kept;
 }

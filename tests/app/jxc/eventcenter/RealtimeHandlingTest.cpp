@@ -16,7 +16,6 @@
 #include "eventcenter/realtime/PagePicView.h"
 #include "support/DecodeWatch.h"
 #include "support/DevsimLauncher.h"
-#include "support/SmtpServer.h"
 #include "support/TempDataDir.h"
 
 #include "ui_PageEventRealtime.h"
@@ -34,10 +33,6 @@
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/BusyLoading.h"
-#include "Plimsa/JXCConfiguration.h"
-#include "Plimsa/JXCOptions.h"
-#include "Plimsa/JXCSmtp.h"
-#include "Plimsa/MailSender.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/TableHeaderView.h"
 #include "Plimsa/VMSPagedFilterModel.h"
@@ -303,33 +298,15 @@ TEST_F(RealtimeHandlingTest, TheDetailBarWaitsForAnOnlineDeviceAndLiveVideoIsRef
 // tells the operator when there is nothing to send it with.
 TEST_F(RealtimeHandlingTest, TheEmailButtonMailsTheSelectedEventAndSaysWhenItCannot)
 {
-    SmtpServer smtp;
-    ASSERT_TRUE(smtp.Start(SmtpServer::Options()));
-    JXC::EmailOption& mail = JXCConfiguration::GetJXCConfig()->GetEmailOption();
-    const JXC::EmailOption kept = mail;
-    mail.server = "127.0.0.1";
-    mail.encryption = 0;
-    mail.ports = {{0, uint16_t(smtp.Port())}};
-    mail.sender = "vms@example.org";
-    mail.recipient1 = "guard@example.org";
-    mail.subject = "Alarm";
-    MailService::UseSmtp();
-    IVMSLinkAgeManager manager;
-    IVMSLinkAgeManager::Hooks hooks;
-    hooks.mailSpacingMs = 10;
-    manager.SetHooks(hooks);
-    IVMSLinkAgeManager::SetInstance(&manager);
-    QSignalSpy results(&manager, &IVMSLinkAgeManager::SignalEmailResult);
-
+    LoopbackMail mail;
+    ASSERT_TRUE(mail.Started());
+    QSignalSpy results(mail.Manager(), &IVMSLinkAgeManager::SignalEmailResult);
     m_page = std::make_unique<PageEventRealtime>(nullptr, m_server);
     m_page->resize(1400, 900);
     m_page->show();
     ASSERT_TRUE(ListRows(1));
     QStringList notices;
-    QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, m_page.get(),
-                     [&notices](const QString& title, const QString& text, int type) {
-                         notices << QStringLiteral("%1|%2|%3").arg(title, text).arg(type);
-                     });
+    RecordNotices(m_page.get(), &notices);
     QTableView* table = m_page->GetForm()->m_EventTable;
     const QModelIndex first = table->model()->index(0, EVT_COL_NAME);
     const auto* event =
@@ -343,34 +320,19 @@ TEST_F(RealtimeHandlingTest, TheEmailButtonMailsTheSelectedEventAndSaysWhenItCan
     ASSERT_TRUE(email->isEnabled());
 
     QTest::mouseClick(email, Qt::LeftButton, Qt::NoModifier, email->rect().center());
-    ASSERT_TRUE(smtp.WaitForMessages(1, 15000));
-    QByteArray message = smtp.Messages().first();
-    message.replace("\r\n", "\n");
-    const int text = message.indexOf("text/plain");
-    const int body = text < 0 ? -1 : message.indexOf("\n\n", text);
-    const int end = body < 0 ? -1 : message.indexOf("\n--", body + 2);
-    const QByteArray decoded =
-        end < 0 ? QByteArray()
-                : QByteArray::fromBase64(message.mid(body + 2, end - body - 2).replace('\n', ""));
-    EXPECT_TRUE(decoded.contains("Alarm NO. : " + number)) << message.constData();
+    const QByteArray decoded = mail.FirstText(15000);
+    EXPECT_TRUE(decoded.contains("Alarm NO. : " + number)) << decoded.constData();
     QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 10000);
     EXPECT_EQ(results.first().first().toInt(), 0);
     // the operator asked: the outcome is told
-    EXPECT_TRUE(notices.contains(
-        QStringLiteral("%1|%2|0").arg(QCoreApplication::translate("QObject", "K2354_Success"),
-                                      QCoreApplication::translate("QObject", "K2359_SendSuccess"))))
+    EXPECT_TRUE(notices.contains(NoticeLine("K2354_Success", "K2359_SendSuccess", 0)))
         << notices.join('\n').toStdString();
 
     // Without the linkage the mail cannot go: said at once.
-    manager.Teardown();
-    IVMSLinkAgeManager::SetInstance(nullptr);
+    mail.EndLinkage();
     notices.clear();
     QTest::mouseClick(email, Qt::LeftButton, Qt::NoModifier, email->rect().center());
-    EXPECT_EQ(notices, QStringList{QStringLiteral("%1|%2|1").arg(
-                           QCoreApplication::translate("QObject", "K2356_Fail"),
-                           QCoreApplication::translate("QObject", "K5039_SendEmailFail"))});
-    MailService::SetFactory(nullptr);
-    mail = kept;
+    EXPECT_EQ(notices, QStringList{NoticeLine("K2356_Fail", "K5039_SendEmailFail", 1)});
 }
 
 // The event's picture from the event store shows beside the clicked row; an event without one shows the
