@@ -2,7 +2,6 @@
 
 #include "Plimsa/Applicatioin.h"
 #include "base/MessageCenter.h"
-#include "eventcenter/linkage/AlarmSnapshot.h"
 #include "eventcenter/model/EventRetention.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -18,7 +17,6 @@
 #include "Plimsa/SoundPlayer.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QMutexLocker>
 
 namespace {
@@ -26,7 +24,6 @@ namespace {
 constexpr int kOperatorFlags = -1;
 constexpr uint16_t kSmtpPort = 25;
 constexpr int kBusFlags = 1;
-constexpr char kAttachmentProperty[] = "linkageAttachment";
 
 QString Tr(const char* key)
 {
@@ -48,10 +45,7 @@ void IVMSLinkAgeManager::SetInstance(IVMSLinkAgeManager* manager)
     g_instance = manager;
 }
 
-IVMSLinkAgeManager::IVMSLinkAgeManager(QObject* parent) : QObject(parent)
-{
-    m_hooks.snapshot = AlarmSnapshot::Take;
-}
+IVMSLinkAgeManager::IVMSLinkAgeManager(QObject* parent) : QObject(parent) {}
 
 IVMSLinkAgeManager::~IVMSLinkAgeManager()
 {
@@ -85,9 +79,7 @@ IVMSLinkAgeSVC* IVMSLinkAgeManager::GetService(int kind)
         made = new VMSSoundSVC(m_hooks.soundFile);
         break;
     case LINKAGE_SVC_EMAIL:
-        made = new VMSEmailSVC(m_hooks.snapshot, m_hooks.mailSpacingMs);
-        // both queued from the worker, so an attachment arrives before its mail
-        connect(made, &IVMSLinkAgeSVC::SignalEmailAttachment, this, &IVMSLinkAgeManager::OnEmailAttachment);
+        made = new VMSEmailSVC(m_hooks.mailSpacingMs);
         connect(made, &IVMSLinkAgeSVC::SignalEmail, this, &IVMSLinkAgeManager::OnEmailRequest);
         break;
     default:
@@ -95,14 +87,6 @@ IVMSLinkAgeSVC* IVMSLinkAgeManager::GetService(int kind)
     }
     m_services.push_back(made);
     return made;
-}
-
-IVMSLinkAgeSVC* IVMSLinkAgeManager::GetDeviceActions()
-{
-    QMutexLocker lock(&m_mutex);
-    if (!m_deviceActions)
-        m_deviceActions = std::make_unique<VMSDeviceActionSVC>(m_hooks.alarmOut);
-    return m_deviceActions.get();
 }
 
 int IVMSLinkAgeManager::ServiceCount()
@@ -124,10 +108,6 @@ void IVMSLinkAgeManager::Teardown()
         delete service;
     }
     m_services.clear();
-    if (m_deviceActions) {
-        m_deviceActions->Stop();
-        m_deviceActions.reset();
-    }
 }
 
 void IVMSLinkAgeManager::OnEventHappen(void* data)
@@ -162,8 +142,6 @@ void IVMSLinkAgeManager::Dispatch(IVMSList* events)
             if (IVMSLinkAgeSVC* sound = GetService(LINKAGE_SVC_SOUND))
                 sound->OnLinkageEvent(event, 0, false);
         }
-        if (act.alarmOut != 0)
-            GetDeviceActions()->OnLinkageEvent(event, 0, false);
     }
 }
 
@@ -205,14 +183,8 @@ void IVMSLinkAgeManager::OnSndPlay(QString file)
         m_slotSound->Play(VMSSoundSVC::kLoops);
 }
 
-void IVMSLinkAgeManager::OnEmailAttachment(QString file)
-{
-    m_attachments.append(file);
-}
-
 void IVMSLinkAgeManager::OnEmailRequest(QString message, bool notify, bool writelog)
 {
-    const QString attachment = m_attachments.isEmpty() ? QString() : m_attachments.takeFirst();
     JXCConfiguration* config = JXCConfiguration::GetJXCConfig();
     const JXC::EmailOption option = config ? config->GetEmailOption() : JXC::EmailOption();
     const QByteArray to = option.ComposeReceiver();
@@ -232,17 +204,11 @@ void IVMSLinkAgeManager::OnEmailRequest(QString message, bool notify, bool write
     MailSender* sender = MailService::CreateMailSender(account);
     if (!sender) {
         // No mail service at all: the request fails as a sending would.
-        if (!attachment.isEmpty())
-            QFile::remove(attachment);
         EmailSendReturn(-1, notify, writelog, nullptr);
         return;
     }
     sender->SetNotify(notify);
     sender->SetWriteLog(writelog);
-    if (!attachment.isEmpty()) {
-        sender->AddAttachment(attachment);
-        sender->setProperty(kAttachmentProperty, attachment);
-    }
     connect(sender, &MailSender::SignalStatus, this, &IVMSLinkAgeManager::EmailSendReturn);
     sender->SendMail(option.sender, to, option.subject, message.toUtf8());
 }
@@ -263,13 +229,8 @@ void IVMSLinkAgeManager::EmailSendReturn(int code, bool notify, bool writelog, v
                 Tr("K2356_Fail"), QStringLiteral("%1(%2)").arg(Tr("K2359_SendErr")).arg(code), 1,
                 QStringLiteral("#"));
     }
-    if (auto* sender = static_cast<MailSender*>(smtp)) {
-        // The snapshot went with the mail (or failed with it): it is not kept.
-        const QString attachment = sender->property(kAttachmentProperty).toString();
-        if (!attachment.isEmpty())
-            QFile::remove(attachment);
+    if (auto* sender = static_cast<MailSender*>(smtp))
         sender->deleteLater();
-    }
     emit SignalEmailResult(code);
 }
 

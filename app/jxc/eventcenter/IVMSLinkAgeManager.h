@@ -1,13 +1,11 @@
 #pragma once
 
 #include "eventcenter/linkage/IVMSLinkAgeSVC.h"
-#include "eventcenter/linkage/VMSDeviceActionSVC.h"
 #include "eventcenter/linkage/VMSEmailSVC.h"
 #include "eventcenter/linkage/VMSSoundSVC.h"
 
 #include <QMutex>
 #include <QObject>
-#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -18,7 +16,7 @@ class MessageCenter;
 class SoundClip;
 
 // Carries out the linkage actions of real-time events: its receiver (batch mode) hands each event to the
-// e-mail service, then to the sound service, then to the device actions, as the event's rule asks.
+// e-mail service, then to the sound service, as the event's rule asks.
 class IVMSLinkAgeManager : public QObject
 {
     Q_OBJECT
@@ -39,8 +37,6 @@ public:
     // What the services use of the outside; tests give their own before the first event.
     struct Hooks
     {
-        VMSEmailSVC::SnapshotTaker snapshot;
-        VMSDeviceActionSVC::AlarmOutSwitch alarmOut;
         VMSSoundSVC::SoundFileOf soundFile;
         int mailSpacingMs = VMSEmailSVC::kMailSpacingMs;
     };
@@ -56,8 +52,6 @@ public:
     void StartEventReceiver() { StartReceive(); }
     // The sound (1) or e-mail (2) service, made on first use; null for another kind.
     IVMSLinkAgeSVC* GetService(int kind);
-    // The service of the device actions (alarm output), made on first use.
-    IVMSLinkAgeSVC* GetDeviceActions();
     // The operator's request to mail an event: -1 for a null event.
     int SendEmail(IVMSEvent* event, bool urgent);
     // The same request under the name the event pages use.
@@ -86,8 +80,6 @@ public slots:
     // Takes over one reference: a list of events (256002) or a single event record; null does nothing.
     void OnEventHappen(void* data);
     void OnEmailRequest(QString message, bool notify, bool writelog);
-    // The snapshot to attach to the mail of the next OnEmailRequest.
-    void OnEmailAttachment(QString file);
     void OnSndPlay(QString file);
     void EmailSendReturn(int code, bool notify, bool writelog, void* smtp);
 
@@ -97,9 +89,6 @@ private:
     MessageCenter* m_receiver = nullptr;
     QMutex m_mutex;
     std::vector<IVMSLinkAgeSVC*> m_services;
-    std::unique_ptr<IVMSLinkAgeSVC> m_deviceActions;
-    // Attachments handed over ahead of their mails, in order.
-    QStringList m_attachments;
     int m_flags = kInitialFlags;
     std::unique_ptr<SoundClip> m_slotSound;
     Hooks m_hooks;

@@ -91,8 +91,11 @@ protected:
         return found->GetCount();
     }
 
-    DevsimLauncher m_sim{
-        {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"), QStringLiteral("4")}};
+    // The event-server case stores a wrong password for the device: the server's status probes with it
+    // (every 5 s) would lock the device's account after five, and the event server, which forwards with
+    // the right one, would be refused for a minute.
+    DevsimLauncher m_sim{{QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                          QStringLiteral("4"), QStringLiteral("--lock-after"), QStringLiteral("1000000")}};
     uint32_t m_device = 0;
     NoticeRecorder m_bus;
 };

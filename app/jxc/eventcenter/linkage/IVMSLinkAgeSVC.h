@@ -5,9 +5,8 @@
 
 class IVMSEvent;
 
-// Kinds of linkage services. Device actions (alarm output) run in a service of their own, which the
-// manager keeps beside its list of sound and e-mail services.
-enum LinkageServiceKind : int { LINKAGE_SVC_SOUND = 1, LINKAGE_SVC_EMAIL = 2, LINKAGE_SVC_DEVICE = 4 };
+// Kinds of linkage services.
+enum LinkageServiceKind : int { LINKAGE_SVC_SOUND = 1, LINKAGE_SVC_EMAIL = 2 };
 
 // One linkage service: the linkage manager hands it events and stops it.
 class IVMSLinkAgeSVC : public QObject
@@ -29,6 +28,4 @@ public:
 signals:
     // A mail to send: its text, whether to tell the operator and to log the result.
     void SignalEmail(QString message, bool notify, bool writelog);
-    // The picture file to attach to the mail the next SignalEmail hands over (sent just before it).
-    void SignalEmailAttachment(QString file);
 };

@@ -9,8 +9,7 @@
 #include <chrono>
 #include <thread>
 
-VMSEmailSVC::VMSEmailSVC(SnapshotTaker snapshot, int spacingMs)
-    : m_snapshot(std::move(snapshot)), m_spacingMs(spacingMs)
+VMSEmailSVC::VMSEmailSVC(int spacingMs) : m_spacingMs(spacingMs)
 {
     ThreadStart();
 }
@@ -35,12 +34,7 @@ int VMSEmailSVC::OnWork()
     const QString text = ComposeMailText(event);
     const bool notify = event->GetNotify();
     const bool writelog = event->GetWriteLog();
-    QString picture;
-    if (event->GetEventACT().snapshot && m_snapshot)
-        picture = m_snapshot(event);
     event->Release();
-    if (!picture.isEmpty())
-        emit SignalEmailAttachment(picture);
     emit SignalEmail(text, notify, writelog);
     std::this_thread::sleep_for(std::chrono::milliseconds(m_spacingMs));
     return 0;

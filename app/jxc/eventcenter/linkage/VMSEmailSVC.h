@@ -4,10 +4,8 @@
 
 #include <QString>
 
-#include <functional>
-
-// Queues the events to mail; its worker writes one mail a pass, at least a second apart, with the
-// channel's snapshot when the event's rule asks for one, and hands it to the linkage manager.
+// Queues the events to mail; its worker writes one mail a pass, at least a second apart, and hands it to
+// the linkage manager.
 class VMSEmailSVC : public VMSLinkAgeSVCImpl
 {
     Q_OBJECT
@@ -15,10 +13,8 @@ public:
     static constexpr int kMailSpacingMs = 1000;
     // Flags bit 1: mail the event even when it is the end of an alarm (the operator's requests).
     static constexpr int kFlagEndToo = 0x02;
-    // A JPEG file of the event's channel, empty when none could be taken. Runs on the worker.
-    using SnapshotTaker = std::function<QString(const IVMSEvent* event)>;
 
-    explicit VMSEmailSVC(SnapshotTaker snapshot = nullptr, int spacingMs = kMailSpacingMs);
+    explicit VMSEmailSVC(int spacingMs = kMailSpacingMs);
     ~VMSEmailSVC() override;
 
     int OnLinkageEvent(IVMSEvent* event, int flags, bool urgent) override;
@@ -28,6 +24,5 @@ public:
     static QString ComposeMailText(const IVMSEvent* event);
 
 private:
-    SnapshotTaker m_snapshot;
     int m_spacingMs;
 };

@@ -91,7 +91,9 @@ void EventHandleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QString text =
         ShownText(index.data(Qt::DisplayRole).toString(), painter->fontMetrics(), option.rect.width());
     QStyle* style = option.widget ? option.widget->style() : QApplication::style();
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &copy, painter, option.widget);
+    // the whole item of the copy: background, selection and the current cell's focus frame; the copy
+    // carries no text of its own
+    style->drawControl(QStyle::CE_ItemViewItem, &copy, painter, option.widget);
     if (option.state & QStyle::State_Selected)
         painter->fillRect(option.rect, m_selected);
     style->drawItemText(painter, option.rect, int(copy.displayAlignment), copy.palette, true, text);

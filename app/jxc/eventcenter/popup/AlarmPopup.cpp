@@ -313,6 +313,14 @@ void AlarmPopup::DropTimer(int cell)
 
 void AlarmPopup::CloseCell(int cell)
 {
+    if (cell == kAllCells) {
+        m_panel->CloseAllCells();
+        for (int each = 0; each < m_panel->GetCellCount(); ++each)
+            m_panel->SetCellName(each, QString());
+        m_grid.ReleaseAll();
+        ApplyLayout();
+        return;
+    }
     DropTimer(cell);
     if (Cell* window = m_panel->GetCellByIndex(cell))
         window->CloseCell();
@@ -358,11 +366,7 @@ void AlarmPopup::OnWndClose()
     CJXGuard guard(m_mutex);
     for (int cell = 0; cell < AlarmPopupGrid::kMaxCells; ++cell)
         DropTimer(cell);
-    m_panel->CloseAllCells();
-    for (int cell = 0; cell < m_panel->GetCellCount(); ++cell)
-        m_panel->SetCellName(cell, QString());
-    m_grid.ReleaseAll();
-    ApplyLayout();
+    CloseCell(kAllCells);
 }
 
 void AlarmPopup::OnClose()
@@ -402,9 +406,9 @@ void AlarmPopup::OnLayoutLock(int lockState)
 
 void AlarmPopup::UpdateDisplay()
 {
-    const JXC::PopupOption option = Options(m_config);
-    const QSignalBlocker block(m_ui->locklayout);
-    m_ui->locklayout->setChecked(option.lockLayout);
+    // A change of the box reaches OnLayoutLock, which hands the lock back to the settings with the grid
+    // count shown.
+    m_ui->locklayout->setChecked(Options(m_config).lockLayout);
 }
 
 void AlarmPopup::OnStreamSwitch(int nStream)

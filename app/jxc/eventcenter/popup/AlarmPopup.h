@@ -32,6 +32,9 @@ class AlarmPopup : public ZODUD::FramelessForm, public JXCDispatcher
 {
     Q_OBJECT
 public:
+    // CloseCell's argument for every cell.
+    static constexpr int kAllCells = -1;
+
     // Creates the window the first time; later calls do nothing.
     static void CreateInstance(QWidget* parent = nullptr, JXCServer* server = nullptr);
     // The window, or null before it was created and after it was destroyed.
@@ -90,7 +93,8 @@ private:
     void OnGroupChanged(int operation, IVMSData* record, IVMSData* second);
     // The id of the first group that holds the channel, 0 when none does.
     uint32_t GroupOf(int deviceId, int channel) const;
-    // Frees a cell: its timer, its window; the grid may shrink.
+    // Frees a cell: its timer, its window; the grid may shrink. kAllCells closes every window and frees
+    // every cell (their timers are the caller's).
     void CloseCell(int cell);
     void ApplyMoves(const std::vector<std::pair<int, int>>& moves);
     void ApplyLayout();

@@ -62,7 +62,8 @@ public:
 private:
     std::array<Key, kMaxCells> m_keys;
     std::vector<int> m_ages;
-    int m_count = 1;
+    // the largest grid until the first layout is set
+    int m_count = kMaxCells;
     bool m_locked = false;
     std::function<bool()> m_lockSource;
 };

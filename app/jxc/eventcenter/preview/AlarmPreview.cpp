@@ -1,5 +1,6 @@
 #include "eventcenter/preview/AlarmPreview.h"
 
+#include "base/DataServer.h"
 #include "eventcenter/preview/AlarmChannel.h"
 #include "eventcenter/preview/AlarmPreviewPanel.h"
 
@@ -13,8 +14,10 @@ constexpr int kHeight = 300;
 constexpr int kMainStream = 1;
 } // namespace
 
+AlarmPreview::AlarmPreview(QWidget* parent) : AlarmPreview(nullptr, parent) {}
+
 AlarmPreview::AlarmPreview(JXCServer* server, QWidget* parent)
-    : ZODUD::FrameLessDialog(parent), m_server(server)
+    : ZODUD::FrameLessDialog(parent), m_server(DataServer(server))
 {
     setObjectName(QStringLiteral("CAlarmPreiviewWindow"));
     auto* main = new QWidget();

@@ -16,6 +16,9 @@ class AlarmPreview : public ZODUD::FrameLessDialog
 {
     Q_OBJECT
 public:
+    // On the application's data server.
+    explicit AlarmPreview(QWidget* parent = nullptr);
+    // On the given data server (null: the application's).
     explicit AlarmPreview(JXCServer* server, QWidget* parent = nullptr);
     ~AlarmPreview() override;
 

@@ -498,8 +498,11 @@ int PageEventRealtime::PlayEventLive(int modelRow, int stream)
     const IVMSEvent* event = EventAt(modelRow);
     if (!event)
         return -1;
+    // With the detail area hidden (the dock's list, or folded by its button) no video is shown or asked
+    // for, so no right is asked either: a refusal would be told for nothing the operator wanted.
+    const bool shown = IsDetailVisible();
     // The live view's right on the channel, as every live window of the event centre asks.
-    if (!MayWatchChannelLive(Server(), event->GetDevID(), event->GetChnID())) {
+    if (shown && !MayWatchChannelLive(Server(), event->GetDevID(), event->GetChnID())) {
         Notify("K2356_Fail", "K4755_ErrNoPri", 1);
         return -1;
     }
@@ -521,7 +524,7 @@ int PageEventRealtime::PlayEventLive(int modelRow, int stream)
     if (event->GetDevID() == m_previewDeviceId && event->GetChnID() == m_previewChannel)
         return 0;
     ClosePreview();
-    if (!IsDetailVisible() || !channel)
+    if (!shown || !channel)
         return 0;
     PreviewParam param;
     param.deviceId = event->GetDevID();

@@ -223,6 +223,7 @@ void EventManager::LoadGroupTree()
     m_GroupTreeView->setCheckable(true);
     m_GroupTreeView->setDefaultCheckState(Qt::Unchecked);
     m_GroupTreeView->create(copies.get());
+    m_GroupTreeView->setVisible(int(GroupTreeView::kShowVideo));
 }
 
 void EventManager::LoadDeviceTree()
@@ -254,6 +255,8 @@ void EventManager::LoadDeviceTree()
 void EventManager::ShowTreeForType(int type)
 {
     m_GroupTreeView->setVisible(type == TypeVideo);
+    if (type == TypeVideo)
+        m_GroupTreeView->setVisible(int(GroupTreeView::kShowVideo));
     m_DevTreeView->setVisible(type != TypeVideo);
 }
 

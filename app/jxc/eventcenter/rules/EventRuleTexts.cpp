@@ -127,12 +127,6 @@ QString ActionText(const IVMSEventCFG* rule)
         names << Tr("K5013_SendEMail");
     if (act.emap)
         names << Tr("K0030_EMap");
-    if (act.popup)
-        names << Tr("K5073_AlarmPopup");
-    if (act.snapshot)
-        names << Tr("K5074_AlarmSnapshot");
-    if (act.alarmOut != 0)
-        names << Tr("K5075_AlarmOutput") + QString::number(act.alarmOut);
     return names.isEmpty() ? Tr("N/A") : names.join(QLatin1Char('/'));
 }
 } // namespace EventRuleTexts

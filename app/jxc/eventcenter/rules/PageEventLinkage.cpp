@@ -25,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStandardItem>
 #include <QVBoxLayout>
 
@@ -151,33 +150,10 @@ void PageEventLinkage::BuildForm()
     soundRow->addWidget(m_cbxsound, 1);
     soundRow->addWidget(soundButtons);
     group->addLayout(soundRow);
-    // an alarm type without a sound file plays nothing: said where the sound is ticked, and it leads to
-    // where the file is chosen
-    m_soundHint = new QPushButton(Tr("K2214_SelectAudioFile"), actions);
-    m_soundHint->setObjectName(QStringLiteral("btnSoundHint"));
-    m_soundHint->setFlat(true);
-    m_soundHint->setCursor(Qt::PointingHandCursor);
-    m_soundHint->setStyleSheet(QStringLiteral("text-align:left; color:#E0A000; text-decoration:underline;"));
-    m_soundHint->hide();
-    group->addWidget(m_soundHint);
     m_Email = NewBox("m_Email", "K5013_SendEMail", actions);
     group->addWidget(m_Email);
-    m_Snapshot = NewBox("m_Snapshot", "K5074_AlarmSnapshot", actions);
-    group->addWidget(m_Snapshot);
     m_Emap = NewBox("m_Emap", "K0030_EMap", actions);
     group->addWidget(m_Emap);
-    m_Popup = NewBox("m_Popup", "K5073_AlarmPopup", actions);
-    group->addWidget(m_Popup);
-    auto* outRow = new QHBoxLayout;
-    auto* outLabel = new QLabel(Tr("K5075_AlarmOutput"), actions);
-    outLabel->setObjectName(QStringLiteral("lblAlarmOut"));
-    m_AlarmOut = new QSpinBox(actions);
-    m_AlarmOut->setObjectName(QStringLiteral("m_AlarmOut"));
-    m_AlarmOut->setRange(0, kMaxAlarmOutput);
-    m_AlarmOut->setSpecialValueText(Tr("N/A"));
-    outRow->addWidget(outLabel);
-    outRow->addWidget(m_AlarmOut, 1);
-    group->addLayout(outRow);
     // The cruise task stays in the rule but is neither shown nor changed here.
     auto* taskLabel = new QLabel(Tr("K5021_ActionTask"), this);
     taskLabel->setObjectName(QStringLiteral("label_8"));
@@ -222,9 +198,6 @@ void PageEventLinkage::BuildForm()
     connect(m_Emap, &QCheckBox::clicked, this, &PageEventLinkage::OnEmapChecked);
     connect(m_btnplay, &QPushButton::clicked, this, &PageEventLinkage::OnTestSound);
     connect(m_btnselect, &QPushButton::clicked, this, &PageEventLinkage::OnConfigSound);
-    connect(m_soundHint, &QPushButton::clicked, this, &PageEventLinkage::OnConfigSound);
-    connect(m_cbxsound, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            [this] { ShowSoundHint(); });
     OnSoundChecked();
 }
 
@@ -286,9 +259,6 @@ void PageEventLinkage::LoadFromConfig()
     m_Sound->setChecked(act.sound != 0);
     m_Email->setChecked(act.email);
     m_Emap->setChecked(act.emap);
-    m_Popup->setChecked(act.popup);
-    m_Snapshot->setChecked(act.snapshot);
-    m_AlarmOut->setValue(act.alarmOut);
     // A priority the urgency box does not list shows as normal: with nothing selected, Apply would write
     // 0, urgent.
     m_CombPri->setCurrentIndex(m_rule->GetPriority() <= 2 ? m_rule->GetPriority() : 2);
@@ -393,9 +363,6 @@ int PageEventLinkage::ApplyTo(IVMSEventCFG* rule)
     act.sound = m_Sound->isChecked() ? uint8_t(m_cbxsound->currentData().toInt()) : uint8_t(0);
     act.email = m_Email->isChecked();
     act.emap = m_Emap->isChecked();
-    act.popup = m_Popup->isChecked();
-    act.snapshot = m_Snapshot->isChecked();
-    act.alarmOut = uint8_t(m_AlarmOut->value());
     act.cruiseTask = m_CombTask->currentData().toUInt();
     rule->SetPriority(uint8_t(m_CombPri->currentData().toInt()));
     QString preview;
@@ -427,15 +394,6 @@ void PageEventLinkage::OnSoundChecked()
     m_cbxsound->setEnabled(on);
     m_btnplay->setEnabled(on);
     m_btnselect->setEnabled(on);
-    ShowSoundHint();
-}
-
-void PageEventLinkage::ShowSoundHint()
-{
-    JXCConfiguration* config = JXCConfiguration::GetJXCConfig();
-    const bool silent = config && m_cbxsound->count() > 0 &&
-                        config->GetAlarmOption().GetAlarmSound(m_cbxsound->currentData().toInt()).isEmpty();
-    m_soundHint->setVisible(m_Sound->isChecked() && silent);
 }
 
 void PageEventLinkage::OnEmailChecked()

@@ -13,18 +13,15 @@ class IVMSEventCFG;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QSpinBox;
 class QWidget;
 
 // The form in which the operator sets what a rule triggers: urgency, alarm sound (with a test play), alert
-// e-mail with or without a snapshot, e-map, pop-up, the device's alarm output, and up to four channels for
-// the alarm preview.
+// e-mail, e-map, and up to four channels for the alarm preview.
 class PageEventLinkage : public QWidget, public JXCDispatcher
 {
     Q_OBJECT
 public:
     static constexpr int kMaxPreviewChannels = 4;
-    static constexpr int kMaxAlarmOutput = 16;
 
     explicit PageEventLinkage(QWidget* parent = nullptr);
     ~PageEventLinkage() override;
@@ -50,13 +47,8 @@ public:
     QComboBox* PriorityBox() const { return m_CombPri; }
     AutoCheckBox* ActAllBox() const { return m_ActAll; }
     AutoCheckBox* SoundBox() const { return m_Sound; }
-    // Shown while the sound is ticked for an alarm type that has no sound file; leads to the settings.
-    QPushButton* SoundHint() const { return m_soundHint; }
     AutoCheckBox* EmailBox() const { return m_Email; }
     AutoCheckBox* EmapBox() const { return m_Emap; }
-    AutoCheckBox* PopupBox() const { return m_Popup; }
-    AutoCheckBox* SnapshotBox() const { return m_Snapshot; }
-    QSpinBox* AlarmOutBox() const { return m_AlarmOut; }
     QComboBox* SoundList() const { return m_cbxsound; }
     DeviceTreeView* PreviewTree() const { return m_DevTreeView; }
     AutoPushButton* SaveButton() const { return m_BtnSave; }
@@ -77,7 +69,6 @@ public slots:
     void OnConfigSound();
 
 private:
-    void ShowSoundHint();
     void BuildForm();
     void FillSoundList();
     void FillTaskList();
@@ -101,12 +92,8 @@ private:
     QComboBox* m_cbxsound = nullptr;
     QPushButton* m_btnselect = nullptr;
     QPushButton* m_btnplay = nullptr;
-    QPushButton* m_soundHint = nullptr;
     AutoCheckBox* m_Email = nullptr;
-    AutoCheckBox* m_Snapshot = nullptr;
     AutoCheckBox* m_Emap = nullptr;
-    AutoCheckBox* m_Popup = nullptr;
-    QSpinBox* m_AlarmOut = nullptr;
     QWidget* m_taskPanel = nullptr;
     QComboBox* m_CombTask = nullptr;
     DeviceTreeView* m_DevTreeView = nullptr;

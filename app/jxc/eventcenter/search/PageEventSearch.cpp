@@ -246,8 +246,6 @@ int PageEventSearch::OnLoad()
     m_ui->m_BtnHandle->setEnabled(false);
     m_ui->btnemail->setEnabled(false);
     m_ui->m_EventTable->clearSelection();
-    if (!IsOpened())
-        ZODUD::PageBase::OnLoad();
     return 0;
 }
 

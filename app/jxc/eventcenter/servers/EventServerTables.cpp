@@ -26,9 +26,16 @@ QString Tr(const char* key)
     return QCoreApplication::translate("QObject", key);
 }
 
-QPixmap Badge(int y)
+// The three online badges stacked: online at y 0, offline at 22, state 2 at 44.
+const QPixmap& OnlineStatusSprite()
 {
     static const QPixmap sprite = QPixmap(QLatin1String(kSprite));
+    return sprite;
+}
+
+QPixmap Badge(int y)
+{
+    const QPixmap& sprite = OnlineStatusSprite();
     return sprite.isNull() ? QPixmap() : sprite.copy(0, y, kBadgeWidth, kBadgeHeight);
 }
 

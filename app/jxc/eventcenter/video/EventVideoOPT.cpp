@@ -104,7 +104,7 @@ void EventVideoOPT::NotifyFail(const char* key)
     ZODUD::NotifierManager::instance().notify(Tr("K2356_Fail"), Tr(key), 1, QStringLiteral("#"));
 }
 
-int EventVideoOPT::Execute(void*)
+int EventVideoOPT::Execute(void* argument)
 {
     if (!m_event)
         return -1;
@@ -116,8 +116,9 @@ int EventVideoOPT::Execute(void*)
         return rc;
     // The search's own reference: the operation outlives its creator's release until the answer ran.
     AddRef();
-    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
-        this, this, [this] { return OnProcess(); }, "OnProcess");
+    // the argument goes to the runner unchanged
+    ZODUD::BusyLoading* busy =
+        ZODUD::BusyLoading::animate(this, this, &EventVideoOPT::RunProcess, argument, "OnProcess");
     if (!busy) {
         OnProcessReturn(-1);
         return -1;
@@ -452,7 +453,8 @@ void EventVideoDownload::MakeLocalLocator(CJXString& locator)
 {
     DownloadLocatorRequest request;
     request.mode = kClipMode;
-    request.format = m_format;
+    // dav or avi as chosen; any other format is written as mp4
+    request.format = m_format == 1 || m_format == 2 ? m_format : 3;
     if (JXCConfiguration* config = JXCConfiguration::GetJXCConfig())
         request.baseFolder = config->GetFileOption().recordFolder;
     QString text;

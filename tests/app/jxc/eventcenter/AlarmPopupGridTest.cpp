@@ -29,6 +29,9 @@ TEST(AlarmPopupGrid, GridSizesForCellsInUse)
 TEST(AlarmPopupGrid, GrowsAsChannelsComeAndAFullGridGivesTheOldestCell)
 {
     AlarmPopupGrid grid;
+    EXPECT_EQ(grid.CellCount(), AlarmPopupGrid::kMaxCells);
+    grid.InitLayout(false, 0);
+    EXPECT_EQ(grid.CellCount(), 1);
     EXPECT_EQ(Alarm(grid, 0), 0);
     EXPECT_EQ(grid.CellCount(), 1);
     EXPECT_EQ(Alarm(grid, 1), 1);
@@ -91,6 +94,7 @@ TEST(AlarmPopupGrid, TheFirstLayoutRaisesALockedSplitNumberToAGridSize)
 TEST(AlarmPopupGrid, ShrinkingMovesTheRemainingChannelsFirstInAgeOrder)
 {
     AlarmPopupGrid grid;
+    grid.InitLayout(false, 0);
     for (int n = 0; n < 5; ++n)
         Alarm(grid, n);
     ASSERT_EQ(grid.CellCount(), 9);

@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -147,9 +148,14 @@ TEST_F(AlarmWindowsTest, TheLockFollowsItsBoxAndTheSettingsDefaults)
     WidgetClicks::ClickCenter(form->btnset);
     PopupConfig* settings = popup->GetConfigPage();
     ASSERT_TRUE(WaitFor([settings] { return settings->isVisible(); }));
+    QSignalSpy handedBack(settings, &PopupConfig::SigLayoutChanged);
     WidgetClicks::ClickCenter(settings->GetForm()->btndefault);
     EXPECT_FALSE(Option().lockLayout);
     EXPECT_FALSE(form->locklayout->isChecked()) << "the box still shows a lock the settings no longer hold";
+    // the box's change went through OnLayoutLock, which handed the lock back with the grid shown
+    ASSERT_EQ(handedBack.size(), 1);
+    EXPECT_FALSE(handedBack.first().at(0).toBool());
+    EXPECT_EQ(handedBack.first().at(1).toInt(), 1);
 
     // Unlocked, the next channel grows the grid beside the one shown.
     Option().enabled = true;
@@ -193,7 +199,7 @@ TEST_F(AlarmWindowsTest, ALockedSplitNumberThatIsNoGridSizeStartsAtTheNextGridSi
     Option().lockedWindowCount = 6;
     AlarmPopup* popup = Open();
     EXPECT_EQ(popup->GetGrid().CellCount(), 9);
-    EXPECT_EQ(popup->GetPanel()->GetCellCount(), 9);
+    EXPECT_EQ(popup->GetPanel()->GetSplitLayout().GetCellCount(), 9);
     EXPECT_TRUE(popup->GetForm()->locklayout->isChecked());
 }
 

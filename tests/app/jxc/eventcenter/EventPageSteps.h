@@ -1,8 +1,9 @@
 #pragma once
 
 // What the event page tests do more than once: the batch handling, the notes the store keeps, closing a page
-// with its server.
+// with its server, the loopback mail server behind the e-mail buttons.
 
+#include "eventcenter/IVMSLinkAgeManager.h"
 #include "eventcenter/realtime/EventHandleMsgWidget.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -10,17 +11,101 @@
 #include "Dovrel/IVMSEvent.h"
 #include "Dovrel/IVMSList.h"
 #include "Plimsa/BusyLoading.h"
+#include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/JXCOptions.h"
+#include "Plimsa/JXCSmtp.h"
+#include "Plimsa/MailSender.h"
+#include "Plimsa/NotifierManager.h"
+#include "support/SmtpServer.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
 #include <vector>
+
+// A loopback SMTP server that the e-mail settings name, sent to through the client's own SMTP sender by the
+// program's linkage manager (mails 10 ms apart); the settings and the mail service are put back afterwards.
+class LoopbackMail
+{
+public:
+    LoopbackMail() : m_option(JXCConfiguration::GetJXCConfig()->GetEmailOption()), m_kept(m_option)
+    {
+        m_started = m_smtp.Start(SmtpServer::Options());
+        m_option.server = "127.0.0.1";
+        m_option.encryption = 0;
+        m_option.ports = {{0, uint16_t(m_smtp.Port())}};
+        m_option.sender = "vms@example.org";
+        m_option.recipient1 = "guard@example.org";
+        m_option.subject = "Alarm";
+        MailService::UseSmtp();
+        IVMSLinkAgeManager::Hooks hooks;
+        hooks.mailSpacingMs = 10;
+        m_manager->SetHooks(hooks);
+        IVMSLinkAgeManager::SetInstance(m_manager.get());
+    }
+    ~LoopbackMail()
+    {
+        m_manager.reset();
+        MailService::SetFactory(nullptr);
+        m_option = m_kept;
+    }
+    LoopbackMail(const LoopbackMail&) = delete;
+    LoopbackMail& operator=(const LoopbackMail&) = delete;
+
+    bool Started() const { return m_started; }
+    // The program's manager; null once EndLinkage ran.
+    IVMSLinkAgeManager* Manager() const { return m_manager.get(); }
+    // Stops and deletes the manager: the program has no linkage any more.
+    void EndLinkage() { m_manager.reset(); }
+    // The first mail received within limitMs; empty without one.
+    QByteArray FirstMessage(int limitMs)
+    {
+        return m_smtp.WaitForMessages(1, limitMs) ? m_smtp.Messages().first() : QByteArray();
+    }
+    // Its text part as the receiver's mail program decodes it; empty without one.
+    QByteArray FirstText(int limitMs)
+    {
+        QByteArray message = FirstMessage(limitMs);
+        message.replace("\r\n", "\n");
+        const int text = message.indexOf("text/plain");
+        const int body = text < 0 ? -1 : message.indexOf("\n\n", text);
+        const int end = body < 0 ? -1 : message.indexOf("\n--", body + 2);
+        return end < 0 ? QByteArray()
+                       : QByteArray::fromBase64(message.mid(body + 2, end - body - 2).replace('\n', ""));
+    }
+
+private:
+    SmtpServer m_smtp;
+    JXC::EmailOption& m_option;
+    const JXC::EmailOption m_kept;
+    std::unique_ptr<IVMSLinkAgeManager> m_manager = std::make_unique<IVMSLinkAgeManager>();
+    bool m_started = false;
+};
+
+// The notices shown while context lives, each as "title|text|type".
+inline void RecordNotices(QObject* context, QStringList* notices)
+{
+    QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified, context,
+                     [notices](const QString& title, const QString& text, int type) {
+                         *notices << QStringLiteral("%1|%2|%3").arg(title, text).arg(type);
+                     });
+}
+
+// A notice as RecordNotices writes it, from the translation keys of its title and text.
+inline QString NoticeLine(const char* title, const char* text, int type)
+{
+    return QStringLiteral("%1|%2|%3")
+        .arg(QCoreApplication::translate("QObject", title), QCoreApplication::translate("QObject", text))
+        .arg(type);
+}
 
 // Once the batch handling dialog shows, types note into it and confirms it (the dialog runs modally).
 inline void AnswerBatchDialog(EventHandleMsgWidget* dialog, const QString& note)

@@ -129,7 +129,6 @@ TEST(EventRuleTextsTest, NamesUrgencyAndActions)
     RefPtr<IVMSEventCFG> rule = Rule(kMotion, 1);
     tag_EVTACT act;
     act.emap = false;
-    act.popup = false;
     rule->SetEventACT(act);
     EXPECT_EQ(EventRuleTexts::ActionText(rule.get()), QStringLiteral("N/A"));
     act.email = true;
@@ -196,19 +195,9 @@ TEST_F(EventRulesPageTest, AChannelsRulesAreSwitchedGivenActionsAndSavedOntoTheC
     ASSERT_TRUE(WaitFor([form] { return form->isVisible(); }));
     EXPECT_EQ(form->EventLabel(), QStringLiteral("Several events"));
     EXPECT_EQ(form->ActAllBox()->checkState(), Qt::PartiallyChecked); // e-map on by default
-    EXPECT_FALSE(form->SoundHint()->isVisible());
-    // an alarm type whose sound file was taken away: ticking the sound says so, in full
-    for (JXC::CustomizeAlarm& alarm : JXCConfiguration::GetJXCConfig()->GetAlarmOption().alarms)
-        alarm.sound.clear();
     ClickBox(form->SoundBox());
-    EXPECT_TRUE(form->SoundHint()->isVisible());
-    EXPECT_EQ(form->SoundHint()->text(), QStringLiteral("Choose a sound file"));
-    EXPECT_LE(form->SoundHint()->fontMetrics().horizontalAdvance(form->SoundHint()->text()),
-              form->SoundHint()->width());
     ClickBox(form->EmailBox());
     EXPECT_EQ(form->ActAllBox()->checkState(), Qt::Checked);
-    ClickBox(form->SnapshotBox());
-    form->AlarmOutBox()->setValue(1);
     form->PriorityBox()->setCurrentIndex(0);
     ClickCenter(form->SaveButton());
     EXPECT_FALSE(form->isVisible());
@@ -217,7 +206,6 @@ TEST_F(EventRulesPageTest, AChannelsRulesAreSwitchedGivenActionsAndSavedOntoTheC
         EXPECT_EQ(rule->GetPriority(), 0);
         EXPECT_TRUE(rule->IsACTEmail());
         EXPECT_NE(rule->GetACTSound(), 0);
-        EXPECT_EQ(rule->GetEventACT().alarmOut, 1);
     }
 
     // Channel 2 checked in the tree: the same rows go onto it.
@@ -231,7 +219,7 @@ TEST_F(EventRulesPageTest, AChannelsRulesAreSwitchedGivenActionsAndSavedOntoTheC
     for (uint16_t chan : {uint16_t(1), uint16_t(2)}) {
         const IVMSEventCFG* rule = stored->FindRule(kMotion, chan);
         EXPECT_EQ(rule->GetPriority(), 0) << chan;
-        EXPECT_TRUE(rule->GetEventACT().snapshot) << chan;
+        EXPECT_TRUE(rule->IsACTEmail()) << chan;
     }
     EXPECT_FALSE(stored->FindRule(0x03010003, 2)->IsACTEmail());
     // Saving again changes nothing and succeeds.

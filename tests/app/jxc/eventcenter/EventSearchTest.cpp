@@ -4,6 +4,7 @@
 
 #include "base/MultiComboBox.h"
 #include "base/VMSAppEvent.h"
+#include "eventcenter/IVMSLinkAgeManager.h"
 #include "eventcenter/model/EventModel.h"
 #include "eventcenter/realtime/EventHandleMsgWidget.h"
 #include "device/tools/PreviewForm.h"
@@ -656,6 +657,42 @@ TEST_F(EventSearchTest, ABackUpTakenWhileTheRestLoadsHoldsEveryFoundEvent)
 // The preview icon of a row opens the live preview of the event's channel only for an operator with the
 // live view's right on that channel: for an alarm input's event too, whose preview shows the channel of
 // its number.
+// The e-mail button mails the found event the operator selected, through the program's linkage manager, and
+// tells the operator when there is nothing to send it with.
+TEST_F(EventSearchTest, TheEmailButtonMailsTheSelectedEventAndSaysWhenItCannot)
+{
+    LoopbackMail mail;
+    ASSERT_TRUE(mail.Started());
+    Open({Ev(1, kMotion, 8)}, {});
+    Check(Everything());
+    m_page->GetForm()->m_StartTime->setDateTime(At(0));
+    m_page->GetForm()->m_EndTime->setDateTime(At(23));
+    ASSERT_EQ(Search(), 0);
+    ASSERT_EQ(m_page->GetEventModel()->GetRowCount(), 1);
+    const IVMSEvent* event = m_page->EventAt(0);
+    QStringList notices;
+    RecordNotices(m_page.get(), &notices);
+    QTableView* table = m_page->GetForm()->m_EventTable;
+    QPushButton* email = m_page->GetForm()->btnemail;
+    EXPECT_FALSE(email->isEnabled());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      table->visualRect(table->model()->index(0, EVT_COL_NAME)).center());
+    ASSERT_TRUE(email->isEnabled());
+
+    QTest::mouseClick(email, Qt::LeftButton, Qt::NoModifier, email->rect().center());
+    const QByteArray decoded = mail.FirstText(15000);
+    EXPECT_TRUE(decoded.contains("Alarm NO. : " + QByteArray::number(event->GetEVTDeviceID()) + '-' +
+                                 QByteArray::number(event->GetID())))
+        << decoded.constData();
+    EXPECT_TRUE(decoded.contains("Alarm device name : Gate")) << decoded.constData();
+
+    // Without the linkage the mail cannot go: said at once.
+    mail.EndLinkage();
+    notices.clear();
+    QTest::mouseClick(email, Qt::LeftButton, Qt::NoModifier, email->rect().center());
+    EXPECT_EQ(notices, QStringList{NoticeLine("K2356_Fail", "K5039_SendEmailFail", 1)});
+}
+
 TEST_F(EventSearchTest, ThePreviewIconNeedsTheLiveViewRightOnTheEventsChannel)
 {
     Open({Ev(1, kAlarmIn, 8)}, {});

@@ -1,3 +1,5 @@
+#include "EventPageSteps.h"
+
 #include "eventcenter/IVMSLinkAgeManager.h"
 #include "eventcenter/linkage/VMSEmailSVC.h"
 #include "eventcenter/linkage/VMSLinkAgeSVCImpl.h"
@@ -16,6 +18,7 @@
 #include "support/TempDataDir.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -224,17 +227,9 @@ TEST_F(LinkageTest, ManagerHandsEventsToTheServicesTheirRulesAskForAndFollowsThe
 {
     QStringList sent;
     MailService::SetFactory([&sent](const MailAccount&) { return new FakeSender(&sent, 0); });
-    QStringList alarmOuts;
     IVMSLinkAgeManager manager;
     IVMSLinkAgeManager::Hooks hooks;
     hooks.soundFile = [](int) { return QStringLiteral("/s/x.wav"); };
-    hooks.snapshot = [](const IVMSEvent* event) {
-        return QStringLiteral("/tmp/snap-%1.jpg").arg(event->GetID());
-    };
-    hooks.alarmOut = [&alarmOuts](const IVMSEvent* event) {
-        alarmOuts << QString::number(event->GetEventACT().alarmOut);
-        return event->GetEventACT().alarmOut == 2 ? -9 : 0;
-    };
     hooks.mailSpacingMs = 10;
     manager.SetHooks(hooks);
     QSignalSpy results(&manager, &IVMSLinkAgeManager::SignalEmailResult);
@@ -245,17 +240,12 @@ TEST_F(LinkageTest, ManagerHandsEventsToTheServicesTheirRulesAskForAndFollowsThe
     RefPtr<IVMSEvent> soundOnly = Event(0x03010002, 1, VMS_EVENT_NORMAL, 1, false);
     RefPtr<IVMSEvent> both = Event(0x03010001, 1, VMS_EVENT_URGENT, 1, true);
     both->SetID(3);
-    tag_EVTACT act = both->GetEventACT();
-    act.snapshot = true;
-    act.alarmOut = 2;
-    both->SetEventACT(act);
     list->Add(mailOnly.get());
     list->Add(soundOnly.get());
     list->Add(both.get());
     manager.SetFunc(manager.GetFunc() & ~IVMSLinkAgeManager::kSoundFlag);
     manager.Dispatch(list.get());
-    // With the sound switched off no sound service is made: the e-mail service only (the device actions
-    // run beside the list).
+    // With the sound switched off no sound service is made: the e-mail service only.
     EXPECT_EQ(manager.ServiceCount(), 1);
     EXPECT_TRUE(m_clips.played.isEmpty());
     manager.SetFunc(IVMSLinkAgeManager::kInitialFlags);
@@ -264,15 +254,12 @@ TEST_F(LinkageTest, ManagerHandsEventsToTheServicesTheirRulesAskForAndFollowsThe
     manager.Dispatch(sounds.get());
     EXPECT_EQ(m_clips.played, QStringList{QStringLiteral("/s/x.wav x100")});
     EXPECT_EQ(manager.GetService(3), nullptr);
-    EXPECT_EQ(manager.GetService(LINKAGE_SVC_DEVICE), nullptr);
     EXPECT_EQ(manager.ServiceCount(), 2);
 
-    // Both mails leave, the second with its snapshot; the failing alarm output stops nothing.
+    // Both mails leave, with nothing attached.
     QTRY_COMPARE_WITH_TIMEOUT(results.size(), 2, 10000);
     sent.sort();
-    EXPECT_EQ(sent, (QStringList{QStringLiteral("Alarm NO. : 0-1|"),
-                                 QStringLiteral("Alarm NO. : 0-3|/tmp/snap-3.jpg")}));
-    QTRY_COMPARE_WITH_TIMEOUT(alarmOuts.size(), 1, 5000);
+    EXPECT_EQ(sent, (QStringList{QStringLiteral("Alarm NO. : 0-1|"), QStringLiteral("Alarm NO. : 0-3|")}));
 
     // The end of an alarm is mailed only on the operator's request.
     RefPtr<IVMSEvent> ended = Event(0x03010002, 0, VMS_EVENT_NORMAL, 0, true);
@@ -288,6 +275,34 @@ TEST_F(LinkageTest, ManagerHandsEventsToTheServicesTheirRulesAskForAndFollowsThe
     manager.Teardown();
     EXPECT_EQ(manager.ServiceCount(), 0);
     manager.Teardown();
+    MailService::SetFactory(nullptr);
+}
+
+// Closing the program stops the mail worker on the GUI thread: it waits out at most the worker's spacing
+// after a mail, whatever the event's stored rule record holds besides sound and e-mail.
+TEST_F(LinkageTest, ClosingWaitsForTheMailWorkerNoLongerThanItsSpacing)
+{
+    QStringList sent;
+    MailService::SetFactory([&sent](const MailAccount&) { return new FakeSender(&sent, 0); });
+    IVMSLinkAgeManager manager;
+    QSignalSpy results(&manager, &IVMSLinkAgeManager::SignalEmailResult);
+    RefPtr<IVMSEvent> alarm = Event(0x03010002, 1, VMS_EVENT_NORMAL, 0, true);
+    tag_EVTACT act = alarm->GetEventACT();
+    act.snapshot = true;
+    act.alarmOut = 1;
+    alarm->SetEventACT(act);
+    RefPtr<IVMSList> list(IVMSList::CreateObject());
+    list->Add(alarm.get());
+    manager.Dispatch(list.get());
+    // the mail is out: the worker now sleeps its spacing
+    QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 10000);
+    EXPECT_EQ(sent, QStringList{QStringLiteral("Alarm NO. : 0-0|")});
+    QElapsedTimer closing;
+    closing.start();
+    manager.Teardown();
+    // the spacing and one wait for a message, with room for a loaded machine
+    EXPECT_LT(closing.elapsed(), VMSEmailSVC::kMailSpacingMs + 2000);
+    EXPECT_EQ(manager.ServiceCount(), 0);
     MailService::SetFactory(nullptr);
 }
 
@@ -340,55 +355,19 @@ TEST_F(LinkageTest, AMailGoesToThePortOfItsEncryptionElse25AndAFailedSendingIsTo
 }
 
 // The program's own path: the manager makes the client's SMTP sender, which delivers the operator's mail
-// with the rule's snapshot to the server of the e-mail settings; the snapshot file goes afterwards.
-TEST_F(LinkageTest, AMailLeavesThroughTheClientsSmtpSenderWithItsSnapshot)
+// to the server of the e-mail settings.
+TEST_F(LinkageTest, AMailLeavesThroughTheClientsSmtpSender)
 {
-    SmtpServer smtp;
-    ASSERT_TRUE(smtp.Start(SmtpServer::Options()));
-    TempDataDir dir;
-    const QString snapshot = dir.filePath(QStringLiteral("snap.jpg"));
-    JXC::EmailOption& mail = JXCConfiguration::GetJXCConfig()->GetEmailOption();
-    const JXC::EmailOption kept = mail;
-    mail.server = "127.0.0.1";
-    mail.encryption = 0;
-    mail.ports = {{0, uint16_t(smtp.Port())}};
-    mail.sender = "vms@example.org";
-    mail.recipient1 = "guard@example.org";
-    mail.subject = "Alarm";
-    MailService::UseSmtp();
-    IVMSLinkAgeManager manager;
-    IVMSLinkAgeManager::Hooks hooks;
-    hooks.mailSpacingMs = 10;
-    hooks.snapshot = [snapshot](const IVMSEvent*) {
-        QFile file(snapshot);
-        return file.open(QIODevice::WriteOnly) && file.write("snapshot-bytes") > 0 ? snapshot : QString();
-    };
-    manager.SetHooks(hooks);
+    LoopbackMail mail;
+    ASSERT_TRUE(mail.Started());
+    IVMSLinkAgeManager& manager = *mail.Manager();
     QSignalSpy results(&manager, &IVMSLinkAgeManager::SignalEmailResult);
     RefPtr<IVMSEvent> alarm = Event(0x03010002, 1, VMS_EVENT_NORMAL, 0, true);
     alarm->SetID(7);
-    tag_EVTACT act = alarm->GetEventACT();
-    act.snapshot = true;
-    alarm->SetEventACT(act);
     ASSERT_EQ(manager.SendEmail(alarm.get(), true), 0);
     QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 20000);
     EXPECT_EQ(results.first().first().toInt(), 0);
-    ASSERT_TRUE(smtp.WaitForMessages(1, 10000));
-    const QByteArray message = smtp.Messages().first();
-    // the text part, as the receiver's mail program decodes it
-    QByteArray lines = message;
-    lines.replace("\r\n", "\n");
-    const int text = lines.indexOf("text/plain");
-    const int body = text < 0 ? -1 : lines.indexOf("\n\n", text);
-    const int end = body < 0 ? -1 : lines.indexOf("\n--", body + 2);
-    const QByteArray decoded =
-        end < 0 ? QByteArray()
-                : QByteArray::fromBase64(lines.mid(body + 2, end - body - 2).replace('\n', ""));
-    EXPECT_TRUE(decoded.contains("Alarm NO. : 0-7")) << message.constData();
-    EXPECT_TRUE(message.contains("snap.jpg"));
-    EXPECT_TRUE(message.contains(QByteArray("snapshot-bytes").toBase64()));
-    EXPECT_FALSE(QFile::exists(snapshot));
-    manager.Teardown();
-    MailService::SetFactory(nullptr);
-    mail = kept;
+    const QByteArray message = mail.FirstMessage(10000);
+    EXPECT_TRUE(mail.FirstText(0).contains("Alarm NO. : 0-7")) << message.constData();
+    EXPECT_FALSE(message.contains("Content-Disposition: attachment")) << message.constData();
 }

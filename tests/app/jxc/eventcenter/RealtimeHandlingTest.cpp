@@ -7,6 +7,7 @@
 #include "base/GroupRights.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
+#include "eventcenter/IVMSLinkAgeManager.h"
 #include "eventcenter/model/EventDelegate.h"
 #include "eventcenter/model/EventModel.h"
 #include "eventcenter/realtime/EventHandleMsgWidget.h"
@@ -46,6 +47,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -274,7 +276,63 @@ TEST_F(RealtimeHandlingTest, TheDetailBarWaitsForAnOnlineDeviceAndLiveVideoIsRef
     // the refusal, as the operator reads it
     EXPECT_EQ(notices, QStringList{QStringLiteral("You have no permission for this operation.")})
         << notices.join('|').toStdString();
+
+    // The detail area folded by its button: no video is shown or asked for, and nothing is refused.
+    QPushButton* fold = m_page->GetForm()->btndetail;
+    QTest::mouseClick(fold, Qt::LeftButton, Qt::NoModifier, fold->rect().center());
+    ASSERT_FALSE(m_page->GetForm()->wgtdetail->isVisible());
+    ASSERT_TRUE(m_page->GetForm()->m_ckBoxAutoPreview->isChecked());
+    notices.clear();
+    clickRow();
+    EXPECT_TRUE(notices.isEmpty()) << notices.join('|').toStdString();
+    // unfolded again, the click asks for the video again and is refused again
+    QTest::mouseClick(fold, Qt::LeftButton, Qt::NoModifier, fold->rect().center());
+    ASSERT_TRUE(m_page->GetForm()->wgtdetail->isVisible());
+    clickRow();
+    EXPECT_EQ(notices, QStringList{QStringLiteral("You have no permission for this operation.")})
+        << notices.join('|').toStdString();
     DevicesStatusServices::SetOnlineResolver(nullptr);
+}
+
+// The e-mail button mails the selected event through the program's linkage manager and its SMTP sender, and
+// tells the operator when there is nothing to send it with.
+TEST_F(RealtimeHandlingTest, TheEmailButtonMailsTheSelectedEventAndSaysWhenItCannot)
+{
+    LoopbackMail mail;
+    ASSERT_TRUE(mail.Started());
+    QSignalSpy results(mail.Manager(), &IVMSLinkAgeManager::SignalEmailResult);
+    m_page = std::make_unique<PageEventRealtime>(nullptr, m_server);
+    m_page->resize(1400, 900);
+    m_page->show();
+    ASSERT_TRUE(ListRows(1));
+    QStringList notices;
+    RecordNotices(m_page.get(), &notices);
+    QTableView* table = m_page->GetForm()->m_EventTable;
+    const QModelIndex first = table->model()->index(0, EVT_COL_NAME);
+    const auto* event =
+        static_cast<const IVMSEvent*>(m_page->GetEventModel()->GetRowData(m_page->ModelRowOf(first)));
+    ASSERT_NE(event, nullptr);
+    const QByteArray number =
+        QByteArray::number(event->GetEVTDeviceID()) + '-' + QByteArray::number(event->GetID());
+    QPushButton* email = m_page->GetForm()->btnemail;
+    EXPECT_FALSE(email->isEnabled());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(first).center());
+    ASSERT_TRUE(email->isEnabled());
+
+    QTest::mouseClick(email, Qt::LeftButton, Qt::NoModifier, email->rect().center());
+    const QByteArray decoded = mail.FirstText(15000);
+    EXPECT_TRUE(decoded.contains("Alarm NO. : " + number)) << decoded.constData();
+    QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 10000);
+    EXPECT_EQ(results.first().first().toInt(), 0);
+    // the operator asked: the outcome is told
+    EXPECT_TRUE(notices.contains(NoticeLine("K2354_Success", "K2359_SendSuccess", 0)))
+        << notices.join('\n').toStdString();
+
+    // Without the linkage the mail cannot go: said at once.
+    mail.EndLinkage();
+    notices.clear();
+    QTest::mouseClick(email, Qt::LeftButton, Qt::NoModifier, email->rect().center());
+    EXPECT_EQ(notices, QStringList{NoticeLine("K2356_Fail", "K5039_SendEmailFail", 1)});
 }
 
 // The event's picture from the event store shows beside the clicked row; an event without one shows the

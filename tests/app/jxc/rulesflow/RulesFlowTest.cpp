@@ -1,6 +1,6 @@
 // An alarm rule made by mouse in the real client from a first start: motion on channel 1 plays the alarm
-// sound, mails the guard with the channel's snapshot through a real SMTP server (STARTTLS and AUTH on
-// loopback), switches the camera's alarm output 1 on and plays the channel in the alarm preview window.
+// sound, mails the guard through a real SMTP server (STARTTLS and AUTH on loopback) and plays the channel
+// in the alarm preview window.
 #include "support/DevsimLauncher.h"
 #include "support/HookClient.h"
 #include "support/SimulatedDevice.h"
@@ -8,13 +8,10 @@
 #include "support/TempDataDir.h"
 
 #include <QDataStream>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QImage>
 #include <QRandomGenerator>
-#include <QThread>
 
 #include <QRegularExpression>
 
@@ -59,10 +56,10 @@ QByteArray PartBody(const QByteArray& message, const QByteArray& marker)
 }
 } // namespace
 
-TEST(RulesFlowTest, AMotionRuleMadeByMouseSoundsMailsTheSnapshotSwitchesTheAlarmOutputAndPreviews)
+TEST(RulesFlowTest, AMotionRuleMadeByMouseSoundsMailsAndPreviews)
 {
-    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("IPC"), QStringLiteral("--channels"),
-                        QStringLiteral("1"), QStringLiteral("--alarm-outputs"), QStringLiteral("1")});
+    DevsimLauncher sim(
+        {QStringLiteral("--type"), QStringLiteral("IPC"), QStringLiteral("--channels"), QStringLiteral("1")});
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     SmtpServer smtp;
     const QString mailPassword = QStringLiteral("Mp-%1").arg(QRandomGenerator::global()->generate64(), 0, 36);
@@ -84,14 +81,12 @@ TEST(RulesFlowTest, AMotionRuleMadeByMouseSoundsMailsTheSnapshotSwitchesTheAlarm
     ASSERT_TRUE(client.Start());
 
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("rulesflow armed"), kArmLimitMs)) << client.All();
-    EXPECT_EQ(sim.ChannelValue(1, QStringLiteral("alarmout")), 0);
     ASSERT_FALSE(sim.RaiseEvent(1, kMotion).isEmpty());
 
     EXPECT_TRUE(client.Finish(kRunLimitMs));
     const std::string all = client.All();
     EXPECT_TRUE(client.Line(QStringLiteral("rulesflow stuck")).isEmpty()) << all;
-    const QString saved =
-        client.Line(QStringLiteral("rulesflow saved result=0 sound=1 email=1 snapshot=1 alarmout=1"));
+    const QString saved = client.Line(QStringLiteral("rulesflow saved result=0 sound=1 email=1 preview="));
     ASSERT_FALSE(saved.isEmpty()) << all;
     // the switch fills its row's picture box unsquashed (42 wide, 8 less than the row high); the Saved notice
     // covers no control
@@ -127,27 +122,6 @@ TEST(RulesFlowTest, AMotionRuleMadeByMouseSoundsMailsTheSnapshotSwitchesTheAlarm
     const QByteArray text = PartBody(mail, "text/plain; charset=UTF-8");
     EXPECT_TRUE(text.contains("Alarm device name : Gate camera")) << text.toStdString();
     EXPECT_TRUE(text.contains("Alarm event : Motion detection")) << text.toStdString();
-    const QImage snapshot = QImage::fromData(PartBody(mail, "Content-Type: image/jpeg"), "JPG");
-    EXPECT_FALSE(snapshot.isNull()) << [&data] {
-        // What the client logged of the snapshot, to tell why none came.
-        std::string said;
-        QDirIterator logs(data.path(), QDir::Files, QDirIterator::Subdirectories);
-        while (logs.hasNext()) {
-            QFile log(logs.next());
-            if (log.open(QIODevice::ReadOnly))
-                for (const QByteArray& line : log.readAll().split('\n'))
-                    if (line.contains("AlarmSnapshot") || line.contains("Snapshot"))
-                        said += line.toStdString() + "\n";
-        }
-        return said;
-    }();
-    EXPECT_GT(snapshot.width(), 0);
-
-    // The device call runs on its own worker: give it its moment.
-    QDeadlineTimer deadline(15000);
-    while (sim.ChannelValue(1, QStringLiteral("alarmout")) != 1 && !deadline.hasExpired())
-        QThread::msleep(100);
-    EXPECT_EQ(sim.ChannelValue(1, QStringLiteral("alarmout")), 1);
 
     EXPECT_FALSE(QString::fromStdString(all).contains(mailPassword));
     EXPECT_FALSE(QString::fromStdString(all).contains(password));
@@ -158,6 +132,4 @@ TEST(RulesFlowTest, AMotionRuleMadeByMouseSoundsMailsTheSnapshotSwitchesTheAlarm
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
         EXPECT_FALSE(file.readAll().contains(mailPassword.toUtf8())) << file.fileName().toStdString();
     }
-    // The snapshot went with the mail and is not kept.
-    EXPECT_TRUE(QDir(data.filePath(QStringLiteral("linkage"))).entryList(QDir::Files).isEmpty());
 }

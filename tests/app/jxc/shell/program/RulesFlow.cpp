@@ -299,10 +299,6 @@ private:
                            .arg(picked ? 1 : 0)
                            .arg(form->SoundList()->currentData().toInt()));
                  ClickBox(form->EmailBox());
-                 ClickBox(form->SnapshotBox());
-                 ClickCenter(form->AlarmOutBox());
-                 form->AlarmOutBox()->selectAll();
-                 QTest::keyClicks(form->AlarmOutBox(), QStringLiteral("1"));
                  // the camera's channel goes to the alarm preview window
                  if (PreviewChannel().isValid())
                      ClickCheck(form->PreviewTree(), PreviewChannel());
@@ -321,14 +317,10 @@ private:
             {QStringLiteral("saved"), [this] { return m_saved != 1; },
              [this] {
                  const IVMSEventCFG* rule = MotionRule();
-                 m_log(QStringLiteral(
-                           "rulesflow saved result=%1 sound=%2 email=%3 snapshot=%4 alarmout=%5 preview=[%7] "
-                           "text=[%6]")
+                 m_log(QStringLiteral("rulesflow saved result=%1 sound=%2 email=%3 preview=[%5] text=[%4]")
                            .arg(m_saved)
                            .arg(rule->GetACTSound())
                            .arg(rule->IsACTEmail() ? 1 : 0)
-                           .arg(rule->GetEventACT().snapshot ? 1 : 0)
-                           .arg(rule->GetEventACT().alarmOut)
                            .arg(Rules()
                                     ->RuleModel()
                                     ->index(MotionRow(), EventConfigModel::ColAction)
