@@ -15,6 +15,9 @@ struct PreviewParam : ChannelRef
     uint8_t spare = 0;
 };
 
+// The cell panel's descriptor of one channel to play, as the smart pages name it.
+using CellPlayInfo = PreviewParam;
+
 // Requests of the live cells to their panel.
 enum PreviewRequestCode : unsigned {
     PREVIEW_REQ_STREAM = 2001,         // cell index (negative: the selected cell) -> 1 main, 2 sub

@@ -59,6 +59,8 @@ constexpr uint32_t kPausedBit = 0x40;
 constexpr uint32_t kEndBit = 0x20;
 constexpr int kDownloadPollMs = 500;
 constexpr int kTaskMode = 128;
+// the panel holds one window, the clip's
+constexpr int kClipWindow = 0;
 constexpr int kOverlayBarHeight = 10;
 constexpr int kOverlayRowHeight = 30;
 constexpr int kOverlayButton = 20;
@@ -186,7 +188,7 @@ RealtimeResultDetails::~RealtimeResultDetails()
 
 const IVMSDataPanelGrid* RealtimeResultDetails::GetGridData() const
 {
-    const ZODUD::VideoGrid* grid = m_panel->GetIndexGrid(0);
+    const ZODUD::VideoGrid* grid = m_panel->GetIndexGrid(kClipWindow);
     return grid ? grid->GetGridData() : nullptr;
 }
 
@@ -294,7 +296,7 @@ void RealtimeResultDetails::SetResult(int place, ISmartInfo* result)
             job->recorderUrl = QString::fromUtf8(recorder.c_str());
     }
     m_job = job;
-    ZODUD::VideoGrid* grid = m_panel->GetIndexGrid(0);
+    ZODUD::VideoGrid* grid = m_panel->GetIndexGrid(kClipWindow);
     if (!grid)
         return;
     // the window shows the result's own channel
@@ -362,12 +364,16 @@ void RealtimeResultDetails::PlayClip(int result)
     if (result != 0 || !m_job)
         return;
     OnStopVideo();
-    ZODUD::VideoGrid* grid = m_panel->GetIndexGrid(0);
-    QObject* window = grid ? grid->GetRenderView() : nullptr;
-    if (!window || !m_job->device)
+    ZODUD::VideoGrid* grid = m_panel->GetIndexGrid(kClipWindow);
+    if (!grid || !m_job->device)
         return;
     if (!m_task && JXPlayerTaskCreate(&m_task, kTaskMode) != 0)
         m_task = nullptr;
+    // the clip draws into the player window of the grid the search named
+    m_panel->CreatePlayerWnd(m_gridData->GetIndex());
+    QObject* window = m_panel->GetPlayerWnd(m_gridData->GetIndex());
+    if (!window)
+        return;
     if (JXPlayerCreate(&m_player, window, m_task) != 0) {
         m_player = nullptr;
         return;
@@ -480,7 +486,7 @@ void RealtimeResultDetails::OnStopVideo()
     JXPlayerStop(m_player);
     JXPlayerDelete(m_player);
     m_player = nullptr;
-    if (ZODUD::VideoGrid* grid = m_panel->GetIndexGrid(0)) {
+    if (ZODUD::VideoGrid* grid = m_panel->GetIndexGrid(kClipWindow)) {
         grid->SetIsPlayback(false);
         grid->SetStop(true);
     }
@@ -488,8 +494,10 @@ void RealtimeResultDetails::OnStopVideo()
 
 void RealtimeResultDetails::hideEvent(QHideEvent* event)
 {
-    // a closed dialog plays (and listens to) nothing
+    // a closed dialog plays (and listens to) nothing, and leaves no window of it on the whole screen
     OnStopVideo();
+    if (m_panel->IsFullScreen())
+        m_panel->ExitFullScreen(kClipWindow);
     ZODUD::FrameLessDialog::hideEvent(event);
 }
 
@@ -540,7 +548,7 @@ void RealtimeResultDetails::OnMuteVideo()
 
 void RealtimeResultDetails::OnZoomVideo()
 {
-    ZODUD::VideoGrid* grid = m_panel->GetIndexGrid(0);
+    ZODUD::VideoGrid* grid = m_panel->GetIndexGrid(kClipWindow);
     if (!grid)
         return;
     grid->SetZoomState(m_zoomBtn->isChecked());
@@ -550,18 +558,15 @@ void RealtimeResultDetails::OnZoomVideo()
 
 void RealtimeResultDetails::OnFullVideo()
 {
-    IVMSScreenManager* screens = ZODUD::PageMainWindow::GetScreenMgr();
-    if (!screens || m_fullScreenContainer)
-        return;
-    screens->PrepareFullScreen();
-    // the screen of the main window that holds the dialog; none leaves the choice to the manager
-    const VMSScreen* screen = nullptr;
+    if (IVMSScreenManager* screens = ZODUD::PageMainWindow::GetScreenMgr())
+        screens->PrepareFullScreen();
+    // the screen of the main window that holds the dialog; none leaves it to the window system
+    QScreen* screen = nullptr;
     if (ZODUD::PageMainWindow* window = ZODUD::PageMainWindow::GetWidgetAncestor(this)) {
-        if (QWindow* handle = window->windowHandle(); handle && handle->screen())
-            screen = screens->GetScreen(handle->screen()->name());
+        if (QWindow* handle = window->windowHandle())
+            screen = handle->screen();
     }
-    m_fullScreenContainer = screens->FullscreenWidget(m_panel, screen);
-    m_panel->installEventFilter(this);
+    m_panel->FullScreen(kClipWindow, screen);
 }
 
 void RealtimeResultDetails::OnFullImage()
@@ -597,7 +602,7 @@ void RealtimeResultDetails::OnDownVideo()
         ZODUD::MessageBox::Warning(this, QString(), Tr("K0498_UpgDownloding"));
         return;
     }
-    if (!m_job || !m_job->device || !m_panel->GetIndexGrid(0))
+    if (!m_job || !m_job->device || !m_panel->GetIndexGrid(kClipWindow))
         return;
     // asked even when no clip was found: the failure is then said, not swallowed
     const QString folder = ChooseFolder();
@@ -702,16 +707,6 @@ void RealtimeResultDetails::OnShowNext()
 
 bool RealtimeResultDetails::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_panel && m_fullScreenContainer && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        if (IVMSScreenManager* screens = ZODUD::PageMainWindow::GetScreenMgr())
-            screens->ExitFullscreenWidget(m_panel, m_fullScreenContainer);
-        m_fullScreenContainer = nullptr;
-        if (m_ui->widget3Layout->indexOf(m_panel) < 0)
-            m_ui->widget3Layout->addWidget(m_panel);
-        PlaceOverlay();
-        return true;
-    }
     if (watched == m_panel || watched == m_overlay) {
         bool& hover = watched == m_panel ? m_overVideo : m_overOverlay;
         if (event->type() == QEvent::Enter) {

@@ -128,7 +128,6 @@ private:
     QLabel* m_timeLbl2 = nullptr;
     QLabel* m_rateLbl = nullptr;
     QPointer<PictureViewer> m_viewer;
-    QWidget* m_fullScreenContainer = nullptr;
     RefPtr<ISmartInfo> m_result;
     std::shared_ptr<ClipJob> m_job;
     RefPtr<IJXCallback> m_streamCallback;

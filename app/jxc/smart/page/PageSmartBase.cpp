@@ -33,6 +33,9 @@
 namespace {
 constexpr int kSnapStripPosition = 2;
 constexpr int kRecorderType = 1;
+// the stream address a played channel is keyed by: its smart address keeps only host, port and channel
+constexpr int kKeyStream = 0;
+constexpr bool kKeyWithPassword = true;
 constexpr uint32_t kFileSaveSettings = 1; // the settings-changed code of the file-save page
 const std::set<int> kPageCategories{10, 1, 3, 5};
 const std::set<int> kTreeCategories{3, 5};
@@ -202,7 +205,7 @@ void PageSmartBase::OnCellPlayInfo(int devId, int chnId, int chnIdx)
     if (!channel)
         return;
     QString stream;
-    if (!device->GetStreamURL(stream, chnIdx, 1, false) || stream.isEmpty())
+    if (!device->GetStreamURL(stream, chnIdx, kKeyStream, kKeyWithPassword) || stream.isEmpty())
         return;
     QString smartAddress;
     if (ToSmartUrl(CJXUrl(stream), &smartAddress) != 0)

@@ -66,9 +66,9 @@ template <class T> RefPtr<T> Stored(JXCHandle server, uint32_t type, uint32_t id
     return RefPtr<T>::Share(dynamic_cast<T*>(record.get()));
 }
 
-PreviewParam ParamOf(uint32_t groupId, uint32_t deviceId, uint32_t channelId, int channelIndex, int stream)
+CellPlayInfo ParamOf(uint32_t groupId, uint32_t deviceId, uint32_t channelId, int channelIndex, int stream)
 {
-    PreviewParam param;
+    CellPlayInfo param;
     param.groupId = groupId;
     param.deviceId = deviceId;
     param.channelId = channelId;
@@ -89,7 +89,7 @@ bool MayWatch(uint32_t itemId, uint32_t groupId)
 } // namespace
 
 SmartPreviewWidget::SmartPreviewWidget(QWidget* parent, int pageId)
-    : ZODUD::PageBase(-1, parent), JXCDispatcher(QStringLiteral("SmartPreviewWidget"), {}, Main),
+    : ZODUD::PageBase(pageId, parent), JXCDispatcher(QStringLiteral("SmartPreviewWidget"), {}, Main),
       m_ui(new Ui::SmartPreviewWidget)
 {
     setObjectName(QStringLiteral("SmartPreviewWidget"));
@@ -143,10 +143,8 @@ void SmartPreviewWidget::InitWidget()
     m_ui->wLeftCtrlBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
     m_ui->btnShowOrHide->setFixedSize(kToggleWidth, kToggleHeight);
-    // once, in the middle: tiled down the 40 pixels the arrow shows a second time, cut
     m_ui->btnShowOrHide->setStyleSheet(
-        QStringLiteral("background-image:url(:res/default/image/preview/btn_gud_retract.png);"
-                       "background-repeat:no-repeat;background-position:center;"));
+        QStringLiteral("background-image:url(:res/default/image/preview/btn_gud_retract.png);"));
     m_retractIcon = Icon("image/svg/pre.svg");
     m_expandIcon = Icon("image/svg/next.svg");
     m_windowLimit =
@@ -160,10 +158,6 @@ void SmartPreviewWidget::InitWidget()
     m_ui->btnFullScreen->setIcon(Icon("image/svg/max.svg"));
     m_ui->btnFaceSnapshot->setIcon(Icon("image/svg/face.svg"));
     m_ui->btnFaceCompare->setIcon(Icon("image/svg/users.svg"));
-    for (QToolButton* button :
-         {m_ui->btnPreviousScreen, m_ui->btnNextScreen, m_ui->btnSnapshotAll, m_ui->btnSelectView,
-          m_ui->btnFullScreen, m_ui->btnFaceSnapshot, m_ui->btnFaceCompare})
-        button->setIconSize(QSize(24, 24));
 
     UpdatePageLabel();
     SetSnapButtonsMode(0);
@@ -341,7 +335,7 @@ void SmartPreviewWidget::OpenDeviceChannel(IVMSDataCHN* channel, int index)
                                                   QStringLiteral("#"));
         return;
     }
-    const PreviewParam param = ParamOf(0, device->GetID(), channel->GetID(), channel->GetChnIndex(), 0);
+    const CellPlayInfo param = ParamOf(0, device->GetID(), channel->GetID(), channel->GetChnIndex(), 0);
     emit sigCellPlayInfo(static_cast<int>(param.deviceId), static_cast<int>(param.channelId),
                          static_cast<int>(param.channelIndex));
     m_cellPanel->OpenChannels(index, {param});
@@ -353,7 +347,7 @@ void SmartPreviewWidget::OpenGroup(uint32_t groupId, int start)
         Stored<IVMSDataGRP>(DevicesStatusServices::Server(), VMS_OBJ_GRP, groupId);
     if (!group)
         return;
-    QVector<PreviewParam> params;
+    QVector<CellPlayInfo> params;
     int counted = 0;
     int denied = 0;
     for (int j = 0; j < group->GetVideoItemCount(); ++j) {
@@ -377,7 +371,7 @@ void SmartPreviewWidget::OpenGroupChannels(uint32_t groupId, const QList<uint32_
     RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
     if (!server || JXCGetGroup(server, groupId, group.get()) != 0)
         return;
-    QVector<PreviewParam> params;
+    QVector<CellPlayInfo> params;
     int denied = 0;
     for (uint32_t id : ids) {
         if (!MayWatch(id, groupId)) {
@@ -391,7 +385,7 @@ void SmartPreviewWidget::OpenGroupChannels(uint32_t groupId, const QList<uint32_
     OpenGranted(params, ids.size(), denied, start);
 }
 
-void SmartPreviewWidget::OpenGranted(const QVector<PreviewParam>& params, int counted, int denied, int start)
+void SmartPreviewWidget::OpenGranted(const QVector<CellPlayInfo>& params, int counted, int denied, int start)
 {
     const SmartOpenRules::Notice notice = SmartOpenRules::Verdict(counted, denied);
     if (notice != SmartOpenRules::Notice::None)
@@ -399,7 +393,7 @@ void SmartPreviewWidget::OpenGranted(const QVector<PreviewParam>& params, int co
                                                   QStringLiteral("#"));
     if (notice == SmartOpenRules::Notice::AllDenied || params.isEmpty())
         return;
-    for (const PreviewParam& param : params)
+    for (const CellPlayInfo& param : params)
         emit sigCellPlayInfo(static_cast<int>(param.deviceId), static_cast<int>(param.channelId),
                              static_cast<int>(param.channelIndex));
     m_cellPanel->OpenChannels(start, params);

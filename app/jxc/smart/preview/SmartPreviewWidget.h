@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/JXCDispatcher.h"
+#include "cell/live/PreviewParam.h"
 
 #include "Plimsa/PageBase.h"
 
@@ -20,7 +21,6 @@ class PreviewCellPanel;
 class QVBoxLayout;
 class SplitLayout;
 class ViewSelectWnd;
-struct PreviewParam;
 namespace ZODUD {
 class ToolBox;
 }
@@ -95,7 +95,7 @@ private:
     void OpenGroup(uint32_t groupId, int start);
     void OpenGroupChannels(uint32_t groupId, const QList<uint32_t>& ids, int start);
     // Tells the operator about refused items, reports the allowed ones and opens them.
-    void OpenGranted(const QVector<PreviewParam>& params, int counted, int denied, int start);
+    void OpenGranted(const QVector<CellPlayInfo>& params, int counted, int denied, int start);
     void ApplyLayout(const SplitLayout& layout);
 
     Ui::SmartPreviewWidget* m_ui;

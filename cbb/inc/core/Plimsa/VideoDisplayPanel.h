@@ -7,6 +7,8 @@
 #include <QVector>
 
 class QGridLayout;
+class QScreen;
+class QWidget;
 
 namespace ZODUD {
 class VideoGrid;
@@ -38,9 +40,17 @@ public:
     // The two windows change places (and indices): each keeps its player and picture.
     void ExchangeGrids(int first, int second);
     QList<VideoGrid*> GetAllViews() const { return m_grids; }
-    // The window of that index goes full screen or back into its tile; the panel tells with its signals.
-    void FullScreen(int index);
+    // The window of that index goes full screen (on screen; null: where the window system puts it) or back
+    // into its tile; the panel tells with its signals. Escape or a double click on the full-screen window
+    // brings it back.
+    void FullScreen(int index, QScreen* screen = nullptr);
     void ExitFullScreen(int index);
+    // Whether one of the panel's windows stands on the whole screen.
+    bool IsFullScreen() const;
+    // The native window a second player draws into: the render view of the window of that index, the
+    // window made when the panel has none of that index yet (null past the panel's limit).
+    QWidget* CreatePlayerWnd(int index);
+    QWidget* GetPlayerWnd(int index) const;
     // Stops every window.
     virtual void ClosePanel();
     void CloseAllPanel() { ClosePanel(); }

@@ -5,6 +5,11 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace ZODUD {
 namespace {
@@ -20,13 +25,17 @@ VideoDisplayPanel::VideoDisplayPanel(QWidget* parent) : VMSPermWidget(parent), m
 
 VideoDisplayPanel::~VideoDisplayPanel() = default;
 
-void VideoDisplayPanel::FullScreen(int index)
+void VideoDisplayPanel::FullScreen(int index, QScreen* screen)
 {
     VideoGrid* grid = GetIndexGrid(index);
     if (!grid)
         return;
     grid->setWindowFlags(Qt::Window);
+    if (screen)
+        grid->setGeometry(screen->geometry());
     grid->showFullScreen();
+    // its keys (Escape) reach it without a click first
+    grid->activateWindow();
     emit SignalPanelFullScreen();
 }
 
@@ -39,6 +48,24 @@ void VideoDisplayPanel::ExitFullScreen(int index)
     grid->showNormal();
     grid->show();
     emit SignalPanelExitFullScreen();
+}
+
+bool VideoDisplayPanel::IsFullScreen() const
+{
+    return std::any_of(m_grids.cbegin(), m_grids.cend(),
+                       [](const VideoGrid* grid) { return grid->isWindow(); });
+}
+
+QWidget* VideoDisplayPanel::CreatePlayerWnd(int index)
+{
+    VideoGrid* grid = AllocIndexVideoGrid(index);
+    return grid ? grid->GetRenderView() : nullptr;
+}
+
+QWidget* VideoDisplayPanel::GetPlayerWnd(int index) const
+{
+    const VideoGrid* grid = GetIndexGrid(index);
+    return grid ? grid->GetRenderView() : nullptr;
 }
 
 void VideoDisplayPanel::SetGridLayout(int columns, int rows, int /*page*/, int /*selected*/)
@@ -145,6 +172,24 @@ void VideoDisplayPanel::ClosePanel()
 
 bool VideoDisplayPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    const bool leaveKey =
+        event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    if (leaveKey || event->type() == QEvent::MouseButtonDblClick) {
+        auto* grid = qobject_cast<VideoGrid*>(watched);
+        if (!grid)
+            grid = qobject_cast<VideoGrid*>(watched->parent());
+        if (grid && grid->isWindow() && m_grids.contains(grid)) {
+            // after the event: going back into the panel ends the native window that is delivering it
+            QMetaObject::invokeMethod(
+                this,
+                [this, window = QPointer<VideoGrid>(grid)] {
+                    if (window && window->isWindow())
+                        ExitFullScreen(m_grids.indexOf(window));
+                },
+                Qt::QueuedConnection);
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         auto* grid = qobject_cast<VideoGrid*>(watched);
         if (!grid)

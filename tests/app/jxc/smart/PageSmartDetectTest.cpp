@@ -91,9 +91,19 @@ TEST_F(PageSmartDetectTest, AGroupOpensWithinTheScreenAndRefusedChannelsAreTold)
     EXPECT_TRUE(Cells()->IsCellWorking(2));
     EXPECT_TRUE(Cells()->IsCellWorking(3));
     EXPECT_EQ(Page()->GetChannelTable().Count(), kChannels);
+    // keyed by the smart address of the recorder's channel (host, port and channel only)
+    SmartChannelInfo first;
+    ASSERT_TRUE(Page()->GetChannelTable().Find(SmartAddress(1), &first));
+    EXPECT_EQ(first.chnIndex, 1);
+    EXPECT_EQ(first.label, QStringLiteral("Door 1_Gate NVR"));
+    EXPECT_EQ(first.fromRecorder, 1);
     EXPECT_TRUE(notices.isEmpty());
     // both smart streams run, one reader each
     ASSERT_TRUE(WaitFor([] { return Readers(1) == 1 && Readers(2) == 1; }));
+    // the same channel reported again keeps its one entry
+    Preview()->OnAddChannelIndex(0,
+                                 GroupMessage(PreviewDragDropMSg::VideoItems, kDefaultGroup, {m_items[0]}));
+    EXPECT_EQ(Page()->GetChannelTable().Count(), kChannels);
 
     // a double click while the selected window plays empties it
     Cells()->SelectCell(3);
@@ -236,7 +246,7 @@ TEST_F(PageSmartDetectTest, FilterBoxesAndTheRefreshToggleSetTheKindsTaken)
 }
 
 // The left panel is the tool box with the group tree's tab; its toggle hides and shows it, the arrow
-// following.
+// following. The operation bar keeps its form's looks.
 TEST_F(PageSmartDetectTest, TheToggleHidesAndShowsTheToolBoxOfTheGroupTree)
 {
     Ui::SmartPreviewWidget* form = Preview()->GetUi();
@@ -254,6 +264,14 @@ TEST_F(PageSmartDetectTest, TheToggleHidesAndShowsTheToolBoxOfTheGroupTree)
     EXPECT_TRUE(box->isVisible());
     EXPECT_TRUE(Preview()->IsLeftPanelShown());
     EXPECT_EQ(form->btnShowOrHide->icon().cacheKey(), shownIcon) << "the same icon, loaded once";
+    EXPECT_EQ(form->btnShowOrHide->styleSheet(),
+              QStringLiteral("background-image:url(:res/default/image/preview/btn_gud_retract.png);"));
+    // the bar's buttons but "close all" show their icons at the form's 50 x 50; the preview is page 110's
+    for (QToolButton* button :
+         {form->btnPreviousScreen, form->btnNextScreen, form->btnFaceSnapshot, form->btnFaceCompare,
+          form->btnSnapshotAll, form->btnSelectView, form->btnFullScreen})
+        EXPECT_EQ(button->iconSize(), QSize(50, 50)) << button->objectName().toStdString();
+    EXPECT_EQ(Preview()->GetId(), 110);
 }
 
 TEST_F(PageSmartDetectTest, FullScreenIsTheScreenManagersContainerAndEscapeLeavesIt)

@@ -1,14 +1,17 @@
 // The details dialog of a detection against the simulator's recordings: it finds and plays the 20 seconds
 // before the detection (the simulator's clock in the picture says so), steps, and downloads the clip as an
-// mp4 file that ffprobe reads; prev and next stop at the ends of the list.
+// mp4 file that ffprobe reads; prev and next stop at the ends of the list; the clip on the whole screen comes
+// back into the dialog.
 #include "SmartFixture.h"
 
 #include "smart/detect/PageSmartDetect.h"
+#include "smart/detect/RealtimeResult.h"
 #include "smart/detect/RealtimeResultDetails.h"
 #include "smart/detect/RealtimeResultListPanel.h"
 #include "smart/detect/SmartClipRules.h"
 #include "smart/preview/SmartPreviewWidget.h"
 #include "smart/records/SmartResultAccess.h"
+#include "ui_RealtimeResult.h"
 #include "ui_RealtimeResultDetails.h"
 
 #include "support/DragMessages.h"
@@ -25,20 +28,36 @@
 #include "Plimsa/VideoDisplayPanel.h"
 #include "Plimsa/VideoGrid.h"
 #include "Plimsa/PreviewDragDropMSg.h"
+#include "Plimsa/RenderView.h"
 #include "VAZavu/IJXSmartFrame.h"
 #include "VAZavu/JXPlayerRecord.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 constexpr uint32_t kDefaultGroup = 99999999;
 constexpr uint32_t kPlaying = 0x10;
+
+// A key as the window system gives it: pressed in the window that has the focus, released in the one that has
+// it then (the press may have closed the first).
+void TypeKey(Qt::Key key)
+{
+    QWindow* window = QGuiApplication::focusWindow();
+    ASSERT_NE(window, nullptr);
+    QTest::keyPress(window, key);
+    if (QWindow* focus = QGuiApplication::focusWindow())
+        QTest::keyRelease(focus, key);
+}
 
 class RealtimeResultDetailsTest : public SmartFixture
 {
@@ -265,4 +284,71 @@ TEST_F(RealtimeResultDetailsTest, DownloadWithoutAClipAsksTheFolderAndSaysItFail
     EXPECT_EQ(warned, QStringList{QCoreApplication::translate("QObject", "K3522_MsgDownloadFileErr")});
     EXPECT_FALSE(details->IsDownloading());
     details->hide();
+}
+
+TEST_F(RealtimeResultDetailsTest, TheClipOnTheWholeScreenComesBackByEscapeByDoubleClickAndByClosing)
+{
+    RaiseDetection(1, SMART_KIND_HUMAN);
+    ASSERT_TRUE(WaitFor([this] { return List()->TileCount() == 1; }));
+    RealtimeResultDetails* details = List()->GetDetails();
+    ZODUD::VideoDisplayPanel* panel = details->GetVideoPanel();
+    ZODUD::VideoGrid* grid = panel->GetIndexGrid(0);
+    ASSERT_NE(grid, nullptr);
+    const auto onWholeScreen = [details, grid] {
+        QWidget* window = grid->window();
+        return window != details && window->isVisible() && window->isFullScreen();
+    };
+    // back in its place in the dialog, filling the video panel again
+    const auto inDialog = [details, panel, grid] {
+        return grid->window() == details && !grid->isWindow() && grid->isVisible() &&
+               grid->geometry() == panel->rect();
+    };
+    const auto wholeScreenByButton = [details, &onWholeScreen] {
+        QToolButton* full = details->GetForm()->fullBtn2;
+        QTest::mouseClick(full, Qt::LeftButton, Qt::NoModifier, full->rect().center());
+        return WaitFor(onWholeScreen);
+    };
+
+    // the details button runs the dialog modally: the operator's steps run inside its loop
+    bool ran = false;
+    QTimer::singleShot(0, details, [&] {
+        struct Cancel
+        {
+            RealtimeResultDetails* dialog;
+            ~Cancel() { dialog->GetForm()->cancelBtn->click(); }
+        } cancel{details};
+        ASSERT_TRUE(WaitFor([details] { return details->isVisible() && details->IsRunning(); }));
+        QTabBar* tabs = details->GetForm()->tabWidget->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+        ASSERT_TRUE(WaitFor(inDialog));
+
+        // Escape from the keyboard reaches the full-screen clip without a click on it first
+        ASSERT_TRUE(wholeScreenByButton());
+        ASSERT_TRUE(WaitFor([grid] {
+            return QGuiApplication::focusWindow() &&
+                   QGuiApplication::focusWindow() == grid->window()->windowHandle();
+        }));
+        TypeKey(Qt::Key_Escape);
+        EXPECT_TRUE(WaitFor(inDialog));
+
+        // a double click on the picture
+        ASSERT_TRUE(wholeScreenByButton());
+        QWidget* view = grid->GetRenderView();
+        QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, view->rect().center());
+        EXPECT_TRUE(WaitFor(inDialog));
+
+        // any other key leaves it standing
+        ASSERT_TRUE(wholeScreenByButton());
+        ASSERT_TRUE(WaitFor([] { return QGuiApplication::focusWindow() != nullptr; }));
+        TypeKey(Qt::Key_Space);
+        EXPECT_TRUE(onWholeScreen());
+        ran = true;
+    });
+    QPushButton* open = List()->TileAt(0)->GetForm()->detailBtn;
+    QTest::mouseClick(open, Qt::LeftButton, Qt::NoModifier, open->rect().center());
+    EXPECT_TRUE(ran);
+    // closing the dialog took the clip off the whole screen
+    EXPECT_FALSE(details->isVisible());
+    EXPECT_FALSE(grid->isWindow());
+    EXPECT_EQ(grid->window(), details);
 }

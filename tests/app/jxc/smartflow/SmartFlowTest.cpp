@@ -119,6 +119,12 @@ TEST(SmartFlowTest, DetectionsArriveAsTilesAndADetailsClipPlaysAndDownloadsByMou
     const double seconds = ProbeSeconds(file);
     EXPECT_GT(seconds, 15.0) << file.toStdString();
     EXPECT_LT(seconds, 22.0) << file.toStdString();
+    // the clip on the whole screen (1600 x 1000 of the virtual screen) takes the keyboard; Escape brings it
+    // back into the dialog
+    EXPECT_TRUE(
+        client.Line(QStringLiteral("smartflow clip-full-screen")).contains(QStringLiteral("size=1600x1000")))
+        << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("smartflow clip-back in-dialog=1")).isEmpty()) << all;
     // the video stops at the detection and stays there
     const QString end = client.Line(QStringLiteral("smartflow clip-end"));
     EXPECT_EQ(FieldBracketed(end, QStringLiteral("clock")), QStringLiteral("00:20/00:20")) << all;

@@ -52,11 +52,13 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <QWindow>
 
@@ -109,6 +111,8 @@ private:
     JXCGroupTreeView* Tree() const { return Page()->GetPreview()->GetGroupChanWidget()->GetTree(); }
     RealtimeResultListPanel* List() const { return Page() ? Page()->GetResultPanel() : nullptr; }
     RealtimeResultDetails* Details() const { return List() ? List()->GetDetails() : nullptr; }
+    // the details dialog's one video window
+    ZODUD::VideoGrid* ClipWindow() const { return Details()->GetVideoPanel()->GetIndexGrid(0); }
     QModelIndex GroupRow() const
     {
         const QModelIndex row = Tree()->IndexOfGroup(IVMSDataGRP::kDefaultGroupId);
@@ -253,7 +257,32 @@ private:
                  const QStringList clips = QDir(m_folder).entryList({QStringLiteral("*.mp4")}, QDir::Files);
                  m_log(QStringLiteral("smartflow downloaded file=[%1] told=[%2]")
                            .arg(QDir(m_folder).filePath(clips.first()), m_saved.last()));
+                 // the clip on the whole screen
+                 ClickCenter(Details()->GetForm()->fullBtn2);
              }},
+            {QStringLiteral("clip-full-screen"),
+             [this] {
+                 const QWidget* window = ClipWindow()->window();
+                 return window != Details() && window->isFullScreen() && QGuiApplication::focusWindow() &&
+                        QGuiApplication::focusWindow() == window->windowHandle();
+             },
+             [this] {
+                 const QWidget* window = ClipWindow()->window();
+                 m_log(QStringLiteral("smartflow clip-full-screen size=%1x%2")
+                           .arg(window->width())
+                           .arg(window->height()));
+                 Shot(QStringLiteral("smart-clip-full-screen"), ClipWindow());
+                 // Escape, in the window that has the keyboard; released where the keyboard is then
+                 QTest::keyPress(QGuiApplication::focusWindow(), Qt::Key_Escape);
+                 if (QWindow* focus = QGuiApplication::focusWindow())
+                     QTest::keyRelease(focus, Qt::Key_Escape);
+             }},
+            {QStringLiteral("clip-back"),
+             [this] {
+                 return ClipWindow()->window() == Details() && ClipWindow()->isVisible() &&
+                        ClipWindow()->geometry() == Details()->GetVideoPanel()->rect();
+             },
+             [this] { m_log(QStringLiteral("smartflow clip-back in-dialog=1")); }},
             // the clip stops at the detection: the clock and the bar stand at its end, the player paused
             {QStringLiteral("clip-end"),
              [this] {
