@@ -74,6 +74,13 @@ public:
         return Control(QStringLiteral("drop?ms=%1").arg(backAfterMs), index)
             .startsWith(QStringLiteral("online=0"));
     }
+    // An ONVIF camera's RTSP server stops (its port refuses, its watchers are cut off) or serves again on
+    // the same port, while the device's web services go on answering.
+    bool SetRtspServing(bool on, int index = 0)
+    {
+        return Control(QStringLiteral("rtsp?on=%1").arg(on ? 1 : 0), index) ==
+               QStringLiteral("rtsp=%1").arg(on ? 1 : 0);
+    }
     // The simulator's own view: "online=1 version=...", empty when it cannot be asked.
     QString Status(int index = 0);
     // The simulator's own view of its recordings: query "idc=C&ids=S&month=yyyy-MM" answers "days=1,2,5";

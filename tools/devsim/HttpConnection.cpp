@@ -287,6 +287,14 @@ void HttpConnection::HandleControl()
         else
             Send(answer);
         return;
+    } else if (action == QLatin1String("rtsp")) {
+        const bool on = QUrlQuery(url).queryItemValue(QStringLiteral("on")) != QLatin1String("0");
+        if (!m_device->SwitchRtsp(on)) {
+            SendText(404, "no rtsp server");
+            return;
+        }
+        SendText(200, "rtsp=" + QByteArray(on ? "1" : "0"));
+        return;
     } else if (action == QLatin1String("cgi")) {
         const QStringList& commands = m_device->CgiCommands();
         SendText(200, "count=" + QByteArray::number(commands.size()) +

@@ -5,6 +5,9 @@
 #include <gst/gst.h>
 #include <gst/rtsp-server/rtsp-server.h>
 
+#include <functional>
+#include <future>
+
 namespace {
 constexpr char kRole[] = "user";
 constexpr int kKeyFrameInterval = 50; // two seconds, as the device's own streams
@@ -20,7 +23,7 @@ RtspService::~RtspService()
             m_thread.join();
     }
     if (m_source != 0 && m_context) {
-        if (GSource* source = g_main_context_find_source_by_id(m_context, m_source))
+        if (GSource* source = g_main_context_find_source_by_id(m_context, m_source.load()))
             g_source_destroy(source);
     }
     if (m_server)
@@ -105,4 +108,36 @@ bool RtspService::Start()
     m_port = gst_rtsp_server_get_bound_port(m_server);
     m_thread = std::thread([this] { g_main_loop_run(m_loop); });
     return m_port > 0;
+}
+
+bool RtspService::SetServing(bool on)
+{
+    if (!m_server || !m_context)
+        return false;
+    // the server's sources and clients belong to its loop: the switch runs there
+    std::packaged_task<bool()> task([this, on] {
+        if (on == (m_source != 0))
+            return true;
+        if (on) {
+            gst_rtsp_server_set_service(m_server, QByteArray::number(m_port).constData());
+            m_source = gst_rtsp_server_attach(m_server, m_context);
+            return m_source != 0;
+        }
+        if (GSource* source = g_main_context_find_source_by_id(m_context, m_source.load()))
+            g_source_destroy(source);
+        m_source = 0;
+        gst_rtsp_server_client_filter(
+            m_server, [](GstRTSPServer*, GstRTSPClient*, gpointer) { return GST_RTSP_FILTER_REMOVE; },
+            nullptr);
+        return true;
+    });
+    std::future<bool> done = task.get_future();
+    g_main_context_invoke(
+        m_context,
+        [](gpointer data) {
+            (*static_cast<std::packaged_task<bool()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        &task);
+    return done.get();
 }

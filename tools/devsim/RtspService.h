@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <thread>
 
 typedef struct _GMainContext GMainContext;
@@ -34,6 +35,10 @@ public:
     // Listens and serves; false when it cannot.
     bool Start();
     int Port() const { return m_port; }
+    // Off: the port refuses connections and every watcher's connection ends; on: it listens again on the
+    // same port. True once the server has switched.
+    bool SetServing(bool on);
+    bool Serving() const { return m_source != 0; }
 
     // The pipeline that feeds a stream of that picture size.
     static QString Launch(int width, int height, bool h265, bool audio);
@@ -43,7 +48,7 @@ private:
     GMainContext* m_context = nullptr;
     GMainLoop* m_loop = nullptr;
     GstRTSPServer* m_server = nullptr;
-    unsigned m_source = 0;
+    std::atomic<unsigned> m_source{0};
     int m_port = 0;
     std::thread m_thread;
 };

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -103,6 +104,9 @@ public:
     // The port of the device's RTSP server (an ONVIF camera's), 0 for none.
     void SetRtspPort(int port) { m_rtspPort = port; }
     int GetRtspPort() const { return m_rtspPort; }
+    // Switches the RTSP server's serving (test control "rtsp?on=0|1"); false without one.
+    void SetRtspSwitch(std::function<bool(bool)> serve) { m_rtspSwitch = std::move(serve); }
+    bool SwitchRtsp(bool on) { return m_rtspSwitch && m_rtspSwitch(on); }
     CJXNetCfg& GetNetCfg() { return m_net; }
     QDateTime GetDeviceTime() const { return DeviceTime(); }
     // Recordings and stored pictures of the device's channels.
@@ -161,6 +165,7 @@ private:
     QString m_accessKey;
     int m_httpPort = 0;
     std::atomic<int> m_rtspPort{0};
+    std::function<bool(bool)> m_rtspSwitch;
     int m_tlsPort = 0;
     std::atomic<bool> m_online{true};
     QSet<int> m_heldRecordings;

@@ -473,6 +473,8 @@ int main(int argc, char** argv)
                 return 1;
             }
             device->SetRtspPort(server->Port());
+            RtspService* served = server.get();
+            device->SetRtspSwitch([served](bool on) { return served->SetServing(on); });
             rtsp.push_back(std::move(server));
         }
         plain.push_back(device.get());

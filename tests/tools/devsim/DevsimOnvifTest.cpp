@@ -1,7 +1,7 @@
 // The simulator as an ONVIF camera, read by a client nobody here wrote (the "onvif" package of the npm
 // registry, installed by scripts/setup) straight at its address: device information, services, profiles,
 // the stream addresses played by FFmpeg and the snapshot decoded; GStreamer and FFmpeg decode every picture
-// of its streams.
+// of its streams; the test control stops and restarts its RTSP server.
 #include "support/DevsimLauncher.h"
 #include "support/TempDataDir.h"
 #include "support/TestPaths.h"
@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTcpSocket>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ constexpr int kProbeWaitMs = 60000;
 constexpr int kPlayWaitMs = 40000;
 constexpr int kClockOffsetSeconds = 600;
 constexpr int kFramesPlayed = 10;
+constexpr int kConnectWaitMs = 10000;
 // two key frames of the simulator's streams and the pictures between
 constexpr int kPicturesDecoded = 100;
 const QString kMediaPath = QStringLiteral("/onvif/Media");
@@ -303,4 +305,46 @@ TEST(DevsimOnvifTest, OtherPlayersDecodeEveryPictureOfTheStreams)
             EXPECT_EQ(played.corrupt, 0);
         }
     }
+}
+
+// The test control stops the camera's RTSP server while its web services answer: the port refuses and a
+// watcher's connection ends; served again, the same port answers RTSP. A device without an RTSP server has
+// no such switch.
+TEST(DevsimOnvifTest, TheRtspServerStopsAndServesAgainOnItsPort)
+{
+    DevsimLauncher device({QStringLiteral("--onvif")});
+    ASSERT_TRUE(device.Start()) << device.Error().toStdString();
+    const quint16 port = quint16(device.rtspPort());
+    // a connection that asked for the server's options and got its answer
+    const auto answered = [port](QTcpSocket& socket) {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (!socket.waitForConnected(kConnectWaitMs))
+            return false;
+        socket.write(QStringLiteral("OPTIONS rtsp://127.0.0.1:%1/ch1/main RTSP/1.0\r\nCSeq: 1\r\n\r\n")
+                         .arg(port)
+                         .toLatin1());
+        QDeadlineTimer deadline(kConnectWaitMs);
+        while (!socket.canReadLine() && socket.waitForReadyRead(int(deadline.remainingTime()))) {
+        }
+        return socket.readLine().startsWith("RTSP/1.0 200");
+    };
+    QTcpSocket watcher;
+    ASSERT_TRUE(answered(watcher));
+
+    ASSERT_TRUE(device.SetRtspServing(false));
+    EXPECT_TRUE(watcher.state() == QAbstractSocket::UnconnectedState ||
+                watcher.waitForDisconnected(kConnectWaitMs));
+    QTcpSocket refused;
+    refused.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_FALSE(refused.waitForConnected(kConnectWaitMs));
+    EXPECT_EQ(refused.error(), QAbstractSocket::ConnectionRefusedError);
+    EXPECT_TRUE(device.Status().startsWith(QStringLiteral("online=1"))) << "the web services answer";
+
+    ASSERT_TRUE(device.SetRtspServing(true));
+    QTcpSocket again;
+    EXPECT_TRUE(answered(again));
+
+    DevsimLauncher plain;
+    ASSERT_TRUE(plain.Start()) << plain.Error().toStdString();
+    EXPECT_FALSE(plain.SetRtspServing(false));
 }

@@ -10,7 +10,11 @@ const QString& ElidedLine::Shown(const QString& text, const QFont& font, int wid
     m_font = font;
     m_width = width;
     const QFontMetrics metrics(font);
-    m_shown = metrics.elidedText(text, Qt::ElideRight, width);
+    // the painter draws a tab as a space (no Qt::TextExpandTabs); measured as a tab stop, a line that fits
+    // would be cut
+    QString drawn = text;
+    drawn.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    m_shown = metrics.elidedText(drawn, Qt::ElideRight, width);
     m_shownWidth = metrics.horizontalAdvance(m_shown);
     return m_shown;
 }

@@ -8,7 +8,8 @@
 class ElidedLine
 {
 public:
-    // The text as it fits in width pixels of the font (elided at its right end).
+    // The text as it fits in width pixels of the font (elided at its right end), its tabs as the spaces the
+    // painter draws for them.
     const QString& Shown(const QString& text, const QFont& font, int width);
     // The advance of the shown text in that font.
     int ShownWidth() const { return m_shownWidth; }

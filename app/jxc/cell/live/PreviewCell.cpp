@@ -39,8 +39,6 @@ constexpr int kLineGap = 3;
 constexpr int kIconLift = 2;
 constexpr int kPromptGap = 3;
 constexpr int kHintModeLine = 1;
-constexpr int kSubStreamLabel = 2;
-constexpr int kThirdStreamLabel = 3;
 constexpr int kDeviceType0 = 0;
 constexpr int kDeviceType1 = 1;
 constexpr uint32_t kLogMask = 0x7fff;
@@ -394,8 +392,22 @@ void PreviewCell::SetChannel(const PreviewParam& param)
     }
     m_param = param;
     m_ctrl->GetPreviewState()->streamType = static_cast<int>(param.stream);
+    if (PreviewCellRules::HasChannel(param))
+        NameChannel();
     // a cell off the current page keeps its channel and starts when its page shows
     ShowCell(!TestState(CELL_STATE_HIDDEN));
+}
+
+void PreviewCell::NameChannel()
+{
+    // kept past the close that empties the channel record: a window that closed on an error still says
+    // whose channel it showed
+    const RefPtr<IVMSDataDEV> device = m_ctrl->GetDevice();
+    m_channelLine =
+        PreviewCellRules::ChannelLine(device ? device->GetName() : QString::number(m_param.deviceId),
+                                      m_param.channelIndex, m_param.streamLabel);
+    for (ZODUD::RenderView* view : GetRenderViews())
+        view->SetStatusTitle(m_channelLine);
 }
 
 void PreviewCell::ShowCell(bool show)
@@ -586,7 +598,7 @@ void PreviewCell::SetErrorInfo(int code)
 void PreviewCell::OnErrorReported(int error, QString name)
 {
     m_display.errorCode = error;
-    m_display.errorText = name;
+    m_display.errorText = PreviewCellRules::CheckErrorText(error, name);
     VMSDBG_Printf_f(kLogMask, kLogLevel, "PreviewCell::OnErrorReported", "cell %d error %d", GetIndex(),
                     error);
     if (error == DEVICE_CHECK_PASSWORD_CHANGED)
@@ -730,15 +742,10 @@ void PreviewCell::DrawInformation(QPainter& painter, const QRect& rect)
     const bool threeLines = rect.height() >= 3 * lineHeight + 2 * kLineGap;
     const int top = rect.y() + (threeLines ? (rect.height() - 3 * lineHeight - 2 * kLineGap) / 2
                                            : (rect.height() - 2 * lineHeight - kLineGap) / 2);
-    const char* streamKey = m_param.streamLabel == kSubStreamLabel     ? "K0436_SubStream"
-                            : m_param.streamLabel == kThirdStreamLabel ? "K0642_ThirdStream"
-                                                                       : "K0435_MainStream";
-    const QString first = QStringLiteral("%1: %2\t%3: %4,%5")
-                              .arg(Text("K0433_Device"))
-                              .arg(m_param.deviceId)
-                              .arg(Text("K0478_Channel"))
-                              .arg(m_param.channelIndex)
-                              .arg(Text(streamKey));
+    const QString first = m_channelLine.isEmpty()
+                              ? PreviewCellRules::ChannelLine(QString::number(m_param.deviceId),
+                                                              m_param.channelIndex, m_param.streamLabel)
+                              : m_channelLine;
     drawLine(m_infoLines[0], top, first, code != 0 ? &statics.warn : &statics.info);
     const QString second =
         code != 0

@@ -226,6 +226,9 @@ private:
     // The page's stitching widget sits on this window.
     bool HoldsPageStitching() const;
     void SetErrorInfo(int code);
+    // The first information line of the channel just handed: the device by its name, the channel and the
+    // stream; its views show it over their stream errors.
+    void NameChannel();
     void DrawInformation(QPainter& painter, const QRect& rect);
     void DrawPasswordPrompt(QPainter& painter, const QRect& rect, const QString& text, bool withLock);
 
@@ -251,4 +254,5 @@ private:
     bool m_keepGiven = false;                  // SetChannel keeps the record's addresses
     bool m_cruiseRunning = false;
     ElidedLine m_infoLines[2]; // the information lines as last cut to the window's width
+    QString m_channelLine;     // the first information line of the last channel handed
 };

@@ -532,6 +532,8 @@ void PreviewCell::mouseReleaseEvent(QMouseEvent* event)
 
 void PreviewCell::OnRenderViewReady(ZODUD::RenderView* view)
 {
+    if (view)
+        view->SetStatusTitle(m_channelLine);
     ZODUD::RenderViewCtrl* ctrl = view ? view->GetViewCtrl() : nullptr;
     if (!ctrl)
         return;

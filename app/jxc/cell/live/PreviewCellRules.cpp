@@ -3,6 +3,7 @@
 #include "cell/live/PreviewState.h"
 
 #include "cell/layout/SplitLayout.h"
+#include "cell/video/VideoActionState.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -39,6 +40,7 @@ constexpr ErrorText kErrorTexts[] = {
     {LIVE_ERR_INACTIVE, "K0469_InactiveErr"},
     {LIVE_ERR_PASSWORD, "K0461_PasswordErr"},
     {LIVE_ERR_TIMEOUT, "K8689_ConnectTimeout"},
+    {LIVE_ERR_STREAM_NOT_OPENED, "K1007_StreamNotOpened"},
 };
 
 QString Text(const char* key)
@@ -65,6 +67,25 @@ const char* ErrorTextKey(int code)
         if (entry.code == code)
             return entry.key;
     return "K3564_Unknown";
+}
+
+QString ChannelLine(const QString& device, uint32_t channelIndex, uint32_t streamLabel)
+{
+    const char* streamKey = streamLabel == kSubStream     ? "K0436_SubStream"
+                            : streamLabel == kThirdStream ? "K0642_ThirdStream"
+                                                          : "K0435_MainStream";
+    // one pass: a device's name is shown as it stands, "%" signs and all
+    return QStringLiteral("%1: %2\t%3: %4,%5")
+        .arg(Text("K0433_Device"), device, Text("K0478_Channel"), QString::number(channelIndex),
+             Text(streamKey));
+}
+
+QString CheckErrorText(int error, const QString& name)
+{
+    // "Error code: 1002,<name>" would not say what is down
+    if (error != DEVICE_CHECK_OFFLINE)
+        return name;
+    return name.isEmpty() ? Text("K1005_DevOffline") : Text("K10536_DeviceOffline").arg(name);
 }
 
 void SetErrorInfo(PreviewDisplayInfo* info, int code)

@@ -28,6 +28,8 @@ enum LiveErrorCode : int {
     LIVE_ERR_PASSWORD = -29,
     LIVE_ERR_HOST_NOT_FOUND = -28,
     LIVE_ERR_TIMEOUT = -2,
+    // the stream's own server (RTSP) refused the connection: the device itself may well answer
+    LIVE_ERR_STREAM_NOT_OPENED = -67,
 };
 
 // What a live cell shows over its video, apart from the picture.
@@ -80,6 +82,12 @@ bool IsSameChannel(const PreviewParam& a, const PreviewParam& b);
 
 // The text key of a stream error code ("K3564_Unknown" for codes outside the table).
 const char* ErrorTextKey(int code);
+// The information block's first line: "Device: name\tChannel: index,stream" with the stream label's
+// name (2 sub, 3 third, any other main).
+QString ChannelLine(const QString& device, uint32_t channelIndex, uint32_t streamLabel);
+// The error text of a device check's report with the window's name (empty outside a group): an off-line
+// device (1002) says that it is offline, any other check gives the name as it is.
+QString CheckErrorText(int error, const QString& name);
 // SetErrorInfo: a non-zero code becomes the error code with its text (and the password state for -120).
 void SetErrorInfo(PreviewDisplayInfo* info, int code);
 // The display record after a player message (hasObject: the message carried its value). True when the

@@ -99,12 +99,14 @@ QString VideoActionCtrl::GetCellName(int kind)
 {
     switch (kind) {
     case 0: {
+        // the group's item of this device's channel: a group holds the channels of several devices in its
+        // own order, so its item at the channel's index may name another camera
         const RefPtr<IVMSDataGRP> group = GetGroup();
-        const IVMSDataGRPVideoItem* item =
-            group && m_channel->channelIndex > 0
-                ? group->GetVideoItemByIndex(static_cast<int>(m_channel->channelIndex) - 1)
-                : nullptr;
-        return item ? item->GetName() : QString();
+        if (!group)
+            return QString();
+        const std::vector<IVMSDataGRPItem*> items = group->GetItems(
+            VMS_OBJ_GRP_VIDEO_ITEM, m_channel->deviceId, static_cast<int>(m_channel->channelIndex));
+        return items.empty() ? QString() : items.front()->GetName();
     }
     case 1: {
         const RefPtr<IVMSDataDEV> device = GetDevice();

@@ -61,7 +61,7 @@ public:
     // By channel id, else by device id and index; a channel found that way gets its id written back.
     RefPtr<IVMSDataCHN> GetChannel();
     RefPtr<IVMSDataGRP> GetGroup() const;
-    // 0 the group's video item at channel index - 1, 1 the device's name, 2 the channel's name.
+    // 0 the name of the channel's item in its group, 1 the device's name, 2 the channel's name.
     QString GetCellName(int kind);
     // Device present, online, password unchanged, channel present (and online when asked); a failure
     // emits sigErrorReported with its DeviceCheckError and the cell's name.

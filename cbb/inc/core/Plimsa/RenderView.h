@@ -50,6 +50,9 @@ public:
     // A text over the view (an error of the stream); empty removes it.
     void SetStatusText(const QString& text);
     QString StatusText() const { return m_status; }
+    // A line naming what the view shows (a live window's device and channel), drawn above the status text
+    // while one shows.
+    void SetStatusTitle(const QString& title);
     bool HasPicture() const { return !m_picture.isNull(); }
     QSize PictureSize() const { return m_picture.size(); }
     // The last picture as decoded (full size).
@@ -135,6 +138,7 @@ private:
     QPointF m_dragFrom;
     QImage m_picture;
     QString m_status;
+    QString m_statusTitle;
     bool m_stopped = false;
     bool m_visible = true;
     bool m_resizeEnabled = true;

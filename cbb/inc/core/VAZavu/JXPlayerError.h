@@ -22,4 +22,7 @@ enum JXPlayerError {
     JXPLAYER_ERR_STATE = -64,
     JXPLAYER_ERR_NO_AUDIO_DEVICE = -65,
     JXPLAYER_ERR_MEDIA = -66,
+    // a stream server of its own (RTSP) refused, dropped, did not know the stream or gave no answer in time:
+    // the stream cannot be opened, which tells nothing of the device's other services
+    JXPLAYER_ERR_STREAM_NOT_OPENED = -67,
 };

@@ -119,6 +119,15 @@ void RenderView::SetStatusText(const QString& text)
     update();
 }
 
+void RenderView::SetStatusTitle(const QString& title)
+{
+    if (title == m_statusTitle)
+        return;
+    m_statusTitle = title;
+    if (!m_status.isEmpty())
+        update();
+}
+
 QRect RenderView::PictureRect(QSize picture, const QRect& area)
 {
     if (picture.isEmpty() || area.isEmpty())
@@ -133,6 +142,8 @@ QString RenderView::StatusTextFor(int message, int value)
 {
     switch (message) {
     case JXPLAYER_MSG_STREAM_ERROR:
+        if (value == JXPLAYER_ERR_STREAM_NOT_OPENED)
+            return tr("K1007_StreamNotOpened");
         return value == 0 ? tr("K1008_NoStream") : tr("K3564_Unknown");
     case JXPLAYER_MSG_LOGIN_FAILED:
         return value == 0 ? tr("K1008_NoStream") : tr("K0460_LoginFail");
@@ -482,7 +493,8 @@ void RenderView::paintEvent(QPaintEvent* /*event*/)
     }
     if (!m_status.isEmpty()) {
         painter.setPen(kTextColour);
-        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, m_status);
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap,
+                         m_statusTitle.isEmpty() ? m_status : m_statusTitle + QLatin1Char('\n') + m_status);
     }
 }
 } // namespace ZODUD

@@ -120,7 +120,7 @@ void CJXLiveRecorder::Run()
         if (m_abort.load())
             break;
         if (rc < 0) {
-            const StreamFault fault = ClassifyOpenError(rc);
+            const StreamFault fault = ClassifyOpenError(rc, m_source);
             Report(fault.message, fault.code);
             if (!fault.retry) {
                 std::lock_guard<std::mutex> lock(m_mutex);

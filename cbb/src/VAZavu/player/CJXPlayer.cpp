@@ -202,7 +202,7 @@ void CJXPlayer::Run()
         if (m_restart.load())
             continue;
         if (rc < 0) {
-            const StreamFault fault = ClassifyOpenError(rc);
+            const StreamFault fault = ClassifyOpenError(rc, source);
             Report(fault.message, fault.code);
             if (!fault.retry || !source.live) {
                 SetStateBits(JXPLAYER_STATE_FAILED, JXPLAYER_STATE_CONNECTING);
@@ -243,7 +243,7 @@ CJXPlayer::SessionEnd CJXPlayer::PlaySession(MediaInput& input, bool live)
     const AVCodec* decoder = nullptr;
     const int videoIndex = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (videoIndex < 0) {
-        const StreamFault fault = ClassifyOpenError(videoIndex);
+        const StreamFault fault = ClassifyOpenError(videoIndex, MediaSource());
         Report(JXPLAYER_MSG_STREAM_ERROR, fault.code);
         return SessionEnd::Failed;
     }

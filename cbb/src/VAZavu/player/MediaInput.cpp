@@ -96,8 +96,25 @@ int BuildMediaSource(const QByteArray& address, MediaSource* out)
     return JXPLAYER_OK;
 }
 
-StreamFault ClassifyOpenError(int averror)
+StreamFault ClassifyOpenError(int averror, const MediaSource& source)
 {
+    // a camera's stream server is apart from its web services: one that refuses, drops, does not know the
+    // stream or does not answer in time (FFmpeg tells a reply that never came as invalid data) says that the
+    // stream cannot be opened, not that the device is away (whether the device answers is the device check's
+    // to say); only an unreachable host is the device's
+    if (source.rtsp) {
+        switch (averror) {
+        case AVERROR(ECONNREFUSED):
+        case AVERROR(ECONNRESET):
+        case AVERROR_HTTP_NOT_FOUND:
+        case AVERROR(ETIMEDOUT):
+        case AVERROR_EXIT:
+        case AVERROR_INVALIDDATA:
+            return {JXPLAYER_MSG_STREAM_ERROR, JXPLAYER_ERR_STREAM_NOT_OPENED, true};
+        default:
+            break;
+        }
+    }
     switch (averror) {
     case AVERROR_HTTP_UNAUTHORIZED:
     case AVERROR_HTTP_FORBIDDEN:

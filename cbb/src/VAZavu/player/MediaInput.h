@@ -34,7 +34,8 @@ struct StreamFault
     int code = 0;         // value of the message
     bool retry = true;    // worth trying again later
 };
-StreamFault ClassifyOpenError(int averror);
+// source: what was opened; a refused RTSP server is the stream's own, a refused device port the device's.
+StreamFault ClassifyOpenError(int averror, const MediaSource& source);
 
 // One opened input; every blocking FFmpeg call gives up when asked to stop or when the deadline passes.
 class MediaInput

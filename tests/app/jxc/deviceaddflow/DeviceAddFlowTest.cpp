@@ -106,7 +106,9 @@ TEST(DeviceAddFlowTest, AnOnvifCameraAndARecorderAddedByAddressComeOnlineAndTheR
 // Cameras of other makers: an ONVIF device whose media service is not at the usual path and whose clock is
 // ten minutes ahead, and an RTSP device (GStreamer's RTSP server) offered because custom.ini says so. Both
 // are added from the dialog and play live; the RTSP server goes away (the device goes off line within
-// seconds) and comes back (it plays again).
+// seconds, its window names it and its channel) and comes back (it plays again). Then the ONVIF camera's
+// RTSP server stops while its web services answer: its window says that the stream cannot be opened, not
+// that the device is offline, and plays again when the server is back.
 TEST(DeviceAddFlowTest, AnOnvifAndAnRtspDeviceOfOtherMakersPlayAndTheRtspDeviceRecovers)
 {
     DevsimLauncher camera({QStringLiteral("--onvif"), QStringLiteral("--channels"), QStringLiteral("2"),
@@ -139,6 +141,11 @@ TEST(DeviceAddFlowTest, AnOnvifAndAnRtspDeviceOfOtherMakersPlayAndTheRtspDeviceR
     rtsp.Stop();
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("streamflow rtsp offline"), kRunLimitMs)) << client.All();
     ASSERT_TRUE(rtsp.Start());
+    ASSERT_TRUE(client.WaitForLine(QStringLiteral("streamflow rtsp back"), kRunLimitMs)) << client.All();
+    ASSERT_TRUE(camera.SetRtspServing(false));
+    ASSERT_TRUE(client.WaitForLine(QStringLiteral("streamflow onvif stream away"), kRunLimitMs))
+        << client.All();
+    ASSERT_TRUE(camera.SetRtspServing(true));
     EXPECT_TRUE(client.Finish(kRunLimitMs));
     EXPECT_EQ(client.process().exitCode(), 0);
 
@@ -150,6 +157,23 @@ TEST(DeviceAddFlowTest, AnOnvifAndAnRtspDeviceOfOtherMakersPlayAndTheRtspDeviceR
                     .endsWith(QStringLiteral("playing=2 onvif=1")))
         << all.toStdString();
     EXPECT_FALSE(FindLine(lines, QStringLiteral("streamflow rtsp back")).isEmpty()) << all.toStdString();
+
+    // The closed window of the RTSP device names the device (as added: "rtsp") and its channel, and says,
+    // with the device check's code, that the device whose channel "Door" it showed is offline.
+    const QString rtspWindow = FindLine(lines, QStringLiteral("streamflow rtsp window="));
+    EXPECT_TRUE(rtspWindow.contains(
+        QStringLiteral("Devices: rtsp Channel: 1,Main stream|Error code: 1002,Door: the device is offline")))
+        << rtspWindow.toStdString();
+    // The ONVIF camera answers while its stream does not: its window says so, naming the camera.
+    const QString onvifWindow = FindLine(lines, QStringLiteral("streamflow onvif stream away"));
+    EXPECT_TRUE(onvifWindow.contains(QStringLiteral("online=1"))) << all.toStdString();
+    EXPECT_TRUE(onvifWindow.contains(QStringLiteral("Devices: onvif Channel: 1,Main stream|")))
+        << onvifWindow.toStdString();
+    EXPECT_TRUE(onvifWindow.contains(QStringLiteral("The video stream cannot be opened.")))
+        << onvifWindow.toStdString();
+    EXPECT_FALSE(onvifWindow.contains(QStringLiteral("The device is offline."))) << onvifWindow.toStdString();
+    EXPECT_FALSE(FindLine(lines, QStringLiteral("streamflow onvif stream back")).isEmpty())
+        << all.toStdString();
 
     EXPECT_FALSE(all.contains(camera.password()));
 }

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -452,6 +453,8 @@ protected:
 RtspServer* PlayerRtspTest::s_server = nullptr;
 bool PlayerRtspTest::s_started = false;
 
+// The RTSP server goes away: the stream is lost, then the server's refusals say that the stream cannot be
+// opened (not that the device is offline: a camera's stream server is apart from its other services).
 TEST_F(PlayerRtspTest, PlaysAndRecoversAfterServerRestart)
 {
     PlayerRig rig;
@@ -463,11 +466,30 @@ TEST_F(PlayerRtspTest, PlaysAndRecoversAfterServerRestart)
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.log.Has(JXPLAYER_MSG_STREAM_ERROR, 0); }, kWaitMs));
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return rig.sink.LastStatus() == int(JXPLAYER_MSG_STREAM_ERROR); }, kWaitMs));
+    EXPECT_TRUE(rig.WaitMessage(JXPLAYER_MSG_STREAM_ERROR, JXPLAYER_ERR_STREAM_NOT_OPENED));
+    EXPECT_EQ(0, rig.log.Count(JXPLAYER_MSG_OFFLINE));
     const int connects = rig.log.Count(JXPLAYER_MSG_CONNECTED);
 
     ASSERT_TRUE(s_server->Start());
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.log.Count(JXPLAYER_MSG_CONNECTED) > connects; }, kWaitMs));
     EXPECT_TRUE(rig.WaitFrames(5));
+}
+
+// An RTSP server that does not know the stream, and one that takes the connection and never answers: each
+// says that the stream cannot be opened, neither that the device is offline.
+TEST_F(PlayerRtspTest, AStreamTheServerDoesNotGiveCannotBeOpened)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const QString urls[] = {QStringLiteral("rtsp://127.0.0.1:%1/none").arg(s_server->Port()),
+                            QStringLiteral("rtsp://127.0.0.1:%1/test").arg(silent.serverPort())};
+    for (const QString& url : urls) {
+        PlayerRig rig;
+        ASSERT_EQ(0, rig.Play(url));
+        EXPECT_TRUE(rig.WaitMessage(JXPLAYER_MSG_STREAM_ERROR, JXPLAYER_ERR_STREAM_NOT_OPENED))
+            << qPrintable(url);
+        EXPECT_EQ(0, rig.log.Count(JXPLAYER_MSG_OFFLINE)) << qPrintable(url);
+    }
 }
 
 // The device's program ends (its streams reset, its port refuses) for longer than the read time-out and

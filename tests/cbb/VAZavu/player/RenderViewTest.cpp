@@ -1,5 +1,7 @@
 #include "MediaTestKit.h"
 
+#include "support/PaintedTexts.h"
+
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VideoDisplayPanel.h"
 #include "Plimsa/VideoGrid.h"
@@ -93,6 +95,31 @@ TEST(RenderViewPaintTest, NewPictureRepaintsOnlyTheView)
     }
 }
 
+// A stream error shows over the view under the line naming what the view shows; a picture takes both away.
+TEST(RenderViewStatusTest, AStreamErrorShowsUnderTheViewsTitle)
+{
+    ZODUD::RenderView view;
+    view.resize(800, 450);
+    view.SetStatusTitle(QStringLiteral("Device: Gate 100%1\tChannel: 2,Main stream"));
+    EXPECT_EQ(QStringList(), PaintedTexts::Of(&view)) << "no error, no title";
+    view.OnVideoStatus(JXPLAYER_MSG_STREAM_ERROR, JXPLAYER_ERR_STREAM_NOT_OPENED);
+    EXPECT_EQ(QStringLiteral("K1007_StreamNotOpened"), view.StatusText());
+    EXPECT_EQ(QStringList({QStringLiteral("Device: Gate 100%1 Channel: 2,Main stream"),
+                           QStringLiteral("K1007_StreamNotOpened")}),
+              PaintedTexts::Of(&view));
+    view.OnVideoStatus(JXPLAYER_MSG_OFFLINE, JXPLAYER_ERR_HOST);
+    EXPECT_EQ(QStringLiteral("K1005_DevOffline"), view.StatusText());
+    view.OnVideoStatus(JXPLAYER_MSG_STREAM_ERROR, JXPLAYER_ERR_STREAM);
+    EXPECT_EQ(QStringLiteral("K3564_Unknown"), view.StatusText());
+    QImage picture(32, 18, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    view.OnVideoFrame(picture);
+    EXPECT_EQ(QStringList(), PaintedTexts::Of(&view));
+    view.SetStatusTitle(QString());
+    view.OnVideoStatus(JXPLAYER_MSG_STREAM_ERROR, 0);
+    EXPECT_EQ(QStringList({QStringLiteral("K1008_NoStream")}), PaintedTexts::Of(&view));
+}
+
 TEST(VideoPanelTest, TilePlaysLiveStreamLetterboxed)
 {
     ASSERT_TRUE(MediaClips::Get().Ok());
@@ -120,7 +147,7 @@ TEST(VideoPanelTest, TilePlaysLiveStreamLetterboxed)
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->PictureSize().height() == 200; }, kWaitMs));
     EXPECT_NEAR(4.0 / 3.0, double(view->PictureSize().width()) / view->PictureSize().height(), 0.02);
     const QImage shot = view->grab().toImage();
-    EXPECT_EQ(QColor(0x19, 0x1a, 0x1e), shot.pixelColor(10, 100)); // bar left of the picture
+    EXPECT_EQ(QColor(0x19, 0x1a, 0x1e), shot.pixelColor(10, 100));                // bar left of the picture
     EXPECT_EQ(QColor(0x19, 0x1a, 0x1e), shot.pixelColor(shot.width() - 10, 100)); // and right of it
     EXPECT_NE(QColor(0x19, 0x1a, 0x1e), shot.pixelColor(200, 100));
 

@@ -3,6 +3,7 @@
 #include "cell/layout/SplitLayout.h"
 #include "cell/live/PreviewCellRules.h"
 #include "cell/live/PreviewState.h"
+#include "cell/video/VideoActionState.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@ TEST(LiveCellRulesTest, ErrorCodesGetTheirTexts)
         {-30, "K0469_InactiveErr"},
         {-29, "K0461_PasswordErr"},
         {-2, "K8689_ConnectTimeout"},
+        {-67, "K1007_StreamNotOpened"},
         {-3, "K3564_Unknown"},
         {-1000, "K3564_Unknown"},
     };
@@ -66,15 +68,16 @@ TEST(LiveCellRulesTest, PlayerMessagesSetTheDisplay)
     } steps[] = {
         {4100, true, 0, 0, nullptr, 0, false}, // the first connection takes nothing up
         {2104, true, -120, -120, "K8985_PasswordIncorrecCamera", -120, false},
-        {4100, true, 0, -120, nullptr, -120, true},   // 4100 changes the display not; it follows a loss
-        {4100, true, 0, -120, nullptr, -120, false},  // only once
-        {9999, true, 0, 0, nullptr, -120, false},     // any other message clears the code only
-        {2106, true, 0, 0, nullptr, 0, false},        // a key frame clears the password state
+        {4100, true, 0, -120, nullptr, -120, true},     // 4100 changes the display not; it follows a loss
+        {4100, true, 0, -120, nullptr, -120, false},    // only once
+        {9999, true, 0, 0, nullptr, -120, false},       // any other message clears the code only
+        {2106, true, 0, 0, nullptr, 0, false},          // a key frame clears the password state
         {4101, true, 0, 0, "K1008_NoStream", 0, false}, // log-in failure without a code: no stream
         {4101, true, -29, -29, "K0460_LoginFail", 0, false},
         {4102, true, -2, -2, "K1005_DevOffline", 0, false},
         {2104, true, 0, 0, "K1008_NoStream", 0, false},
         {2104, true, -42, -42, "K4720_ChannelStreamInfo", 0, false},
+        {2104, true, -67, -67, "K1007_StreamNotOpened", 0, false}, // the stream's server refused
         {4102, false, -2, 0, nullptr, 0, false}, // without its object: code 0, text unchanged
         {4100, false, 0, 0, nullptr, 0, true},
     };
@@ -91,6 +94,53 @@ TEST(LiveCellRulesTest, PlayerMessagesSetTheDisplay)
     }
 }
 
+TEST(LiveCellRulesTest, TheChannelLineNamesTheDeviceTheChannelAndTheStream)
+{
+    const struct
+    {
+        QString device;
+        uint32_t channel;
+        uint32_t label;
+        const char* stream;
+    } cases[] = {
+        {QStringLiteral("Yard camera"), 1, 1, "K0435_MainStream"},
+        {QStringLiteral("Yard camera"), 12, 2, "K0436_SubStream"},
+        {QStringLiteral("Hall"), 3, 3, "K0642_ThirdStream"},
+        {QStringLiteral("Hall"), 3, 0, "K0435_MainStream"},
+        {QStringLiteral("100% %1 <b>"), 2, 1, "K0435_MainStream"}, // a name stands as it is
+        {QStringLiteral("7"), 0, 9, "K0435_MainStream"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PreviewCellRules::ChannelLine(c.device, c.channel, c.label),
+                  Text("K0433_Device") + QStringLiteral(": ") + c.device + QLatin1Char('\t') +
+                      Text("K0478_Channel") + QStringLiteral(": ") + QString::number(c.channel) +
+                      QLatin1Char(',') + Text(c.stream))
+            << qPrintable(c.device) << " " << c.channel << " " << c.label;
+}
+
+// A device check's report: an off-line device says so, with the window's name when it has one.
+TEST(LiveCellRulesTest, ADeviceCheckSaysWhatIsDown)
+{
+    const struct
+    {
+        int error;
+        QString name;
+        QString text;
+    } cases[] = {
+        {DEVICE_CHECK_OFFLINE, QStringLiteral("Door"),
+         Text("K10536_DeviceOffline").arg(QStringLiteral("Door"))},
+        {DEVICE_CHECK_OFFLINE, QStringLiteral("50% %1"),
+         Text("K10536_DeviceOffline").arg(QStringLiteral("50% %1"))},
+        {DEVICE_CHECK_OFFLINE, QString(), Text("K1005_DevOffline")},
+        {DEVICE_CHECK_NO_DEVICE, QStringLiteral("Door"), QStringLiteral("Door")},
+        {DEVICE_CHECK_NO_CHANNEL, QString(), QString()},
+        {DEVICE_CHECK_PASSWORD_CHANGED, QStringLiteral("Door"), QStringLiteral("Door")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PreviewCellRules::CheckErrorText(c.error, c.name), c.text)
+            << c.error << " " << qPrintable(c.name);
+}
+
 TEST(LiveCellRulesTest, AStreamThatComesBackTakesUpRecordingAndListeningOfLiveVideoOnly)
 {
     const struct
@@ -103,10 +153,10 @@ TEST(LiveCellRulesTest, AStreamThatComesBackTakesUpRecordingAndListeningOfLiveVi
         bool record;
         bool listen;
     } cases[] = {
-        {1, 0, 0, 1, 1, true, true},   {1, 0, 0, 1, 0, true, false}, {1, 0, 0, 0, 1, false, true},
+        {1, 0, 0, 1, 1, true, true},   {1, 0, 0, 1, 0, true, false},  {1, 0, 0, 0, 1, false, true},
         {1, 0, 0, 0, 0, false, false}, {0, 0, 0, 1, 1, false, false}, // the stream was closed meanwhile
-        {0, 2, 0, 1, 1, false, false}, // a replay runs in the window
-        {1, 0, 1, 1, 1, false, false}, // a local file plays in the window
+        {0, 2, 0, 1, 1, false, false},                                // a replay runs in the window
+        {1, 0, 1, 1, 1, false, false},                                // a local file plays in the window
     };
     for (const auto& c : cases) {
         PreviewState state;

@@ -10,12 +10,18 @@
 #include "DUVIdoror/DUVIdoror.h"
 
 #include "support/FilledHost.h"
+#include "support/PaintedTexts.h"
 
 #include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
+QString Tr(const char* key)
+{
+    return QCoreApplication::translate("PreviewCell", key);
+}
+
 class PreviewCellPanelTest : public LiveFixture
 {
 protected:
@@ -125,16 +131,29 @@ TEST_F(PreviewCellPanelTest, ChannelsThatCannotPlayStartNothing)
     disabled.enabled = 0;
     PreviewParam missing = ChannelsOf(nvr.get(), 1).first();
     missing.channelIndex = 40;
+    // the closed window still names the device and the channel it was given, and says what is down
+    const auto channelLine = [](const QString& device, int channel) {
+        return Tr("K0433_Device") + QStringLiteral(": ") + device + QLatin1Char(' ') + Tr("K0478_Channel") +
+               QStringLiteral(": %1,").arg(channel) + Tr("K0435_MainStream");
+    };
     const struct
     {
         PreviewParam param;
         int error; // what the cell shows; 0: it never checked
         bool prompt;
+        QStringList shown; // the information block's lines as painted; empty: not looked at
     } cases[] = {
-        {disabled, 0, false},
-        {missing, DEVICE_CHECK_NO_CHANNEL, false},
-        {ChannelsOf(away.get(), 1).first(), DEVICE_CHECK_OFFLINE, false},
-        {ChannelsOf(changed.get(), 1).first(), DEVICE_CHECK_PASSWORD_CHANGED, true},
+        {disabled, 0, false, {}},
+        {missing,
+         DEVICE_CHECK_NO_CHANNEL,
+         false,
+         {channelLine(QStringLiteral("Hall NVR"), 40), Tr("K0074_ErrorCode") + QStringLiteral(": 2001,")}},
+        {ChannelsOf(away.get(), 1).first(),
+         DEVICE_CHECK_OFFLINE,
+         false,
+         {channelLine(QStringLiteral("Away NVR"), 1),
+          Tr("K0074_ErrorCode") + QStringLiteral(": 1002,") + Tr("K1005_DevOffline")}},
+        {ChannelsOf(changed.get(), 1).first(), DEVICE_CHECK_PASSWORD_CHANGED, true, {}},
     };
     for (const auto& c : cases) {
         panel->OpenChannels(0, {c.param});
@@ -144,6 +163,8 @@ TEST_F(PreviewCellPanelTest, ChannelsThatCannotPlayStartNothing)
         EXPECT_EQ(cell->GetPreviewCtrl()->HasPlayer(), false) << c.error;
         EXPECT_EQ(cell->DisplayInfo().errorCode, c.error);
         EXPECT_EQ(cell->DisplayInfo().promptShown, c.prompt) << c.error;
+        if (!c.shown.isEmpty())
+            EXPECT_EQ(PaintedTexts::Of(cell), c.shown) << c.error;
         if (c.prompt) {
             uint32_t device = 0;
             EXPECT_TRUE(cell->HitPasswordPrompt(cell->DisplayInfo().promptTextRect.center(), &device));

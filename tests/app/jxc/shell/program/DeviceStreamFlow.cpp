@@ -6,6 +6,7 @@
 #include "ProgramFlow.h"
 #include "StagedFlow.h"
 
+#include "support/PaintedTexts.h"
 #include "support/WidgetClicks.h"
 
 #include "base/VMSTableDevDelegate.h"
@@ -96,6 +97,32 @@ private:
     {
         PagePreview* page = Visible<PagePreview>();
         return page ? PlayingCells(page->GetVideoPanel()) : 0;
+    }
+
+    static PreviewCell* Window(int index)
+    {
+        PagePreview* page = Visible<PagePreview>();
+        return page && index >= 0 ? page->GetVideoPanel()->LiveCell(index) : nullptr;
+    }
+
+    // The window that plays a channel of the device of that protocol, -1 when none does.
+    int WindowOf(const QString& protocol) const
+    {
+        const IVMSDataDEV* device = Device(protocol);
+        PagePreview* page = Visible<PagePreview>();
+        for (int i = 0; device && page && i < page->GetVideoPanel()->GetCellCount(); ++i) {
+            const PreviewCell* cell = page->GetVideoPanel()->LiveCell(i);
+            if (cell && cell->Channel().deviceId == device->GetID())
+                return i;
+        }
+        return -1;
+    }
+
+    // What the window shows at its centre, its lines joined by "|".
+    static QString Shown(int index)
+    {
+        PreviewCell* cell = Window(index);
+        return cell ? PaintedTexts::At(cell, cell->rect().center()).join(QLatin1Char('|')) : QString();
     }
 
     // A double click opens the cell's editor; the text typed in goes in with Return.
@@ -220,17 +247,23 @@ private:
             {QStringLiteral("playing"), [] { return Playing() == kChannels; },
              [this] {
                  SettledShot(QStringLiteral("stream-playing"), m_window);
+                 m_rtspWindow = WindowOf(QStringLiteral("rtsp"));
                  m_log(QStringLiteral("%1 playing=%2 rows=[%3]").arg(kTag).arg(Playing()).arg(Rows()));
                  m_clock.start();
              }},
-            // the test takes the RTSP server away now
-            {QStringLiteral("rtsp-offline"), [this] { return !Online(QStringLiteral("rtsp")); },
+            // the test takes the RTSP server away now; its window closes once the device is off line
+            {QStringLiteral("rtsp-offline"),
+             [this] {
+                 return !Online(QStringLiteral("rtsp")) && Window(m_rtspWindow) &&
+                        !Window(m_rtspWindow)->TestState(CELL_STATE_WORKING);
+             },
              [this] {
                  m_log(QStringLiteral("%1 rtsp offline after=%2 playing=%3 onvif=%4")
                            .arg(kTag)
                            .arg(m_clock.elapsed())
                            .arg(Playing())
                            .arg(Online(QStringLiteral("onvif")) ? 1 : 0));
+                 m_log(QStringLiteral("%1 rtsp window=[%2]").arg(kTag, Shown(m_rtspWindow)));
                  SettledShot(QStringLiteral("stream-offline"), m_window);
                  m_clock.start();
              }},
@@ -243,6 +276,26 @@ private:
                            .arg(m_clock.elapsed())
                            .arg(Playing()));
                  SettledShot(QStringLiteral("stream-back"), m_window);
+                 m_onvifWindow = WindowOf(QStringLiteral("onvif"));
+             }},
+            // the test stops the ONVIF camera's RTSP server now; its web services go on answering
+            {QStringLiteral("onvif-stream-away"),
+             [this] {
+                 const PreviewCell* cell = Window(m_onvifWindow);
+                 const ZODUD::RenderView* view = cell ? cell->GetRenderView(0) : nullptr;
+                 return Online(QStringLiteral("onvif")) && view && !view->HasPicture() &&
+                        cell->DisplayInfo().errorCode != 0;
+             },
+             [this] {
+                 m_log(QStringLiteral("%1 onvif stream away online=%2 window=[%3]")
+                           .arg(kTag)
+                           .arg(Online(QStringLiteral("onvif")) ? 1 : 0)
+                           .arg(Shown(m_onvifWindow)));
+                 SettledShot(QStringLiteral("stream-onvif-away"), m_window);
+             }},
+            {QStringLiteral("onvif-stream-back"), [] { return Playing() == kChannels; },
+             [this] {
+                 m_log(QStringLiteral("%1 onvif stream back playing=%2").arg(kTag).arg(Playing()));
                  m_done();
              }},
         };
@@ -253,6 +306,8 @@ private:
     FlowSteps* m_steps;
     QElapsedTimer m_clock;
     bool m_filled = false;
+    int m_rtspWindow = -1;
+    int m_onvifWindow = -1;
 };
 } // namespace
 
