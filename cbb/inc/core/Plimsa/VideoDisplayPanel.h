@@ -47,10 +47,6 @@ public:
     void ExitFullScreen(int index);
     // Whether one of the panel's windows stands on the whole screen.
     bool IsFullScreen() const;
-    // The native window a second player draws into: the render view of the window of that index, the
-    // window made when the panel has none of that index yet (null past the panel's limit).
-    QWidget* CreatePlayerWnd(int index);
-    QWidget* GetPlayerWnd(int index) const;
     // Stops every window.
     virtual void ClosePanel();
     void CloseAllPanel() { ClosePanel(); }

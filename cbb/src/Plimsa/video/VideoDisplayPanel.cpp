@@ -113,18 +113,6 @@ VideoGrid* VideoDisplayPanel::GetIndexGrid(int index) const
     return index >= 0 && index < m_grids.size() ? m_grids[index] : nullptr;
 }
 
-QWidget* VideoDisplayPanel::CreatePlayerWnd(int index)
-{
-    VideoGrid* grid = AllocIndexVideoGrid(index);
-    return grid ? grid->GetRenderView() : nullptr;
-}
-
-QWidget* VideoDisplayPanel::GetPlayerWnd(int index) const
-{
-    VideoGrid* grid = GetIndexGrid(index);
-    return grid ? grid->GetRenderView() : nullptr;
-}
-
 VideoGrid* VideoDisplayPanel::AllocIndexVideoGrid(int index)
 {
     if (index < 0 || index >= kMaxSide * kMaxSide)
