@@ -68,7 +68,6 @@ QByteArray HostileBackup()
     return sealed;
 }
 
-
 } // namespace
 
 TEST(SettingsFlowTest, PictureFolderPopupAndConfigurationRoundTripInTheRealClient)
@@ -119,8 +118,8 @@ TEST(SettingsFlowTest, PictureFolderPopupAndConfigurationRoundTripInTheRealClien
     EXPECT_FALSE(QImage(snapshot).isNull()) << snapshot.toStdString();
     // So is a recording from the window's tool bar in the recording folder chosen on the same page.
     const QString recorded = FindLine(lines, QStringLiteral("settingsflow recorded"));
-    EXPECT_TRUE(
-        FieldBracketed(recorded, QStringLiteral("file")).startsWith(files.filePath(QStringLiteral("videos-one/"))))
+    EXPECT_TRUE(FieldBracketed(recorded, QStringLiteral("file"))
+                    .startsWith(files.filePath(QStringLiteral("videos-one/"))))
         << all.toStdString();
     EXPECT_GT(FieldNumber(recorded, QStringLiteral("bytes")), 0) << all.toStdString();
     // The tool-bar choice: every button at first; without the snapshot after the save, and the live
@@ -177,15 +176,17 @@ TEST(SettingsFlowTest, PictureFolderPopupAndConfigurationRoundTripInTheRealClien
                                      "settingsflow help guide=[qrc:/res/help/index.html] settings-section=1"))
                      .isEmpty())
         << all.toStdString();
-    // Switch user and Exit in the settings menu; Exit asks before the client goes.
+    // The settings menu: the frame's password entry, then System, Tool, Help, Licenses and About; closing
+    // the client asks before it goes.
     EXPECT_FALSE(
-        FindLine(lines, QStringLiteral("settingsflow menu switch-user=[Switch user] exit=[Exit]")).isEmpty())
+        FindLine(lines, QStringLiteral("settingsflow menu entries=[Modify password|System|Tools|Help|"
+                                       "Licenses|About]"))
+            .isEmpty())
         << all.toStdString();
-    const int menuLine =
-        lines.indexOf(QRegularExpression(QStringLiteral(".*settingsflow menu switch-user=.*")));
+    const int menuLine = lines.indexOf(QRegularExpression(QStringLiteral(".*settingsflow menu entries=.*")));
     ASSERT_GE(menuLine, 0) << all.toStdString();
     EXPECT_GT(lines.indexOf(QRegularExpression(QStringLiteral(".*logout-dialog.*")), menuLine), menuLine)
-        << "Exit asks before the client goes\n"
+        << "closing asks before the client goes\n"
         << all.toStdString();
     EXPECT_TRUE(lines.filter(QStringLiteral("settingsflow stuck")).isEmpty()) << all.toStdString();
     EXPECT_FALSE(all.contains(sim.password()));
