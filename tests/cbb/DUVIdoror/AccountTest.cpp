@@ -1,20 +1,16 @@
 // Accounts: the first administrator, log-in, password changes; passwords only as salted hashes.
 #include "ServerFixture.h"
 
+#include "support/SessionLogs.h"
 #include "support/WallClockFrom.h"
 
 #include "CPasswordHasher.h"
-#include "Dovrel/IVMSCmdLOG.h"
 #include "DUVIdoror/JXCPasswordCheck.h"
-#include "Dovrel/IVMSDataLOG.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/IVMSList.h"
-#include "Dovrel/VMSLogCodes.h"
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/JXClock.h"
 #include "LoginBackOff.h"
-
-#include <limits>
 
 namespace {
 const QString kAdmin = QStringLiteral("admin");
@@ -187,24 +183,6 @@ TEST_F(AccountTest, RepeatedFailuresMakeTheAccountWaitAlsoAfterARestart)
     EXPECT_EQ(JXCUserLogin(m_server, kAdmin, kAdminPassword), JXC_OK);
 }
 
-namespace {
-int SessionLogCount(JXCHandle server, int operation)
-{
-    RefPtr<IVMSCmdLOG> command(IVMSCmdLOG::CreateObject());
-    command->GetValue().start = 0;
-    command->GetValue().end = std::numeric_limits<int64_t>::max() / 2;
-    command->GetValue().classMask = ~0u;
-    RefPtr<IVMSList> list(IVMSList::CreateObject());
-    JXCSearchLog(server, command.get(), list.get());
-    int count = 0;
-    for (int i = 0; i < list->GetCount(); ++i) {
-        const IVMSDataLOG::tag_LOGITEM& item = static_cast<IVMSDataLOG*>(list->At(i))->GetValue();
-        count += int{item.module} == LOG_MODULE_SESSION && int{item.operation} == operation ? 1 : 0;
-    }
-    return count;
-}
-} // namespace
-
 // The exit confirmation asks the server for the password of the operator at the screen: no session is
 // started or changed and no log-in is recorded, but guesses still meet the wait.
 TEST_F(AccountTest, AVerifiedPasswordStartsNoSessionAndRecordsNoLogIn)
@@ -213,7 +191,7 @@ TEST_F(AccountTest, AVerifiedPasswordStartsNoSessionAndRecordsNoLogIn)
     IVMSData* record = nullptr;
     ASSERT_EQ(JXCUserLogin(m_server, kAdmin, kAdminPassword, &record), JXC_OK);
     const RefPtr<IVMSData> user(record);
-    ASSERT_EQ(SessionLogCount(m_server, LOG_OP_LOGIN), 1);
+    ASSERT_EQ(StoredSessionLogs(m_server, LOG_OP_LOGIN), 1);
 
     const long before = CPasswordHasher::Derivations();
     EXPECT_EQ(JXCVerifyPassword(m_server, kAdmin, kAdminPassword), JXC_OK);
@@ -221,7 +199,7 @@ TEST_F(AccountTest, AVerifiedPasswordStartsNoSessionAndRecordsNoLogIn)
     EXPECT_EQ(JXCVerifyPassword(m_server, kAdmin, QStringLiteral("wrong")), JXC_ERR_LOGIN_FAILED);
     EXPECT_EQ(JXCVerifyPassword(m_server, QStringLiteral("nobody"), kAdminPassword), JXC_ERR_LOGIN_FAILED);
     EXPECT_EQ(JXCGetLoginUserID(m_server), user->GetID());
-    EXPECT_EQ(SessionLogCount(m_server, LOG_OP_LOGIN), 1);
+    EXPECT_EQ(StoredSessionLogs(m_server, LOG_OP_LOGIN), 1);
 
     const FakeWallClock clock;
     for (int i = 1; i < LoginBackOff::kFreeAttempts; ++i)

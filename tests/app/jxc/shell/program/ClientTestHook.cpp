@@ -134,6 +134,7 @@
 #include <QLabel>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -143,6 +144,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 #include <csignal>
@@ -593,11 +595,20 @@ private:
         }
         marker.open(QIODevice::WriteOnly);
         auto* beat = new QTimer(this);
-        connect(beat, &QTimer::timeout, this, [this]() { ++m_beats; });
+        m_beatClock.start();
+        connect(beat, &QTimer::timeout, this, [this]() {
+            ++m_beats;
+            const qint64 now = m_beatClock.elapsed();
+            if (m_beatsAtSwitchSplash >= 0)
+                m_longestBeatGap = std::max(m_longestBeatGap, now - m_lastBeat);
+            m_lastBeat = now;
+        });
         beat->start(kBeatMs);
         connect(qApp, &QCoreApplication::aboutToQuit, this, [this]() {
             if (m_beatsAtSwitchSplash >= 0)
-                Log(QStringLiteral("switch beats-after-splash=%1").arg(m_beats - m_beatsAtSwitchSplash));
+                Log(QStringLiteral("switch beats-after-splash=%1 longest-gap-ms=%2")
+                        .arg(m_beats - m_beatsAtSwitchSplash)
+                        .arg(m_longestBeatGap));
         });
         // the menu runs its own event loop from the press: its entry is clicked from there
         QTimer::singleShot(kPollMs, window, [window]() { ClickSwitchEntry(window, 0); });
@@ -720,6 +731,9 @@ private:
     bool m_restartingWhileLoading = false;
     int m_beats = 0;
     int m_beatsAtSwitchSplash = -1;
+    QElapsedTimer m_beatClock;
+    qint64 m_lastBeat = 0;
+    qint64 m_longestBeatGap = 0;
 };
 
 QString Hook::s_password;

@@ -1,19 +1,14 @@
 // Whole-program checks: the client started as a process on a temporary data folder, driven through its
 // real dialogs by the test hook build, and the real client executable itself.
 #include "support/HookClient.h"
+#include "support/SessionLogs.h"
 #include "support/TempDataDir.h"
 #include "support/TestPaths.h"
 
 #include "DUVIdoror/DUVIdoror.h"
-#include "Dovrel/IVMSCmdLOG.h"
-#include "Dovrel/IVMSDataLOG.h"
-#include "Dovrel/IVMSList.h"
-#include "Dovrel/VMSLogCodes.h"
-#include "JXBase/RefPtr.h"
 #include "Plimsa/ClientCfg.h"
 #include "Plimsa/JXCConfiguration.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -26,7 +21,9 @@ namespace {
 constexpr int kRunLimitMs = 90000;
 constexpr int kExitSecondInstance = 255;
 constexpr int kExitLoginFailed = 254;
-constexpr qint64 kDayMs = 24LL * 3600 * 1000;
+// the switch's four seconds of waiting in 50 ms beats: half of them at least, and no gap near a second
+constexpr int kSwitchBeatsAtLeast = 40;
+constexpr int kSwitchGapBelowMs = 900;
 const char* const kAdministrator = "admin";
 
 class ShellProgramTest : public ::testing::Test
@@ -115,17 +112,7 @@ protected:
         EXPECT_EQ(JXCInitialize(), 0);
         JXCServer* server = nullptr;
         EXPECT_EQ(JXCCreateServer(&server, m_data.path()), 0);
-        RefPtr<IVMSCmdLOG> command(IVMSCmdLOG::CreateObject());
-        command->GetValue().start = 0;
-        command->GetValue().end = QDateTime::currentMSecsSinceEpoch() + kDayMs;
-        command->GetValue().classMask = ~0u;
-        RefPtr<IVMSList> list(IVMSList::CreateObject());
-        JXCSearchLog(server, command.get(), list.get());
-        int count = 0;
-        for (int i = 0; i < list->GetCount(); ++i) {
-            const IVMSDataLOG::tag_LOGITEM& item = static_cast<IVMSDataLOG*>(list->At(i))->GetValue();
-            count += int{item.module} == LOG_MODULE_SESSION && int{item.operation} == LOG_OP_LOGIN ? 1 : 0;
-        }
+        const int count = StoredSessionLogs(server, LOG_OP_LOGIN);
         JXCDeleteServer(server);
         JXCInvalidate();
         return count;
@@ -213,7 +200,8 @@ TEST_F(ShellProgramTest, RestartStartsExactlyOneNewProcessWithoutArguments)
 
 // The user switch from the account button's menu by mouse: the client asks, confirms the exit, shows its
 // splash and restarts into the log-in dialog. While its splash stands and its log-out settles the event loop
-// keeps running (about 80 beats of 50 ms in those 4 s; a client asleep meanwhile counts none).
+// keeps running: about 80 beats of 50 ms in those 4 s with no long gap (a second asleep under the splash
+// leaves a gap of a second, three asleep for the log-out leave 20 beats at most).
 TEST_F(ShellProgramTest, SwitchingTheUserKeepsTheClientRunningUntilItRestartsIntoTheLogIn)
 {
     CreateAdministratorWithAutoLogin(false);
@@ -231,7 +219,11 @@ TEST_F(ShellProgramTest, SwitchingTheUserKeepsTheClientRunningUntilItRestartsInt
     EXPECT_GT(splash, exitDialog);
     const int beats = IndexOf(lines, QStringLiteral("switch beats-after-splash="), splash);
     ASSERT_GT(beats, splash) << lines.join('\n').toStdString();
-    EXPECT_GE(lines[beats].section(QLatin1Char('='), -1).toInt(), 20) << lines[beats].toStdString();
+    const QString beatLine = lines[beats].section(QStringLiteral("beats-after-splash="), 1);
+    EXPECT_GE(beatLine.section(QLatin1Char(' '), 0, 0).toInt(), kSwitchBeatsAtLeast)
+        << lines[beats].toStdString();
+    EXPECT_LT(beatLine.section(QLatin1Char('='), -1).toInt(), kSwitchGapBelowMs)
+        << lines[beats].toStdString();
     // the new client asks who logs in, though the account logs in by itself otherwise
     const int again = IndexOf(lines, QStringLiteral("login-dialog after-switch"), beats);
     EXPECT_GT(again, beats) << lines.join('\n').toStdString();
