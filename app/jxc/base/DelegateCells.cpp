@@ -40,9 +40,8 @@ void DelegateCells::PaintStatus(QPainter* painter, const QStyleOptionViewItem& o
     const QPixmap picture = band.pixmap(pixmapSize);
     if (!picture.isNull())
         painter->drawPixmap(rect, picture);
-    const QRect textRect = rect.adjusted(rect.width() * kBandDotRight / kBandWidth, 0, 0, 0);
-    const QString shown = elide ? option.fontMetrics.elidedText(text, Qt::ElideRight, textRect.width()) : text;
-    QApplication::style()->drawItemText(painter, textRect, Qt::AlignCenter, QApplication::palette(), true, shown);
+    const QString shown = elide ? option.fontMetrics.elidedText(text, Qt::ElideRight, rect.width()) : text;
+    QApplication::style()->drawItemText(painter, rect, Qt::AlignCenter, QApplication::palette(), true, shown);
 }
 
 const IVMSDataDEV* DelegateCells::DeviceOfRow(const QModelIndex& index)

@@ -21,8 +21,6 @@ public:
     static constexpr int kBandOnline = 0;
     static constexpr int kBandOffline = 22;
     static constexpr int kBandThird = 44;
-    // The sprite's state dot ends here: the text is centred in what the band leaves right of it.
-    static constexpr int kBandDotRight = 8;
 
     static constexpr int kActionSize = 20;
 

@@ -6,13 +6,17 @@
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataUSR.h"
+#include "JXBase/RefPtr.h"
 #include "Plimsa/Applicatioin.h"
+#include "Plimsa/BusyLoading.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/ToastLabel.h"
 
 #include <QLabel>
 #include <QLineEdit>
+
+#include <functional>
 
 namespace {
 constexpr int kDialogWidth = 556;
@@ -133,21 +137,32 @@ void ModifyPassword::OnConfirm()
     JXCServer* server = m_server;
     if (!server && ZODUD::Applicatioin::GetApp())
         server = ZODUD::Applicatioin::GetApp()->GetServer();
-    int result = 0;
+    // The server hashes the passwords (a slow hash each): on a worker, the dialog covered meanwhile.
+    std::function<int()> change;
     if (m_verifyOld) {
-        // The server checks the old password; a wrong one leaves the dialog open as the other checks do.
-        result = JXCModifyPassword(server, m_user->GetName(), oldPassword, password);
-        if (result == JXC_ERR_LOGIN_FAILED) {
-            Toast(m_ui->lineEditOldPassword, "K0060_OldPasswordIsWrong");
-            return;
-        }
-        if (result == JXC_ERR_LOGIN_WAIT) {
-            Toast(m_ui->lineEditOldPassword, "K0055_TooManyAttempts");
-            return;
-        }
+        change = [server, name = m_user->GetName(), oldPassword, password]() {
+            return JXCModifyPassword(server, name, oldPassword, password);
+        };
     } else {
         m_workingCopy->SetPwd(password);
-        result = JXCModifyUser(server, m_workingCopy);
+        change = [server, copy = RefPtr<IVMSDataUSR>::Share(m_workingCopy)]() {
+            return JXCModifyUser(server, copy.get());
+        };
+    }
+    ZODUD::BusyLoading::Run<int>(this, std::move(change), [this](int result) { OnPasswordChanged(result); });
+}
+
+void ModifyPassword::OnPasswordChanged(int result)
+{
+    // The server checks the old password; a wrong one, or one tried too often, leaves the dialog open as
+    // the other checks do.
+    if (result == JXC_ERR_LOGIN_FAILED) {
+        Toast(m_ui->lineEditOldPassword, "K0060_OldPasswordIsWrong");
+        return;
+    }
+    if (result == JXC_ERR_LOGIN_WAIT) {
+        Toast(m_ui->lineEditOldPassword, "K0055_TooManyAttempts");
+        return;
     }
     setErrorCode(result);
     if (result == 0)

@@ -12,7 +12,8 @@ class ModifyPassword;
 }
 
 // Changes a user's password on the local server. With the old password asked for, the server checks it
-// (the client never holds a password); a wrong one is told at its field and the dialog stays open.
+// (the client never holds a password); a wrong one is told at its field and the dialog stays open. The
+// server call runs on a worker while the dialog is covered.
 class ModifyPassword : public ZODUD::FrameLessDialog
 {
     Q_OBJECT
@@ -43,6 +44,8 @@ public slots:
 
 private:
     void Toast(QWidget* field, const char* key);
+    // The server's answer, back on the GUI thread.
+    void OnPasswordChanged(int result);
 
     Ui::ModifyPassword* m_ui;
     IVMSDataUSR* m_user = nullptr;

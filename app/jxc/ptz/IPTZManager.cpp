@@ -163,7 +163,7 @@ long IPTZManager::OnPtzConnectionResult(uint32_t code, intptr_t sender, IJXRef*,
 {
     auto* worker = static_cast<PTZThread*>(reinterpret_cast<CJXObject*>(sender));
     const uint32_t channelId = worker->Channel().channelId;
-    if (code == PTZWORKER_READY && m_owner->IsBoundChannel(channelId)) {
+    if (code == PTZWORKER_READY && IsOwnersChannel(channelId)) {
         {
             CJXGuard guard(m_bindingLock);
             m_boundConfig = worker->Config();
@@ -172,7 +172,9 @@ long IPTZManager::OnPtzConnectionResult(uint32_t code, intptr_t sender, IJXRef*,
             m_boundHandle = worker->Handle();
             m_boundWorker = worker;
         }
-        m_owner->OnPTZReady(channelId, worker->FirstValue() == 1, worker->Config());
+        ToOwner([&](PtzManagerOwner& owner) {
+            owner.OnPTZReady(channelId, worker->FirstValue() == 1, worker->Config());
+        });
         CJXGuard guard(m_currentLock);
         if (m_current && m_current != worker)
             m_current->SetFinished();
@@ -198,10 +200,12 @@ long IPTZManager::OnFocusJobResult(uint32_t code, intptr_t sender, IJXRef*, IJXR
 {
     auto* worker = static_cast<PtzWorker*>(reinterpret_cast<CJXObject*>(sender));
     const uint32_t channelId = worker->Channel().channelId;
-    if (code == PTZWORKER_READY && m_owner->IsBoundChannel(channelId))
-        m_owner->SetFocusChannel(worker->FirstValue(), worker->SecondValue(), channelId);
+    if (code == PTZWORKER_READY && IsOwnersChannel(channelId))
+        ToOwner([&](PtzManagerOwner& owner) {
+            owner.SetFocusChannel(worker->FirstValue(), worker->SecondValue(), channelId);
+        });
     else if (code != PTZWORKER_SENT)
-        m_owner->SetFocusChannel(0, 0, 0);
+        ToOwner([](PtzManagerOwner& owner) { owner.SetFocusChannel(0, 0, 0); });
     worker->SetFinished();
     return 0;
 }
@@ -230,7 +234,20 @@ void IPTZManager::ReleaseConnection(bool notify)
                 current->SetFinished();
     }
     if (notify)
-        m_owner->OnPTZReady(0, false, nullptr);
+        ToOwner([](PtzManagerOwner& owner) { owner.OnPTZReady(0, false, nullptr); });
+}
+
+void IPTZManager::ForgetOwner()
+{
+    CJXGuard guard(m_ownerLock);
+    m_owner = nullptr;
+}
+
+bool IPTZManager::IsOwnersChannel(uint32_t channelId)
+{
+    bool bound = false;
+    ToOwner([&](PtzManagerOwner& owner) { bound = owner.IsBoundChannel(channelId); });
+    return bound;
 }
 
 bool IPTZManager::Acquire(Binding* binding)

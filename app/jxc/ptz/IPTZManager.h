@@ -59,6 +59,9 @@ public:
     void StartFocusWrite(int value, const PtzChannelInfo& channel);
     // Ends the bound connection; with notify the owner hears OnPTZReady(null).
     void ReleaseConnection(bool notify);
+    // The owner hears nothing more from here on (it is going while calls may still use the manager). GUI
+    // thread; waits only for a report the owner is taking.
+    void ForgetOwner();
 
     // One command to the bound channel, or through the window's player for IoT devices.
     bool PtzControl(unsigned command, int param1, int param2, int param3, bool stop, const QString& protocol,
@@ -120,6 +123,14 @@ private:
         PtzWorker* worker = nullptr;
     };
 
+    // Calls the owner while there is one; reports and ForgetOwner take turns.
+    template <class Call> void ToOwner(Call call)
+    {
+        CJXGuard guard(m_ownerLock);
+        if (m_owner)
+            call(*m_owner);
+    }
+    bool IsOwnersChannel(uint32_t channelId);
     long OnPtzConnectionResult(uint32_t code, intptr_t sender, IJXRef* data, IJXRef* object);
     long OnFocusJobResult(uint32_t code, intptr_t sender, IJXRef* data, IJXRef* object);
     static PtzWorker* FindLive(std::vector<PtzWorkerEntry>& list, const QByteArray& key, int index);
@@ -135,6 +146,7 @@ private:
     CJXPtzAdvCfg* m_boundConfig = nullptr;
     PTZThread* m_boundWorker = nullptr;
     const int m_timeoutMs = kCommandTimeoutMs;
+    CJXMutex m_ownerLock;
     PtzManagerOwner* m_owner;
     CJXMutex m_connectionLock;
     PTZThread* m_current = nullptr;

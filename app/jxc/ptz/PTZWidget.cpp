@@ -20,6 +20,7 @@
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/JXPrintf.h"
 #include "JXConfig/CJXPtzAdvCfg.h"
+#include "Plimsa/VideoGrid.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSPermWidget.h"
 #include "VAZavu/JXPtzCommand.h"
@@ -52,18 +53,18 @@ PTZWidget::PTZWidget(QWidget* parent) : QWidget(parent), m_ui(new Ui::PTZWidget)
     m_ui->setupUi(this);
     m_device = RefPtr<IVMSDataDEV>(IVMSDataDEV::CreateObject());
     InitPanel();
-    m_manager = new IPTZManager(this);
+    m_manager = std::make_shared<IPTZManager>(this);
     m_controller = new PtzController(this);
 }
 
 PTZWidget::~PTZWidget()
 {
-    // the commands first (they use the manager's bound device), then the manager: its workers' reports
-    // call back into the panel until they end
+    // Nothing here waits for a camera: the manager reports to the panel no more, the commands still queued
+    // are dropped, and one still running keeps the manager until it ends.
+    m_manager->ForgetOwner();
     delete m_controller;
     m_controller = nullptr;
-    delete m_manager;
-    m_manager = nullptr;
+    m_manager.reset();
     delete m_ui;
 }
 
@@ -235,6 +236,8 @@ void PTZWidget::changeEvent(QEvent* event)
 
 JXPLAYER PTZWidget::WindowPlayer() const
 {
+    if (const auto* grid = qobject_cast<const ZODUD::VideoGrid*>(m_grid.data()))
+        return grid->GetPlayer();
     const auto* cell = qobject_cast<const PreviewCell*>(m_grid.data());
     return cell && cell->GetPreviewCtrl() ? cell->GetPreviewCtrl()->GetPlayer() : nullptr;
 }
@@ -254,7 +257,7 @@ void PTZWidget::SendPtzCommand(const PtzPanelRules::PtzSend& send)
     if (send.code < 0 || send.code == JXPTZ_NONE || !m_manager)
         return;
     // the camera may take its time: the command waits on the channel's thread, in order with the others
-    IPTZManager* manager = m_manager;
+    const std::shared_ptr<IPTZManager> manager = m_manager;
     JXPLAYER player = WindowPlayer();
     const bool iot = m_iotDevice;
     PostCommand(PtzController::Control, [manager, send, player, iot] {
@@ -316,6 +319,12 @@ bool DrawsPositioningBoxes(const QObject* window)
     return window->metaObject()->indexOfSignal("on3dptzLocated(QPoint,QPoint,int)") >= 0;
 }
 } // namespace
+
+void PTZWidget::OnSelectGridViewChanged(IVMSDataPRE* view, int index, ZODUD::VideoGrid* grid,
+                                        IVMSDataDEV* dev)
+{
+    OnSelectGridViewChanged(view, index, static_cast<QWidget*>(grid), dev);
+}
 
 void PTZWidget::OnSelectGridViewChanged(IVMSDataPRE* view, int index, QWidget* grid, IVMSDataDEV* dev)
 {
@@ -537,7 +546,7 @@ void PTZWidget::NotifyFailure(const char* text)
 
 void PTZWidget::PostScan(unsigned command, int param1, int param2, std::function<void(int)> answer)
 {
-    IPTZManager* manager = m_manager;
+    const std::shared_ptr<IPTZManager> manager = m_manager;
     PostCommand(
         PtzController::Control,
         [manager, command, param1, param2] {

@@ -14,7 +14,11 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 
+namespace ZODUD {
+class VideoGrid;
+}
 class CJXPtzAdvCfg;
 class IVMSData;
 class IVMSDataDEV;
@@ -54,6 +58,9 @@ public:
     void SetControlPanelShown(bool on) { m_controlPanelShown = on; }
     void SetPanelEnabled(bool on);
     void RefreshBinding(bool on);
+    // The same binding for a window of the live view, which is a cell of its own panel rather than a video
+    // grid; it offers the panel what a grid does (its player, the 3D positioning switch and signal).
+    void OnSelectGridViewChanged(IVMSDataPRE* view, int index, QWidget* grid, IVMSDataDEV* dev);
     // Binds the window afresh, also when it is the bound one.
     void Rebind(IVMSDataPRE* view, int index, QWidget* grid, IVMSDataDEV* dev);
     void ResetChannelState(int channelId);
@@ -73,7 +80,9 @@ public:
     void SetCurrentChannel(int channelId);
     void SetOnvifDevice(bool onvif);
 
-    IPTZManager* GetManager() const { return m_manager; }
+    IPTZManager* GetManager() const { return m_manager.get(); }
+    // The manager as the commands hold it: it outlives the panel while a command still runs.
+    std::weak_ptr<IPTZManager> WatchManager() const { return m_manager; }
     // The commands' worker threads, one per channel.
     PtzController* GetController() const { return m_controller; }
     int GetSpeed() const { return m_speed; }
@@ -108,8 +117,8 @@ public slots:
     void OnSlot3DPTZVisible(bool visible);
     void OnPTZSpeedSliderMoved(int position);
     // Binds a window: the page's view, the window's index, the window and its device (an empty record
-    // when the window has none).
-    void OnSelectGridViewChanged(IVMSDataPRE* view, int index, QWidget* grid, IVMSDataDEV* dev);
+    // when the window has none). The window is a video grid of the library.
+    void OnSelectGridViewChanged(IVMSDataPRE* view, int index, ZODUD::VideoGrid* grid, IVMSDataDEV* dev);
     void OnChnSelect();
     void OnCruiseSelect(const QModelIndex& index);
     void OnPatrolSelect(const QModelIndex& index);
@@ -229,10 +238,13 @@ private:
     CJXPtzAdvCfg* Config(bool presets);
 
     Ui::PTZWidget* m_ui;
-    IPTZManager* m_manager = nullptr;
+    // Shared with the commands that use it: one still running on a silent camera keeps it until it ends.
+    std::shared_ptr<IPTZManager> m_manager;
     PtzController* m_controller = nullptr;
     CJXPtzAdvCfg* m_presetCfg = nullptr;
     CJXPtzAdvCfg* m_tourCfg = nullptr;
+    // the bound connection's configuration, as its read names it
+    CJXPtzAdvCfg* m_connectionCfg = nullptr;
     int m_speed = 5;
     bool m_controlPanelShown = false;
     PTZDataModel* m_presetModel = nullptr;

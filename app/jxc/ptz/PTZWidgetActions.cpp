@@ -151,7 +151,7 @@ void PTZWidget::OnPresetRowGoto(int row)
             (special->get_preset_type() == 1 || special->get_preset_type() == 2))
             rereads = true;
     }
-    IPTZManager* manager = m_manager;
+    const std::shared_ptr<IPTZManager> manager = m_manager;
     PostCommand(
         PtzController::Control,
         [manager, number] {
@@ -192,12 +192,12 @@ void PTZWidget::OnPresetRowSet(int row)
         return;
     // the camera's presets are read again first: a name it already has is refused
     constexpr int kNameExists = 1;
-    IPTZManager* manager = m_manager;
+    const std::shared_ptr<IPTZManager> manager = m_manager;
     PostCommand(
         PtzController::PresetWrite,
         [manager, config, number, name] {
             // the configuration is the connection's: edited only while that connection stays bound
-            const IPTZManager::ConfigHold hold(manager, config);
+            const IPTZManager::ConfigHold hold(manager.get(), config);
             if (!hold)
                 return -1;
             if (CJXPtzAdvCfg* fresh = manager->ReadPresets()) {
@@ -253,7 +253,7 @@ void PTZWidget::OnPresetRowDelete(int row)
     if (index < 0)
         return;
     config->get_preset_cfg()->set_last_changed_coPreset_index(index);
-    IPTZManager* manager = m_manager;
+    const std::shared_ptr<IPTZManager> manager = m_manager;
     PostCommand(
         PtzController::PresetWrite, [manager, config] { return manager->DeletePreset(config) ? 0 : -1; },
         [this](int result) {
@@ -303,7 +303,7 @@ void PTZWidget::RunRow(PTZDataModel* model, PTZDelegate* delegate, int row, int 
         if (state.state != run.fromState || state.row != row)
             return;
     }
-    IPTZManager* manager = m_manager;
+    const std::shared_ptr<IPTZManager> manager = m_manager;
     PostCommand(
         PtzController::Control,
         [manager, run, p1] {
@@ -380,7 +380,7 @@ void PTZWidget::RemovePtzTour(int row)
     CJXPtzTourInfo* tours = config->get_tour_cfg()->get_tour_info();
     tours->set_last_changed_tour_index(
         tours->find_tourPresetIndex_by_id(static_cast<uint8_t>(RowNumber(m_tourModel, row))));
-    IPTZManager* manager = m_manager;
+    const std::shared_ptr<IPTZManager> manager = m_manager;
     PostCommand(
         PtzController::TourWrite, [manager, config] { return manager->DeleteTour(config) ? 0 : -1; },
         [this](int result) { TourWritten(result); });
@@ -462,7 +462,7 @@ void PTZWidget::OnCruiseAdd(bool)
     point.get_speed_param()->set_cur_value(static_cast<uint32_t>(dialog.GetSpeedValue()));
     item->add_preset_info(point);
     item->set_last_changed_tourPreset_index(item->get_preset_count() - 1);
-    IPTZManager* manager = m_manager;
+    const std::shared_ptr<IPTZManager> manager = m_manager;
     PostCommand(
         PtzController::TourWrite, [manager, config] { return manager->AddTourPreset(config) ? 0 : -1; },
         [this](int result) { TourWritten(result); });
@@ -495,7 +495,7 @@ void PTZWidget::RemoveTourPreset(int row)
     if (ZODUD::MessageBox::Warning(this, Tr("K4602_LbTitle"), Tr("K6884_DeletePreset"),
                                    QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Cancel)
         return;
-    IPTZManager* manager = m_manager;
+    const std::shared_ptr<IPTZManager> manager = m_manager;
     PostCommand(
         PtzController::TourWrite, [manager, config] { return manager->DeleteTourPreset(config) ? 0 : -1; },
         [this](int result) { TourWritten(result); });

@@ -264,6 +264,7 @@ void PTZWidget::ApplyConnection(uint32_t channelId, bool onvif, CJXPtzAdvCfg* co
     int openTour = -1;
     {
         m_tourCfg = config;
+        m_connectionCfg = config;
         if (config) {
             EnsureChannelState(static_cast<int>(channelId));
             SetCurrentChannel(static_cast<int>(channelId));
@@ -278,28 +279,30 @@ void PTZWidget::ApplyConnection(uint32_t channelId, bool onvif, CJXPtzAdvCfg* co
         emit OnSignalPTZRead(nullptr, nullptr, nullptr, nullptr);
         return;
     }
-    IPTZManager* manager = m_manager;
+    const std::shared_ptr<IPTZManager> manager = m_manager;
     const QString url = IotUrl();
     auto read = std::make_shared<PtzRead>();
     PostCommand(
         PtzController::Read,
         [manager, iot, url, onvif, read] {
-            read->presets = BuildPresetList(manager, iot, url, onvif, &read->presetCfg, &read->names);
+            read->presets = BuildPresetList(manager.get(), iot, url, onvif, &read->presetCfg, &read->names);
             if (iot)
                 return 0;
             read->toursRead = true;
-            read->tours = BuildTourList(manager, iot, &read->tourCfg);
+            read->tours = BuildTourList(manager.get(), iot, &read->tourCfg);
             return 0;
         },
         [this, config, openTour, read, serial](int) {
             // a newer connection or a release came first: its own read tells
             if (serial != m_connectionSerial)
                 return;
-            // the tour configuration stays the connection's (handed to OnPTZReady): a camera whose tours
-            // cannot be read still shows its presets, line scan and patrols
+            // a camera whose tours cannot be read has no tour configuration from here on; its presets, line
+            // scan and patrols still show
             m_presetNames = read->names;
-            if (read->toursRead)
+            if (read->toursRead) {
                 m_presetCfg = read->presetCfg;
+                m_tourCfg = read->tourCfg;
+            }
             IVMSList* tourPresets = BuildTourPresetList(openTour, false);
             emit OnSignalPTZRead(config, std::exchange(read->presets, nullptr),
                                  std::exchange(read->tours, nullptr), tourPresets);
@@ -359,7 +362,7 @@ void PTZWidget::OnSlotPTZRead(void* ptzadvcfg, void* listPresent, void* listCrui
     CJXPtzAdvCfg* current = nullptr;
     uint32_t ability2 = 0;
     {
-        current = m_tourCfg;
+        current = m_connectionCfg;
         ability2 = m_camAbility2;
     }
     // a read that a newer binding overtook brings lists of a channel no longer shown
@@ -394,7 +397,7 @@ void PTZWidget::OnSlotPTZRead(void* ptzadvcfg, void* listPresent, void* listCrui
     if (!BoundChannel(channel, key))
         return;
     // the lens's iris type is the camera's answer: read on the channel's command thread
-    IPTZManager* manager = m_manager;
+    const std::shared_ptr<IPTZManager> manager = m_manager;
     const int index = channel.index;
     PostCommand(
         PtzController::Read, [manager, index] { return manager->IsIrisTypeZero(index) ? 1 : 0; },
@@ -538,6 +541,7 @@ void PTZWidget::ReRead(bool presets)
         // the other pointer names the same configuration, which the release hands to the reaper
         m_presetCfg = nullptr;
         m_tourCfg = nullptr;
+        m_connectionCfg = nullptr;
     }
     OnChnSelect();
 }

@@ -1,70 +1,42 @@
 #include "ptz/PtzController.h"
 
-#include <QCoreApplication>
-#include <QThread>
+#include "base/DeviceCallQueue.h"
 
 PtzController::PtzController(QObject* parent) : QObject(parent) {}
 
-PtzController::~PtzController()
-{
-    for (const Channel& channel : m_channels) {
-        // the worker goes when its thread ends, with the calls still queued for it
-        channel.thread->quit();
-        channel.thread->wait();
-        delete channel.thread;
-    }
-}
+// The queues go with the controller as its children.
+PtzController::~PtzController() = default;
 
-QObject* PtzController::WorkerOf(uint32_t channelId)
+DeviceCallQueue* PtzController::QueueOf(uint32_t channelId)
 {
-    auto it = m_channels.find(channelId);
-    if (it == m_channels.end()) {
-        Channel channel;
-        channel.thread = new QThread();
-        channel.thread->setObjectName(QStringLiteral("ptz-%1").arg(channelId));
-        channel.worker = new QObject();
-        channel.worker->moveToThread(channel.thread);
-        connect(channel.thread, &QThread::finished, channel.worker, &QObject::deleteLater);
-        channel.thread->start();
-        it = m_channels.insert(channelId, channel);
-    }
-    return it->worker;
+    auto it = m_queues.find(channelId);
+    if (it == m_queues.end())
+        it = m_queues.insert(channelId, new DeviceCallQueue(this));
+    return it.value();
 }
 
 void PtzController::Post(uint32_t channelId, int command, Call call, Answer answer)
 {
     if (!call)
         return;
-    ++m_pending[channelId];
-    // the controller outlives every call (its destructor waits for the threads), and an answer posted to
-    // it while it goes is dropped with it
-    QMetaObject::invokeMethod(
-        WorkerOf(channelId),
-        [this, channelId, command, call, answer] {
-            const int result = call();
-            QMetaObject::invokeMethod(
-                this,
-                [this, channelId, command, answer, result] {
-                    if (--m_pending[channelId] <= 0)
-                        m_pending.remove(channelId);
-                    if (answer)
-                        answer(result);
-                    emit finished(command, result);
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    // an answer comes only while the queue, and so the controller, is there
+    QueueOf(channelId)->Post(std::move(call), [this, command, answer = std::move(answer)](int result) {
+        if (answer)
+            answer(result);
+        emit finished(command, result);
+    });
 }
 
 int PtzController::Pending(uint32_t channelId) const
 {
-    return m_pending.value(channelId);
+    const DeviceCallQueue* queue = m_queues.value(channelId);
+    return queue ? queue->Pending() : 0;
 }
 
 int PtzController::Pending() const
 {
     int count = 0;
-    for (int pending : m_pending)
-        count += pending;
+    for (const DeviceCallQueue* queue : m_queues)
+        count += queue->Pending();
     return count;
 }

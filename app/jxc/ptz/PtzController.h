@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <functional>
 
-class QThread;
+class DeviceCallQueue;
 
-// Runs the PTZ panel's device commands off the GUI thread: one worker thread per channel, so that the
-// commands of a channel (a press and its release, a preset stored and the list read again) reach the
-// camera in the order the operator gave them, while a camera that does not answer holds up neither the
-// GUI nor another channel. Each command is a blocking call of the PTZ manager; its result comes back on
-// the GUI thread by finished(command, result) and by the command's own answer. GUI thread only.
+// Runs the PTZ panel's device commands off the GUI thread: one call queue per channel, so that the commands
+// of a channel (a press and its release, a preset stored and the list read again) reach the camera in the
+// order the operator gave them, while a camera that does not answer holds up neither the GUI nor another
+// channel. Each command is a blocking call of the PTZ manager; its result comes back on the GUI thread by
+// finished(command, result) and by the command's own answer. GUI thread only.
 class PtzController : public QObject
 {
     Q_OBJECT
@@ -30,11 +30,11 @@ public:
     using Answer = std::function<void(int result)>;
 
     explicit PtzController(QObject* parent = nullptr);
-    // Drops the commands still queued, waits for those that run (each bounded by its device's time-out)
-    // and ends the threads.
+    // Drops the commands still queued and waits for none: a command running on a silent camera ends on its
+    // thread within its time-out, its answer dropped. What a call uses it holds itself.
     ~PtzController() override;
 
-    // Queues call on the channel's thread; answer (may be empty) and finished() follow on the GUI thread.
+    // Queues call on the channel's queue; answer (may be empty) and finished() follow on the GUI thread.
     void Post(uint32_t channelId, int command, Call call, Answer answer = Answer());
     // Commands of the channel not answered yet.
     int Pending(uint32_t channelId) const;
@@ -44,13 +44,7 @@ signals:
     void finished(int command, int result);
 
 private:
-    struct Channel
-    {
-        QThread* thread = nullptr;
-        QObject* worker = nullptr; // lives on the thread; runs the calls in the order posted
-    };
-    QObject* WorkerOf(uint32_t channelId);
+    DeviceCallQueue* QueueOf(uint32_t channelId);
 
-    QMap<uint32_t, Channel> m_channels;
-    QMap<uint32_t, int> m_pending;
+    QMap<uint32_t, DeviceCallQueue*> m_queues;
 };

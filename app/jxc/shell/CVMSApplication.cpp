@@ -308,10 +308,15 @@ bool CVMSApplication::Restart()
         QTimer::singleShot(kUnwindPollMs, this, &CVMSApplication::Restart);
         return true;
     }
+    if (m_restarting)
+        return true;
+    m_restarting = true;
     Logout();
-    JXSleepMS(kRestartLogoutWaitMs);
-    DetachServer();
-    QCoreApplication::exit(kRestartCode);
+    // The log-out settles on a timer, not a sleep: windows still open (auxiliary views) keep painting.
+    QTimer::singleShot(kRestartLogoutWaitMs, this, [this]() {
+        DetachServer();
+        QCoreApplication::exit(kRestartCode);
+    });
     return true;
 }
 

@@ -61,6 +61,8 @@ public:
     void UpdateCurrentUser(IVMSDataUSR* user) override;
     // Both wait, when asked while a splash text is shown, until the page that showed it has returned.
     void DetachServer();
+    // Logs out, then detaches and leaves the event loop with kRestartCode once the log-out has settled; the
+    // event loop runs meanwhile. A second call while one is under way does nothing.
     bool Restart();
     // Detaches, logs in again and synchronises afresh; -1 when the log-in fails. Nothing calls it.
     int Relogin();
@@ -107,6 +109,8 @@ private:
     QString m_startLanguage;
     int m_syncValue = 0;
     int m_splashTexts = 0;
+    // Set once a restart has logged out and waits to leave the event loop.
+    bool m_restarting = false;
     VMSMainWindow* m_mainWindow = nullptr;
     CLoginDlg* m_loginDlg = nullptr;
     JXCSplash* m_splash = nullptr;

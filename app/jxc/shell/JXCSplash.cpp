@@ -4,8 +4,7 @@
 
 #include <QPainter>
 
-namespace
-{
+namespace {
 const char* const kSplashColor = "UX_Splash";
 const char* const kChinese = "chinese";
 const char* const kPictureChinese = ":res/default/image/splash-cn.png";
@@ -29,7 +28,8 @@ QPixmap FallbackPicture()
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(custom.GetUxColor(QLatin1String(kSplashColor), QColor(Qt::white)));
-    painter.drawText(QRect(0, 0, kFallbackWidth, kFallbackHeight / 2), Qt::AlignCenter, QLatin1String(kProgramName));
+    painter.drawText(QRect(0, 0, kFallbackWidth, kFallbackHeight / 2), Qt::AlignCenter,
+                     QLatin1String(kProgramName));
     return picture;
 }
 } // namespace
@@ -61,7 +61,7 @@ void JXCSplash::drawContents(QPainter* painter)
 {
     const QString text = message();
     painter->setPen(m_textColor);
-    const int x = width() / 2 - int(painter->fontMetrics().horizontalAdvance(text) * 0.5);
+    const int x = int(width() / 2 - painter->fontMetrics().horizontalAdvance(text) * 0.5);
     const int y = kBaselineNumerator * height() / kBaselineDenominator;
     painter->drawText(x, y, text);
 }

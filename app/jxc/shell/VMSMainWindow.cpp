@@ -13,10 +13,10 @@
 #include "shell/controlpanel/PageControlPanel.h"
 
 #include "DUVIdoror/DUVIdoror.h"
+#include "DUVIdoror/JXCPasswordCheck.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/VMSDBG.h"
 #include "JXBase/CJXString.h"
-#include "JXBase/JXClock.h"
 #include "Plimsa/Applicatioin.h"
 #include "Plimsa/AuxiliaryWindow.h"
 #include "Plimsa/CAboutDlg.h"
@@ -213,15 +213,6 @@ void VMSMainWindow::BuildSettingsMenu()
     // client, so help never depends on a network address.
     help->setObjectName(QStringLiteral("helpAction"));
     m_aboutAction = about;
-    // Leaving the account or the client from the window itself, without a window manager's close button:
-    // the switch asks and restarts into the log-in dialog, the exit goes through the exit confirmation.
-    menu->addSeparator();
-    QAction* switchUser = menu->addAction(ShellText("K0119_SwitchTitle"));
-    switchUser->setObjectName(QStringLiteral("switchUserAction"));
-    QAction* exit = menu->addAction(ShellText("K0069_Exit"));
-    exit->setObjectName(QStringLiteral("exitAction"));
-    connect(switchUser, &QAction::triggered, this, &VMSMainWindow::OnSwitchUer);
-    connect(exit, &QAction::triggered, this, &QWidget::close);
 }
 
 void VMSMainWindow::OpenMainView()
@@ -351,15 +342,18 @@ void VMSMainWindow::OnUpgradeChecked(int result)
     }
 }
 
-bool VMSMainWindow::VerifyExitPassword(const QString& password)
+CLogout::PasswordCheck VMSMainWindow::VerifyExitPassword(const QString& password)
 {
-    // The server checks the password; the client keeps none to compare with.
+    // The server checks the password (the client keeps none to compare with), as a confirmation: no new
+    // session, no log-in record. The handle stays usable on the worker even if the session ends meanwhile.
     CVMSApplication* app = CVMSApplication::GetApp();
     JXCHandle server = app ? app->GetServer() : nullptr;
     IVMSDataUSR* user = app ? app->GetCurrentUser() : nullptr;
     if (!server || !user || password.isEmpty())
-        return false;
-    return JXCUserLogin(server, user->GetName(), password) == 0;
+        return {};
+    return [server, name = user->GetName(), password]() {
+        return JXCVerifyPassword(server, name, password) == JXC_OK;
+    };
 }
 
 int VMSMainWindow::OnAppEvent(VMSAppEvent* event)
@@ -597,12 +591,14 @@ void VMSMainWindow::OnSwitchUer()
         this, QPixmap(JXCSplash::LanguagePixmapPath(app ? app->GetStartLanguage() : QString())));
     splash->show();
     splash->showMessage(ShellText("K0118_SwitchingUser"), Qt::AlignLeft, Qt::black);
-    splash->deleteLater();
-    JXSleepMS(kSwitchUserSplashMs);
-    ClientCfg::GetInstance()->SetSwitchLogin(1);
-    ClientCfg::GetInstance()->OnSave();
-    if (app)
-        app->Restart();
+    // The splash stands for its time on a timer, not a sleep, so other windows keep painting; it goes with
+    // the window.
+    QTimer::singleShot(kSwitchUserSplashMs, this, []() {
+        ClientCfg::GetInstance()->SetSwitchLogin(1);
+        ClientCfg::GetInstance()->OnSave();
+        if (CVMSApplication* current = CVMSApplication::GetApp())
+            current->Restart();
+    });
 }
 
 void VMSMainWindow::OnCancelLogin()

@@ -2,6 +2,7 @@
 
 #include "base/JXCDispatcher.h"
 
+#include "Plimsa/CLogout.h"
 #include "Plimsa/PageMainWindow.h"
 
 #include <QFuture>
@@ -12,7 +13,6 @@
 
 class CAboutDlg;
 class CJXString;
-class CLogout;
 class CloudAccountDialog;
 class DownLoadDialog;
 class IVMSDataUSR;
@@ -80,7 +80,7 @@ public:
     // Asks the about dialog for a newer version on a pool thread; the answer comes back queued.
     void StartUpgradeCheck();
     // Checks the exit password of the logged-in operator with the server.
-    static bool VerifyExitPassword(const QString& password);
+    static CLogout::PasswordCheck VerifyExitPassword(const QString& password);
 
     // The right map handed to the permission widgets for a user.
     static QMap<int, QList<__AolAct>> BuildRightMap(const IVMSDataUSR* user);

@@ -873,6 +873,11 @@ int CLocalServer::Login(const QString& name, const QString& password, IVMSData**
     return JXC_OK;
 }
 
+int CLocalServer::VerifyPassword(const QString& name, const QString& password)
+{
+    return CheckPassword(FindUser(name), name, password);
+}
+
 int CLocalServer::Logout(const QString& name)
 {
     const CRecordStore::Ref account = FindUser(name);

@@ -53,6 +53,7 @@ public:
     int CreateAdministrator(const QString& name, const QString& password);
     int Login(const QString& name, const QString& password, IVMSData** user);
     int Logout(const QString& name);
+    int VerifyPassword(const QString& name, const QString& password);
     int ModifyPassword(const QString& name, const QString& oldPassword, const QString& newPassword);
     uint32_t LoginUserId() const;
 

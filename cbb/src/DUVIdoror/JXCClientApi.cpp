@@ -3,6 +3,7 @@
 #include "DUVIdoror/JXCCruise.h"
 #include "DUVIdoror/JXCCloudApi.h"
 #include "DUVIdoror/JXCEvent.h"
+#include "DUVIdoror/JXCPasswordCheck.h"
 #include "DUVIdoror/JXCViewStore.h"
 
 #include "CLocalServer.h"
@@ -168,6 +169,11 @@ int JXCCreateAdministrator(JXCHandle server, const QString& name, const QString&
 int JXCUserLogin(JXCHandle server, const QString& name, const QString& password, IVMSData** user)
 {
     return With(server, [&](CLocalServer& s) { return s.Login(name, password, user); });
+}
+
+int JXCVerifyPassword(JXCHandle server, const QString& name, const QString& password)
+{
+    return With(server, [&](CLocalServer& s) { return s.VerifyPassword(name, password); });
 }
 
 int JXCUserLogout(JXCHandle server, const QString& name, const QString& password)

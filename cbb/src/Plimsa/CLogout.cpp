@@ -1,5 +1,6 @@
 #include "Plimsa/CLogout.h"
 
+#include "Plimsa/BusyLoading.h"
 #include "Plimsa/PasswordEdit.h"
 
 #include <QLabel>
@@ -38,11 +39,29 @@ QString CLogout::GetErrorText() const
 
 void CLogout::OnConfirm()
 {
-    if (m_needPassword && !(m_verifier && m_verifier(m_password->text()))) {
-        m_error->setText(tr("K0086_ExitPasswordWrong"));
-        m_error->setVisible(true);
-        m_password->clear();
+    if (!m_needPassword) {
+        ZODUD::FrameLessDialog::OnConfirm();
         return;
     }
-    ZODUD::FrameLessDialog::OnConfirm();
+    PasswordCheck check = m_verifier ? m_verifier(m_password->text()) : PasswordCheck();
+    if (!check) {
+        RefusePassword();
+        return;
+    }
+    ZODUD::BusyLoading::Run<bool>(this, std::move(check), [this](bool verified) {
+        // closed meanwhile (the session ended under it): nothing left to confirm
+        if (!isVisible())
+            return;
+        if (verified)
+            ZODUD::FrameLessDialog::OnConfirm();
+        else
+            RefusePassword();
+    });
+}
+
+void CLogout::RefusePassword()
+{
+    m_error->setText(tr("K0086_ExitPasswordWrong"));
+    m_error->setVisible(true);
+    m_password->clear();
 }

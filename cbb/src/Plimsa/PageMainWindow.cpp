@@ -135,12 +135,17 @@ PageMainWindow::PageMainWindow(QWidget* parent, Qt::WindowFlags flags)
     m_actPwdModify = m_btnSetting->menu()->addAction(tr("K0006_ModifyPassword"));
     m_actPwdModify->setObjectName(QStringLiteral("actPwdModify"));
     connect(m_actPwdModify, &QAction::triggered, this, &PageMainWindow::SigPwdModifyTriggered);
-    m_lblAccount = new QLabel(corner);
-    m_lblAccount->setObjectName(QStringLiteral("lblAccount"));
+    // The logged-in account; its menu offers the frame's user switch.
+    m_btnAccount = MakeButton(corner, "btnAccount", QString());
+    m_btnAccount->setPopupMode(QToolButton::InstantPopup);
+    m_btnAccount->setMenu(new QMenu(m_btnAccount));
+    m_actSwitchUser = m_btnAccount->menu()->addAction(tr("K0119_SwitchTitle"));
+    m_actSwitchUser->setObjectName(QStringLiteral("actSwitchUser"));
+    connect(m_actSwitchUser, &QAction::triggered, this, [this]() { OnSwitchUer(); });
     layout->addWidget(m_lblDownload);
     layout->addWidget(m_btnDownload);
     layout->addWidget(m_btnCloud);
-    layout->addWidget(m_lblAccount);
+    layout->addWidget(m_btnAccount);
     layout->addWidget(m_btnSetting);
     m_tabs->setCornerWidget(corner, Qt::TopRightCorner);
     m_tabs->setObjectName(QStringLiteral("PageMainWindowCentral"));
@@ -229,7 +234,7 @@ bool PageMainWindow::IsPageOpenedById(int id)
 
 void PageMainWindow::SetAccount(IVMSDataUSR* user)
 {
-    m_lblAccount->setText(user ? user->GetName() : QString());
+    m_btnAccount->setText(user ? user->GetName() : QString());
 }
 
 void PageMainWindow::OnRecall()

@@ -1,9 +1,11 @@
 // Accounts: the first administrator, log-in, password changes; passwords only as salted hashes.
 #include "ServerFixture.h"
 
+#include "support/SessionLogs.h"
 #include "support/WallClockFrom.h"
 
 #include "CPasswordHasher.h"
+#include "DUVIdoror/JXCPasswordCheck.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
@@ -179,4 +181,29 @@ TEST_F(AccountTest, RepeatedFailuresMakeTheAccountWaitAlsoAfterARestart)
     for (int i = 0; i < LoginBackOff::kFreeAttempts - 1; ++i)
         EXPECT_EQ(JXCUserLogin(m_server, kAdmin, QStringLiteral("guess")), JXC_ERR_LOGIN_FAILED);
     EXPECT_EQ(JXCUserLogin(m_server, kAdmin, kAdminPassword), JXC_OK);
+}
+
+// The exit confirmation asks the server for the password of the operator at the screen: no session is
+// started or changed and no log-in is recorded, but guesses still meet the wait.
+TEST_F(AccountTest, AVerifiedPasswordStartsNoSessionAndRecordsNoLogIn)
+{
+    ASSERT_EQ(JXCCreateAdministrator(m_server, kAdmin, kAdminPassword), JXC_OK);
+    IVMSData* record = nullptr;
+    ASSERT_EQ(JXCUserLogin(m_server, kAdmin, kAdminPassword, &record), JXC_OK);
+    const RefPtr<IVMSData> user(record);
+    ASSERT_EQ(StoredSessionLogs(m_server, LOG_OP_LOGIN), 1);
+
+    const long before = CPasswordHasher::Derivations();
+    EXPECT_EQ(JXCVerifyPassword(m_server, kAdmin, kAdminPassword), JXC_OK);
+    EXPECT_EQ(CPasswordHasher::Derivations() - before, 1);
+    EXPECT_EQ(JXCVerifyPassword(m_server, kAdmin, QStringLiteral("wrong")), JXC_ERR_LOGIN_FAILED);
+    EXPECT_EQ(JXCVerifyPassword(m_server, QStringLiteral("nobody"), kAdminPassword), JXC_ERR_LOGIN_FAILED);
+    EXPECT_EQ(JXCGetLoginUserID(m_server), user->GetID());
+    EXPECT_EQ(StoredSessionLogs(m_server, LOG_OP_LOGIN), 1);
+
+    const FakeWallClock clock;
+    for (int i = 1; i < LoginBackOff::kFreeAttempts; ++i)
+        EXPECT_EQ(JXCVerifyPassword(m_server, kAdmin, QStringLiteral("guess")), JXC_ERR_LOGIN_FAILED);
+    EXPECT_EQ(JXCVerifyPassword(m_server, kAdmin, kAdminPassword), JXC_ERR_LOGIN_WAIT);
+    EXPECT_EQ(JXCUserLogin(m_server, kAdmin, kAdminPassword), JXC_ERR_LOGIN_WAIT);
 }

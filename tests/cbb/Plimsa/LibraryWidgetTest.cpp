@@ -1,3 +1,4 @@
+#include "Plimsa/BusyLoading.h"
 #include "Plimsa/CAboutDlg.h"
 #include "Plimsa/CLogout.h"
 #include "Plimsa/ComboBox.h"
@@ -22,8 +23,11 @@
 #include <QTemporaryDir>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QThread>
 #include <QTreeView>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 TEST(LibraryWidgetTest, UxEventReleasesARecordNobodyTook)
 {
@@ -118,14 +122,37 @@ TEST(LibraryWidgetTest, ExitNeedsTheVerifiedPasswordWhenAsked)
     EXPECT_EQ(logout.result(), 0);
     EXPECT_FALSE(logout.GetErrorText().isEmpty());
 
-    logout.SetPasswordVerifier(
-        [](const QString& password) { return password == QLatin1String("Secret#2024"); });
-    logout.GetPasswordEdit()->setText(QStringLiteral("wrong"));
-    logout.OnConfirm();
-    EXPECT_EQ(logout.result(), 0);
-    logout.GetPasswordEdit()->setText(QStringLiteral("Secret#2024"));
-    logout.OnConfirm();
+    // The check is made on the GUI thread and run on a worker; the dialog answers once it is back.
+    std::atomic<bool> checkedOnGuiThread{false};
+    logout.SetPasswordVerifier([&checkedOnGuiThread](const QString& password) -> CLogout::PasswordCheck {
+        return [&checkedOnGuiThread, password]() {
+            checkedOnGuiThread = QThread::currentThread() == qApp->thread();
+            return password == QLatin1String("Secret#2024");
+        };
+    });
+    for (const char* typed : {"wrong", "Secret#2024"}) {
+        SCOPED_TRACE(typed);
+        logout.GetPasswordEdit()->setText(QLatin1String(typed));
+        QTest::mouseClick(logout.GetButton(ZODUD::FrameLessDialog::ConfirmButton), Qt::LeftButton);
+        EXPECT_TRUE(ZODUD::BusyLoading::IsBusy(&logout)) << "answered before the worker ran the check";
+        EXPECT_TRUE(QTest::qWaitFor([&logout]() { return !ZODUD::BusyLoading::IsBusy(&logout); }, 10000));
+        EXPECT_FALSE(checkedOnGuiThread);
+    }
     EXPECT_EQ(logout.result(), 1);
+    EXPECT_FALSE(logout.isVisible());
+
+    // A wrong password keeps the dialog open with its error and an empty field.
+    CLogout again;
+    again.SetLogoutNeedPassword(true);
+    again.SetPasswordVerifier(
+        [](const QString&) -> CLogout::PasswordCheck { return []() { return false; }; });
+    again.exec(ZODUD::ShowModeless);
+    again.GetPasswordEdit()->setText(QStringLiteral("guess"));
+    QTest::mouseClick(again.GetButton(ZODUD::FrameLessDialog::ConfirmButton), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&again]() { return !again.GetErrorText().isEmpty(); }, 10000));
+    EXPECT_TRUE(again.isVisible());
+    EXPECT_EQ(again.result(), 0);
+    EXPECT_TRUE(again.GetPasswordEdit()->text().isEmpty());
 
     CLogout plain;
     plain.exec(ZODUD::ShowModeless);

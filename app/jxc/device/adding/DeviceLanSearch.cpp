@@ -151,9 +151,8 @@ void DeviceLanSearch::OnSearchResult(IJXRef* answer)
         OnSearchFinished();
         return;
     }
-    // Answers of a search that has ended (late deliveries) are not listed.
-    if (!m_searching)
-        return;
+    // An answer posted before the search ended is listed even when it is handled after: it is a device that
+    // answered.
     if (auto* list = dynamic_cast<IVMSList*>(answer)) {
         for (int i = 0; i < list->GetCount(); ++i)
             if (auto* found = dynamic_cast<IVMSDataDEVSrh*>(list->At(i)))

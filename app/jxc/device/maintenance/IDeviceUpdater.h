@@ -29,8 +29,6 @@ public:
     virtual void SetDevice(IVMSDataDEV* device);
     // Updates state and percent by asking the device; -1 when the kind has nothing to ask.
     virtual int QueryProgress();
-    // Checks what the start needs without asking the device; 0, or -10 (nothing to start with).
-    virtual int CheckParam(const std::string& param);
     // Begins the upgrade on the device; 0 on success.
     virtual int Start(const std::string& param);
     virtual int SendControl120();
@@ -38,6 +36,9 @@ public:
     virtual int Stop();
     virtual std::string GetText() { return std::string(); }
     virtual std::string GetExtraText() { return std::string(); }
+    // Checks what the start needs without asking the device; 0, or -10 (nothing to start with). After the
+    // described operations, so that their order stays.
+    virtual int CheckParam(const std::string& param);
 
     // Closes the device handle the start opened; 0, or -1 when none is open.
     int Close();

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QNetworkDatagram>
 #include <QPushButton>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <memory>
@@ -471,6 +472,8 @@ void ModifyIPForm::ModifyBySearch()
         return;
     }
     const int result = ModifyNetwork_V3();
+    if (result == kReplyPending)
+        return;
     CloseSocket();
     Finish(result);
 }
@@ -513,13 +516,14 @@ bool ModifyIPForm::IsFromDevice(const QHostAddress& sender) const
     if (m_endpoints.destination != QHostAddress(QHostAddress::Broadcast) && plain == m_endpoints.destination)
         return true;
     return m_searchDevice &&
-           (plain == QHostAddress(m_searchDevice->GetIP(0)) || plain == QHostAddress(m_edtIPAddr->text()));
+           (plain == QHostAddress(m_searchDevice->GetIP(0)) || plain == QHostAddress(m_sent.ip));
 }
 
 int ModifyIPForm::ModifyNetwork_V3()
 {
     QByteArray request;
-    const int built = NetModifyPacket::Build(BuildRequest(), request);
+    const NetModifyPacket::Request fields = BuildRequest();
+    const int built = NetModifyPacket::Build(fields, request);
     if (built != NetModifyPacket::kOk)
         return built;
     if (m_sendSocket->writeDatagram(request, m_endpoints.destination, m_endpoints.destinationPort) !=
@@ -528,42 +532,70 @@ int ModifyIPForm::ModifyNetwork_V3()
         return kErrSend;
     }
     JXPrintf("<----- <ModifyNetwork_V3> nLenPacket = %d ----->\n", NetModifyPacket::kSize);
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < m_endpoints.replyTimeoutMs) {
-        if (!m_recvSocket->hasPendingDatagrams())
-            JXPrintf("<----- <ModifyNetwork_V3> recvfrom, len = %d ----->\n", -1);
-        while (m_recvSocket->hasPendingDatagrams()) {
-            const QNetworkDatagram datagram = m_recvSocket->receiveDatagram();
-            m_lastSender = datagram.senderAddress();
-            if (!IsFromDevice(datagram.senderAddress())) {
-                JXPrintf("<----- <ModifyNetwork_V3> datagram from another sender ----->\n");
-                continue;
-            }
-            const QByteArray reply = datagram.data();
-            NetModifyPacket::Field failed = NetModifyPacket::FieldNone;
-            const int check = NetModifyPacket::Check(reply, request, &failed);
-            LogReplyCheck(reply, request, failed);
-            if (check == NetModifyPacket::kNotTheReply)
-                continue;
-            if (check != NetModifyPacket::kOk)
-                return kErrNoReply;
-            RefPtr<IVMSDataDEVSrh> clone(static_cast<IVMSDataDEVSrh*>(m_searchDevice->Clone()));
-            const QString newIp = m_edtIPAddr->text();
-            clone->SetIP(newIp, 0, 0);
-            clone->SetDeviceURL(
-                QString(m_searchDevice->GetDeviceURL()).replace(m_searchDevice->GetIP(0), newIp));
-            clone->SetSrhPwd(m_edtAdminPwd->text());
-            clone->SetGateway(m_edtGateway->text(), 0, 0);
-            clone->SetSubMask(m_edtSubnetMask->text(), 0);
-            clone->setMajorDNS(m_edtPrimaryDNS->text(), 0, 0);
-            clone->setMinorDNS(m_edtSecondaryDNS->text(), 0, 0);
-            emit SigUpdateSearchModel(m_searchDevice, clone.get());
-            return 0;
-        }
-        m_recvSocket->waitForReadyRead(m_endpoints.pollMs);
+    // The reply is polled on a timer, not waited for: the client keeps running while the device is silent,
+    // and the covered form takes no second change meanwhile.
+    m_request = request;
+    m_sent = fields;
+    m_replyClock.start();
+    if (!m_replyPoll) {
+        m_replyPoll = new QTimer(this);
+        connect(m_replyPoll, &QTimer::timeout, this, &ModifyIPForm::PollNetModifyReply);
     }
-    return kErrNoReply;
+    m_replyPoll->setInterval(m_endpoints.pollMs);
+    m_replyPoll->start();
+    m_replyCover = ZODUD::BusyLoading::animate(this);
+    return kReplyPending;
+}
+
+void ModifyIPForm::PollNetModifyReply()
+{
+    if (!m_recvSocket || !m_replyPoll || !m_replyPoll->isActive())
+        return;
+    int result = TakeNetModifyReply();
+    if (result == kReplyPending && m_replyClock.elapsed() < m_endpoints.replyTimeoutMs)
+        return;
+    if (result == kReplyPending)
+        result = kErrNoReply;
+    m_replyPoll->stop();
+    if (m_replyCover)
+        m_replyCover->Stop();
+    CloseSocket();
+    Finish(result);
+}
+
+int ModifyIPForm::TakeNetModifyReply()
+{
+    if (!m_recvSocket->hasPendingDatagrams())
+        JXPrintf("<----- <ModifyNetwork_V3> recvfrom, len = %d ----->\n", -1);
+    while (m_recvSocket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_recvSocket->receiveDatagram();
+        m_lastSender = datagram.senderAddress();
+        if (!IsFromDevice(datagram.senderAddress())) {
+            JXPrintf("<----- <ModifyNetwork_V3> datagram from another sender ----->\n");
+            continue;
+        }
+        const QByteArray reply = datagram.data();
+        NetModifyPacket::Field failed = NetModifyPacket::FieldNone;
+        const int check = NetModifyPacket::Check(reply, m_request, &failed);
+        LogReplyCheck(reply, m_request, failed);
+        if (check == NetModifyPacket::kNotTheReply)
+            continue;
+        if (check != NetModifyPacket::kOk)
+            return kErrNoReply;
+        // the device took what was sent
+        RefPtr<IVMSDataDEVSrh> clone(static_cast<IVMSDataDEVSrh*>(m_searchDevice->Clone()));
+        const QString newIp = m_sent.ip;
+        clone->SetIP(newIp, 0, 0);
+        clone->SetDeviceURL(QString(m_searchDevice->GetDeviceURL()).replace(m_searchDevice->GetIP(0), newIp));
+        clone->SetSrhPwd(m_sent.password);
+        clone->SetGateway(m_sent.gateway, 0, 0);
+        clone->SetSubMask(m_sent.mask, 0);
+        clone->setMajorDNS(m_sent.dns1, 0, 0);
+        clone->setMinorDNS(m_sent.dns2, 0, 0);
+        emit SigUpdateSearchModel(m_searchDevice, clone.get());
+        return 0;
+    }
+    return kReplyPending;
 }
 
 void ModifyIPForm::LogReplyCheck(const QByteArray& reply, const QByteArray& request, int failed)

@@ -6,7 +6,9 @@
 #include "JXConfig/CJXNetCfg.h"
 #include "Plimsa/FrameLessDialog.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
+#include <QPointer>
 
 #include <cstdint>
 #include <memory>
@@ -17,11 +19,13 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class QUdpSocket;
 
 namespace ZODUD {
+class BusyLoading;
 class IPEditWidget;
-}
+} // namespace ZODUD
 
 // Changes a device's network settings: of a logged-in device through its device control (mode 0), or of
 // a device the LAN search found through the network-modify packet (mode 1).
@@ -33,6 +37,8 @@ public:
     static constexpr int kIoTimeoutMs = 5000;
     static constexpr int kErrNoReply = -1;
     static constexpr int kErrSend = -8;
+    // ModifyNetwork_V3 sent the packet; the reply is polled and the change finishes from there.
+    static constexpr int kReplyPending = 1;
 
     explicit ModifyIPForm(QWidget* parent = nullptr);
     ~ModifyIPForm() override;
@@ -77,7 +83,12 @@ private:
     void ModifyBySearch();
     int InitSocket();
     void CloseSocket();
+    // Sends the packet and starts polling for the device's reply: kReplyPending, or why nothing was sent.
     int ModifyNetwork_V3();
+    // One poll of the reply (every pollMs until replyTimeoutMs); finishes the change once it is decided.
+    void PollNetModifyReply();
+    // The device's reply among the received datagrams: 0, kErrNoReply for a refusal, kReplyPending.
+    int TakeNetModifyReply();
     // The sender may only be the device asked: its old or new address, or the unicast destination.
     bool IsFromDevice(const QHostAddress& sender) const;
     void NotifyFailure(const QString& text);
@@ -98,6 +109,12 @@ private:
     QUdpSocket* m_recvSocket = nullptr;
     QHostAddress m_lastSender;
     NetModifyPacket::Endpoints m_endpoints;
+    // the packet sent and the wait for its reply
+    QByteArray m_request;
+    NetModifyPacket::Request m_sent;
+    QElapsedTimer m_replyClock;
+    QTimer* m_replyPoll = nullptr;
+    QPointer<ZODUD::BusyLoading> m_replyCover;
 
     QLineEdit* m_edtAdminPwd = nullptr;
     QPushButton* m_btnLoginDevice = nullptr;

@@ -82,12 +82,15 @@ void UpgradeDialog::BuildForm()
     auto* main = new QWidget(this);
     main->resize(kMainWidth, kMainHeight);
     auto* verticalLayout_3 = new QVBoxLayout(main);
+    verticalLayout_3->setObjectName(QStringLiteral("verticalLayout_3"));
     auto* widget = new QWidget(main);
     widget->setObjectName(QStringLiteral("widget"));
     verticalLayout_3->addWidget(widget);
     auto* verticalLayout_2 = new QVBoxLayout(widget);
+    verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
 
     auto* horizontalLayout_2 = new QHBoxLayout();
+    horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
     horizontalLayout_2->setContentsMargins(0, 0, 0, 4);
     m_lblCurrentVerTip = new QLabel(tr("K0416_CurrentVer") + QStringLiteral(":"), widget);
     m_lblCurrentVerTip->setObjectName(QStringLiteral("lblCurrentVerTip"));
@@ -109,13 +112,16 @@ void UpgradeDialog::BuildForm()
     m_localPage = new QWidget();
     m_localPage->setObjectName(QStringLiteral("LocalUpgrade"));
     auto* verticalLayout = new QVBoxLayout(m_localPage);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
     verticalLayout->setSpacing(9);
     auto* horizontalLayout_5 = new QHBoxLayout();
+    horizontalLayout_5->setObjectName(QStringLiteral("horizontalLayout_5"));
     auto* label_2 = new QLabel(FormText("K0418_SelUpgrade"), m_localPage);
     label_2->setObjectName(QStringLiteral("label_2"));
     label_2->setMinimumHeight(kRowHeight);
     horizontalLayout_5->addWidget(label_2);
     auto* horizontalLayout = new QHBoxLayout();
+    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
     horizontalLayout->setSpacing(0);
     m_edtUPgradeRom = new QLineEdit(m_localPage);
     m_edtUPgradeRom->setObjectName(QStringLiteral("edtUPgradeRom"));
@@ -136,7 +142,9 @@ void UpgradeDialog::BuildForm()
     m_cloudPage = new QWidget();
     m_cloudPage->setObjectName(QStringLiteral("CloudUpgrade"));
     auto* horizontalLayout_4 = new QHBoxLayout(m_cloudPage);
+    horizontalLayout_4->setObjectName(QStringLiteral("horizontalLayout_4"));
     auto* horizontalLayout_3 = new QHBoxLayout();
+    horizontalLayout_3->setObjectName(QStringLiteral("horizontalLayout_3"));
     auto* label_5 = new QLabel(tr("K0417_CloudVer") + QStringLiteral(":"), m_cloudPage);
     label_5->setObjectName(QStringLiteral("label_5"));
     label_5->setMinimumHeight(kRowHeight);
@@ -162,6 +170,7 @@ void UpgradeDialog::BuildForm()
     verticalLayout_2->addWidget(m_progressBar);
 
     auto* horizontalLayout_6 = new QHBoxLayout();
+    horizontalLayout_6->setObjectName(QStringLiteral("horizontalLayout_6"));
     horizontalLayout_6->setContentsMargins(9, 9, 9, 9);
     horizontalLayout_6->addStretch();
     m_btnUpgrade = new AutoPushButton(FormText("K0419_Upgrade"), main);
@@ -312,9 +321,8 @@ void UpgradeDialog::OnVersionRefresh()
         return;
     m_querying = true;
     m_devices.front()->SetUpgState(kStateQuerying);
-    // The label shows a version only once the device named one: Upgrade refuses an empty source.
+    // The label keeps what it shows until the device answers; Upgrade waits for the answer.
     m_cloudVersion.clear();
-    m_lblCloudVer->clear();
     m_btnUpgrade->setEnabled(false);
     const RefPtr<IVMSDataDEV> device = RefPtr<IVMSDataDEV>::Share(m_devices.front());
     struct CloudVersion

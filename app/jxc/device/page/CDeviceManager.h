@@ -76,4 +76,8 @@ private:
     std::atomic<JXCServer*> m_server;
     // Room for a channel-status manager; nothing sets it.
     std::unique_ptr<ChannelStatusManager> m_channelStatus;
+
+public:
+    // The channel-status manager, null while nothing sets it.
+    ChannelStatusManager* GetChannelStatusManager() const { return m_channelStatus.get(); }
 };

@@ -12,6 +12,7 @@
 #include "device/maintenance/RemoteConfigurationDialog.h"
 #include "device/maintenance/UpgradeDialog.h"
 #include "device/page/CDeviceManager.h"
+#include "device/page/ChannelStatusManager.h"
 #include "device/page/DeviceDataModel.h"
 #include "device/page/DeviceFilterDialog.h"
 #include "device/page/DevicePageRules.h"
@@ -313,12 +314,6 @@ void DevManagerForm::SetupDeviceTable()
     m_TblDevTable->setModel(m_devProxy);
     connect(m_edtDevFilter, &QLineEdit::textChanged, this, &DevManagerForm::OnDeviceFiltering);
     SetColumnWidths(m_TblDevTable, kDeviceColumnWidths);
-    // A whole MAC address at the table's font, with the cell's padding and text margins on both sides.
-    constexpr int kMacCellRoom = 16;
-    const int macWidth = m_TblDevTable->fontMetrics().horizontalAdvance(QStringLiteral("AA:BB:CC:DD:EE:FF"));
-    m_TblDevTable->setColumnWidth(
-        DeviceDataModel::ColMac,
-        qMax(m_TblDevTable->columnWidth(DeviceDataModel::ColMac), macWidth + kMacCellRoom));
     m_btnExport->setEnabled(false);
     UpdateDeviceCount();
 }
@@ -467,9 +462,23 @@ void DevManagerForm::OnManualStateCtrl(QTableView* table, int)
     m_BtnRecn->setEnabled(any);
 }
 
-void DevManagerForm::OnGroupChanged(int) {}
+void DevManagerForm::OnGroupChanged(int)
+{
+    RepeatChannelStates();
+}
 
-void DevManagerForm::OnPreviewGroupTreeInit() {}
+void DevManagerForm::OnPreviewGroupTreeInit()
+{
+    RepeatChannelStates();
+}
+
+void DevManagerForm::RepeatChannelStates()
+{
+    // the live view's trees were built again: they take the channel states the next passes repeat
+    constexpr int kStateRepeats = 3;
+    if (ChannelStatusManager* states = m_devManager ? m_devManager->GetChannelStatusManager() : nullptr)
+        states->SetRepeat(kStateRepeats);
+}
 
 void DevManagerForm::OnCollapseSearch()
 {

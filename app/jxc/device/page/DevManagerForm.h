@@ -16,6 +16,9 @@
 #include <functional>
 #include <memory>
 
+// One answer of the LAN search, as the search signal carries it.
+using SearchDeviceProtocol = IVMSDataDEVSrh;
+
 class CDeviceManager;
 class JXCUpdaterManager;
 class PreviewForm;
@@ -135,7 +138,7 @@ public:
     static bool ProbeWebPage(const IVMSDataDEV* device, bool* freePlugin = nullptr);
 
 signals:
-    void sigSearchResult(void* res);
+    void sigSearchResult(SearchDeviceProtocol* res);
     void rowSelectionChanged(QTableView* t, int rowcount);
     void signalDownLoadStar(long devid, uint chn, const char* strDst, const char* szKey);
     void SignalReconnect(uint devId);
@@ -203,6 +206,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Asks the channel-status manager, when there is one, to repeat its states to the rebuilt trees.
+    void RepeatChannelStates();
     void SetupForm();
     void SetupButtons();
     void SetupDeviceTable();

@@ -108,7 +108,7 @@ QString StatusNoticeText(const IVMSDataEVT* status, const IVMSDataDEV* device)
     }
     if (cloud && code == kCloudVerifyCode) {
         if (tries <= 0)
-            return QStringLiteral("%1: %2").arg(name, QObject::tr("K9019_VerificationCodeIncorrectTip"));
+            return name + QObject::tr("K9019_VerificationCodeIncorrectTip");
         return QObject::tr("K9441_CloudSecurityAccess_lock").arg(name).arg(tries);
     }
     return QString();

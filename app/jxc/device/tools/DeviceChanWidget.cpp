@@ -163,15 +163,16 @@ void DeviceChanWidget::OnDeviceModified(IVMSData* newRecord, IVMSData* oldRecord
     auto* oldDevice = dynamic_cast<IVMSDataDEV*>(oldRecord);
     if (!newDevice || !oldDevice)
         return;
-    if (!m_tree->HasDevice(oldDevice) && !m_tree->HasDevice(newDevice)) {
+    const bool listed = m_tree->HasDevice(oldDevice) || m_tree->HasDevice(newDevice);
+    if (newDevice->GetChanNumber() != oldDevice->GetChanNumber()) {
+        // another channel count: the row is built again at the end, whatever kind of device it is
+        m_tree->RemoveDevice(oldDevice);
+        m_tree->AddDevice(newDevice);
+    } else if (listed) {
+        m_tree->UpdateDevice(newDevice, oldDevice);
+    } else if (!IsServerType(newDevice->GetType())) {
         // not listed before: what the tree lists (abilities learnt since it was stored) may take it now;
         // the suite's servers stay out, as at the load
-        if (!IsServerType(newDevice->GetType()))
-            m_tree->AddDevice(newDevice);
-    } else if (newDevice->GetChanNumber() == oldDevice->GetChanNumber()) {
-        m_tree->UpdateDevice(newDevice, oldDevice);
-    } else {
-        m_tree->RemoveDevice(oldDevice);
         m_tree->AddDevice(newDevice);
     }
     m_tree->viewport()->update();

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QThreadPool>
 #include <QTimerEvent>
 #include <QTreeView>
 
@@ -44,7 +45,7 @@ struct DeviceTotals
 
 DevicesStatusDlg::DevicesStatusDlg(QWidget* parent)
     : ZODUD::FrameLessDialog(parent, Qt::WindowCloseButtonHint), m_form(new Ui::DevicesStatusDlgClass),
-      m_model(new QStandardItemModel(this))
+      m_model(new QStandardItemModel(this)), m_inbox(std::make_shared<DevicesStatusInbox>(this))
 {
     qRegisterMetaType<DevicesStatus*>("DevicesStatus*");
     setObjectName(QStringLiteral("DevicesStatusDlg"));
@@ -82,11 +83,15 @@ DevicesStatusDlg::~DevicesStatusDlg()
 {
     if (m_timer != -1)
         killTimer(m_timer);
-    // Readings not yet started are dropped; running ones end within their time-outs.
-    m_pool.clear();
-    m_pool.waitForDone(-1);
+    // Readings still running end on their own; what they read from now on is dropped.
+    m_inbox->Close();
     // Hand-overs still queued are taken now, so that their records are freed.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+bool DevicesStatusDlg::WaitForReadings(int ms)
+{
+    return DevicesStatusThread::Pool()->waitForDone(ms);
 }
 
 void DevicesStatusDlg::BuildForm()
@@ -149,7 +154,7 @@ void DevicesStatusDlg::AppendChannelRows(QStandardItem* deviceItem, IVMSDataDEV*
 
 void DevicesStatusDlg::StartReading(IVMSDataDEV* device)
 {
-    m_pool.start(new DevicesStatusThread(this, device), 0);
+    DevicesStatusThread::Pool()->start(new DevicesStatusThread(m_inbox, device), 0);
 }
 
 int DevicesStatusDlg::SetDevices(IVMSList* devices)

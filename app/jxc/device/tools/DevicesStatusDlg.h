@@ -5,11 +5,11 @@
 #include "Plimsa/FrameLessDialog.h"
 
 #include <QModelIndex>
-#include <QThreadPool>
 
 #include <memory>
 
 class DevicesStatusDelegate;
+class DevicesStatusInbox;
 class IVMSDataDEV;
 class IVMSList;
 class QAbstractItemView;
@@ -27,7 +27,8 @@ class DevicesStatusDlgClass;
 
 // State of several devices at once, each with its video channels: type, address, password strength,
 // online state, storage, logged-in users and per channel whether it records. Every device is read by a
-// runnable of the dialog's own pool; results are written into the device's rows as they arrive.
+// runnable of the readings' pool; results are written into the device's rows as they arrive. Closing waits
+// for no reading: one still running ends on its own and its results are dropped.
 class DevicesStatusDlg : public ZODUD::FrameLessDialog
 {
     Q_OBJECT
@@ -59,8 +60,8 @@ public:
     QCheckBox* RefreshCheck() const { return m_chkRefresh; }
     QSpinBox* SecondsBox() const { return m_edtSec; }
     int TimerId() const { return m_timer; }
-    // Waits until every reading started so far has ended (tests, tools).
-    bool WaitForReadings(int ms) { return m_pool.waitForDone(ms); }
+    // Waits until every devices status reading of the process has ended (tests, tools).
+    static bool WaitForReadings(int ms);
 
 public slots:
     // Takes the record over (deletes it).
@@ -86,8 +87,8 @@ private:
     QStandardItemModel* m_model;
     IVMSList* m_devices = nullptr;
     int m_timer = -1;
-    // Only this dialog's readings: closing waits for them and nothing else.
-    QThreadPool m_pool;
+    // Where the readings hand their results over; closed as the dialog goes.
+    std::shared_ptr<DevicesStatusInbox> m_inbox;
 
     QTreeView* m_tree = nullptr;
     DevicesStatusDelegate* m_delegate = nullptr;

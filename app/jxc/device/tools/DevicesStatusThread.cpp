@@ -2,10 +2,29 @@
 
 #include "device/tools/DevicesStatus.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
+#include <QThreadPool>
 
-DevicesStatusThread::DevicesStatusThread(QObject* receiver, const IVMSDataDEV* device)
-    : m_receiver(receiver), m_reader(device)
+void DevicesStatusInbox::Post(DevicesStatus* status)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_receiver) {
+        delete status;
+        return;
+    }
+    QMetaObject::invokeMethod(m_receiver, "OnUpdateRowStatus", Qt::QueuedConnection,
+                              Q_ARG(DevicesStatus*, status));
+}
+
+void DevicesStatusInbox::Close()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_receiver = nullptr;
+}
+
+DevicesStatusThread::DevicesStatusThread(std::shared_ptr<DevicesStatusInbox> inbox, const IVMSDataDEV* device)
+    : m_inbox(std::move(inbox)), m_reader(device)
 {
     setAutoDelete(true);
 }
@@ -13,15 +32,17 @@ DevicesStatusThread::DevicesStatusThread(QObject* receiver, const IVMSDataDEV* d
 void DevicesStatusThread::run()
 {
     const uint32_t deviceId = m_reader.DeviceId();
-    QObject* receiver = m_receiver.data();
-    if (!receiver)
-        return;
-    // The dialog waits for its pool before it goes, so the receiver outlives this run.
-    m_reader.ReadStatus([receiver, deviceId](std::shared_ptr<const DevicesStatusReading> reading) {
+    const std::shared_ptr<DevicesStatusInbox> inbox = m_inbox;
+    m_reader.ReadStatus([inbox, deviceId](std::shared_ptr<const DevicesStatusReading> reading) {
         auto* status = new DevicesStatus;
         status->deviceId = deviceId;
         status->reading = std::move(reading);
-        QMetaObject::invokeMethod(receiver, "OnUpdateRowStatus", Qt::QueuedConnection,
-                                  Q_ARG(DevicesStatus*, status));
+        inbox->Post(status);
     });
+}
+
+QThreadPool* DevicesStatusThread::Pool()
+{
+    static QThreadPool* const pool = new QThreadPool(QCoreApplication::instance());
+    return pool;
 }

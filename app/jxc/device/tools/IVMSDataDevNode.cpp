@@ -104,7 +104,12 @@ int IVMSDataDevNode::GetIndex() const
 
 QString IVMSDataDevNode::GetName() const
 {
-    return VMSRecordText(m_record.get());
+    // the tree's own kinds only: another record (or none) has no name here
+    const IVMSData* record = m_record.get();
+    const bool named = dynamic_cast<const IVMSDataDEV*>(record) || dynamic_cast<const IVMSDataCHN*>(record) ||
+                       dynamic_cast<const IVMSDataPORT*>(record) ||
+                       dynamic_cast<const IVMSDataIPSCHN*>(record);
+    return named ? VMSRecordText(record) : QString();
 }
 
 int IVMSDataDevNode::GetStatus() const

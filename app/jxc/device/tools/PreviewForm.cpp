@@ -520,6 +520,7 @@ int PreviewForm::StartView(int stream)
     grid->SetStream(stream);
     grid->SetRealStream(stream);
     m_windowGrid = grid;
+    ShowWindowGrid();
     // The worker gets its own copy of what it asks and hands its findings back with its answer.
     auto check = std::make_shared<PreviewDeviceCheck>();
     check->protocol = m_device->GetProtocal();
@@ -596,6 +597,14 @@ void PreviewForm::ApplyCheck(const std::shared_ptr<PreviewDeviceCheck>& check)
     }
     if (m_windowGrid)
         m_windowGrid->SetStreamURL(m_streamAddress);
+    ShowWindowGrid();
+}
+
+void PreviewForm::ShowWindowGrid()
+{
+    // the window keeps a copy: it is given the record again after each change
+    if (ZODUD::VideoGrid* window = VideoWindow(); window && m_windowGrid)
+        window->SetGridData(m_windowGrid.get());
 }
 
 void PreviewForm::OnDeviceOpenReturn(int code)
@@ -681,6 +690,7 @@ void PreviewForm::SwitchStream(int stream)
         m_windowGrid->SetStream(stream);
         m_windowGrid->SetRealStream(stream);
     }
+    ShowWindowGrid();
     if (ZODUD::VideoGrid* window = VideoWindow())
         window->SwitchStream(stream);
     if (!m_keepTitle)

@@ -117,6 +117,8 @@ private:
     QString StreamPassword() const;
     // GUI thread: takes in what the worker of the current view found.
     void ApplyCheck(const std::shared_ptr<PreviewDeviceCheck>& check);
+    // Sets window 0's grid record on the window.
+    void ShowWindowGrid();
 
     RefPtr<IJXCallback> m_settingsCallback;
     RefPtr<IVMSDataPanelGrid> m_windowGrid;

@@ -118,4 +118,19 @@ int PageRight(int pageId, int subId)
         return kNoRight;
     }
 }
+
+bool IsMainViewName(const QString& stored)
+{
+    return stored == QLatin1String(kMainViewName);
+}
+
+QString ShownViewName(const QString& stored, const QString& mainTitle)
+{
+    return IsMainViewName(stored) ? mainTitle : stored;
+}
+
+QString StoredViewName(const QString& stored, const QString& given, const QString& mainTitle)
+{
+    return IsMainViewName(stored) && given == mainTitle ? stored : given;
+}
 } // namespace ControlPanelRules

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace ZODUD {
 class Customization;
 }
@@ -36,4 +38,14 @@ bool IsButtonShown(int pageId, const Switches& switches);
 // The right a page needs, by its own id and, for the settings container, its sub-page id; kNoRight for
 // none. The settings container's device page answers right 1 (right 15 is its fall-back).
 int PageRight(int pageId, int subId);
+
+// The main view is stored under this name and shown by its translated title.
+constexpr const char* kMainViewName = "5109DD2D-5F1E-4CED-81A5-5BF7DA678353";
+bool IsMainViewName(const QString& stored);
+// The text a view's tile and tab show for its stored name.
+QString ShownViewName(const QString& stored, const QString& mainTitle);
+// The name to store for the name the binding dialog gave back after it was offered the shown one: the main
+// view keeps its stored name while the operator leaves its title as offered (the stored name is longer
+// than the dialog takes).
+QString StoredViewName(const QString& stored, const QString& given, const QString& mainTitle);
 } // namespace ControlPanelRules

@@ -63,7 +63,6 @@ constexpr int kTabIconSize = 30;
 constexpr int kNoticeFailure = 1;
 constexpr char kNoticeExtra[] = "#";
 constexpr int kMainRowSpacerIndex = 3;
-constexpr char kMainViewName[] = "5109DD2D-5F1E-4CED-81A5-5BF7DA678353";
 constexpr char kViewIcon[] = ":res/default/image/controlpanel/btn_MainView.png";
 constexpr char kBackground[] = ":res/default/image/controlpanel/panel_background.png";
 constexpr char kBackgroundSheet[] =
@@ -132,11 +131,6 @@ const NavEntry kNavEntries[] = {
      "K0024_RecordManager", 8},
     {&Ui::PageControlPanel::pageAlarmlogseachButton, PageControlPanel::PageLogSearch, "K0031_LogSearch", 6},
 };
-
-bool IsMainViewName(const QString& name)
-{
-    return name == QLatin1String(kMainViewName);
-}
 } // namespace
 
 PageControlPanel* CreateControlPanel()
@@ -301,7 +295,7 @@ void PageControlPanel::Retranslate()
     for (const NavEntry& entry : kNavEntries)
         (m_ui->*entry.button)->setMainText(Translate(entry.textKey));
     for (const auto& view : m_previewButtons) {
-        if (IsMainViewName(view.second->property("viewName").toString()))
+        if (ControlPanelRules::IsMainViewName(view.second->property("viewName").toString()))
             view.second->setMainText(Translate("K0032_MainView"));
     }
 }
@@ -469,7 +463,7 @@ void PageControlPanel::LoadPreviewScreens()
     RefPtr<IVMSDataPreviewScreen> mainView(IVMSDataPreviewScreen::CreateObject());
     mainView->SetUsrID(user->GetID());
     mainView->SetMeta(0);
-    mainView->SetName(QLatin1String(kMainViewName));
+    mainView->SetName(QLatin1String(ControlPanelRules::kMainViewName));
     mainView->SetScreenNo(1);
     // the tile is placed before the main window first shows, not when the store's echo comes back
     if (JXCCreatePreviewScreen(server, mainView.get()) == 0 && mainView->GetID() != 0)
@@ -490,7 +484,7 @@ void PageControlPanel::AddPreViewButton(IVMSData* screen)
     button->setObjectName(QStringLiteral("previewButton%1").arg(screenId));
     button->setButtonID(screenId);
     button->setProperty("viewName", record->GetName());
-    button->setMainText(IsMainViewName(record->GetName()) ? Translate("K0032_MainView") : record->GetName());
+    button->setMainText(ControlPanelRules::ShownViewName(record->GetName(), Translate("K0032_MainView")));
     button->setMinimumSize(kViewButtonSize, kViewButtonSize);
     if (QFile::exists(QLatin1String(kViewIcon)))
         button->setIcon(QIcon(QLatin1String(kViewIcon)));
@@ -516,7 +510,7 @@ void PageControlPanel::AddPreViewButton(IVMSData* screen)
     connect(page, &PagePreview::SignalGroupTreeInit, this, &PageControlPanel::SignalPreviewGroupTreeInit);
     connect(page, &PagePreview::sigOpenPage, this, [this](int id) { OnOpenPage(id, true); });
     if (DevManagerForm* devices = DevicePage())
-        connect(page, &PagePreview::SignalViewUpdate, devices, [devices]() { devices->OnGroupChanged(0); });
+        connect(page, &PagePreview::SignalViewUpdate, devices, &DevManagerForm::OnGroupChanged);
 
     connect(button, &NavigationButton::clicked, this, &PageControlPanel::OnOpenPreview);
     connect(button, &SubPreviewButton::SignalDeletePreview, this, &PageControlPanel::OnDeletePreview);
@@ -623,15 +617,17 @@ void PageControlPanel::OnSetPreviewScreen()
         }
         ++index;
     }
+    // The main view is offered under its title: its stored name is longer than the dialog takes.
+    const QString mainTitle = Translate("K0032_MainView");
     BindScreenWidget dialog(this, row);
-    dialog.SetName(record->GetName());
+    dialog.SetName(ControlPanelRules::ShownViewName(record->GetName(), mainTitle));
     if (dialog.exec(ZODUD::ShowModalWindow) != 1)
         return;
-    const QString name = dialog.GetName();
-    button->setMainText(name);
+    const QString name = ControlPanelRules::StoredViewName(record->GetName(), dialog.GetName(), mainTitle);
+    button->setMainText(ControlPanelRules::ShownViewName(name, mainTitle));
     button->setProperty("viewName", name);
     if (PagePreview* page = m_previewPages.value(screenId))
-        page->SetLabelText(name);
+        page->SetLabelText(button->getText());
     record->SetName(name);
     record->SetScreenNo(dialog.GetScreenNo());
     record->SetScreenName(dialog.GetScreenName());

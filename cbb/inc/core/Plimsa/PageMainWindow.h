@@ -68,6 +68,9 @@ public:
     QLabel* GetLabelDownload() const { return m_lblDownload; }
     // The settings menu's change-password entry; it emits SigPwdModifyTriggered.
     QAction* GetPwdModifyAction() const { return m_actPwdModify; }
+    // The account button (the logged-in user's name) and its menu's entry that runs OnSwitchUer.
+    QToolButton* GetBtnAccount() const { return m_btnAccount; }
+    QAction* GetSwitchUserAction() const { return m_actSwitchUser; }
     void ShowMax(bool maximised);
     bool IsMasked() const { return m_masked; }
     void SetMasked(bool masked) { m_masked = masked; }
@@ -111,7 +114,8 @@ private:
     QToolButton* m_btnDownload;
     QToolButton* m_btnCloud;
     QLabel* m_lblDownload;
-    QLabel* m_lblAccount;
+    QToolButton* m_btnAccount;
+    QAction* m_actSwitchUser;
     QAction* m_actPwdModify;
     QRect m_windowRect;
     bool m_masked = false;

@@ -1,11 +1,16 @@
 #include "support/AdminServerFixture.h"
 
 #include "base/ModifyPassword.h"
+#include "base/ShellText.h"
 #include "shell/AppStyleSheet.h"
 #include "support/TestPaths.h"
 
 #include "Dovrel/IVMSDataUSR.h"
+#include "DUVIdoror/JXCPasswordCheck.h"
 #include "JXBase/RefPtr.h"
+#include "Plimsa/BusyLoading.h"
+#include "Plimsa/ToastLabel.h"
+#include "Plimsa/VMSTranslator.h"
 
 #include <QApplication>
 #include <QImage>
@@ -17,6 +22,8 @@
 #include <utility>
 
 namespace {
+constexpr int kAnswerWaitMs = 30000;
+
 class ModifyPasswordTest : public AdminServerFixture
 {
 protected:
@@ -49,12 +56,30 @@ protected:
             QTest::keyClicks(field.first, field.second);
         }
     }
-    void Confirm()
+    // Clicks Confirm and waits for the server's answer; answers whether the click came back before it (the
+    // server call ran off the GUI thread).
+    bool Confirm()
     {
         QPushButton* confirm = m_dialog->GetButton(ZODUD::FrameLessDialog::ConfirmButton);
-        ASSERT_NE(confirm, nullptr);
+        EXPECT_NE(confirm, nullptr);
+        if (!confirm)
+            return false;
         QTest::mouseClick(confirm, Qt::LeftButton, Qt::NoModifier, confirm->rect().center());
+        const bool pending = ZODUD::BusyLoading::IsBusy(m_dialog.get());
+        EXPECT_TRUE(
+            QTest::qWaitFor([this]() { return !ZODUD::BusyLoading::IsBusy(m_dialog.get()); }, kAnswerWaitMs));
+        return pending;
     }
+    // Whether the toast with that text shows (each text is told at one field of its own).
+    bool ToastShown(const char* text) const
+    {
+        for (auto* toast : m_dialog->findChildren<ZODUD::ToastLabel*>()) {
+            if (toast->text() == VMSTranslator::Text(ShellText(text)) && toast->isVisible())
+                return true;
+        }
+        return false;
+    }
+    void ClearToasts() { qDeleteAll(m_dialog->findChildren<ZODUD::ToastLabel*>()); }
     bool CanLogIn(const QString& password)
     {
         return JXCUserLogin(m_server, QLatin1String(kAdmin), password) == 0;
@@ -69,18 +94,37 @@ TEST_F(ModifyPasswordTest, AWrongOldPasswordIsRefusedByTheServerAndTheDialogStay
 {
     const QString newPassword = QStringLiteral("Other-Pass-2025");
     Fill(QStringLiteral("Wrong-Pass-2024"), newPassword, newPassword);
-    Confirm();
+    EXPECT_TRUE(Confirm()) << "the server call ran on the GUI thread";
     EXPECT_TRUE(m_dialog->isVisible());
+    EXPECT_TRUE(ToastShown("K0060_OldPasswordIsWrong"));
     EXPECT_EQ(m_dialog->GetPasswordEdit()->text(), newPassword);
     EXPECT_TRUE(CanLogIn(QLatin1String(kPassword)));
     EXPECT_FALSE(CanLogIn(newPassword));
+}
+
+// After repeated wrong guesses the server makes the account wait: even the right old password is then told
+// to wait, not that it is wrong, and nothing changes.
+TEST_F(ModifyPasswordTest, GuessesTooOftenAreToldToWait)
+{
+    const QString newPassword = QStringLiteral("Other-Pass-2025");
+    for (int i = 0; i < 3; ++i) {
+        Fill(QStringLiteral("Guess-Pass-%1").arg(i), newPassword, newPassword);
+        Confirm();
+    }
+    ClearToasts();
+    Fill(QLatin1String(kPassword), newPassword, newPassword);
+    Confirm();
+    EXPECT_TRUE(m_dialog->isVisible());
+    EXPECT_TRUE(ToastShown("K0055_TooManyAttempts"));
+    EXPECT_FALSE(ToastShown("K0060_OldPasswordIsWrong"));
+    EXPECT_EQ(JXCVerifyPassword(m_server, QLatin1String(kAdmin), newPassword), JXC_ERR_LOGIN_WAIT);
 }
 
 TEST_F(ModifyPasswordTest, TheRightOldPasswordChangesItOnTheServer)
 {
     const QString newPassword = QStringLiteral("Other-Pass-2025");
     Fill(QLatin1String(kPassword), newPassword, newPassword);
-    Confirm();
+    EXPECT_TRUE(Confirm()) << "the server call ran on the GUI thread";
     EXPECT_FALSE(m_dialog->isVisible());
     EXPECT_EQ(m_dialog->getErrorCode(), 0);
     EXPECT_TRUE(CanLogIn(newPassword));
@@ -94,16 +138,20 @@ TEST_F(ModifyPasswordTest, LocalChecksStopBeforeTheServer)
         const char* oldPassword;
         const char* password;
         const char* confirm;
+        const char* toast;
     } cases[] = {
-        {"", "Other-Pass-2025", "Other-Pass-2025"},        // old password missing
-        {kPassword, "a", "a"},                             // breaks the rule
-        {kPassword, "Other-Pass-2025", "Other-Pass-2026"}, // confirmation differs
-        {kPassword, kPassword, kPassword},                 // same as the old one
+        {"", "Other-Pass-2025", "Other-Pass-2025", "K0060_OldPasswordIsWrong"},
+        {kPassword, "a", "a", "K0053_PasswordRuleDesc"},
+        {kPassword, "Other-Pass-2025", "Other-Pass-2026", "K0056_PasswordIsNotMatched"},
+        {kPassword, kPassword, kPassword, "K6933_PwdSame"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.toast);
+        ClearToasts();
         Fill(QLatin1String(c.oldPassword), QLatin1String(c.password), QLatin1String(c.confirm));
-        Confirm();
-        EXPECT_TRUE(m_dialog->isVisible()) << c.password;
+        EXPECT_FALSE(Confirm()) << "a local check asked the server";
+        EXPECT_TRUE(m_dialog->isVisible());
+        EXPECT_TRUE(ToastShown(c.toast));
     }
     EXPECT_TRUE(CanLogIn(QLatin1String(kPassword)));
 }

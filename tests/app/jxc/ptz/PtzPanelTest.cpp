@@ -19,8 +19,10 @@
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/VMSPermWidget.h"
+#include "Plimsa/VideoGrid.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -34,6 +36,8 @@ const QString kDevicePassword = QStringLiteral("device-secret");
 constexpr int kPresetRows = 40;
 // Two reads that a silent camera leaves to their time-outs.
 constexpr int kSilentReadMs = 20000;
+// far below a command's time-out (5 s), far above what the panel's going takes on a loaded machine
+constexpr int kPanelGoneWithinMs = 2000;
 } // namespace
 
 class PtzPanelTest : public GroupFixture
@@ -68,14 +72,16 @@ protected:
         m_panel->SetControlPanelShown(true);
         m_panel->resize(313, 763);
         m_panel->show();
-        // every test starts with the head at zero
-        m_panel->OnSelectGridViewChanged(m_view.get(), 0, nullptr, m_device.get());
+        // every test starts with the head at zero, on a window of the library's panel
+        m_window = std::make_unique<ZODUD::VideoGrid>(0);
+        m_panel->OnSelectGridViewChanged(m_view.get(), 0, m_window.get(), m_device.get());
         ASSERT_TRUE(WaitFor([this] { return m_panel->PresetModel()->GetRowCount() == kPresetRows; }));
         ASSERT_TRUE(m_panel->GetManager()->PtzControl(10, 0, 33, 0, false, QString(), nullptr, false));
     }
     void TearDown() override
     {
         m_panel.reset();
+        m_window.reset();
         GroupFixture::TearDown();
     }
 
@@ -101,6 +107,7 @@ protected:
     RefPtr<IVMSDataDEV> m_device;
     uint32_t m_channelId = 0;
     RefPtr<IVMSDataPRE> m_view;
+    std::unique_ptr<ZODUD::VideoGrid> m_window;
     std::unique_ptr<PTZWidget> m_panel;
 };
 std::unique_ptr<DevsimLauncher> PtzPanelTest::s_sim;
@@ -221,7 +228,7 @@ TEST_F(PtzPanelTest, APresetStoreQueuedBeforeAnotherWindowIsSelectedStaysWithIts
     ASSERT_TRUE(WaitFor([this] { return m_panel->GetController()->Pending(m_channelId) > 0; }));
     ASSERT_TRUE(s_sim->WaitOnline(5000));
     // the other window is bound and read while the store still waits
-    m_panel->OnSelectGridViewChanged(m_view.get(), 1, nullptr, m_device.get());
+    m_panel->OnSelectGridViewChanged(m_view.get(), 1, m_window.get(), m_device.get());
     ASSERT_TRUE(WaitFor([this] { return m_panel->PresetModel()->GetRowCount() == kPresetRows; }));
     ASSERT_TRUE(
         WaitFor([this] { return m_panel->GetController()->Pending(m_channelId) == 0; }, kSilentReadMs));
@@ -236,8 +243,9 @@ TEST_F(PtzPanelTest, APresetStoreQueuedBeforeAnotherWindowIsSelectedStaysWithIts
     EXPECT_FALSE(m_panel->PresetModel()->IsConfiguredRow(kRow));
 }
 
-// A camera that answers its presets but not its tours still shows its presets, line scan and patrols, and
-// its iris buttons follow its abilities; the stored preset is called from its row's icon.
+// A camera that answers its presets but not its tours still shows its presets and line scan, and its iris
+// buttons follow its abilities; without a tour configuration it lists no patrols and takes no tour preset;
+// the stored preset is called from its row's icon.
 TEST_F(PtzPanelTest, ACameraWhoseToursCannotBeReadStillShowsItsOtherLists)
 {
     QPushButton* right = Form()->m_btnPTZRight;
@@ -262,7 +270,7 @@ TEST_F(PtzPanelTest, ACameraWhoseToursCannotBeReadStillShowsItsOtherLists)
     EXPECT_EQ(m_panel->PresetModel()->index(4, 1).data().toString(), QStringLiteral("Preset5"));
     EXPECT_EQ(m_panel->TourModel()->GetRowCount(), 0);
     EXPECT_EQ(m_panel->LineScanModel()->GetRowCount(), 1);
-    EXPECT_EQ(m_panel->PatrolModel()->GetRowCount(), 4);
+    EXPECT_EQ(m_panel->PatrolModel()->GetRowCount(), 0);
     EXPECT_TRUE(Form()->m_btnApertureIn->isEnabled());
 
     ASSERT_TRUE(m_panel->GetManager()->PtzControl(10, 0, 33, 0, false, QString(), nullptr, false));
@@ -280,7 +288,7 @@ TEST_F(PtzPanelTest, AWindowWithoutAStreamLeavesThePanelDisabledAndEmpty)
     grid->SetDevID(m_device->GetID());
     grid->SetChanID(m_channelId);
     empty->AddGrid(grid.get());
-    m_panel->OnSelectGridViewChanged(empty.get(), 1, nullptr, m_device.get());
+    m_panel->OnSelectGridViewChanged(empty.get(), 1, m_window.get(), m_device.get());
     EXPECT_FALSE(m_panel->isEnabled());
     EXPECT_EQ(m_panel->PresetModel()->GetRowCount(), 0);
     EXPECT_EQ(m_panel->GetBoundIndex(), -1);
@@ -315,6 +323,26 @@ TEST_F(PtzPanelTest, TheFocusModeIsSentWhenChosenAndAnAutoModeReadIsWrittenBackO
 
 // The manager's thread only hands a ready connection to the panel: the lists are read on the channel's
 // command thread, so a silent camera holds up neither that thread nor the GUI, and the answer is shown.
+// The live page goes while a pad command waits on a silent camera: the panel goes at once, and the command
+// keeps what it uses (the manager) until it has ended on its own thread.
+TEST_F(PtzPanelTest, ThePanelGoesAtOnceWhileACommandWaitsOnASilentCamera)
+{
+    ASSERT_TRUE(s_sim->SetOffline(true));
+    QPushButton* up = Form()->m_btnPTZUp;
+    QTest::mousePress(up, Qt::LeftButton, Qt::NoModifier, up->rect().center());
+    ASSERT_TRUE(WaitFor([this] { return m_panel->GetController()->Pending(m_channelId) > 0; }));
+    QTest::qWait(100); // the command is under way, waiting on the camera
+    const std::weak_ptr<IPTZManager> manager = m_panel->WatchManager();
+
+    QElapsedTimer closing;
+    closing.start();
+    m_panel.reset();
+    EXPECT_LT(closing.elapsed(), kPanelGoneWithinMs) << "the panel waited for the camera";
+    EXPECT_FALSE(manager.expired()) << "the running command lost its manager";
+    ASSERT_TRUE(s_sim->SetOffline(false));
+    EXPECT_TRUE(WaitFor([&manager] { return manager.expired(); }, kSilentReadMs));
+}
+
 TEST_F(PtzPanelTest, AReadyConnectionIsReadOnTheCommandThreadWhileTheGuiRuns)
 {
     IPTZManager* manager = m_panel->GetManager();

@@ -171,15 +171,17 @@ TEST(SettingsFlowTest, PictureFolderPopupAndConfigurationRoundTripInTheRealClien
     // Help from the settings menu: the help centre, its help section hidden.
     EXPECT_FALSE(FindLine(lines, QStringLiteral("settingsflow help centre shown=1 help-section=0")).isEmpty())
         << all.toStdString();
-    // Switch user and Exit in the settings menu; Exit asks before the client goes.
+    // The settings menu: the frame's password entry, then System, Tool, Help, Licenses and About; closing
+    // the client asks before it goes.
     EXPECT_FALSE(
-        FindLine(lines, QStringLiteral("settingsflow menu switch-user=[Switch user] exit=[Exit]")).isEmpty())
+        FindLine(lines, QStringLiteral("settingsflow menu entries=[Modify password|System|Tools|Help|"
+                                       "Licenses|About]"))
+            .isEmpty())
         << all.toStdString();
-    const int menuLine =
-        lines.indexOf(QRegularExpression(QStringLiteral(".*settingsflow menu switch-user=.*")));
+    const int menuLine = lines.indexOf(QRegularExpression(QStringLiteral(".*settingsflow menu entries=.*")));
     ASSERT_GE(menuLine, 0) << all.toStdString();
     EXPECT_GT(lines.indexOf(QRegularExpression(QStringLiteral(".*logout-dialog.*")), menuLine), menuLine)
-        << "Exit asks before the client goes\n"
+        << "closing asks before the client goes\n"
         << all.toStdString();
     EXPECT_TRUE(lines.filter(QStringLiteral("settingsflow stuck")).isEmpty()) << all.toStdString();
     EXPECT_FALSE(all.contains(sim.password()));

@@ -4,6 +4,7 @@
 #include "device/maintenance/ModifyIPForm.h"
 #include "device/maintenance/NetModifyPacket.h"
 
+#include "support/GuiGapClock.h"
 #include "support/TempDataDir.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -16,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -29,12 +31,14 @@
 
 namespace {
 constexpr int kRebootTimeoutMs = 10000;
+constexpr int kDecidedMs = 15000;
+constexpr int kSilentWaitMs = 1500;
 
 // Where a fake device's answer comes from.
-enum class ReplyFrom { SamePort, OtherPort, OtherAddress };
+enum class ReplyFrom { SamePort, OtherPort, OtherAddress, Nowhere };
 
 // A device on loopback that answers one network-modify request, from its own port, from another port of
-// its address, or from another address (127.0.0.2).
+// its address, or from another address (127.0.0.2), or takes it and answers nothing.
 class FakeDevice
 {
 public:
@@ -64,6 +68,8 @@ public:
             if (size != NetModifyPacket::kSize)
                 return;
             m_received = true;
+            if (from == ReplyFrom::Nowhere)
+                return;
             buffer[NetModifyPacket::kTypeOffset] = 1;
             buffer[NetModifyPacket::kResultOffset] = 1;
             ::sendto(from == ReplyFrom::SamePort ? m_socket : m_other, buffer, static_cast<size_t>(size), 0,
@@ -144,6 +150,25 @@ protected:
         Find<ZODUD::IPEditWidget>(form, "edtGateway")->setText(gateway);
     }
 
+    // Confirms by mouse, as the operator does, and waits until the change is decided; answers whether the
+    // click came back before that (the device's reply is not waited for on the GUI thread).
+    static bool Confirm(ModifyIPForm& form)
+    {
+        form.show();
+        // the form's own button: the frame's hidden one carries the same name
+        QPushButton* confirm = nullptr;
+        for (QPushButton* button : form.findChildren<QPushButton*>(QStringLiteral("btnConfirm")))
+            if (button->isVisible())
+                confirm = button;
+        EXPECT_NE(confirm, nullptr);
+        if (!confirm)
+            return false;
+        QTest::mouseClick(confirm, Qt::LeftButton, Qt::NoModifier, confirm->rect().center());
+        const bool pending = ZODUD::BusyLoading::IsBusy(&form);
+        EXPECT_TRUE(QTest::qWaitFor([&form] { return !ZODUD::BusyLoading::IsBusy(&form); }, kDecidedMs));
+        return pending;
+    }
+
     QString LastNotice() const
     {
         return m_notices->isEmpty() ? QString() : m_notices->last().at(1).toString();
@@ -184,7 +209,7 @@ TEST_F(ModifyIPFormTest, SearchedDeviceTakesTheNewAddressOnLoopback)
                          newGateway = fresh->GetGateway(0);
                      });
     QSignalSpy accepted(&form, &ModifyIPForm::accepted);
-    form.OnModifyNetParam();
+    EXPECT_TRUE(Confirm(form)) << "the device's reply was waited for on the GUI thread";
     EXPECT_EQ(LastNotice(), VMSTranslator::Text(QStringLiteral("K0489_NetCfgSucess")));
     EXPECT_EQ(accepted.size(), 1);
     EXPECT_EQ(updates, 1);
@@ -206,7 +231,7 @@ TEST_F(ModifyIPFormTest, WrongPasswordIsRefusedByTheDevice)
     form.OnDelayLoading();
     Fill(form, QStringLiteral("not-it"), QStringLiteral("255.0.0.0"), QStringLiteral("127.0.0.1"));
     QSignalSpy accepted(&form, &ModifyIPForm::accepted);
-    form.OnModifyNetParam();
+    Confirm(form);
     EXPECT_EQ(accepted.size(), 0);
     EXPECT_TRUE(LastNotice().endsWith(QStringLiteral(",code=-1"))) << qPrintable(LastNotice());
 }
@@ -220,13 +245,13 @@ TEST_F(ModifyIPFormTest, PasswordLongerThanTheFieldIsNotSent)
     form.SetSearchDevice(searched.get());
     form.OnDelayLoading();
     Fill(form, QString(97, QLatin1Char('x')), QStringLiteral("255.0.0.0"), QStringLiteral("127.0.0.1"));
-    form.OnModifyNetParam();
+    Confirm(form);
     EXPECT_FALSE(device.Received());
     EXPECT_TRUE(LastNotice().endsWith(QStringLiteral(",code=%1").arg(NetModifyPacket::kErrTooLong)));
     // Lets the fake device's wait end.
     UseLoopback(device.Port(), 200);
     Fill(form, QStringLiteral("short"), QStringLiteral("255.0.0.0"), QStringLiteral("127.0.0.1"));
-    form.OnModifyNetParam();
+    Confirm(form);
     EXPECT_TRUE(device.Received());
 }
 
@@ -246,9 +271,30 @@ TEST_F(ModifyIPFormTest, ReplyCountsFromAnyPortOfTheDeviceAddressOnly)
         form.OnDelayLoading();
         Fill(form, QStringLiteral("secret"), QStringLiteral("255.0.0.0"), QStringLiteral("127.0.0.1"));
         QSignalSpy accepted(&form, &ModifyIPForm::accepted);
-        form.OnModifyNetParam();
+        Confirm(form);
         EXPECT_EQ(accepted.size(), c.counts ? 1 : 0) << int(c.from);
     }
+}
+
+// A searched device that takes the request and answers nothing: the client keeps running for the whole wait
+// for its reply, which then ends as a failure.
+TEST_F(ModifyIPFormTest, ASilentSearchedDeviceHoldsUpNothing)
+{
+    FakeDevice device(ReplyFrom::Nowhere);
+    UseLoopback(device.Port(), kSilentWaitMs);
+    RefPtr<IVMSDataDEVSrh> searched = Searched(0);
+    ModifyIPForm form;
+    form.SetSearchDevice(searched.get());
+    form.OnDelayLoading();
+    Fill(form, QStringLiteral("secret"), QStringLiteral("255.0.0.0"), QStringLiteral("127.0.0.1"));
+    QSignalSpy accepted(&form, &ModifyIPForm::accepted);
+    GuiGapClock gaps;
+    EXPECT_TRUE(Confirm(form));
+    EXPECT_TRUE(device.Received());
+    EXPECT_LT(gaps.Longest(), kSilentWaitMs / 2) << "the GUI thread waited for the reply";
+    EXPECT_EQ(accepted.size(), 0);
+    EXPECT_TRUE(LastNotice().endsWith(QStringLiteral(",code=%1").arg(ModifyIPForm::kErrNoReply)))
+        << qPrintable(LastNotice());
 }
 
 TEST_F(ModifyIPFormTest, MaskAndGatewayAreCheckedBeforeSending)
@@ -274,7 +320,7 @@ TEST_F(ModifyIPFormTest, MaskAndGatewayAreCheckedBeforeSending)
         form.OnDelayLoading();
         Find<ZODUD::IPEditWidget>(form, "edtIPAddr")->setText(QLatin1String(c.ip));
         Fill(form, QStringLiteral("secret"), QLatin1String(c.mask), QLatin1String(c.gateway));
-        form.OnModifyNetParam();
+        Confirm(form);
         EXPECT_EQ(LastNotice(), VMSTranslator::Text(QLatin1String(c.notice))) << c.mask << " " << c.gateway;
     }
     EXPECT_FALSE(device.Received());
@@ -284,7 +330,7 @@ TEST_F(ModifyIPFormTest, MaskAndGatewayAreCheckedBeforeSending)
     form.SetSearchDevice(searched.get());
     form.OnDelayLoading();
     Fill(form, QStringLiteral("secret"), QStringLiteral("255.0.0.0"), QStringLiteral("127.0.0.1"));
-    form.OnModifyNetParam();
+    Confirm(form);
     EXPECT_TRUE(device.Received());
 }
 

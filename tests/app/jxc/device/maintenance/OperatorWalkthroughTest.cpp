@@ -141,7 +141,8 @@ TEST_F(OperatorWalkthroughTest, UpgradeReaddressActivateAndConfigure)
     SaveScreenshot(&modify, QStringLiteral("maint-3-modify-address"));
     QSignalSpy modified(&modify, &ModifyIPForm::accepted);
     QTest::mouseClick(modify.findChild<QPushButton*>(QStringLiteral("btnConfirm")), Qt::LeftButton);
-    EXPECT_EQ(modified.size(), 1);
+    // the device's reply is polled while the client runs on
+    EXPECT_TRUE(QTest::qWaitFor([&modified] { return modified.size() == 1; }, 10000));
 
     // 3. A new device that is not activated yet gets its first password.
     DevsimLauncher fresh({QStringLiteral("--inactive")});

@@ -170,9 +170,9 @@ TEST_F(UpgradeDialogTest, CloudTabShowsTheVersionTheDeviceReports)
     EXPECT_EQ(device->GetUpgState(), 1);
 }
 
-// Opening the cloud tab asks the device; one that cannot be opened names no version, so Upgrade warns and
-// starts nothing.
-TEST_F(UpgradeDialogTest, ADeviceThatCannotBeAskedForItsCloudVersionIsNotUpgraded)
+// Opening the cloud tab asks the device; one that cannot be opened is told and its label keeps what it
+// showed, so Upgrade starts the cloud upgrade, whose failure the device's row then shows.
+TEST_F(UpgradeDialogTest, ADeviceThatCannotBeAskedForItsCloudVersionKeepsItsLabel)
 {
     JXCUpdaterManager manager;
     UpgradeDialog dialog(&manager);
@@ -185,15 +185,18 @@ TEST_F(UpgradeDialogTest, ADeviceThatCannotBeAskedForItsCloudVersionIsNotUpgrade
     ClickTab(dialog, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return notices.size() == 1; }));
     EXPECT_EQ(notices[0][1].toString(), VMSTranslator::Text(QStringLiteral("K0492_NetCfgBadDevice")));
-    EXPECT_TRUE(Find<QLabel>(dialog, "lblCloudVer")->text().isEmpty());
+    EXPECT_EQ(Find<QLabel>(dialog, "lblCloudVer")->text(), QStringLiteral("---"));
 
     QSignalSpy accepted(&dialog, &UpgradeDialog::accepted);
-    QTest::mouseClick(Find<QPushButton>(dialog, "btnUpgrade"), Qt::LeftButton);
-    ASSERT_EQ(notices.size(), 2);
-    EXPECT_EQ(notices[1][1].toString(), VMSTranslator::Text(QStringLiteral("K8664_NoUpgradeFiles")));
-    EXPECT_EQ(accepted.size(), 0);
-    EXPECT_EQ(dialog.DeviceCount(), 1);
-    EXPECT_FALSE(manager.IsUpgrading(device.get()));
+    auto* upgrade = Find<QPushButton>(dialog, "btnUpgrade");
+    ASSERT_TRUE(upgrade->isEnabled());
+    QTest::mouseClick(upgrade, Qt::LeftButton);
+    EXPECT_EQ(notices.size(), 1);
+    EXPECT_EQ(accepted.size(), 1);
+    EXPECT_EQ(dialog.DeviceCount(), 0);
+    // the device's log-in is refused: the start fails and the device shows it
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !manager.IsUpgrading(device.get()); }, kUpgradeTimeoutMs));
+    EXPECT_EQ(device->GetUpgState(), VMS_UPG_START_FAILED);
 }
 
 // A device that reports no newer firmware in the cloud leaves the version empty: Upgrade warns that there is

@@ -10,6 +10,7 @@
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataPORT.h"
 #include "Dovrel/IVMSList.h"
+#include "Dovrel/VMSObjectType.h"
 #include "Plimsa/DevTreeDragMsg.h"
 #include "support/ServerEventFeed.h"
 
@@ -230,6 +231,35 @@ TEST_F(DeviceChanWidgetTest, ServersStayOutWhenTheirRecordChanges)
     ASSERT_EQ(JXCUpdateDev(m_server, camera.get()), 0);
     QTRY_COMPARE_WITH_TIMEOUT(Row(tree, 1).data().toString(), QStringLiteral("Cam renamed"), kWaitMs);
     EXPECT_EQ(tree->model()->rowCount(), 2);
+
+    // A record whose channel count changes is built again at the end, a recorder as any other device.
+    for (int i = 0; i < all->GetCount(); ++i) {
+        auto* device = static_cast<IVMSDataDEV*>(all->At(i));
+        if (device->GetType() != VMS_DEV_RECORD_SERVER)
+            continue;
+        RefPtr<IVMSDataDEV> stored(IVMSDataDEV::CreateObject());
+        ASSERT_EQ(JXCGetDev(m_server, device->GetID(), stored.get()), 0);
+        RefPtr<IVMSDataDEV> grown(static_cast<IVMSDataDEV*>(stored->Clone()));
+        grown->SetChanNumber(stored->GetChanNumber() + 1);
+        ASSERT_EQ(JXCUpdateDev(m_server, grown.get()), 0);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(tree->model()->rowCount(), 3, kWaitMs);
+    EXPECT_EQ(Row(tree, 2).data().toString(), QStringLiteral("Recorder renamed"));
+}
+
+TEST(DeviceTreeNode, OnlyTheTreesKindsHaveANameOfTheirOwn)
+{
+    RefPtr<IVMSDataDevNode> node(IVMSDataDevNode::NewDevNode());
+    EXPECT_TRUE(node->GetName().isEmpty());
+    RefPtr<IVMSDataCHN> channel(IVMSDataCHN::CreateObject());
+    channel->SetChnName(QStringLiteral("Gate"));
+    node->SetData(channel.get());
+    EXPECT_EQ(node->GetName(), QStringLiteral("Gate"));
+    // an account: no kind of this tree
+    RefPtr<IVMSData> other(VMSCreateObject(VMS_OBJ_USR));
+    ASSERT_TRUE(other);
+    node->SetData(other.get());
+    EXPECT_TRUE(node->GetName().isEmpty());
 }
 
 TEST(DeviceTreeNode, InsertPositionKeepsIndexOrder)

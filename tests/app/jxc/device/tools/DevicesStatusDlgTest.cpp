@@ -7,14 +7,19 @@
 #include "Plimsa/VMSDelegate.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
 
+#include <memory>
+
 namespace {
 constexpr int kReadingMs = 20000;
+// far below the device's time-outs, far above what closing takes on a loaded machine
+constexpr int kClosedWithinMs = 2000;
 
 QString Text(QStandardItemModel* model, int row, int column)
 {
@@ -117,6 +122,35 @@ TEST_F(DevicesStatusDlgTest, UnreachableDeviceKeepsItsPlaceholders)
     EXPECT_EQ(Text(dialog.Model(), 0, DevicesStatusDlg::ColUsers), QStringLiteral("--"));
     EXPECT_EQ(
         dialog.Model()->item(0, DevicesStatusDlg::ColNetwork)->data(DevicesStatusDlg::kDataRole).toInt(), 0);
+}
+
+// Cancel while a device is read that answers nothing: the dialog goes at once (the page runs it on its stack,
+// so a wait here froze the whole client for the device's time-outs); the reading ends on its own later.
+TEST_F(DevicesStatusDlgTest, CancelWhileASilentDeviceIsReadDoesNotWait)
+{
+    RefPtr<IVMSDataDEV> device = AddDevsimDevice(0);
+    ASSERT_TRUE(s_devsim->SetOffline(true, 0, 0));
+    RefPtr<IVMSList> devices(IVMSList::CreateObject());
+    devices->Add(device.get());
+    auto dialog = std::make_unique<DevicesStatusDlg>();
+    ASSERT_EQ(dialog->SetDevices(devices.get()), 1);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    QTest::qWait(200); // the reading is under way, waiting on the device
+    ASSERT_FALSE(DevicesStatusDlg::WaitForReadings(0));
+
+    QElapsedTimer closing;
+    closing.start();
+    auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("btnCancel"));
+    ASSERT_TRUE(cancel);
+    QTest::mouseClick(cancel, Qt::LeftButton, Qt::NoModifier, cancel->rect().center());
+    EXPECT_FALSE(dialog->isVisible());
+    dialog.reset();
+    EXPECT_LT(closing.elapsed(), kClosedWithinMs);
+
+    ASSERT_TRUE(s_devsim->SetOffline(false, 0, 0));
+    EXPECT_TRUE(DevicesStatusDlg::WaitForReadings(kReadingMs));
+    QCoreApplication::processEvents();
 }
 
 TEST_F(DevicesStatusDlgTest, RefreshTimerFollowsTheCheckBox)

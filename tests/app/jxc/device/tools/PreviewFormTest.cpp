@@ -145,6 +145,12 @@ TEST_F(PreviewFormTest, PlaysChannelOneAndSwitchesStream)
     EXPECT_TRUE(form.StreamAddress().contains(QLatin1String("idc=1&ids=2")));
     EXPECT_TRUE(form.GetTitle().contains(QLatin1String("&ids=2")));
     EXPECT_EQ(window->GetStream(), 2);
+    // the window holds what it plays: channel 1's record on the sub stream
+    const IVMSDataPanelGrid* shown = window->GetGridData();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->GetChanIndex(), 1);
+    EXPECT_EQ(shown->GetStream(), 2);
+    EXPECT_EQ(shown->GetDevID(), device->GetID());
     ASSERT_TRUE(WaitForPicture(window, QSize(640, 360)));
     SaveScreenshot(&form, QStringLiteral("preview-sub"));
 

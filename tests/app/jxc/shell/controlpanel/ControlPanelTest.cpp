@@ -103,6 +103,31 @@ TEST(ControlPanelRules, PageRights)
         EXPECT_EQ(ControlPanelRules::PageRight(c.page, c.sub), c.right) << c.page << "/" << c.sub;
 }
 
+TEST(ControlPanelRules, MainViewNames)
+{
+    const QString main = QLatin1String(ControlPanelRules::kMainViewName);
+    const QString title = QStringLiteral("Main view");
+    struct Case
+    {
+        QString stored;
+        QString given;
+        QString shown;
+        QString kept;
+    };
+    const Case cases[] = {
+        {main, title, title, main},                    // left as offered: still the main view
+        {main, QStringLiteral("Hall"), title, "Hall"}, // renamed: an ordinary view from now on
+        {"Hall", title, "Hall", title},                // only the main view is taken back
+        {"Hall", QStringLiteral("Gate"), "Hall", "Gate"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString() + " / " + c.given.toStdString());
+        EXPECT_EQ(ControlPanelRules::ShownViewName(c.stored, title), c.shown);
+        EXPECT_EQ(ControlPanelRules::StoredViewName(c.stored, c.given, title), c.kept);
+    }
+    EXPECT_GT(main.size(), 32) << "the stored name fits the binding dialog: no title needed";
+}
+
 TEST(ControlPanelRules, ButtonsBySwitches)
 {
     ControlPanelRules::Switches none;

@@ -250,6 +250,51 @@ TEST_F(PreviewViews, AddRenameAndDeleteFollowTheServer)
     EXPECT_NE(JXCGetPreviewScreen(m_server, lobby, stored.get()), JXC_OK);
 }
 
+// The main view is offered under its title, which the dialog takes: confirmed as offered it moves to the
+// chosen screen and keeps its stored name and title; renamed, it becomes an ordinary view.
+TEST_F(PreviewViews, TheMainViewIsReboundUnderItsTitle)
+{
+    ASSERT_TRUE(WaitForViews(1));
+    const QString mainTitle = QCoreApplication::translate("PageControlPanel", "K0032_MainView");
+    const int id = ViewIdNamed(mainTitle);
+    ASSERT_GT(id, 0);
+    RefPtr<IVMSDataPreviewScreen> stored(IVMSDataPreviewScreen::CreateObject());
+    ASSERT_EQ(JXCGetPreviewScreen(m_server, id, stored.get()), JXC_OK);
+    const QString storedName = stored->GetName();
+    // the screen the view is not bound to yet
+    stored->SetScreenName(QStringLiteral("elsewhere"));
+    ASSERT_EQ(JXCUpdatePreviewScreen(m_server, stored.get()), JXC_OK);
+
+    QString offered;
+    bool accepted = false;
+    QTimer::singleShot(20, [&offered, &accepted]() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<BindScreenWidget*>(widget);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            offered = dialog->GetNameEdit()->text();
+            QTest::mouseClick(dialog->GetConfirmButton(), Qt::LeftButton);
+            accepted = !dialog->isVisible();
+            ZODUD::FrameLessDialog::RejectAllDialog();
+        }
+    });
+    Trigger(id, "actRenameView");
+    EXPECT_EQ(offered, mainTitle);
+    EXPECT_TRUE(accepted) << "the dialog refused the name it offered";
+    ASSERT_EQ(JXCGetPreviewScreen(m_server, id, stored.get()), JXC_OK);
+    EXPECT_EQ(stored->GetName(), storedName);
+    EXPECT_EQ(stored->GetScreenName(),
+              ZODUD::PageMainWindow::GetScreenMgr()->GetScreens().begin()->second.name);
+    EXPECT_EQ(m_panel->GetPreviewButton(id)->getText(), mainTitle);
+    EXPECT_EQ(m_panel->GetPreviewPage(0)->title(), mainTitle);
+
+    AnswerBindDialog(QStringLiteral("Front desk"));
+    Trigger(id, "actRenameView");
+    ASSERT_EQ(JXCGetPreviewScreen(m_server, id, stored.get()), JXC_OK);
+    EXPECT_EQ(stored->GetName(), QStringLiteral("Front desk"));
+    EXPECT_EQ(m_panel->GetPreviewButton(id)->getText(), QStringLiteral("Front desk"));
+}
+
 TEST_F(PreviewViews, AddIsRefusedWithFourViews)
 {
     ASSERT_TRUE(WaitForViews(1));

@@ -1,6 +1,8 @@
 // The client program with a test hook: it answers message boxes, drives the log-in dialog and the main
 // window as an operator would, and writes what it saw into a log. Built only for the whole-program tests.
-// VMS_TEST_HOOK: comma list of login=create|cancel, open=<id>+<id>, main=close|restart-once|wait,
+// VMS_TEST_HOOK: comma list of login=create|cancel, open=<id>+<id>, main=close|restart-once|wait|switch
+// (switch: the user switch by mouse from the account button's menu; the log-in dialog of the restarted
+// client is cancelled),
 // loading=close|restart-once (asked from inside the account page's first-data handler, while its splash
 // text shows), shot=<png path>, answers=<yes|no>+... (message boxes), logout=<steps>+... (one entry per exit
 // dialog, steps yes|no|wrong|right joined by "."), verify=1 (exit asks for the password), pwd=1
@@ -117,7 +119,9 @@
 #include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/PageControlPanel.h"
 #include "Plimsa/NavigationButton.h"
+#include "support/WidgetClicks.h"
 
+#include "Plimsa/BusyLoading.h"
 #include "Plimsa/CLoginDlg.h"
 #include "Plimsa/CLogout.h"
 #include "Plimsa/JXCConfiguration.h"
@@ -130,14 +134,17 @@
 #include <QLabel>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 #include <csignal>
@@ -168,6 +175,8 @@ namespace {
 constexpr int kPollMs = 100;
 constexpr int kPasswordLength = 20;
 constexpr int kLoginPolls = 50;
+constexpr int kBeatMs = 50;
+constexpr int kAnswerWaitMs = 30000;
 const char kAccountsLoading[] = "Loading Account management";
 const int kFeaturePages[] = {1, 107, 104, 205, 106, 103, 115, 116, 117, 110, 112, 113, 114};
 
@@ -233,11 +242,23 @@ public:
             return false;
         if (auto* logout = qobject_cast<CLogout*>(watched)) {
             QTimer::singleShot(0, logout, [this, logout]() { DriveLogout(logout); });
+        } else if (auto* splash = qobject_cast<JXCSplash*>(watched);
+                   splash && dynamic_cast<VMSMainWindow*>(splash->parentWidget())) {
+            // the user switch's own splash: from here on the client waits for its log-out to settle
+            Log(QStringLiteral("switch-splash"));
+            m_beatsAtSwitchSplash = m_beats;
         } else if (auto* modify = qobject_cast<ModifyPassword*>(watched)) {
             QTimer::singleShot(0, modify, [modify]() {
                 Log(QStringLiteral("modify-password-dialog user=[%1]")
                         .arg(modify->findChild<QLabel*>(QStringLiteral("labelUsernameValue"))->text()));
                 QTest::mouseClick(modify->GetButton(ZODUD::FrameLessDialog::CancelButton), Qt::LeftButton);
+            });
+        } else if (auto* login = qobject_cast<CLoginDlg*>(watched);
+                   login && Option(QStringLiteral("main")) == QLatin1String("switch") &&
+                   QFile::exists(DataFile("switched"))) {
+            Log(QStringLiteral("login-dialog after-switch"));
+            QTimer::singleShot(0, login, [login]() {
+                QTest::mouseClick(login->GetButton(ZODUD::FrameLessDialog::CancelButton), Qt::LeftButton);
             });
         } else if (auto* login = qobject_cast<CLoginDlg*>(watched)) {
             Log(QStringLiteral("login-dialog"));
@@ -291,8 +312,14 @@ private:
                                                                 : s_password + QStringLiteral("x"));
             }
             QTest::mouseClick(logout->GetButton(ZODUD::FrameLessDialog::ConfirmButton), Qt::LeftButton);
-            Log(QStringLiteral("logout-step %1 open=%2 error=[%3]")
+            // A password check runs off the GUI thread: the click comes back before its answer.
+            const bool pending = ZODUD::BusyLoading::IsBusy(logout);
+            const bool answered =
+                QTest::qWaitFor([logout]() { return !ZODUD::BusyLoading::IsBusy(logout); }, kAnswerWaitMs);
+            Log(QStringLiteral("logout-step %1 pending=%2%3 open=%4 error=[%5]")
                     .arg(step)
+                    .arg(pending ? 1 : 0)
+                    .arg(answered ? QString() : QStringLiteral(" unanswered"))
                     .arg(logout->isVisible() ? 1 : 0)
                     .arg(logout->GetErrorText()));
         }
@@ -553,6 +580,54 @@ private:
             RestartOnce(window);
         else if (then == QLatin1String("wait"))
             WaitForCloseRequest(window);
+        else if (then == QLatin1String("switch"))
+            SwitchUserOnce(window);
+    }
+
+    // The user switch as the operator starts it: the account button, then its menu's entry. A heartbeat
+    // counts how often the event loop runs until the client leaves it for the restart.
+    void SwitchUserOnce(VMSMainWindow* window)
+    {
+        QFile marker(DataFile("switched"));
+        if (marker.exists()) {
+            Close(window);
+            return;
+        }
+        marker.open(QIODevice::WriteOnly);
+        auto* beat = new QTimer(this);
+        m_beatClock.start();
+        connect(beat, &QTimer::timeout, this, [this]() {
+            ++m_beats;
+            const qint64 now = m_beatClock.elapsed();
+            if (m_beatsAtSwitchSplash >= 0)
+                m_longestBeatGap = std::max(m_longestBeatGap, now - m_lastBeat);
+            m_lastBeat = now;
+        });
+        beat->start(kBeatMs);
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [this]() {
+            if (m_beatsAtSwitchSplash >= 0)
+                Log(QStringLiteral("switch beats-after-splash=%1 longest-gap-ms=%2")
+                        .arg(m_beats - m_beatsAtSwitchSplash)
+                        .arg(m_longestBeatGap));
+        });
+        // the menu runs its own event loop from the press: its entry is clicked from there
+        QTimer::singleShot(kPollMs, window, [window]() { ClickSwitchEntry(window, 0); });
+        Log(QStringLiteral("switch account-button=[%1]").arg(window->GetBtnAccount()->text()));
+        WidgetClicks::ClickCenter(window->GetBtnAccount());
+    }
+
+    static void ClickSwitchEntry(VMSMainWindow* window, int attempt)
+    {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QAction* entry = window->GetSwitchUserAction();
+        if (!menu || !menu->actions().contains(entry)) {
+            if (attempt < kLoginPolls)
+                QTimer::singleShot(kPollMs, window,
+                                   [window, attempt]() { ClickSwitchEntry(window, attempt + 1); });
+            return;
+        }
+        Log(QStringLiteral("switch entry=[%1]").arg(entry->text()));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
     }
 
     static UsersFlowHooks UsersHooks()
@@ -654,6 +729,11 @@ private:
     static QString s_password;
     QTimer* m_watch = nullptr;
     bool m_restartingWhileLoading = false;
+    int m_beats = 0;
+    int m_beatsAtSwitchSplash = -1;
+    QElapsedTimer m_beatClock;
+    qint64 m_lastBeat = 0;
+    qint64 m_longestBeatGap = 0;
 };
 
 QString Hook::s_password;

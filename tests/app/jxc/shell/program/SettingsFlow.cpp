@@ -406,37 +406,30 @@ private:
              }},
         });
     }
-    // The client left by the settings menu's Exit, as an operator without a window manager's close button
-    // would; the hook answers the exit confirmation by mouse.
-    void ExitFromMenu()
+    // The settings menu holds the frame's password entry and the window's five entries, nothing else; the
+    // client is then closed as the window manager closes it, and the hook answers the exit confirmation.
+    void MenuThenClose()
     {
         RunSteps({
-            {QStringLiteral("exit-menu"), [] { return QApplication::activePopupWidget() == nullptr; },
+            {QStringLiteral("settings-entries"), [] { return QApplication::activePopupWidget() == nullptr; },
              [this] {
                  m_window->GetTabWidget()->setCurrentIndex(0);
                  ClickCenter(m_window->GetBtnSetting());
              }},
-            {QStringLiteral("exit-entry"), [] { return MenuEntry("exitAction") != nullptr; },
+            {QStringLiteral("entries-shown"), [this] { return HelpEntry() != nullptr; },
              [this] {
                  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                 Log(QStringLiteral("menu switch-user=[%1] exit=[%2]")
-                         .arg(MenuEntry("switchUserAction") ? MenuEntry("switchUserAction")->text()
-                                                            : QString(),
-                              MenuEntry("exitAction")->text()));
+                 QStringList entries;
+                 for (QAction* action : menu->actions()) {
+                     if (action->isVisible() && !action->isSeparator())
+                         entries << action->text();
+                 }
+                 Log(QStringLiteral("menu entries=[%1]").arg(entries.join(QLatin1Char('|'))));
                  Shot("settings-menu", m_window);
-                 QTest::mouseClick(menu, Qt::LeftButton, {},
-                                   menu->actionGeometry(MenuEntry("exitAction")).center());
+                 menu->close();
+                 QTimer::singleShot(kStepMs, this, [this] { m_hooks.close(m_window); });
              }},
         });
-    }
-    static QAction* MenuEntry(const char* name)
-    {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        for (QAction* action : menu ? menu->actions() : QList<QAction*>()) {
-            if (action->objectName() == QLatin1String(name))
-                return action;
-        }
-        return nullptr;
     }
     QAction* HelpEntry() const
     {
@@ -515,7 +508,7 @@ private:
                     .arg(QFile::exists(QDir(data).absoluteFilePath(QStringLiteral("../escaped.ini"))) ? 1
                                                                                                       : 0));
             QFile::remove(Marker());
-            OpenHelp([this] { ExitFromMenu(); });
+            OpenHelp([this] { MenuThenClose(); });
         });
     }
 

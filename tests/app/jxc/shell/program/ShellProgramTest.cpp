@@ -1,6 +1,7 @@
 // Whole-program checks: the client started as a process on a temporary data folder, driven through its
 // real dialogs by the test hook build, and the real client executable itself.
 #include "support/HookClient.h"
+#include "support/SessionLogs.h"
 #include "support/TempDataDir.h"
 #include "support/TestPaths.h"
 
@@ -20,6 +21,9 @@ namespace {
 constexpr int kRunLimitMs = 90000;
 constexpr int kExitSecondInstance = 255;
 constexpr int kExitLoginFailed = 254;
+// the switch's four seconds of waiting in 50 ms beats: half of them at least, and no gap near a second
+constexpr int kSwitchBeatsAtLeast = 40;
+constexpr int kSwitchGapBelowMs = 900;
 const char* const kAdministrator = "admin";
 
 class ShellProgramTest : public ::testing::Test
@@ -102,6 +106,18 @@ protected:
         JXCConfiguration::Teardown();
     }
 
+    // The log-in records of the data folder's operation log.
+    int StoredLogIns() const
+    {
+        EXPECT_EQ(JXCInitialize(), 0);
+        JXCServer* server = nullptr;
+        EXPECT_EQ(JXCCreateServer(&server, m_data.path()), 0);
+        const int count = StoredSessionLogs(server, LOG_OP_LOGIN);
+        JXCDeleteServer(server);
+        JXCInvalidate();
+        return count;
+    }
+
     TempDataDir m_data;
 };
 
@@ -182,6 +198,39 @@ TEST_F(ShellProgramTest, RestartStartsExactlyOneNewProcessWithoutArguments)
     EXPECT_GE(IndexOf(LogLines(), QStringLiteral("restarting")), 0);
 }
 
+// The user switch from the account button's menu by mouse: the client asks, confirms the exit, shows its
+// splash and restarts into the log-in dialog. While its splash stands and its log-out settles the event loop
+// keeps running: about 80 beats of 50 ms in those 4 s with no long gap (a second asleep under the splash
+// leaves a gap of a second, three asleep for the log-out leave 20 beats at most).
+TEST_F(ShellProgramTest, SwitchingTheUserKeepsTheClientRunningUntilItRestartsIntoTheLogIn)
+{
+    CreateAdministratorWithAutoLogin(false);
+    EXPECT_EQ(Run(QStringLiteral("main=switch")), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(LogLines().filter(QStringLiteral("exit code=")).size() == 2, kRunLimitMs);
+    const QStringList lines = LogLines();
+    const int entry = IndexOf(lines, QStringLiteral("switch entry=[Switch user]"));
+    ASSERT_GE(entry, 0) << lines.join('\n').toStdString();
+    EXPECT_GE(IndexOf(lines, QStringLiteral("switch account-button=[admin]")), 0);
+    const int question = IndexOf(lines, QStringLiteral("message icon=4 title=[Switch user]"), entry);
+    EXPECT_GT(question, entry) << lines.join('\n').toStdString();
+    const int exitDialog = IndexOf(lines, QStringLiteral("logout-dialog need-password=0"), entry);
+    EXPECT_GT(exitDialog, question);
+    const int splash = IndexOf(lines, QStringLiteral("switch-splash"), entry);
+    EXPECT_GT(splash, exitDialog);
+    const int beats = IndexOf(lines, QStringLiteral("switch beats-after-splash="), splash);
+    ASSERT_GT(beats, splash) << lines.join('\n').toStdString();
+    const QString beatLine = lines[beats].section(QStringLiteral("beats-after-splash="), 1);
+    EXPECT_GE(beatLine.section(QLatin1Char(' '), 0, 0).toInt(), kSwitchBeatsAtLeast)
+        << lines[beats].toStdString();
+    EXPECT_LT(beatLine.section(QLatin1Char('='), -1).toInt(), kSwitchGapBelowMs)
+        << lines[beats].toStdString();
+    // the new client asks who logs in, though the account logs in by itself otherwise
+    const int again = IndexOf(lines, QStringLiteral("login-dialog after-switch"), beats);
+    EXPECT_GT(again, beats) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("exit code=-2"))) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral(" started ")).size(), 2);
+}
+
 // A page shows its loading text from inside its first-data handler, and showing it runs the event loop:
 // a close or restart asked for there must wait until the page has returned rather than delete it.
 TEST_F(ShellProgramTest, CloseOrRestartAskedWhileAPageLoadsWaitsForThePage)
@@ -250,15 +299,18 @@ TEST_F(ShellProgramTest, ExitWithPasswordRefusesAWrongOneAndEndsWithTheRightOne)
     // The first exit dialog gets a wrong password and is cancelled; the second gets the right one.
     EXPECT_EQ(Run(QStringLiteral("login=create,verify=1,main=close,logout=wrong.no+right")), 0);
     const QStringList lines = LogLines();
+    // Each check is answered after the click has returned: the slow hash runs off the GUI thread.
     const int wrong =
-        IndexOf(lines, QStringLiteral("logout-step wrong open=1 error=[The password is wrong."));
+        IndexOf(lines, QStringLiteral("logout-step wrong pending=1 open=1 error=[The password is wrong."));
     ASSERT_GE(wrong, 0) << lines.join('\n').toStdString();
     EXPECT_GT(IndexOf(lines, QStringLiteral("logout-dialog need-password=1")), 0);
     const int kept = IndexOf(lines, QStringLiteral("close-result closed=0 visible=1"), wrong);
     ASSERT_GT(kept, wrong);
-    EXPECT_GT(IndexOf(lines, QStringLiteral("logout-step right open=0 error=[]"), kept), kept);
+    EXPECT_GT(IndexOf(lines, QStringLiteral("logout-step right pending=1 open=0 error=[]"), kept), kept);
     EXPECT_GT(IndexOf(lines, QStringLiteral("close-result closed=1"), kept), kept);
     EXPECT_TRUE(lines.last().endsWith(QStringLiteral("exit code=0")));
+    // The confirmation is no log-in: the operation log holds the one log-in of the run.
+    EXPECT_EQ(StoredLogIns(), 1);
 }
 
 TEST_F(ShellProgramTest, ChangePasswordEntryOpensTheDialogForTheLoggedInUser)
