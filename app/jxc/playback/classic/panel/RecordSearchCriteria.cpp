@@ -246,8 +246,17 @@ void RecordSearch::on_m_ComboxPlayStyle_currentIndexChanged(int)
         m_ui->m_ComboxPlayEvent->setCurrentIndex(0);
         on_m_ComboxPlayEvent_currentIndexChanged(0);
     }
-    m_ui->treeViewGroup->setItemType(style == RecordSearchRules::kAlarmIn ? GroupTreeView::kShowAlarm
-                                                                          : GroupTreeView::kShowVideo);
+    ApplyTreeItemFilter();
+}
+
+void RecordSearch::ApplyTreeItemFilter()
+{
+    const int style = m_ui->m_ComboxPlayStyle->currentData().toInt();
+    m_ui->treeViewGroup->setVisible(RecordSearchRules::TreeItemFilter(m_playMode == kEventMode, style));
+    // the rows the filter text hid stay hidden
+    const QString text = m_ui->edtsearch->text().trimmed();
+    if (!text.isEmpty())
+        FilterGroupTree(text);
 }
 
 void RecordSearch::on_m_ComboxPlayEvent_currentIndexChanged(int)
@@ -406,10 +415,12 @@ void RecordSearch::FillGroupTree()
             group->SetName(tr("K6927_DefaultGroup"));
     }
     GroupTreeView* tree = m_ui->treeViewGroup;
-    tree->setItemType(GroupTreeView::kShowVideo);
+    tree->setItemType(RecordSearchRules::kTreeItemTypes);
+    tree->setUserRole(Qt::UserRole);
     tree->setDragEnabled(true);
     tree->SetCheckVisible(m_playMode == kEventMode);
     tree->create(groups.get());
+    ApplyTreeItemFilter();
     tree->setExpandsOnDoubleClick(false);
     OnCbSearchIndexChanged(0);
 }
@@ -425,8 +436,9 @@ void RecordSearch::FilterGroupTree(const QString& text)
     auto* model = qobject_cast<QStandardItemModel*>(m_ui->treeViewGroup->model());
     if (!model)
         return;
-    const int shownKind = (m_playMode == kEventMode &&
-                           m_ui->m_ComboxPlayStyle->currentData().toInt() == RecordSearchRules::kAlarmIn)
+    const int shownKind = RecordSearchRules::TreeItemFilter(m_playMode == kEventMode,
+                                                            m_ui->m_ComboxPlayStyle->currentData().toInt()) ==
+                                  RecordSearchRules::kTreeAlarmInItems
                               ? GroupTreeView::KindAlarmIn
                               : GroupTreeView::KindVideo;
     for (int r = 0; r < model->rowCount(); ++r) {

@@ -15,6 +15,7 @@
 #include "ui_WidgetResult.h"
 
 #include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/VMSUrlText.h"
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRP.h"
@@ -109,6 +110,9 @@ int RecordSearch::LockRecordFile(int row, bool lock)
     device->GetDeviceURL(url);
     const QByteArray address = url.toUtf8();
     const QByteArray key = device->GetAccessKey().toUtf8();
+    // neither the key nor the address's user and password reach the log
+    VMSDBG_Printf_f(kLogMask, 1, "RecordSearch::LockRecordFile", "pbs==============>key= %s, url = %s", "***",
+                    qPrintable(VMSUrlText::WithoutUser(url)));
     const QByteArray name(file->GetFileName());
     QTableView* list = m_result->Form()->m_listResult;
     QPointer<RecordSearch> self(this);

@@ -189,6 +189,10 @@ void RecordSearchManager::FillDeviceInfo(SearchObject* worker, bool cgi) const
         if (info.iot)
             info.cgi = CgiSource(device.get());
         info.onvif = device->GetProtocal().compare(QStringLiteral("onvif"), Qt::CaseInsensitive) == 0;
+    } else {
+        // a device record that is gone leaves the address and key the worker holds
+        info.url = worker->GetDeviceInfo().url;
+        info.accessKey = worker->GetDeviceInfo().accessKey;
     }
     worker->SetDeviceInfo(info);
     if (m_reportDelayMs >= 0)
