@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+// The record's packed date-time (a CJXTime's RADEVI).
+using PackedFileTime = uint32_t;
+
 // The file information record of a recording (72 bytes), as searches and record servers fill it. Times are
 // packed local date-times (RADEVI: bits 0-5 second, 6-11 minute, 12-16 hour, 17-21 day, 22-25 month, 26-31
 // year - 2000). Bytes 0-7 and the reserved fields carry what record servers add about the file.
@@ -18,8 +21,8 @@ struct JXFILEAVINFO
     uint16_t width;        // 10
     uint16_t height;       // 12
     uint16_t reserved14;   // 14
-    uint32_t begin;        // 16: packed begin
-    uint32_t end;          // 20: packed end
+    PackedFileTime begin;  // 16: packed begin
+    PackedFileTime end;    // 20: packed end
     uint16_t beginMs;      // 24
     uint16_t endMs;        // 26
     uint32_t size;         // 28: bytes

@@ -412,7 +412,6 @@ private:
     QList<QPair<int, int>> m_smartSeconds;         // the same as seconds of the day, for the rules
     // the same periods as hour, minute and second
     QList<QPair<ClassicPageRules::Hms, ClassicPageRules::Hms>> m_smartPeriodRows;
-    QPointer<ZODUD::BusyLoading> m_smartBusy;
     std::deque<std::shared_ptr<PendingClip>> m_pendingClips;
     FileAsker m_fileAsker;
     Opener m_opener;

@@ -244,7 +244,9 @@ public slots:
     void OnHideHelperWidget();
     void searchByGroup(uint groupId, int wnd);
     void searchByGroupChn(uint groupId, uint chnId, int wnd);
-    int searchSmartEvent(uint groupId, uint chnId, int wnd, int smartType, const QByteArray& area);
+    // param: the drawn geometry as a QByteArray made with new (null for kinds without one); the panel owns it
+    // from the call on. 0 when the search started, else -1.
+    int searchSmartEvent(uint groupId, uint chnId, int wnd, int smartType, void* param);
     void onPlayStatusChanged(uint groupId, uint chnId, int status);
     void handleTimeout();
     void OnSubstreamPriorityChecked(bool checked);

@@ -169,16 +169,17 @@ void RecordSearch::ShowToday()
         m_ui->m_dateEdit->setDate(today);
         return;
     }
-    const QVector<int> persian = JalaaliDate::GregorianToJalaali(today.year(), today.month(), today.day());
-    m_ui->m_nYear->setValue(persian[0]);
-    m_ui->m_nMonth->setCurrentIndex(persian[1] - 1);
-    RefillPersianDays(persian[0], persian[1]);
-    m_ui->m_nDay->setCurrentIndex(persian[2] - 1);
+    SYSTEM_TIME persian{today.year(), today.month(), today.day()};
+    dateconvert(&persian, kToJalaali);
+    m_ui->m_nYear->setValue(persian.wYear);
+    m_ui->m_nMonth->setCurrentIndex(persian.wMonth - 1);
+    RefillPersianDays(persian.wYear, persian.wMonth);
+    m_ui->m_nDay->setCurrentIndex(persian.wDay - 1);
 }
 
 void RecordSearch::RefillPersianDays(int year, int month)
 {
-    const int days = JalaaliDate::JalaaliMonthDays(year, month);
+    const int days = getdayofmonth_farsi(year, month);
     if (m_ui->m_nDay->count() == days)
         return;
     const int previous = m_ui->m_nDay->currentIndex();
@@ -287,11 +288,12 @@ bool RecordSearch::ReadSearchRange(CJXTime* begin, CJXTime* end)
     int month = 0;
     int day = 0;
     if (m_ui->CheckPersian->isChecked()) {
-        const QVector<int> gregorian = JalaaliDate::JalaaliToGregorian(
-            m_ui->m_nYear->value(), m_ui->m_nMonth->currentIndex() + 1, m_ui->m_nDay->currentIndex() + 1);
-        year = gregorian[0];
-        month = gregorian[1];
-        day = gregorian[2];
+        SYSTEM_TIME date{m_ui->m_nYear->value(), m_ui->m_nMonth->currentIndex() + 1,
+                         m_ui->m_nDay->currentIndex() + 1};
+        dateconvert(&date, kToGregorian);
+        year = date.wYear;
+        month = date.wMonth;
+        day = date.wDay;
     } else {
         const QDate date = m_ui->m_dateEdit->date();
         year = date.year();

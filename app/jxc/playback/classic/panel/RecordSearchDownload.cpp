@@ -334,21 +334,6 @@ bool RecordSearch::StartEventDownload(const QString& locator)
         EventDownloadItem item;
         item.row = row;
         item.searchable = FillEventSearchParam(&row.event, &item.param);
-        RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
-        if (JXCGetGroup(DevicesStatusServices::Server(), static_cast<uint32_t>(row.groupId), group.get()) ==
-            0) {
-            IVMSDataGRPItem* groupItem =
-                row.event.code == 1 ? static_cast<IVMSDataGRPItem*>(group->GetAlarmInItem(row.itemId))
-                                    : static_cast<IVMSDataGRPItem*>(group->GetVideoItem(row.itemId));
-            if (groupItem) {
-                if (RefPtr<IVMSDataDEV> device = DeviceOf(groupItem->GetDevId())) {
-                    QString url;
-                    device->GetDeviceURL(url);
-                    item.deviceUrl = url.toUtf8();
-                    item.accessKey = device->GetAccessKey().toUtf8();
-                }
-            }
-        }
         m_eventDownload->AddEvent(item);
         ++queued;
     }

@@ -359,8 +359,9 @@ void RecordSearch::on_devSearchButton_clicked()
         StartSearchBusy();
 }
 
-int RecordSearch::searchSmartEvent(uint groupId, uint chnId, int, int smartType, const QByteArray& area)
+int RecordSearch::searchSmartEvent(uint groupId, uint chnId, int, int smartType, void* param)
 {
+    const std::unique_ptr<QByteArray> area(static_cast<QByteArray*>(param));
     RefPtr<IVMSDataGRP> group = GroupOf(groupId);
     IVMSDataGRPVideoItem* item = group ? group->GetVideoItem(chnId) : nullptr;
     if (!item || smartType == -1)
@@ -371,7 +372,7 @@ int RecordSearch::searchSmartEvent(uint groupId, uint chnId, int, int smartType,
     manager->SetType(m_playMode);
     manager->SetSubType(2);
     manager->SetSmartType(smartType);
-    manager->SetSmartArea(area);
+    manager->SetSmartArea(area ? *area : QByteArray());
     manager->SetSearchPlace(m_resultView);
     manager->SetTimeRange(&m_searchBegin, &m_searchEnd);
     RefPtr<IVMSList> list(IVMSList::CreateObject());
