@@ -1065,10 +1065,9 @@ TEST_F(PagePlaybackFrameTest, TheVolumeSlidersSetHowLoudAWindowPlays)
     ASSERT_TRUE(WaitFor([this] { return Plays(0); }));
     QTest::mouseClick(form->m_btnVoice1, Qt::LeftButton);
     ASSERT_TRUE(form->m_sliderVoice1->isEnabled());
-    // the loudest sample of a second of sound after a click at x on the slider
-    const auto heardAfterClickAt = [&](int x) {
-        QTest::mouseClick(form->m_sliderVoice1, Qt::LeftButton, Qt::NoModifier,
-                          QPoint(x, form->m_sliderVoice1->height() / 2));
+    // the loudest sample of a second of sound after an action on the slider
+    const auto heardAfter = [&](const std::function<void()>& act) {
+        act();
         // what was on its way at the level before goes first
         const int64_t before = PeakSpeaker::Bytes();
         if (!WaitFor([before] { return PeakSpeaker::Bytes() > before + 32000; }))
@@ -1076,14 +1075,27 @@ TEST_F(PagePlaybackFrameTest, TheVolumeSlidersSetHowLoudAWindowPlays)
         PeakSpeaker::Clear();
         return WaitFor([] { return PeakSpeaker::Bytes() > 32000; }) ? PeakSpeaker::Peak().load() : -1;
     };
-    const int quiet = heardAfterClickAt(1);
+    const auto clickAt = [&](int x) {
+        return [&, x] {
+            QTest::mouseClick(form->m_sliderVoice1, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(x, form->m_sliderVoice1->height() / 2));
+        };
+    };
+    const int quiet = heardAfter(clickAt(1));
     EXPECT_EQ(form->m_sliderVoice1->value(), 1);
     EXPECT_EQ(form->m_sliderVoice->value(), 1);
-    const int loud = heardAfterClickAt(form->m_sliderVoice1->width() - 2);
+    // a key moves the slider's value to 2: a changed value sets the level one above it, 3
+    const int stepped = heardAfter([&] {
+        form->m_sliderVoice1->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(form->m_sliderVoice1, Qt::Key_Right);
+    });
+    EXPECT_EQ(form->m_sliderVoice1->value(), 2);
+    const int loud = heardAfter(clickAt(form->m_sliderVoice1->width() - 2));
     EXPECT_EQ(form->m_sliderVoice1->value(), 10);
     JXAudioSetDevices(JXAudioNullDevices());
     ASSERT_GT(loud, 1000);
     EXPECT_LT(quiet * 4, loud) << quiet << " " << loud;
+    EXPECT_NEAR(double(stepped) / quiet, 3.0, 0.4) << quiet << " " << stepped;
 }
 
 TEST_F(PagePlaybackFrameTest, AWindowDraggedOntoAnotherChangesPlacesWithIt)
