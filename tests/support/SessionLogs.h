@@ -8,14 +8,15 @@
 #include "JXBase/RefPtr.h"
 
 #include <cstdint>
-#include <limits>
+
+constexpr int64_t kYear2100Ms = 4102444800000;
 
 // How many log-ins (LOG_OP_LOGIN) or log-outs the server's operation log holds, at any time.
 inline int StoredSessionLogs(JXCHandle server, int operation)
 {
     RefPtr<IVMSCmdLOG> command(IVMSCmdLOG::CreateObject());
-    command->GetValue().start = 0;
-    command->GetValue().end = std::numeric_limits<int64_t>::max() / 2;
+    command->GetValue().start.SetTicks(0);
+    command->GetValue().end.SetTicks(kYear2100Ms);
     command->GetValue().classMask = ~0u;
     RefPtr<IVMSList> list(IVMSList::CreateObject());
     JXCSearchLog(server, command.get(), list.get());

@@ -4,6 +4,7 @@
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSUrlText.h"
 #include "JXBase/RefPtr.h"
+#include "JXFSBase/CJXFileDesc.h"
 #include "JXFSBase/IJXFSSearchParam.h"
 #include "JXSRecord/RecorderCommands.h"
 #include "ZOZizIRI/CgiClient.h"
@@ -12,6 +13,7 @@
 #include <QDateTime>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstring>
 
 IJXRChanInfo::~IJXRChanInfo()
@@ -85,7 +87,8 @@ int Call(const char* url, const char* command, const CgiNode* content, CgiAnswer
     client.SetCredentials(address.user, address.password);
     if (server)
         *server = address;
-    return client.Call(QString::fromLatin1(command), content, answer, timeoutMs > 0 ? timeoutMs : kJXSRTimeoutMs);
+    return client.Call(QString::fromLatin1(command), content, answer,
+                       timeoutMs > 0 ? timeoutMs : kJXSRTimeoutMs);
 }
 
 CJXTime ParseTime(const QString& text)
@@ -327,4 +330,21 @@ int JXSRSyncChannels(const char* url, IVMSList* settings, int timeoutMs)
     }
     CgiAnswer answer;
     return Call(url, kRecChannelSync, &content, answer, timeoutMs);
+}
+
+int JXSRFileDesc2JXRFileInfo(const CJXFileDesc* file, IJXRFileInfoAV* info)
+{
+    if (!file || !info)
+        return -1;
+    JXFILEAVINFO& av = info->GetInfo();
+    av = file->GetInfo();
+    av.begin = file->GetTimeS().GetRADEVI();
+    av.end = file->GetTimeE().GetRADEVI();
+    av.beginMs = static_cast<uint16_t>(file->GetTimeS().GetMS());
+    av.endMs = static_cast<uint16_t>(file->GetTimeE().GetMS());
+    if (av.size == 0)
+        av.size = static_cast<uint32_t>(std::min<uint64_t>(file->GetLength(), 0xFFFFFFFFu));
+    info->SetFileName(file->GetFileName().ToQString());
+    info->SetURI(QByteArray(file->GetUri().c_str()));
+    return 0;
 }

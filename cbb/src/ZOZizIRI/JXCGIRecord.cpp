@@ -12,10 +12,10 @@
 
 namespace {
 
-// "yyyy-MM-dd hh:mm:ss" from the request's year, month, day, hour, minute and second; empty when invalid.
+// "yyyy-MM-dd hh:mm:ss" from the request's year, month, day, 0, hour, minute, second, 0; empty when invalid.
 QString RequestTime(const int32_t* fields)
 {
-    const QDateTime time(QDate(fields[0], fields[1], fields[2]), QTime(fields[3], fields[4], fields[5]));
+    const QDateTime time(QDate(fields[0], fields[1], fields[2]), QTime(fields[4], fields[5], fields[6]));
     return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString();
 }
 

@@ -59,7 +59,7 @@ protected:
         JXCGISmartSearchRequest request{};
         request.kind = kind;
         const int begin[8] = {day.year(), day.month(), day.day(), 0, 0, 0, 0, 0};
-        const int end[8] = {day.year(), day.month(), day.day(), 23, 59, 59, 0, 0};
+        const int end[8] = {day.year(), day.month(), day.day(), 0, 23, 59, 59, 0};
         std::copy(begin, begin + 8, request.begin);
         std::copy(end, end + 8, request.end);
         request.area = area;

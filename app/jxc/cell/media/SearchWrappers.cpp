@@ -171,9 +171,9 @@ int SmartSearchDay(const SmartSearchRequest& request, uint8_t* result)
         fields[i][0] = times[i]->GetYear();
         fields[i][1] = times[i]->GetMonth();
         fields[i][2] = times[i]->GetDay();
-        fields[i][3] = times[i]->GetHour();
-        fields[i][4] = times[i]->GetMinute();
-        fields[i][5] = times[i]->GetSecond();
+        fields[i][4] = times[i]->GetHour();
+        fields[i][5] = times[i]->GetMinute();
+        fields[i][6] = times[i]->GetSecond();
     }
     const bool hasArea = request.area.size() == kJXCGISmartAreaBytes;
     cgi.area = hasArea ? reinterpret_cast<const uint8_t*>(request.area.constData()) : nullptr;

@@ -110,3 +110,21 @@ int FirstWeekColumn(int year, int month)
     return int((s + 5) % 7);
 }
 } // namespace JalaaliDate
+
+int dateconvert(SYSTEM_TIME* date, int direction)
+{
+    if (!date || (direction != kToJalaali && direction != kToGregorian))
+        return -1;
+    const QVector<int> converted =
+        direction == kToJalaali ? JalaaliDate::GregorianToJalaali(date->wYear, date->wMonth, date->wDay)
+                                : JalaaliDate::JalaaliToGregorian(date->wYear, date->wMonth, date->wDay);
+    date->wYear = converted[0];
+    date->wMonth = converted[1];
+    date->wDay = converted[2];
+    return 0;
+}
+
+int getdayofmonth_farsi(int year, int month)
+{
+    return JalaaliDate::JalaaliMonthDays(year, month);
+}

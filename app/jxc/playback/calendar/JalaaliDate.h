@@ -15,3 +15,18 @@ QVector<int> JalaaliToGregorian(int jy, int jm, int jd);
 // The column (0 Saturday ... 6 Friday) of day 1 of a Jalaali month.
 int FirstWeekColumn(int year, int month);
 } // namespace JalaaliDate
+
+// The platform's calendar calls of the search panels, over the arithmetic above.
+struct SYSTEM_TIME
+{
+    int wYear = 0;
+    int wMonth = 0;
+    int wDay = 0;
+};
+constexpr int kToJalaali = 1;
+constexpr int kToGregorian = 2;
+// Converts year, month and day in place: kToJalaali from the Gregorian calendar, kToGregorian back; -1 for
+// another direction or no date.
+int dateconvert(SYSTEM_TIME* date, int direction);
+// Days of a Jalaali month.
+int getdayofmonth_farsi(int year, int month);

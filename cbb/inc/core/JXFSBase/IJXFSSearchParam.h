@@ -51,6 +51,9 @@ public:
     void AddCUID(const char* cuid);
     const QStringList& GetCUIDs() const { return m_cuids; }
 
+    // Back to a new parameter of its kind: every field at its start value.
+    void Clear() { *this = IJXFSSearchParam(m_kind); }
+
 private:
     int SetMaskWord(int stream, int word, uint64_t mask);
 

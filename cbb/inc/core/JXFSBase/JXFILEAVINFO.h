@@ -21,8 +21,8 @@ struct JXFILEAVINFO
     uint16_t width;        // 10
     uint16_t height;       // 12
     uint16_t reserved14;   // 14
-    PackedFileTime begin;  // 16
-    PackedFileTime end;    // 20
+    PackedFileTime begin;  // 16: packed begin
+    PackedFileTime end;    // 20: packed end
     uint16_t beginMs;      // 24
     uint16_t endMs;        // 26
     uint32_t size;         // 28: bytes

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class CJXFileDesc;
 class IJXFSSearchParam;
 class IJXRef;
 class IVMSList;
@@ -26,3 +27,6 @@ int JXSRFormatDisk(const char* url, IJXRDiskFormat* format, IJXRef** reply, int 
 // Gives the record server the whole list of channels to record: the channel record settings
 // (IVMSDataCHNRec) that name it. An empty list stops every recording.
 int JXSRSyncChannels(const char* url, IVMSList* settings, int timeoutMs);
+// A found file as a file record: its info with the begin and end as packed times and their ms, its length
+// when the info has no size, its name and address. -1 for a null argument, else 0.
+int JXSRFileDesc2JXRFileInfo(const CJXFileDesc* file, IJXRFileInfoAV* info);

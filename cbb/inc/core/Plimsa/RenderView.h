@@ -85,6 +85,14 @@ public:
     // row, one bit a cell: bit (column % 8) of byte row x 16 + column / 8 (1,024 bytes). -1 for an unknown
     // kind, nothing drawn, or an area not closed yet.
     int GetGraphDetail(int kind, QByteArray* area) const;
+    // The playback engine's names of the three drawing calls.
+    int startDrawGeometry(int kind, int flag)
+    {
+        StartDrawGraph(kind, flag);
+        return 0;
+    }
+    void stopDrawGeometry() { StopDrawGraph(); }
+    int getGeometryPos(int kind, QByteArray* area) const { return GetGraphDetail(kind, area); }
     // The areas, as parts of the picture (0-1).
     const QList<QRectF>& GraphAreas() const { return m_areas; }
     // The line and the area's corners, as parts of the picture (0-1).

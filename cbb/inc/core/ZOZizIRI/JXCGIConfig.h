@@ -112,8 +112,8 @@ int JXCGIGetAVDaysInMonth(JXCGIHANDLE handle, int year, int month, const char* s
 // non-zero when the device searches smart events by event code.
 int JXCGIConfigGetABility(JXCGIHANDLE handle, uint8_t* ability);
 
-// One smart search of a drawn area over a period (80 bytes). Times are year, month, day, hour, minute, second
-// and two zeros; area, when not null, holds JXCGISmartGeometryBytes(kind) bytes: the line or the area's
+// One smart search of a drawn area over a period (80 bytes). Times are year, month, day, 0, hour, minute,
+// second, 0; area, when not null, holds JXCGISmartGeometryBytes(kind) bytes: the line or the area's
 // corners (above), or for the other kinds the grid of the drawn area: 128 x 64 cells over the picture, one
 // bit a cell, row by row, bit (column % 8) of byte row * 16 + column / 8.
 struct JXCGISmartSearchRequest

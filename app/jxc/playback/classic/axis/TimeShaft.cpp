@@ -216,22 +216,22 @@ void TimeShaft::LayoutAxisRect()
     m_axisRect.setBottom(height() - kRowHeight + kRowHeight * rows);
 }
 
-double TimeShaft::Fraction(const AxisTime& time) const
+double TimeShaft::TimeFraction(const AxisTime& time) const
 {
     return TimeShaftRules::TimeFraction(time, m_viewStart, m_viewEnd, m_zoomMode);
 }
 
 int TimeShaft::XOfTime(const AxisTime& time) const
 {
-    return static_cast<int>(m_axisRect.left() + m_axisRect.width() * Fraction(time));
+    return static_cast<int>(m_axisRect.left() + m_axisRect.width() * TimeFraction(time));
 }
 
 void TimeShaft::LayoutSegment(AxisSegment& segment) const
 {
     if (!m_windowRow.contains(segment.window))
         return;
-    const double fs = Fraction(segment.start);
-    const double fe = Fraction(segment.end);
+    const double fs = TimeFraction(segment.start);
+    const double fe = TimeFraction(segment.end);
     if ((fs <= 0 && fe <= 0) || (fs >= 1 && fe >= 1)) {
         segment.valid = false;
         return;
@@ -305,7 +305,7 @@ bool TimeShaft::SetCursorTime(int window, const AxisTime* time)
         Relayout();
         return true;
     }
-    const double f = Fraction(*time);
+    const double f = TimeFraction(*time);
     m_cursorText[window] = QStringLiteral("%1:%2:%3")
                                .arg(time->hour, 2, 10, QLatin1Char('0'))
                                .arg(time->minute, 2, 10, QLatin1Char('0'))
@@ -429,7 +429,7 @@ void TimeShaft::wheelEvent(QWheelEvent* event)
     const int delta = event->angleDelta().y();
     const int step = delta / kWheelStepDivisor;
     const AxisTime cursor = m_cursorTime.value(m_selectedWindow);
-    const double f = Fraction(cursor);
+    const double f = TimeFraction(cursor);
     int x = static_cast<int>(r.left() + r.width() * f + step);
     JXPrintf("##############current_x = %d, dis = %d, pecent = %d\n", x, delta, static_cast<int>(f));
     const double p = r.width() * f + step;

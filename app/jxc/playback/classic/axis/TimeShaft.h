@@ -73,7 +73,7 @@ private:
     void LayoutSegment(AxisSegment& segment) const;
     void Relayout();
     void UpdateViewRange();
-    double Fraction(const AxisTime& time) const;
+    double TimeFraction(const AxisTime& time) const;
     bool HitTest(int x, int y, AxisTime& time, int& window) const;
     bool SnapToSegment(int window, int x, int y, AxisTime& time) const;
     bool Pick(int x, int y, AxisTime& time) const;

@@ -378,7 +378,6 @@ int CDisplayManager::PlayFiles(int window, const CJXTime* time, bool local, bool
         record->SetPlayState(VMSDataPBGrid::kPlaying);
         record->SetDirection(1);
         record->SetSpeedLevel(0);
-        record->SetCurFile(local ? start : *files->GetHead());
     }
     result = JXPlayerOpenFile(player, local ? single.get() : files);
     if (result != 0) {

@@ -419,7 +419,7 @@ int CDisplayManager::SetVolume(int window, int volume)
     JXPLAYER player = GetWindowPlayer(window);
     if (!player)
         return -1;
-    return JXPlayerSetVolume(player, volume);
+    return JXPlayerSetVolume(player, static_cast<uint16_t>(volume));
 }
 
 int CDisplayManager::Snapshot(int window, int option, const char* locator, QString* path, int kind)
@@ -455,6 +455,12 @@ void CDisplayManager::CheckPosition(int window, int position)
     VMSDataPBGrid* record = GetWindowData(window);
     if (m_syncPlay || !record)
         return;
+    // a paused or stepping window stands still on purpose: only a playing one is stuck
+    if (record->GetPlayState() != VMSDataPBGrid::kPlaying) {
+        record->SetCurPos(position);
+        record->SetCurPosTick(0);
+        return;
+    }
     if (position != record->GetCurPos()) {
         record->SetCurPos(position);
         record->SetCurPosTick(0);
@@ -533,8 +539,7 @@ int CDisplayManager::StartDrawGeometry(int kind, int flag)
     ZODUD::RenderView* view = PlayerView(m_currentWindow);
     if (!GetWindowPlayer(m_currentWindow) || !view)
         return -1;
-    view->StartDrawGraph(kind, flag);
-    return 0;
+    return view->startDrawGeometry(kind, flag);
 }
 
 int CDisplayManager::StopDrawGeometry()
@@ -543,7 +548,7 @@ int CDisplayManager::StopDrawGeometry()
         return -1;
     ZODUD::RenderView* view = PlayerView(m_currentWindow);
     if (GetWindowPlayer(m_currentWindow) && view)
-        view->StopDrawGraph();
+        view->stopDrawGeometry();
     return 0;
 }
 
@@ -552,7 +557,7 @@ int CDisplayManager::GetGeometry(int kind, QByteArray* geometry)
     ZODUD::RenderView* view = PlayerView(m_currentWindow);
     if (!m_panel || !view)
         return -1;
-    return view->GetGraphDetail(kind, geometry) == 0 ? 0 : -1;
+    return view->getGeometryPos(kind, geometry) == 0 ? 0 : -1;
 }
 
 void CDisplayManager::QueueSeek(int window, const CJXTime& time, bool all)

@@ -37,6 +37,9 @@ void CSeekTimeThread::Clear()
     std::lock_guard<std::mutex> guard(m_queueLock);
     m_queue.clear();
     ++m_generation;
+    // the dropped seeks never reach their targets: the cursors follow the windows again
+    std::lock_guard<std::mutex> state(m_stateLock);
+    ResetWatch();
 }
 
 bool CSeekTimeThread::Pop(SeekRequest& out)

@@ -2,6 +2,8 @@
 
 #include "JXFSBase/CJXFileDesc.h"
 #include "JXFSBase/CJXFileDescList.h"
+#include "Plimsa/DAVIrovude.h"
+#include "Plimsa/PlimsaResult.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +15,7 @@ namespace ClassicPageRules {
 namespace {
 constexpr int kColorTextLength = 7;
 constexpr int kMaxLocatorPath = 255;
+constexpr int kLocalPathBytes = kMaxLocatorPath + 1;
 constexpr int kMaxSpeed = 8;
 } // namespace
 
@@ -80,17 +83,6 @@ CJXTime TimeOfDay(const CJXTime& day, int seconds)
     CJXTime time(day.GetYear(), day.GetMonth(), day.GetDay());
     time += seconds;
     return time;
-}
-
-CJXTime StartTimeInFiles(const CJXFileDescList* files, const CJXTime* time)
-{
-    if (!files || !time || files->IsEmpty())
-        return CJXTime();
-    for (const CJXFileDesc* file : *files) {
-        if (!(*time < file->GetTimeS()) && !(file->GetTimeE() < *time))
-            return *time;
-    }
-    return files->GetAt(0)->GetTimeS();
 }
 
 int SecondOfDay(const CJXTime& time)
@@ -219,9 +211,10 @@ QColor KindColor(int kind, const QColor& normal, const QColor& alarm, const QCol
 
 QByteArray LocalFileLocator(const QString& path)
 {
-    const QByteArray local = path.toUtf8();
-    if (local.isEmpty() || local.size() > kMaxLocatorPath)
+    char converted[kLocalPathBytes];
+    if (path.isEmpty() || DAVIrovude::getLocalChar(path, converted, kLocalPathBytes) != PLIMSA_OK)
         return QByteArray();
+    const QByteArray local(converted);
     const QString suffix = path.right(3).toLower();
     QByteArray locator("filer://local/type=rec&format=");
     if (suffix == QLatin1String("dav") || suffix == QLatin1String("avi") || suffix == QLatin1String("mp4"))

@@ -61,6 +61,8 @@ QString SwatchStyle(const QString& text);
 int VolumeFromClick(int x, int width);
 // The engine's volume of a slider value.
 int EngineVolume(int value);
+// A volume slider's changed value sets the level one above it (a press or a drag sets the value itself).
+constexpr int kValueChangeVolumeStep = 1;
 
 // "x8", "x1/4" or "x1" for a speed level.
 QString SpeedLabel(int level);
@@ -71,9 +73,6 @@ int SpeedLevel(int speed);
 int SkipSecond(int cursor, bool forward);
 // The day's time at a second of the day (86,400 is the next day's midnight, across month and year ends).
 CJXTime TimeOfDay(const CJXTime& day, int seconds);
-// Where a file list starts playing for a time: the time itself when a file covers it (start not after it,
-// end not before it), else the start of the first file; an empty time when the list or the time is missing.
-CJXTime StartTimeInFiles(const CJXFileDescList* files, const CJXTime* time);
 int SecondOfDay(const CJXTime& time);
 struct Hms
 {

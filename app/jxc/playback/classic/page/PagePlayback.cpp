@@ -400,7 +400,8 @@ void PagePlayback::ConnectSearchPanel()
     panel->FillGroupTree();
     panel->setFixedWidth(kSearchPanelWidth);
     connect(panel, &RecordSearch::channelChanged, this, &PagePlayback::onResultChnChanged);
-    connect(panel, &RecordSearch::signalDownLoadStar, this, &PagePlayback::signalDownLoadStar);
+    connect(panel, QOverload<long, uint, const char*, const char*>::of(&RecordSearch::signalDownLoadStar),
+            this, &PagePlayback::signalDownLoadStar);
     connect(panel, &RecordSearch::closeAll, this, QOverload<bool>::of(&PagePlayback::OnCloseAll));
     connect(panel, &RecordSearch::playbackStart, this, &PagePlayback::playbackStart);
     connect(panel, &RecordSearch::BtnHidePanelSRState, this, &PagePlayback::BtnHidePanelSRState);

@@ -90,7 +90,7 @@ public:
     // RecordSearchHost
     void addChannel(unsigned chnId, unsigned groupId, int wnd) override;
     void SetPlaybackDay(int year, int month, int day) override;
-    void SetTemporaryLayout(int layout, int wnd) override;
+    void SetTemporaryLayout(uint layout, int wnd) override;
     bool IsSyncLimitReached() const override;
     int MaxSyncNum() const override { return m_maxSyncNum; }
     void SetResultWidget(WidgetResult* widget) override;
@@ -189,7 +189,7 @@ public:
     static ClassicPageRules::Hms SecondsToHms(int seconds);
     // The played day's time at a second of the day.
     static CJXTime TimeOfDayFromSeconds(const CJXTime& day, int seconds);
-    // Where a file list starts playing for a time (ClassicPageRules::StartTimeInFiles).
+    // Where a file list starts playing for a time, by the player engine's rule; empty without a list or time.
     static CJXTime StartTimeInFiles(const CJXFileDescList* files, const CJXTime* time);
     // The 24-hour zoom of the record bar switched.
     void Toggle24Hours();
@@ -207,7 +207,7 @@ public:
     // 12), 0 with none checked.
     int CheckedSmartKind() const;
     static bool IsDeviceUsable(uint32_t deviceId);
-    static QByteArray GetWindowAccessKey(CDisplayManager* engine, int wnd);
+    static CJXString GetWindowAccessKey(CDisplayManager* engine, int wnd);
     static void EmitTimeShaftTime(int32_t wnd, const AxisTime* time, void* page);
 
 signals:
@@ -412,7 +412,6 @@ private:
     QList<QPair<int, int>> m_smartSeconds;         // the same as seconds of the day, for the rules
     // the same periods as hour, minute and second
     QList<QPair<ClassicPageRules::Hms, ClassicPageRules::Hms>> m_smartPeriodRows;
-    QPointer<ZODUD::BusyLoading> m_smartBusy;
     std::deque<std::shared_ptr<PendingClip>> m_pendingClips;
     FileAsker m_fileAsker;
     Opener m_opener;

@@ -22,6 +22,7 @@
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRPItem.h"
 #include "Dovrel/VMSDBG.h"
+#include "JXBase/CJXString.h"
 #include "JXBase/RefPtr.h"
 #include "JXFSBase/CJXFileDesc.h"
 #include "JXFSBase/CJXFileDescList.h"
@@ -114,7 +115,7 @@ void PagePlayback::CutRecord()
     ClipJob job;
     job.deviceId = static_cast<int>(record->GetDevID());
     job.channelIndex = record->GetChanIndex();
-    job.accessKey = GetWindowAccessKey(m_displayManager, m_curWnd);
+    job.accessKey = QByteArray(GetWindowAccessKey(m_displayManager, m_curWnd).c_str());
     job.format = dialog.GetFileFormat();
     job.start = m_clipRange.GetClipStart();
     job.end = m_clipRange.GetClipEnd();

@@ -4,6 +4,7 @@
 
 #include "playback/classic/axis/AxisTypes.h"
 #include "playback/classic/engine/CDisplayManager.h"
+#include "playback/classic/engine/PlayerEngineRules.h"
 #include "playback/classic/engine/VMSDataPBGrid.h"
 #include "playback/classic/page/ClassicPageRules.h"
 #include "playback/classic/page/PageText.h"
@@ -17,6 +18,7 @@
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
+#include "JXBase/CJXString.h"
 #include "JXBase/RefPtr.h"
 #include "JXFSBase/CJXFileDesc.h"
 #include "Plimsa/JXCConfiguration.h"
@@ -34,15 +36,15 @@ constexpr int kPlainDisplay = 0;
 constexpr uint32_t kEndOfFileFlags = JXPLAYER_STATE_ENDED | JXPLAYER_STATE_FAILED;
 } // namespace
 
-QByteArray PagePlayback::GetWindowAccessKey(CDisplayManager* engine, int wnd)
+CJXString PagePlayback::GetWindowAccessKey(CDisplayManager* engine, int wnd)
 {
     VMSDataPBGrid* record = engine ? engine->GetWindowData(wnd) : nullptr;
     if (!record)
-        return QByteArray();
+        return CJXString();
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
     if (JXCGetDev(DevicesStatusServices::Server(), record->GetDevID(), device.get()) != 0)
-        return QByteArray();
-    return device->GetAccessKey().toUtf8();
+        return CJXString();
+    return CJXString(device->GetAccessKey());
 }
 
 bool PagePlayback::IsSyncMode() const
@@ -55,13 +57,13 @@ void PagePlayback::PlayWindow(int wnd, const CJXTime* time, bool select)
     m_displayManager->ResetSmartSeekMark();
     if (!m_displayManager->GetWindowData(wnd))
         return;
-    const QByteArray key = GetWindowAccessKey(m_displayManager, wnd);
+    const CJXString key = GetWindowAccessKey(m_displayManager, wnd);
     const int state = m_displayManager->GetPlayState(wnd);
     if (state != VMSDataPBGrid::kIdle && state != 3) {
         if (IsLocalSource()) {
             const bool listening = m_displayManager->IsListening(wnd);
             m_displayManager->SetLoadTimeout(wnd, kLoadTimeoutMs);
-            m_displayManager->PlayFiles(wnd, time, true, IsSyncMode(), key.constData());
+            m_displayManager->PlayFiles(wnd, time, true, IsSyncMode(), key.c_str());
             if (listening)
                 m_displayManager->StartListen(
                     wnd, ClassicPageRules::EngineVolume(m_ui->m_sliderVoice1->value()), false);
@@ -74,7 +76,7 @@ void PagePlayback::PlayWindow(int wnd, const CJXTime* time, bool select)
             m_displayManager->SyncPlay(time, true);
     } else {
         m_displayManager->SetLoadTimeout(wnd, kLoadTimeoutMs);
-        m_displayManager->PlayFiles(wnd, time, IsLocalSource(), IsSyncMode(), key.constData());
+        m_displayManager->PlayFiles(wnd, time, IsLocalSource(), IsSyncMode(), key.c_str());
         if (ZODUD::VideoGrid* grid = m_videoPanel->GetIndexGrid(wnd))
             connect(grid, &ZODUD::VideoGrid::fisheyeChanged, this, &PagePlayback::onFisheyeChanged,
                     Qt::UniqueConnection);
@@ -232,7 +234,9 @@ CJXTime PagePlayback::TimeOfDayFromSeconds(const CJXTime& day, int seconds)
 
 CJXTime PagePlayback::StartTimeInFiles(const CJXFileDescList* files, const CJXTime* time)
 {
-    return ClassicPageRules::StartTimeInFiles(files, time);
+    CJXTime start;
+    PlayerEngineRules::StartTimeInFiles(files, time, start);
+    return start;
 }
 
 void PagePlayback::Toggle24Hours()
@@ -607,12 +611,12 @@ void PagePlayback::on_m_sliderVoice1_sliderMoved(int position)
 
 void PagePlayback::on_m_sliderVoice_valueChanged(int value)
 {
-    SetVolume(value);
+    SetVolume(value + ClassicPageRules::kValueChangeVolumeStep);
 }
 
 void PagePlayback::on_m_sliderVoice1_valueChanged(int value)
 {
-    SetVolume(value);
+    SetVolume(value + ClassicPageRules::kValueChangeVolumeStep);
 }
 
 void PagePlayback::on_m_btnLock_clicked()

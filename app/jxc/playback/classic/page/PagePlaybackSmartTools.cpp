@@ -32,6 +32,15 @@ enum Shape {
 constexpr int kLineGeometryBytes = 16;
 constexpr int kAreaGeometryBytes = 32;
 constexpr int kMotionGeometryBytes = 1024;
+// the smart search spinner's top above the centre of the search button
+constexpr int kSmartBusyAbove = 10;
+
+// The spinner of the smart search that runs, process-wide as the search coordinator's play mode is.
+QPointer<ZODUD::BusyLoading>& SmartBusy()
+{
+    static QPointer<ZODUD::BusyLoading> busy;
+    return busy;
+}
 static_assert(kLineGeometryBytes == ZODUD::RenderView::kGraphLineBytes &&
                   kLineGeometryBytes == kJXCGISmartLineBytes,
               "a drawn line is what the device reads");
@@ -195,15 +204,17 @@ void PagePlayback::on_m_btnSmartSearch_clicked()
         return;
     }
     if (Panel()->searchSmartEvent(record->GetGroupID(), record->GetChanID(), m_curWnd, m_smartKind,
-                                  geometry) != 0)
+                                  new QByteArray(geometry)) != 0)
         return;
     QWidget* cover = m_ui->m_btnSmartSearch->parentWidget()
                          ? m_ui->m_btnSmartSearch->parentWidget()->parentWidget()
                          : nullptr;
-    m_smartBusy = ZODUD::BusyLoading::animate(cover ? cover : this);
-    if (m_smartBusy) {
-        const QPoint centre = m_ui->m_btnSmartSearch->geometry().center();
-        m_smartBusy->move(centre.x() - m_smartBusy->width() / 2, centre.y() - 10);
+    SmartBusy() = ZODUD::BusyLoading::animate(cover ? cover : this);
+    if (SmartBusy()) {
+        // the button's centre where the spinner lives (the button's parent sits inside the cover)
+        QWidget* host = SmartBusy()->parentWidget();
+        const QPoint centre = m_ui->m_btnSmartSearch->mapTo(host, m_ui->m_btnSmartSearch->rect().center());
+        SmartBusy()->move(centre.x() - SmartBusy()->width() / 2, centre.y() - kSmartBusyAbove);
     }
     Panel()->setEnabled(false);
 }
@@ -216,11 +227,11 @@ void PagePlayback::OnSearchSmartEnd()
 
 void PagePlayback::StopSmartBusy()
 {
-    if (m_smartBusy) {
-        m_smartBusy->close();
-        m_smartBusy->deleteLater();
+    if (SmartBusy()) {
+        SmartBusy()->close();
+        SmartBusy()->deleteLater();
     }
-    m_smartBusy = nullptr;
+    SmartBusy() = nullptr;
 }
 
 void PagePlayback::on_m_btnSmartSetting_clicked()

@@ -375,8 +375,8 @@ void PagePlayback::InitSettingsPanel()
     }
     if (m_settingsHelper)
         return;
-    m_settingsHelper = ZODUD::HelperWidget::RaiseHelper(this, m_sysConfig, true, Qt::WindowFlags(),
-                                                        ZODUD::HelperContainer::DockRight, false);
+    m_settingsHelper = ZODUD::HelperWidget::RaiseHelper(this, m_sysConfig, false, Qt::WindowFlags(),
+                                                        ZODUD::HelperContainer::DockRight, true);
     QPushButton* hide = m_configHideButton;
     hide->setFixedSize(kConfigHideSize, kConfigHideSize);
     hide->setToolTip(QStringLiteral("Hide"));

@@ -43,6 +43,8 @@
 #include "Plimsa/VideoGrid.h"
 
 #include <QTimer>
+#include <QJsonObject>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QTime>
 
@@ -378,7 +380,7 @@ int PagePlayback::ApplyLayout(const ZODUD::VideoPanelLayout* layout, int wnd, bo
     return 0;
 }
 
-void PagePlayback::SetTemporaryLayout(int layout, int wnd)
+void PagePlayback::SetTemporaryLayout(uint layout, int wnd)
 {
     const ZODUD::VideoPanelLayout* chosen =
         ZODUD::VideoPanelLayout::GetPredefinedLayout(static_cast<uint32_t>(layout));
@@ -426,8 +428,6 @@ void PagePlayback::onAddChannel(int gridindex, QString info)
         VMSDBG_Printf_f(kLogMask, 3, "PagePlayback::onAddChannel", "!OnAddChannel- error data[2]\n");
         return;
     }
-    if (itemId == 0 && groupId == 0)
-        return;
     addChannel(itemId, groupId, gridindex);
     m_videoPanel->SetCurrentGrid(gridindex);
     onGridSelected(gridindex);
@@ -561,6 +561,8 @@ void PagePlayback::on_hidePanelButton_clicked()
         m_ui->hidePanelButton->setIcon(QIcon(QPixmap(QLatin1String(kExpandIcon))));
         panel->hide();
     }
+    // a hidden panel only asks for a later layout: the video area is widened now, before it is laid out
+    layout()->activate();
     LayoutVideoArea();
 }
 

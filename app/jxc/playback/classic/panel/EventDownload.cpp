@@ -2,7 +2,16 @@
 
 #include "playback/classic/panel/RecordSearch.h"
 
+#include "base/DevicesStatusServices.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataDEV.h"
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPAlarmInItem.h"
+#include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/VMSDBG.h"
+#include "Dovrel/VMSObjectType.h"
+#include "JXBase/RefPtr.h"
 #include "JXBase/CJXMessageT.h"
 #include "JXBase/CJXTime.h"
 #include "JXBase/JXClock.h"
@@ -147,6 +156,27 @@ void EventDownload::Post(int index, int count)
         QCoreApplication::postEvent(m_owner, new CMessageEvent(index, count));
 }
 
+bool EventDownload::ReadEventDevice(const EventRowRecord& row, QByteArray* url, QByteArray* key)
+{
+    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
+    if (JXCGetGroup(DevicesStatusServices::Server(), static_cast<uint32_t>(row.groupId), group.get()) != 0)
+        return false;
+    const IVMSDataGRPItem* item = row.event.code == kAlarmInputEvent
+                                      ? static_cast<IVMSDataGRPItem*>(group->GetAlarmInItem(row.itemId))
+                                      : static_cast<IVMSDataGRPItem*>(group->GetVideoItem(row.itemId));
+    if (!item)
+        return false;
+    RefPtr<IVMSData> record(JXCGetVMSObject(DevicesStatusServices::Server(), VMS_OBJ_DEV, item->GetDevId()));
+    auto* device = dynamic_cast<IVMSDataDEV*>(record.get());
+    if (!device)
+        return false;
+    QString address;
+    device->GetDeviceURL(address);
+    *url = address.toUtf8();
+    *key = device->GetAccessKey().toUtf8();
+    return true;
+}
+
 int EventDownload::OnThreadRun()
 {
     if (!m_fileList) {
@@ -168,14 +198,14 @@ int EventDownload::OnThreadRun()
         CJXMessageT message;
         if ((JXGetMessage(message, 100) == 0 && message.Command == 1) || m_stop)
             break;
-        if (item.deviceUrl.isEmpty())
+        QByteArray key;
+        if (!ReadEventDevice(item.row, &m_deviceUrl, &key))
             continue;
-        m_deviceUrl = item.deviceUrl;
         if (item.searchable) {
             VMSDBG_Printf_f(0x7fff, 1, "EventDownload::OnThreadRun", "so[4]============>key=>%s", "***");
-            JXMediaSearch(item.deviceUrl.constData(), &item.param, m_fileList.get(), 0,
-                          item.accessKey.constData(), item.accessKey.constData());
-            RecordSearch::DownloadEventFiles(*this, m_saveLocator, index, events.size(), item.accessKey);
+            JXMediaSearch(m_deviceUrl.constData(), &item.param, m_fileList.get(), 0, key.constData(),
+                          key.constData());
+            RecordSearch::DownloadEventFiles(*this, m_saveLocator, index, events.size(), key);
             ++index;
         }
     }

@@ -26,13 +26,11 @@ struct EventRowRecord
     DeviceEventRecord event{};
 };
 
-// One queued event with what the worker needs of its device and of the clip around it, read on the GUI
-// thread when it was queued.
+// One queued event with the search of the clip around it, filled on the GUI thread when it was queued (from
+// the panel's before and after spans); the worker reads the event's device itself.
 struct EventDownloadItem
 {
     EventRowRecord row;
-    QByteArray deviceUrl;
-    QByteArray accessKey; // never logged
     IJXFSSearchParam param{1};
     bool searchable = false; // param holds the clip's search
 };
@@ -98,6 +96,10 @@ protected:
     void OnThreadStop() override { m_stop = true; }
 
 private:
+    // The device address and access key of the event's group item (its alarm input for an alarm-input event,
+    // else its video item); false when the group, the item or the device is gone.
+    static bool ReadEventDevice(const EventRowRecord& row, QByteArray* url, QByteArray* key);
+    static constexpr uint8_t kAlarmInputEvent = 1;
     // The download of each event's recordings is the panel's, on this thread.
     friend class RecordSearch;
     void Post(int index, int count);

@@ -4,6 +4,7 @@
 #include "playback/classic/panel/PlaybackResultDelegate.h"
 #include "playback/classic/panel/PlaybackResultModel.h"
 #include "playback/classic/panel/RecordSearchHost.h"
+#include "playback/classic/panel/RecordSearchRules.h"
 #include "playback/classic/panel/WidgetResult.h"
 #include "playback/classic/search/SearchManager.h"
 
@@ -184,7 +185,7 @@ void RecordSearch::ApplyModeLayout()
         m_ui->devSearchButton->show();
         FillEventStyles();
     } else {
-        tree->setItemType(GroupTreeView::kShowVideo);
+        tree->setVisible(GroupTreeView::kShowVideo);
         tree->setCheckable(false);
         tree->SetCheckVisible(false);
         tree->setDragEnabled(true);
@@ -222,8 +223,16 @@ void RecordSearch::OnGroupChanged(int operation, IVMSData* group, IVMSData* seco
     copy->FilterZeroChannel(true);
     if (copy->GetID() == kDefaultGroupId)
         copy->SetName(tr("K6927_DefaultGroup"));
+    // a row is built with both kinds of items, of which the filter shows one
+    m_ui->treeViewGroup->setItemType(RecordSearchRules::kTreeItemTypes);
+    ReplaceGroupRow(operation, record, copy.get(), second);
+    ApplyTreeItemFilter();
+}
+
+void RecordSearch::ReplaceGroupRow(int operation, IVMSDataGRP* record, IVMSDataGRP* copy, IVMSData* second)
+{
     GroupTreeView* tree = m_ui->treeViewGroup;
-    if (tree->ApplyGroupAddOrDelete(operation, record, copy.get()) || operation != 2 || !second)
+    if (tree->ApplyGroupAddOrDelete(operation, record, copy) || operation != 2 || !second)
         return;
     QStandardItem* item = tree->getItem(second);
     QStandardItemModel* model = tree->getModel();
@@ -233,7 +242,7 @@ void RecordSearch::OnGroupChanged(int operation, IVMSData* group, IVMSData* seco
     const int row = item->row();
     const bool expanded = tree->isExpanded(item->index());
     tree->deleteItem(second);
-    QStandardItem* added = tree->addItem(copy.get());
+    QStandardItem* added = tree->addItem(copy);
     if (!added)
         return;
     model->insertRow(row, model->takeRow(added->row()));

@@ -25,6 +25,7 @@ class DownloadRecManager;
 class IJXCallback;
 class IJXRef;
 class IVMSData;
+class IVMSDataGRP;
 class PlaybackResultDelegate;
 class PlaybackResultModel;
 class QButtonGroup;
@@ -104,6 +105,8 @@ public:
     // changes, the rest of the tree keeps what is open and ticked.
     void OnGroupChanged(int operation, IVMSData* group, IVMSData* second);
     void FilterGroupTree(const QString& text);
+    // Shows the tree's items of the current event style (alarm inputs or video channels).
+    void ApplyTreeItemFilter();
     // Items whose text contains text turn red (the rest black); the first becomes current, and with next
     // the match at the find cursor (after the last one the cursor starts again).
     void searchDevcTreeByText(const QString& text, bool next);
@@ -192,7 +195,6 @@ public:
 
 signals:
     void closeAll(bool clearData);
-    void signalLockAnswered(int result);
     void signalSearchBegin(int wnd);
     void channelChanged(int wnd);
     void playbackStart(const JXFILEAVINFO& fileinfo);
@@ -208,6 +210,9 @@ signals:
     // nothing).
     void emDisConnect(long device, long reason);
     void onEventComingSignal(long type, void* data);
+    // Declared without arguments beside the download request; nothing emits it.
+    void signalDownLoadStar();
+    void signalLockAnswered(int result);
     void recordDaysChanged(uint mask);
 
 public slots:
@@ -221,6 +226,7 @@ public slots:
     void on_m_btnDownLoad_clicked();
     void on_devSearchButton_clicked();
     void on_CheckPersian_clicked();
+    void OnRadio(int id, bool checked);
     void on_m_ComboxPlayStyle_currentIndexChanged(int index);
     void on_m_ComboxPlayEvent_currentIndexChanged(int index);
     void on_cbSearch_activated(int index);
@@ -233,27 +239,28 @@ public slots:
     QString FilterKeies(const QString& str) const;
     void OnPedsVehcByCyCheckStateChanged(int state);
     void OnChangeFile(uint wnd);
+    // The results in a dialog of their own; the docked panel goes.
+    void OnPopHelperWidget();
+    void OnHideHelperWidget();
     void searchByGroup(uint groupId, int wnd);
     void searchByGroupChn(uint groupId, uint chnId, int wnd);
-    int searchSmartEvent(uint groupId, uint chnId, int wnd, int smartType, const QByteArray& area);
+    // param: the drawn geometry as a QByteArray made with new (null for kinds without one); the panel owns it
+    // from the call on. 0 when the search started, else -1.
+    int searchSmartEvent(uint groupId, uint chnId, int wnd, int smartType, void* param);
     void onPlayStatusChanged(uint groupId, uint chnId, int status);
     void handleTimeout();
     void OnSubstreamPriorityChecked(bool checked);
     void OnSubStreamChecked(bool checked);
     void OnCbSearchIndexChanged(int index);
+    int OnDeviceDisconnect(long device, long reason);
+    void on_m_DeviceTree_clicked(const QModelIndex& index);
     void on_m_Play_clicked();
     void on_edtsearch_textChanged(const QString& text);
     void on_btnsearch_clicked();
+    void on_m_cmbChannel_currentIndexChanged(int index);
     void SetEventEvtDownloadThread();
     void ResetEventEvtDownloadThread();
     void on_treeViewGroup_doubleClicked(const QModelIndex& index);
-    void OnRadio(int id, bool checked);
-    int OnDeviceDisconnect(long device, long reason);
-    void on_m_DeviceTree_clicked(const QModelIndex& index);
-    void on_m_cmbChannel_currentIndexChanged(int index);
-    // The results in a dialog of their own; the docked panel goes.
-    void OnPopHelperWidget();
-    void OnHideHelperWidget();
 
 protected:
     bool event(QEvent* event) override;
@@ -268,6 +275,7 @@ private:
     void InitRecordTable();
     void RetranslateTexts();
     void ApplyModeLayout();
+    void ReplaceGroupRow(int operation, IVMSDataGRP* record, IVMSDataGRP* copy, IVMSData* second);
     void LayOutResults();
     void MakeResultHelper();
     // The pop-out dialog hidden, the result panel back in the docked pane at its docked width.

@@ -169,16 +169,17 @@ void RecordSearch::ShowToday()
         m_ui->m_dateEdit->setDate(today);
         return;
     }
-    const QVector<int> persian = JalaaliDate::GregorianToJalaali(today.year(), today.month(), today.day());
-    m_ui->m_nYear->setValue(persian[0]);
-    m_ui->m_nMonth->setCurrentIndex(persian[1] - 1);
-    RefillPersianDays(persian[0], persian[1]);
-    m_ui->m_nDay->setCurrentIndex(persian[2] - 1);
+    SYSTEM_TIME persian{today.year(), today.month(), today.day()};
+    dateconvert(&persian, kToJalaali);
+    m_ui->m_nYear->setValue(persian.wYear);
+    m_ui->m_nMonth->setCurrentIndex(persian.wMonth - 1);
+    RefillPersianDays(persian.wYear, persian.wMonth);
+    m_ui->m_nDay->setCurrentIndex(persian.wDay - 1);
 }
 
 void RecordSearch::RefillPersianDays(int year, int month)
 {
-    const int days = JalaaliDate::JalaaliMonthDays(year, month);
+    const int days = getdayofmonth_farsi(year, month);
     if (m_ui->m_nDay->count() == days)
         return;
     const int previous = m_ui->m_nDay->currentIndex();
@@ -246,8 +247,17 @@ void RecordSearch::on_m_ComboxPlayStyle_currentIndexChanged(int)
         m_ui->m_ComboxPlayEvent->setCurrentIndex(0);
         on_m_ComboxPlayEvent_currentIndexChanged(0);
     }
-    m_ui->treeViewGroup->setItemType(style == RecordSearchRules::kAlarmIn ? GroupTreeView::kShowAlarm
-                                                                          : GroupTreeView::kShowVideo);
+    ApplyTreeItemFilter();
+}
+
+void RecordSearch::ApplyTreeItemFilter()
+{
+    const int style = m_ui->m_ComboxPlayStyle->currentData().toInt();
+    m_ui->treeViewGroup->setVisible(RecordSearchRules::TreeItemFilter(m_playMode == kEventMode, style));
+    // the rows the filter text hid stay hidden
+    const QString text = m_ui->edtsearch->text().trimmed();
+    if (!text.isEmpty())
+        FilterGroupTree(text);
 }
 
 void RecordSearch::on_m_ComboxPlayEvent_currentIndexChanged(int)
@@ -278,11 +288,12 @@ bool RecordSearch::ReadSearchRange(CJXTime* begin, CJXTime* end)
     int month = 0;
     int day = 0;
     if (m_ui->CheckPersian->isChecked()) {
-        const QVector<int> gregorian = JalaaliDate::JalaaliToGregorian(
-            m_ui->m_nYear->value(), m_ui->m_nMonth->currentIndex() + 1, m_ui->m_nDay->currentIndex() + 1);
-        year = gregorian[0];
-        month = gregorian[1];
-        day = gregorian[2];
+        SYSTEM_TIME date{m_ui->m_nYear->value(), m_ui->m_nMonth->currentIndex() + 1,
+                         m_ui->m_nDay->currentIndex() + 1};
+        dateconvert(&date, kToGregorian);
+        year = date.wYear;
+        month = date.wMonth;
+        day = date.wDay;
     } else {
         const QDate date = m_ui->m_dateEdit->date();
         year = date.year();
@@ -406,10 +417,12 @@ void RecordSearch::FillGroupTree()
             group->SetName(tr("K6927_DefaultGroup"));
     }
     GroupTreeView* tree = m_ui->treeViewGroup;
-    tree->setItemType(GroupTreeView::kShowVideo);
+    tree->setItemType(RecordSearchRules::kTreeItemTypes);
+    tree->setUserRole(Qt::UserRole);
     tree->setDragEnabled(true);
     tree->SetCheckVisible(m_playMode == kEventMode);
     tree->create(groups.get());
+    ApplyTreeItemFilter();
     tree->setExpandsOnDoubleClick(false);
     OnCbSearchIndexChanged(0);
 }
@@ -425,8 +438,9 @@ void RecordSearch::FilterGroupTree(const QString& text)
     auto* model = qobject_cast<QStandardItemModel*>(m_ui->treeViewGroup->model());
     if (!model)
         return;
-    const int shownKind = (m_playMode == kEventMode &&
-                           m_ui->m_ComboxPlayStyle->currentData().toInt() == RecordSearchRules::kAlarmIn)
+    const int shownKind = RecordSearchRules::TreeItemFilter(m_playMode == kEventMode,
+                                                            m_ui->m_ComboxPlayStyle->currentData().toInt()) ==
+                                  RecordSearchRules::kTreeAlarmInItems
                               ? GroupTreeView::KindAlarmIn
                               : GroupTreeView::KindVideo;
     for (int r = 0; r < model->rowCount(); ++r) {

@@ -15,6 +15,7 @@
 #include "ui_WidgetResult.h"
 
 #include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/VMSUrlText.h"
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRP.h"
@@ -109,6 +110,9 @@ int RecordSearch::LockRecordFile(int row, bool lock)
     device->GetDeviceURL(url);
     const QByteArray address = url.toUtf8();
     const QByteArray key = device->GetAccessKey().toUtf8();
+    // neither the key nor the address's user and password reach the log
+    VMSDBG_Printf_f(kLogMask, 1, "RecordSearch::LockRecordFile", "pbs==============>key= %s, url = %s", "***",
+                    qPrintable(VMSUrlText::WithoutUser(url)));
     const QByteArray name(file->GetFileName());
     QTableView* list = m_result->Form()->m_listResult;
     QPointer<RecordSearch> self(this);
@@ -330,21 +334,6 @@ bool RecordSearch::StartEventDownload(const QString& locator)
         EventDownloadItem item;
         item.row = row;
         item.searchable = FillEventSearchParam(&row.event, &item.param);
-        RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
-        if (JXCGetGroup(DevicesStatusServices::Server(), static_cast<uint32_t>(row.groupId), group.get()) ==
-            0) {
-            IVMSDataGRPItem* groupItem =
-                row.event.code == 1 ? static_cast<IVMSDataGRPItem*>(group->GetAlarmInItem(row.itemId))
-                                    : static_cast<IVMSDataGRPItem*>(group->GetVideoItem(row.itemId));
-            if (groupItem) {
-                if (RefPtr<IVMSDataDEV> device = DeviceOf(groupItem->GetDevId())) {
-                    QString url;
-                    device->GetDeviceURL(url);
-                    item.deviceUrl = url.toUtf8();
-                    item.accessKey = device->GetAccessKey().toUtf8();
-                }
-            }
-        }
         m_eventDownload->AddEvent(item);
         ++queued;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 class QWidget;
 class WidgetResult;
 namespace ZODUD {
@@ -14,7 +16,7 @@ public:
     // A channel (chnId != 0) or a whole group opened from window wnd on.
     virtual void addChannel(unsigned chnId, unsigned groupId, int wnd) = 0;
     virtual void SetPlaybackDay(int year, int month, int day) = 0;
-    virtual void SetTemporaryLayout(int layout, int page) = 0;
+    virtual void SetTemporaryLayout(uint layout, int page) = 0;
     virtual bool IsSyncLimitReached() const = 0;
     virtual int MaxSyncNum() const = 0;
     // The page keeps and places the result panel.

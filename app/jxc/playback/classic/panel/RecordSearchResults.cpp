@@ -27,6 +27,7 @@
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/RefPtr.h"
 #include "JXFSBase/CJXFileDescList.h"
+#include "JXSRecord/JXSRecord.h"
 #include "JXSRecord/JXSRecordTypes.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/GroupTreeView.h"
@@ -358,8 +359,9 @@ void RecordSearch::on_devSearchButton_clicked()
         StartSearchBusy();
 }
 
-int RecordSearch::searchSmartEvent(uint groupId, uint chnId, int, int smartType, const QByteArray& area)
+int RecordSearch::searchSmartEvent(uint groupId, uint chnId, int, int smartType, void* param)
 {
+    const std::unique_ptr<QByteArray> area(static_cast<QByteArray*>(param));
     RefPtr<IVMSDataGRP> group = GroupOf(groupId);
     IVMSDataGRPVideoItem* item = group ? group->GetVideoItem(chnId) : nullptr;
     if (!item || smartType == -1)
@@ -370,7 +372,7 @@ int RecordSearch::searchSmartEvent(uint groupId, uint chnId, int, int smartType,
     manager->SetType(m_playMode);
     manager->SetSubType(2);
     manager->SetSmartType(smartType);
-    manager->SetSmartArea(area);
+    manager->SetSmartArea(area ? *area : QByteArray());
     manager->SetSearchPlace(m_resultView);
     manager->SetTimeRange(&m_searchBegin, &m_searchEnd);
     RefPtr<IVMSList> list(IVMSList::CreateObject());
@@ -454,20 +456,12 @@ int RecordSearch::ShowWindowResults(int wnd)
     int number = 0;
     for (const CJXFileDesc* file : *files) {
         RefPtr<IJXRFileInfoAV> row(IJXRFileInfoAV::CreateObject());
-        row->GetInfo() = file->GetInfo();
+        JXSRFileDesc2JXRFileInfo(file, row.get());
         JXFILEAVINFO& info = row->GetInfo();
-        info.begin = file->GetTimeS().GetRADEVI();
-        info.end = file->GetTimeE().GetRADEVI();
-        info.beginMs = static_cast<uint16_t>(file->GetTimeS().GetMS());
-        info.endMs = static_cast<uint16_t>(file->GetTimeE().GetMS());
-        if (info.size == 0)
-            info.size = static_cast<uint32_t>(qMin<uint64_t>(file->GetLength(), 0xFFFFFFFFu));
         if (info.cuid[0] == 0) {
             std::memset(info.cuid, 0, sizeof(info.cuid));
             std::memcpy(info.cuid, cuidBytes.constData(), static_cast<size_t>(cuidBytes.size()));
         }
-        row->SetFileName(file->GetFileName().ToQString());
-        row->SetURI(QByteArray(file->GetUri().c_str()));
         row->SetID(static_cast<uint32_t>(number++));
         rows->Add(row.get());
     }

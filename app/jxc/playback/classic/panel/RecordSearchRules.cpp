@@ -98,6 +98,11 @@ bool HasSmartTargetFilter(int style, int type)
     return style == kSmart && type >= 0 && type <= 4;
 }
 
+int TreeItemFilter(bool eventMode, int style)
+{
+    return eventMode && style == kAlarmIn ? kTreeAlarmInItems : kTreeVideoItems;
+}
+
 TargetKind TargetKindOf(int code)
 {
     if (code >= 32 && code <= 41)
@@ -128,7 +133,7 @@ QString FilterKeies(const QString& text)
     QStringList parts;
     for (const QString& word : text.split(QRegularExpression(QStringLiteral("[\\s\\t]+")))) {
         if (!word.isEmpty())
-            parts << QStringLiteral(".*") + QRegularExpression::escape(word) + QStringLiteral(".*");
+            parts << QStringLiteral(".*") + word + QStringLiteral(".*");
     }
     return parts.join(QLatin1Char('|'));
 }

@@ -24,6 +24,13 @@ QList<int> TargetCodes(int style, int type);
 bool HasTargetFilter(int style, int type);
 bool HasSmartTargetFilter(int style, int type);
 
+// The group tree holds both kinds of items and shows one: alarm inputs for the alarm-input events, video
+// channels otherwise (the tree's item masks).
+constexpr int kTreeVideoItems = 16;
+constexpr int kTreeAlarmInItems = 32;
+constexpr int kTreeItemTypes = kTreeVideoItems | kTreeAlarmInItems;
+int TreeItemFilter(bool eventMode, int style);
+
 enum TargetKind { kOtherTarget = 0, kPedestrian = 1, kVehicle = 2, kBicycle = 3 };
 TargetKind TargetKindOf(int code);
 // Whether an event row of this target code stays shown with the three target boxes.

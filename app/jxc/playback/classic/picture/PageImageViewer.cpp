@@ -76,6 +76,15 @@ int PageImageViewer::PanelCount() const
     return m_layout->GetViewerPanel()->GetGridCount();
 }
 
+bool PageImageViewer::AnyPanelWaiting() const
+{
+    for (int i = 0; i < PanelCount(); ++i) {
+        if (PicturePanelGrid* grid = m_layout->GetViewerPanel()->GetIndexGrid(i); grid && grid->IsLoading())
+            return true;
+    }
+    return false;
+}
+
 void PageImageViewer::OnSearchPictureFinished(void* search)
 {
     if (!search)
@@ -180,7 +189,9 @@ void PageImageViewer::OnCloseAll(bool bClosePanel)
     m_frameTimer->stop();
     m_downloader->ClearRequests();
     m_downloader->ThreadStop();
-    if (bClosePanel)
+    // the stop ended a fetch that a panel still waits for: its picture, which would have cleared the
+    // stopped viewer, never comes, so the viewer is cleared now
+    if (bClosePanel || AnyPanelWaiting())
         m_layout->GetViewerPanel()->ClosePanel();
     ResetCtrlState();
     m_results->MarkShownRow(-1);

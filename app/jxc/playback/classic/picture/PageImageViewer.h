@@ -65,6 +65,7 @@ private:
     void RequestPicture(int i, const PictureDownloadItem& item);
     void ResetCtrlState();
     int PanelCount() const;
+    bool AnyPanelWaiting() const;
 
     UxPagePlayback* m_layout;
     PicutreSearchResult* m_results = nullptr;

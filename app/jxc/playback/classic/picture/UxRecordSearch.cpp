@@ -196,23 +196,25 @@ void UxRecordSearch::RefreshPersianDate()
         m_ui->m_dateEdit->setDate(today);
         return;
     }
-    const QVector<int> persian = JalaaliDate::GregorianToJalaali(today.year(), today.month(), today.day());
-    m_ui->m_nYear->setValue(persian[0]);
-    m_ui->m_nMonth->setCurrentIndex(persian[1] - 1);
+    SYSTEM_TIME persian{today.year(), today.month(), today.day()};
+    dateconvert(&persian, kToJalaali);
+    m_ui->m_nYear->setValue(persian.wYear);
+    m_ui->m_nMonth->setCurrentIndex(persian.wMonth - 1);
     m_ui->m_nDay->clear();
-    const int days = JalaaliDate::JalaaliMonthDays(persian[0], persian[1]);
+    const int days = getdayofmonth_farsi(persian.wYear, persian.wMonth);
     for (int d = 1; d <= days; ++d)
         m_ui->m_nDay->addItem(QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0')));
-    m_ui->m_nDay->setCurrentIndex(persian[2] - 1);
+    m_ui->m_nDay->setCurrentIndex(persian.wDay - 1);
 }
 
 bool UxRecordSearch::GetTimeRange(CJXTime& begin, CJXTime& end) const
 {
     QDate date = m_ui->m_dateEdit->date();
     if (m_ui->CheckPersian->isChecked()) {
-        const QVector<int> gregorian = JalaaliDate::JalaaliToGregorian(
-            m_ui->m_nYear->value(), m_ui->m_nMonth->currentIndex() + 1, m_ui->m_nDay->currentIndex() + 1);
-        date = QDate(gregorian[0], gregorian[1], gregorian[2]);
+        SYSTEM_TIME persian{m_ui->m_nYear->value(), m_ui->m_nMonth->currentIndex() + 1,
+                            m_ui->m_nDay->currentIndex() + 1};
+        dateconvert(&persian, kToGregorian);
+        date = QDate(persian.wYear, persian.wMonth, persian.wDay);
     }
     const QTime from = m_ui->m_timeCtrlbTime->time();
     const QTime to = m_ui->m_timeCtrleTime->time();
@@ -243,7 +245,7 @@ int UxRecordSearch::BuildSearchRequest()
 {
     MediaSearchRequest& request = m_search->GetRequest();
     request.groups.clear();
-    request.param = IJXFSSearchParam(1);
+    request.param.Clear();
     if (FillSearchParam() != 0)
         return -1;
     auto* model = qobject_cast<QStandardItemModel*>(m_ui->treeViewGroup->model());

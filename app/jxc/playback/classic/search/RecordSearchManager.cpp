@@ -189,6 +189,10 @@ void RecordSearchManager::FillDeviceInfo(SearchObject* worker, bool cgi) const
         if (info.iot)
             info.cgi = CgiSource(device.get());
         info.onvif = device->GetProtocal().compare(QStringLiteral("onvif"), Qt::CaseInsensitive) == 0;
+    } else {
+        // a device record that is gone leaves the address and key the worker holds
+        info.url = worker->GetDeviceInfo().url;
+        info.accessKey = worker->GetDeviceInfo().accessKey;
     }
     worker->SetDeviceInfo(info);
     if (m_reportDelayMs >= 0)
@@ -322,23 +326,11 @@ int RecordSearchManager::StartSmart(SearchObject* worker)
     }
     SmartSearchRequest request{};
     request.kind = m_smartType;
-    // the CGI's layout: year, month, day, hour, minute, second and two zeros
-    const int begin[8] = {m_beginTime.GetYear(),
-                          m_beginTime.GetMonth(),
-                          m_beginTime.GetDay(),
-                          m_beginTime.GetHour(),
-                          m_beginTime.GetMinute(),
-                          m_beginTime.GetSecond(),
-                          0,
-                          0};
-    const int end[8] = {m_endTime.GetYear(),
-                        m_endTime.GetMonth(),
-                        m_endTime.GetDay(),
-                        m_endTime.GetHour(),
-                        m_endTime.GetMinute(),
-                        m_endTime.GetSecond(),
-                        0,
-                        0};
+    // year, month, day, 0, hour, minute, second, 0
+    const int begin[8] = {m_beginTime.GetYear(), m_beginTime.GetMonth(),  m_beginTime.GetDay(),    0,
+                          m_beginTime.GetHour(), m_beginTime.GetMinute(), m_beginTime.GetSecond(), 0};
+    const int end[8] = {m_endTime.GetYear(), m_endTime.GetMonth(),  m_endTime.GetDay(),    0,
+                        m_endTime.GetHour(), m_endTime.GetMinute(), m_endTime.GetSecond(), 0};
     for (int i = 0; i < 8; ++i) {
         request.begin[i] = begin[i];
         request.end[i] = end[i];

@@ -76,6 +76,7 @@ public:
     void SetType(int type) { m_type = type; }
     void SetSubType(int subtype) { m_subtype = subtype; }
     void SetDeviceInfo(const SearchDeviceInfo& info) { m_info = info; }
+    const SearchDeviceInfo& GetDeviceInfo() const { return m_info; }
     // Tests shorten the report delay.
     void SetReportDelay(int ms) { m_reportDelayMs = ms; }
 

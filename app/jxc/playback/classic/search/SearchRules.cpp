@@ -2,6 +2,7 @@
 
 #include "JXBase/CJXTime.h"
 #include "JXFSBase/CJXFileDescList.h"
+#include "Plimsa/DAVIrovude.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -65,14 +66,10 @@ QString RecordFileUri(const QString& deviceUrl, const QString& user, const QStri
 
 QString SafeFileName(const QString& name)
 {
-    QString safe;
-    for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20 ||
-            c == QLatin1Char('&') || c == QLatin1Char('?') || c == QLatin1Char('*'))
-            safe += QLatin1Char('_');
-        else
-            safe += c;
-    }
+    QString safe = name;
+    DAVIrovude::ReplaceSpecialCharacters(safe);
+    // the name goes into a media locator, whose parameters "&" parts
+    safe.replace(QLatin1Char('&'), QLatin1Char('_'));
     while (safe.contains(QStringLiteral("..")))
         safe.replace(QStringLiteral(".."), QStringLiteral("_"));
     if (safe.isEmpty() || safe == QStringLiteral("."))

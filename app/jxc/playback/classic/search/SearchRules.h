@@ -39,7 +39,8 @@ uint8_t CgiRecordType(int recordType);
 // parameters or path parts to the address.
 QString RecordFileUri(const QString& deviceUrl, const QString& user, const QString& password, bool tls,
                       const QString& fileName);
-// A device file name made safe for a local file: no separators, no "..", no control characters.
+// A device or channel name made safe for one folder level (DAVIrovude::ReplaceSpecialCharacters), and for
+// the media locator it goes into: no separators, no "..", no "&", no control characters.
 QString SafeFileName(const QString& name);
 
 // Covered spans of the list's files on their day (or the gaps between them with invert), merged in list

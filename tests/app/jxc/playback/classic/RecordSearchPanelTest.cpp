@@ -53,7 +53,7 @@ public:
         added << QList<int>{int(chnId), int(groupId), wnd};
     }
     void SetPlaybackDay(int year, int month, int day) override { this->day = QDate(year, month, day); }
-    void SetTemporaryLayout(int layout, int) override { this->layout = layout; }
+    void SetTemporaryLayout(uint layout, int) override { this->layout = static_cast<int>(layout); }
     bool IsSyncLimitReached() const override { return false; }
     int MaxSyncNum() const override { return 4; }
     void SetResultWidget(WidgetResult* widget) override { result = widget; }
@@ -291,7 +291,8 @@ TEST_F(RecordSearchPanelTest, CheckedRowsDownloadAsFilesFfprobeReads)
     int started = 0;
     QByteArray locator;
     QByteArray key;
-    QObject::connect(m_searchPanel, &RecordSearch::signalDownLoadStar,
+    QObject::connect(m_searchPanel,
+                     QOverload<long, uint, const char*, const char*>::of(&RecordSearch::signalDownLoadStar),
                      [&](long, uint, const char* target, const char* access) {
                          ++started;
                          locator = target;
@@ -422,7 +423,8 @@ TEST_F(RecordSearchPanelTest, ACloudDevicesDownloadsGoUnderItsCloudIdAndChannelN
     ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, m_device.get()), 0);
     m_searchPanel->ResultModel()->SetRowChecked(0, true);
     QByteArray locator;
-    QObject::connect(m_searchPanel, &RecordSearch::signalDownLoadStar,
+    QObject::connect(m_searchPanel,
+                     QOverload<long, uint, const char*, const char*>::of(&RecordSearch::signalDownLoadStar),
                      [&](long, uint, const char* target, const char*) { locator = target; });
     QTest::mouseClick(m_host.result->Form()->m_btnDownLoad, Qt::LeftButton);
     const QString folder = m_downloads.path() + QStringLiteral("/Download/CID0042/Cam 2");

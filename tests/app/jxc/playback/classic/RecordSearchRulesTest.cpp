@@ -49,7 +49,8 @@ TEST(RecordSearchRulesTest, FilterPattern)
 {
     EXPECT_EQ(FilterKeies(QStringLiteral("cam   hall")), QStringLiteral(".*cam.*|.*hall.*"));
     EXPECT_EQ(FilterKeies(QStringLiteral("   ")), QString());
-    EXPECT_EQ(FilterKeies(QStringLiteral("a.b")), QStringLiteral(".*a\\.b.*"));
+    // each word is a pattern of its own: "a.b" also finds "axb"
+    EXPECT_EQ(FilterKeies(QStringLiteral("a.b")), QStringLiteral(".*a.b.*"));
 }
 
 TEST(RecordSearchRulesTest, DownloadFoldersAndLocators)

@@ -1,4 +1,5 @@
 #include "playback/classic/page/ClassicPageRules.h"
+#include "playback/classic/page/PagePlayback.h"
 
 #include "JXFSBase/CJXFileDesc.h"
 #include "JXFSBase/CJXFileDescList.h"
@@ -103,13 +104,14 @@ TEST(ClassicPageRulesTest, AFileListStartsAtACoveredTimeOrAtItsFirstFile)
     const Case cases[] = {{3610, 3610}, {3600, 3600}, {7215, 7215}, {5000, 3600}, {10, 3600}, {80000, 3600}};
     for (const Case& c : cases) {
         const CJXTime time = TimeOfDay(CJXTime(2026, 3, 14), c.second);
-        EXPECT_EQ(StartTimeInFiles(&files, &time), TimeOfDay(CJXTime(2026, 3, 14), c.start)) << c.second;
+        EXPECT_EQ(PagePlayback::StartTimeInFiles(&files, &time), TimeOfDay(CJXTime(2026, 3, 14), c.start))
+            << c.second;
     }
     const CJXTime any(2026, 3, 14);
-    EXPECT_TRUE(StartTimeInFiles(nullptr, &any).IsEmpty());
-    EXPECT_TRUE(StartTimeInFiles(&files, nullptr).IsEmpty());
+    EXPECT_TRUE(PagePlayback::StartTimeInFiles(nullptr, &any).IsEmpty());
+    EXPECT_TRUE(PagePlayback::StartTimeInFiles(&files, nullptr).IsEmpty());
     CJXFileDescList none;
-    EXPECT_TRUE(StartTimeInFiles(&none, &any).IsEmpty());
+    EXPECT_TRUE(PagePlayback::StartTimeInFiles(&none, &any).IsEmpty());
 }
 
 TEST(ClassicPageRulesTest, SmartPeriodsAndTheirMapAroundMidnight)

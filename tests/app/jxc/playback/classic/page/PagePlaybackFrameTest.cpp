@@ -10,11 +10,14 @@
 #include "playback/classic/engine/VMSDataPBGrid.h"
 #include "playback/classic/frame/PagePlaybackFrame.h"
 #include "playback/classic/picture/PageImageViewer.h"
+#include "playback/classic/page/ClassicPageRules.h"
 #include "playback/classic/page/PagePlayback.h"
+#include "playback/classic/page/TimeBar2.h"
 #include "playback/classic/page/FullScreenToolbar.h"
 #include "playback/classic/page/PageText.h"
 #include "playback/classic/panel/PlaybackResultModel.h"
 #include "playback/classic/panel/RecordSearch.h"
+#include "playback/classic/panel/RecordSearchRules.h"
 #include "playback/classic/panel/WidgetResult.h"
 #include "playback/classic/panel/VideoPanelPlayback.h"
 #include "playback/classic/search/RecordSearchManager.h"
@@ -24,6 +27,8 @@
 #include "base/DevicesStatusServices.h"
 #include "base/JXCDispatcher.h"
 #include "base/VMSAppEvent.h"
+#include "playback/timeline/TimeControlBar.h"
+#include "playback/timeline/TimeCtrlInner.h"
 #include "preview/layout/PreviewLayoutRules.h"
 #include "preview/layout/ViewSelectWnd.h"
 #include "ui_PagePlayback.h"
@@ -41,6 +46,7 @@
 #include "Dovrel/IVMSDataCHN.h"
 #include "Dovrel/IVMSDataCHNRec.h"
 #include "Dovrel/IVMSDataEVT.h"
+#include "Dovrel/IVMSDataPORT.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
@@ -167,6 +173,7 @@ protected:
     void SetUp() override
     {
         ClassicFixture::SetUp();
+        BeforeFrame();
         m_frame = std::make_unique<PagePlaybackFrame>(121);
         m_frame->resize(1400, 860);
         m_frame->show();
@@ -179,6 +186,8 @@ protected:
         m_frame.reset();
         ClassicFixture::TearDown();
     }
+    // What a suite stores before the frame is made (and its search panel reads the groups).
+    virtual void BeforeFrame() {}
     PagePlayback* Page() const { return m_frame->PlaybackPage(); }
     // Where the page's window plays, in ms of the played day; -1 when it does not.
     int64_t PagePlayMs(int wnd) const
@@ -717,6 +726,164 @@ TEST_F(PagePlaybackFrameTest, TheSearchPanelFollowsTheTabsAndDocksAndPopsOutEven
     EXPECT_EQ(Page()->Layout().GetCellCount(), 4);
 }
 
+// The NVR with an alarm input in the default group, numbered as a channel that has alarm events that day.
+class PageAlarmInputTest : public PagePlaybackFrameTest
+{
+protected:
+    void BeforeFrame() override
+    {
+        // the device's event bit of an alarm input
+        constexpr uint32_t kAlarmInputEvent = 0x2;
+        for (int channel = 1; channel <= kChannels && m_input == 0; ++channel) {
+            const QString events = s_devsim->Recordings(
+                QStringLiteral("idc=%1&events=%2").arg(channel).arg(m_day.toString(Qt::ISODate)));
+            // "yyyy-MM-dd hh:mm:ss mask code"
+            for (const QString& line : events.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                if (line.section(QLatin1Char(' '), 2, 2).toUInt() & kAlarmInputEvent)
+                    m_input = channel;
+        }
+        ASSERT_GT(m_input, 0);
+        RefPtr<IVMSDataPORT> port(IVMSDataPORT::CreateObject());
+        port->SetDeviceId(m_device->GetID());
+        port->SetPortIndex(m_input);
+        port->SetPortName(QStringLiteral("Door"));
+        port->SetStatus(VMS_CHN_ONLINE);
+        RefPtr<IVMSList> added(IVMSList::CreateObject());
+        added->Add(port.get());
+        ASSERT_EQ(JXCBatchAddChn(m_server, added.get(), true), 0);
+    }
+    int m_input = 0;
+};
+
+TEST_F(PageAlarmInputTest, AlarmInputsAreOfferedForTheirEventsAndChannelsForTheOthers)
+{
+    Ui::RecordSearch* criteria = Page()->Panel()->Form();
+    GroupTreeView* tree = criteria->treeViewGroup;
+    const auto rowsOf = [tree](int kind) {
+        QList<QStandardItem*> rows;
+        QStandardItem* group = tree->getModel()->item(0);
+        for (int c = 0; group && c < group->rowCount(); ++c)
+            if (group->child(c)->data(GroupTreeView::kKindRole).toInt() == kind)
+                rows << group->child(c);
+        return rows;
+    };
+    const auto shown = [tree](QStandardItem* row) {
+        return !tree->isRowHidden(row->row(), row->parent()->index());
+    };
+    // the tree holds the input, which the record tab does not show
+    ASSERT_EQ(rowsOf(GroupTreeView::KindAlarmIn).size(), 1);
+    EXPECT_FALSE(shown(rowsOf(GroupTreeView::KindAlarmIn).first()));
+
+    ClickTab(PagePlaybackFrame::kEventTab);
+    QStandardItem* door = rowsOf(GroupTreeView::KindAlarmIn).first();
+    EXPECT_FALSE(shown(door));
+    // the alarm-input events offer the inputs and no channel
+    ASSERT_TRUE(WidgetClicks::ClickComboEntry(criteria->m_ComboxPlayStyle,
+                                              RecordSearch::EventStyleName(RecordSearchRules::kAlarmIn)));
+    EXPECT_TRUE(shown(door));
+    EXPECT_EQ(door->text(), QStringLiteral("Door"));
+    for (QStandardItem* channel : rowsOf(GroupTreeView::KindVideo))
+        EXPECT_FALSE(shown(channel)) << channel->text().toStdString();
+    // the input ticked and searched: its alarm events are listed
+    if (!tree->isExpanded(door->parent()->index()))
+        WidgetClicks::ClickBranch(tree, door->parent()->index());
+    WidgetClicks::ClickCheck(tree, door->index());
+    ASSERT_EQ(door->checkState(), Qt::Checked);
+    QTest::mouseClick(criteria->devSearchButton, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([this] { return Page()->Results()->Form()->m_listEventResult->rowCount() > 0; }));
+    // another style offers the channels again
+    ASSERT_TRUE(WidgetClicks::ClickComboEntry(criteria->m_ComboxPlayStyle,
+                                              RecordSearch::EventStyleName(RecordSearchRules::kMotion)));
+    EXPECT_FALSE(shown(door));
+    EXPECT_TRUE(shown(rowsOf(GroupTreeView::KindVideo).first()));
+}
+
+TEST_F(PagePlaybackFrameTest, FoldingTheSearchPanelGivesItsWidthToTheWindows)
+{
+    Ui::PagePlayback* form = Page()->Form();
+    QWidget* area = form->videoWindowCtrl;
+    const int panelWidth = Page()->Panel()->width();
+    // the page's own layout requests of its showing handled first
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const int unfolded = form->videoWindowCtrlParent->width();
+    const auto laidOut = [&](int width) {
+        return area->width() == width && form->videoWindowCtrlParent->width() == width &&
+               Page()->Video()->size() == area->size();
+    };
+    QTest::mouseClick(form->hidePanelButton, Qt::LeftButton);
+    ASSERT_TRUE(Page()->Panel()->isHidden());
+    EXPECT_TRUE(WaitFor([&] { return area->width() >= unfolded + panelWidth; }, 3000))
+        << area->width() << " after " << unfolded;
+    const int folded = area->width();
+    EXPECT_TRUE(laidOut(folded)) << form->videoWindowCtrlParent->width() << " " << folded;
+    // unfolded again: the windows give the panel its place back
+    QTest::mouseClick(form->hidePanelButton, Qt::LeftButton);
+    ASSERT_TRUE(Page()->Panel()->isVisible());
+    EXPECT_TRUE(WaitFor([&] { return laidOut(unfolded); }, 3000)) << area->width();
+}
+
+TEST_F(PagePlaybackFrameTest, APausedWindowStaysWhereItWasPaused)
+{
+    Bind(0, 1);
+    ASSERT_TRUE(WaitFor([this] { return Plays(0); }));
+    CJXFileDescList* files = Page()->Engine()->GetWindowFiles(0);
+    CJXFileDesc current;
+    ASSERT_EQ(Page()->Engine()->GetCurrentFile(0, current), 0);
+    int index = -1;
+    for (int i = 0; files && i < files->GetCount(); ++i)
+        if (files->GetAt(i)->GetUri() == current.GetUri())
+            index = i;
+    ASSERT_GE(index, 0);
+    ASSERT_LT(index + 1, files->GetCount()) << "the window plays its last file";
+    const int64_t nextFileMs = CJXTime::GetTimeSpan(files->GetAt(index + 1)->GetTimeS(), At(0));
+    ClickWindow(0);
+    QTest::mouseClick(Page()->Form()->m_btnPause, Qt::LeftButton);
+    ASSERT_EQ(Page()->Engine()->GetPlayState(0), VMSDataPBGrid::kPaused);
+    const int64_t paused = PagePlayMs(0);
+    ASSERT_LT(paused, nextFileMs);
+    // the page's one-second tick made quicker (a seek still has a tick's time to land): more checks than a
+    // window that stands still is given before it is sent on
+    QList<QTimer*> ticks;
+    for (QTimer* timer : Page()->findChildren<QTimer*>())
+        if (timer->interval() == PagePlayback::kTimerMs)
+            ticks << timer;
+    ASSERT_FALSE(ticks.isEmpty());
+    QSignalSpy ticked(ticks.first(), &QTimer::timeout);
+    for (QTimer* timer : ticks)
+        timer->setInterval(400);
+    ASSERT_TRUE(WaitFor([&] { return ticked.count() >= 14; }));
+    EXPECT_FALSE(WaitFor([&] { return PagePlayMs(0) >= nextFileMs; }, 3000)) << PagePlayMs(0);
+    EXPECT_EQ(Page()->Engine()->GetPlayState(0), VMSDataPBGrid::kPaused);
+    EXPECT_LT(std::llabs(PagePlayMs(0) - paused), 2000);
+}
+
+TEST_F(PagePlaybackFrameTest, ASeekDroppedByAStopLeavesTheOtherCursorsMoving)
+{
+    Bind(0, 1);
+    Bind(1, 2);
+    ASSERT_TRUE(WaitFor([this] { return Plays(0) && Plays(1); }));
+    ClickWindow(0);
+    CJXFileDescList* files = Page()->Engine()->GetWindowFiles(0);
+    ASSERT_TRUE(files && !files->IsEmpty());
+    // a click on the middle of window 0's last recording, and the window stopped before the seek runs
+    const CJXFileDesc* last = files->GetAt(files->GetCount() - 1);
+    const QPair<int, int> segment =
+        ClassicPageRules::RecordSegment(last->GetTimeS(), last->GetTimeE(), At(0));
+    TimeControlBar* line = Page()->Bar()->Line();
+    TimeCtrlInner* axis = line->Axis();
+    const int target = (segment.first + segment.second) / 2;
+    QTest::mouseClick(axis, Qt::LeftButton, Qt::NoModifier, axis->mapFrom(line, line->PointOf(target)));
+    QTest::mouseClick(Page()->Form()->m_btnStop, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([this] { return !Plays(0); }));
+    // window 1's cursor follows it again
+    ClickWindow(1);
+    TimeBar2* bar = Page()->Bar();
+    const int selected = bar->GetCurTime();
+    EXPECT_TRUE(WaitFor([&] { return bar->GetCurTime() >= selected + 2; }, 8000))
+        << "cursor " << bar->GetCurTime() << " s, selected at " << selected << " s";
+    EXPECT_LT(std::llabs(int64_t(bar->GetCurTime()) * 1000 - PagePlayMs(1)), 3000);
+}
+
 TEST_F(PagePlaybackFrameTest, AResizeRepaintsEveryPausedWindow)
 {
     Bind(0, 1);
@@ -898,10 +1065,9 @@ TEST_F(PagePlaybackFrameTest, TheVolumeSlidersSetHowLoudAWindowPlays)
     ASSERT_TRUE(WaitFor([this] { return Plays(0); }));
     QTest::mouseClick(form->m_btnVoice1, Qt::LeftButton);
     ASSERT_TRUE(form->m_sliderVoice1->isEnabled());
-    // the loudest sample of a second of sound after a click at x on the slider
-    const auto heardAfterClickAt = [&](int x) {
-        QTest::mouseClick(form->m_sliderVoice1, Qt::LeftButton, Qt::NoModifier,
-                          QPoint(x, form->m_sliderVoice1->height() / 2));
+    // the loudest sample of a second of sound after an action on the slider
+    const auto heardAfter = [&](const std::function<void()>& act) {
+        act();
         // what was on its way at the level before goes first
         const int64_t before = PeakSpeaker::Bytes();
         if (!WaitFor([before] { return PeakSpeaker::Bytes() > before + 32000; }))
@@ -909,14 +1075,27 @@ TEST_F(PagePlaybackFrameTest, TheVolumeSlidersSetHowLoudAWindowPlays)
         PeakSpeaker::Clear();
         return WaitFor([] { return PeakSpeaker::Bytes() > 32000; }) ? PeakSpeaker::Peak().load() : -1;
     };
-    const int quiet = heardAfterClickAt(1);
+    const auto clickAt = [&](int x) {
+        return [&, x] {
+            QTest::mouseClick(form->m_sliderVoice1, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(x, form->m_sliderVoice1->height() / 2));
+        };
+    };
+    const int quiet = heardAfter(clickAt(1));
     EXPECT_EQ(form->m_sliderVoice1->value(), 1);
     EXPECT_EQ(form->m_sliderVoice->value(), 1);
-    const int loud = heardAfterClickAt(form->m_sliderVoice1->width() - 2);
+    // a key moves the slider's value to 2: a changed value sets the level one above it, 3
+    const int stepped = heardAfter([&] {
+        form->m_sliderVoice1->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(form->m_sliderVoice1, Qt::Key_Right);
+    });
+    EXPECT_EQ(form->m_sliderVoice1->value(), 2);
+    const int loud = heardAfter(clickAt(form->m_sliderVoice1->width() - 2));
     EXPECT_EQ(form->m_sliderVoice1->value(), 10);
     JXAudioSetDevices(JXAudioNullDevices());
     ASSERT_GT(loud, 1000);
     EXPECT_LT(quiet * 4, loud) << quiet << " " << loud;
+    EXPECT_NEAR(double(stepped) / quiet, 3.0, 0.4) << quiet << " " << stepped;
 }
 
 TEST_F(PagePlaybackFrameTest, AWindowDraggedOntoAnotherChangesPlacesWithIt)

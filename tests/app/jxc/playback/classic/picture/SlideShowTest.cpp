@@ -121,6 +121,31 @@ TEST_F(SlideShowTest, FourPanelsPagePauseResumeAndStep)
     EXPECT_TRUE(page->IsStopped());
 }
 
+TEST_F(SlideShowTest, AShowSteppedPastItsEndWhileAPictureIsFetchedLeavesNoPanelWaiting)
+{
+    auto page = PageWithPictures({1});
+    ASSERT_TRUE(SelectRows(page.get(), 1));
+    // the device takes the fetch's connection and answers nothing
+    ASSERT_TRUE(s_devsim->SetOffline(true));
+    struct BackOnline
+    {
+        ~BackOnline() { s_devsim->SetOffline(false); }
+    } backOnline;
+    Press(Bar(page.get())->tbplay);
+    ASSERT_TRUE(Grid(page.get(), 0)->IsLoading());
+    // the worker takes the request meanwhile; the panel waits either way
+    QTest::qWait(300);
+    Press(Bar(page.get())->tbnext);
+    ASSERT_FALSE(page->IsStopped());
+    EXPECT_TRUE(Grid(page.get(), 0)->IsLoading());
+    // past the end: the show stops, and with it the fetch, whose picture never comes
+    Press(Bar(page.get())->tbnext);
+    ASSERT_TRUE(page->IsStopped());
+    EXPECT_FALSE(Grid(page.get(), 0)->IsLoading());
+    EXPECT_TRUE(Grid(page.get(), 0)->Picture().isNull());
+    EXPECT_TRUE(Bar(page.get())->tbplay->isVisible());
+}
+
 TEST_F(SlideShowTest, PlayWithNothingSelectedClearsThePanels)
 {
     auto page = PageWithPictures({1});

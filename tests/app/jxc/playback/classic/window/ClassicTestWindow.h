@@ -43,7 +43,7 @@ public:
 
     void addChannel(unsigned chnId, unsigned groupId, int wnd) override;
     void SetPlaybackDay(int year, int month, int day) override;
-    void SetTemporaryLayout(int, int) override {}
+    void SetTemporaryLayout(uint, int) override {}
     bool IsSyncLimitReached() const override { return false; }
     int MaxSyncNum() const override { return 4; }
     void SetResultWidget(WidgetResult* widget) override;
