@@ -8,7 +8,6 @@
 #include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,8 +28,8 @@ TEST(WindowRightsFlowTest, TheAdministratorConfiguresTheDeviceAndTheOperatorIsRe
     const QString adminPassword = TempDataDir::MakePassword();
     const QString operatorPassword = TempDataDir::MakePassword();
     ASSERT_TRUE(data.WriteSecret(QStringLiteral("admin-secret"), adminPassword));
-    ASSERT_TRUE(data.WriteSecret(QStringLiteral("rights-secrets"),
-                                        adminPassword + "\n" + operatorPassword + "\n"));
+    ASSERT_TRUE(
+        data.WriteSecret(QStringLiteral("rights-secrets"), adminPassword + "\n" + operatorPassword + "\n"));
     const QString log = data.filePath(QStringLiteral("hook.log"));
     QString hook = QStringLiteral("login=create,auto=0,rightsflow=1");
     const QString shots = qEnvironmentVariable("VMS_SCREENSHOT_DIR");
@@ -54,7 +53,8 @@ TEST(WindowRightsFlowTest, TheAdministratorConfiguresTheDeviceAndTheOperatorIsRe
     // Run 1: the administrator holds every right.
     EXPECT_TRUE(has(QStringLiteral("rightsflow admin config dialog=1 device=1"))) << all;
     EXPECT_TRUE(has(QStringLiteral("rightsflow admin snapshot box=1 file=1"))) << all;
-    EXPECT_TRUE(has(QStringLiteral("rightsflow saved rights=[9] watch=2"))) << all;
+    // The new operator keeps the analytics pages a new account starts with, and is given the live view.
+    EXPECT_TRUE(has(QStringLiteral("rightsflow saved rights=[9,14,16,17,18] watch=2"))) << all;
     // Run 2: the operator watches, and may not configure the device.
     EXPECT_TRUE(has(QStringLiteral("rightsflow login user=[viewer] open=0"))) << all;
     EXPECT_TRUE(has(QStringLiteral("rightsflow operator config notice=[%1] dialog=0").arg(kRefusal))) << all;
@@ -64,8 +64,8 @@ TEST(WindowRightsFlowTest, TheAdministratorConfiguresTheDeviceAndTheOperatorIsRe
     // Run 4: the window that still shows channel 1 refuses what needs the right.
     EXPECT_TRUE(has(QStringLiteral("rightsflow refused playing channel=1"))) << all;
     EXPECT_TRUE(has(QStringLiteral("rightsflow refused snapshot notice=[%1] box=0").arg(kRefusal))) << all;
-    EXPECT_TRUE(has(QStringLiteral("rightsflow refused record notice=[%1] channel=1 live=1 recording=0")
-                        .arg(kRefusal)))
+    EXPECT_TRUE(has(
+        QStringLiteral("rightsflow refused record notice=[%1] channel=1 live=1 recording=0").arg(kRefusal)))
         << all;
     EXPECT_EQ(lines.filter(QStringLiteral("exit code=0")).size(), kRuns) << all;
     const QString text = QString::fromStdString(all);

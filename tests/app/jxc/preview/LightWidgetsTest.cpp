@@ -144,7 +144,7 @@ TEST_F(LightWidgetsTest, TreeRequestsGoToTheOwnerForTheSelectedWindowOnce)
     EXPECT_FALSE(Panel()->LiveCell(6)->TestState(CELL_STATE_WORKING));
 
     // a drop on a window is the owner's too, with that window's index
-    emit Panel()->sigDataDropped(9, QStringLiteral("{}"));
+    Panel()->OnDropGridData(9, QStringLiteral("{}"));
     ASSERT_EQ(dropped.count(), 2);
     EXPECT_EQ(dropped.at(1).at(0).toInt(), 9);
 }

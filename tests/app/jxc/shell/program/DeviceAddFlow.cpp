@@ -29,6 +29,7 @@
 #include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 
+#include <QHeaderView>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -315,9 +316,13 @@ private:
         option.features |= QStyleOptionViewItem::HasDisplay;
         QStyle* style = table->style();
         const QSize needed = style->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), table);
-        m_log(QStringLiteral("addflow mac-column width=%1 needed=%2")
+        m_log(QStringLiteral("addflow mac-column width=%1 needed=%2 interactive=%3")
                   .arg(table->columnWidth(DeviceDataModel::ColMac))
-                  .arg(needed.width()));
+                  .arg(needed.width())
+                  .arg(table->horizontalHeader()->sectionResizeMode(DeviceDataModel::ColMac) ==
+                               QHeaderView::Interactive
+                           ? 1
+                           : 0));
         SettledShot(QStringLiteral("add-devices"), m_window);
         m_rowsLogged = true;
     }
