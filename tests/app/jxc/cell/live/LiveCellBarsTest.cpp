@@ -25,9 +25,12 @@
 #include "cell/panel/CellState.h"
 #include "cell/task/AsyncTaskManager.h"
 
+#include "shell/AppStyleSheet.h"
 #include "support/FilledHost.h"
 #include "support/MediaProbe.h"
 #include "support/NoticeLog.h"
+#include "support/PaintedChecks.h"
+#include "support/TestPaths.h"
 
 #include "JXBase/CJXMsg.h"
 #include "JXBase/IJXCallback.h"
@@ -315,19 +318,46 @@ TEST_F(LiveCellBarsTest, TheAlarmOutputButtonShowsTheOutputOfTheWindowItLiesOn)
 
 TEST_F(LiveCellBarsTest, TheSmartLightButtonShowsTheLightsModeAndSwitchesIt)
 {
+    // the program's sheets paint the mode: the button as the operator sees it on the bar
+    const QString previousSheet = qApp->styleSheet();
+    qApp->setStyleSheet(AppStyleSheet::Build(TestPaths::SourceDir()));
+    struct SheetBack
+    {
+        QString sheet;
+        ~SheetBack() { qApp->setStyleSheet(sheet); }
+    } sheetBack{previousSheet};
     EnterCell();
     SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
     QToolButton* light = toolBar->Button(TOOL_SMART_LIGHT);
     const auto shown = [light] { return light->property("smartLightType").toString(); };
+    // the button as painted on its bar: auto on a green ground, close with a dashed frame on the bar's
+    const auto painted = [&] { return toolBar->grab(light->geometry()).toImage(); };
+    const auto greenGround = [](const QImage& image) {
+        const QRgb ground = PaintedChecks::Ground(image);
+        return qGreen(ground) > qRed(ground) + 30 && qGreen(ground) > qBlue(ground) + 30;
+    };
+    const auto dashes = [](const QImage& image) {
+        const QRgb ground = PaintedChecks::Ground(image);
+        int lit = 0;
+        for (int x = 0; x < image.width(); ++x)
+            lit +=
+                PaintedChecks::Luminance(image.pixel(x, 0)) > PaintedChecks::Luminance(ground) + 0.05 ? 1 : 0;
+        return lit;
+    };
     // read from the device once the bar shows: the simulated lights start in auto
     ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && light->isVisible(); }));
     EXPECT_EQ(shown(), QStringLiteral("auto"));
+    EXPECT_TRUE(greenGround(painted())) << "auto is painted green";
+    EXPECT_EQ(dashes(painted()), 0);
     Click(light);
     ASSERT_TRUE(WaitFor([&] { return shown() == QLatin1String("close"); })) << shown().toStdString();
     EXPECT_EQ(s_devsim->ChannelValue(1, QStringLiteral("smartlight")), 0);
+    EXPECT_FALSE(greenGround(painted()));
+    EXPECT_GE(dashes(painted()), 4) << "close is painted with a dashed frame";
     Click(light);
     ASSERT_TRUE(WaitFor([&] { return shown() == QLatin1String("auto"); })) << shown().toStdString();
     EXPECT_EQ(s_devsim->ChannelValue(1, QStringLiteral("smartlight")), 2);
+    EXPECT_TRUE(greenGround(painted()));
 }
 
 TEST_F(LiveCellBarsTest, LocalRecordingRunsInTheStatusBarAndLeavesAFile)
