@@ -430,6 +430,8 @@ HttpAnswer SimDevice::HandleCgi(const QByteArray& body, const QString& peer)
     http.body = BuildCgiAnswer(answer.result, answer.message, request.command, &answer.content);
     if (request.command == QLatin1String(kCgiRecordSearch))
         http.delayMs = m_searchDelayMs;
+    else if (PtzService::IsPtzCommand(request.command))
+        http.delayMs = m_ptzDelayMs;
     return http;
 }
 

@@ -186,7 +186,7 @@ RealtimeResultDetails::~RealtimeResultDetails()
 
 const IVMSDataPanelGrid* RealtimeResultDetails::GetGridData() const
 {
-    const ZODUD::VideoGrid* grid = m_panel->GetIndexGrid(0);
+    ZODUD::VideoGrid* grid = m_panel->GetIndexGrid(0);
     return grid ? grid->GetGridData() : nullptr;
 }
 

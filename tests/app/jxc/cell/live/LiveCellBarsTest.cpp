@@ -27,6 +27,7 @@
 
 #include "shell/AppStyleSheet.h"
 #include "support/FilledHost.h"
+#include "support/GuiGapClock.h"
 #include "support/MediaProbe.h"
 #include "support/NoticeLog.h"
 #include "support/PaintedChecks.h"
@@ -263,6 +264,33 @@ TEST_F(LiveCellBarsTest, DeviceSwitchesRunOffTheGuiThreadAndTheButtonWaitsForThe
     EXPECT_FALSE(alarm->isChecked());
     ASSERT_TRUE(s_devsim->SetOffline(false));
     EXPECT_EQ(s_devsim->ChannelValue(1, QStringLiteral("alarmout")), 0);
+}
+
+// PTZ mode from the cell's own bar, then a press and a release on the cell's left edge: the camera turns
+// left and stops. Each command logs in to the device and waits for its answer; a device that answers late
+// holds no click, and the stop still comes after the move it ends.
+TEST_F(LiveCellBarsTest, PtzMovesOnTheCellWaitForTheDeviceOffTheGuiThreadAndStopInOrder)
+{
+    constexpr int kPtzAnswerMs = 2500;
+    EnterCell();
+    SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
+    ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->Button(TOOL_PTZ)->isVisible(); }));
+    Click(toolBar->Button(TOOL_PTZ));
+    ASSERT_TRUE(WaitFor([&] { return State()->ptzMode > 0; }));
+    ASSERT_TRUE(s_devsim->SetPtzDelay(kPtzAnswerMs));
+    const QPoint left(4, cell->height() / 2);
+    QTest::mouseMove(host->windowHandle(), cell->mapTo(host.get(), left));
+    ASSERT_TRUE(WaitFor([&] { return cell->cursor().shape() == Qt::BitmapCursor; }));
+
+    GuiGapClock clock;
+    QTest::mousePress(host->windowHandle(), Qt::LeftButton, Qt::NoModifier, cell->mapTo(host.get(), left));
+    QTest::mouseRelease(host->windowHandle(), Qt::LeftButton, Qt::NoModifier, cell->mapTo(host.get(), left));
+    // the device took the move at once and answers late; the stop follows its answer
+    ASSERT_TRUE(WaitFor([&] { return s_devsim->Ptz(1).startsWith(QLatin1String("command=2 moving=0")); },
+                        4 * kPtzAnswerMs + 10000))
+        << s_devsim->Ptz(1).toStdString();
+    EXPECT_LT(clock.Longest(), kPtzAnswerMs / 2) << "the clicks waited for the device on the GUI thread";
+    ASSERT_TRUE(s_devsim->SetPtzDelay(0));
 }
 
 // Two windows whose channels each have an alarm output: the one tool bar shows the output of the window it
@@ -539,7 +567,7 @@ TEST_F(LiveCellBarsTest, APagesReplayRunsInTheWindowsStripAndEndsBackLive)
     cell->DelegatePainting(player);
     cell->SetStop(false);
     cell->SetIsPlayback(true);
-    InstantPlayCtrlBar* strip = cell->GetInstantBar();
+    InstantPlayCtrlBar* strip = cell->InstantBar();
     if (!strip) {
         strip = new InstantPlayCtrlBar(cell->GetPreviewCtrl(), cell);
         cell->SetInstantBar(strip);
