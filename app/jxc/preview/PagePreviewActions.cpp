@@ -347,8 +347,10 @@ void PagePreview::OnCloseAllWnd(bool save)
 void PagePreview::OnAllStopPlay()
 {
     ShowWindowsVideo(true);
-    for (ZODUD::VideoGrid* window : m_panel->GetAllViews())
+    for (ZODUD::VideoGrid* window : m_panel->GetAllViews()) {
+        VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnAllStopPlay", "grid %d", window->Index());
         ResetWindow(window);
+    }
 }
 
 // ---- A window's device -----------------------------------------------------------------------------------
