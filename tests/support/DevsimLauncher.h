@@ -110,6 +110,12 @@ public:
         return Control(QStringLiteral("searchdelay?ms=%1").arg(ms), index)
             .startsWith(QStringLiteral("waiting="));
     }
+    // The device's PTZ commands take effect at once and answer ms later (0: at once).
+    bool SetPtzDelay(int ms, int index = 0)
+    {
+        return Control(QStringLiteral("ptzdelay?ms=%1").arg(ms), index)
+            .startsWith(QStringLiteral("waiting="));
+    }
     // How many record searches the device holds back; -1 without an answer.
     int WaitingSearches(int index = 0)
     {

@@ -216,6 +216,10 @@ void HttpConnection::HandleControl()
             m_device->SetSearchDelay(ms.toInt());
         SendText(200, "waiting=" + QByteArray::number(m_device->DelayedAnswers()));
         return;
+    } else if (action == QLatin1String("ptzdelay")) {
+        m_device->SetPtzDelay(QUrlQuery(url).queryItemValue(QStringLiteral("ms")).toInt());
+        SendText(200, "waiting=" + QByteArray::number(m_device->DelayedAnswers()));
+        return;
     } else if (action == QLatin1String("recordhold"))
         m_device->HoldRecordings(QUrlQuery(url).queryItemValue(QStringLiteral("idc")).toInt(),
                                  QUrlQuery(url).queryItemValue(QStringLiteral("on")) != QLatin1String("0"));

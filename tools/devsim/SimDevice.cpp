@@ -432,6 +432,8 @@ HttpAnswer SimDevice::HandleCgi(const QByteArray& body, const QString& peer)
         http.delayMs = m_searchDelayMs;
     else if (request.command == QLatin1String(kCgiPlateRecordPicture))
         http.delayMs = m_plateRecords->PictureDelayMs();
+    else if (PtzService::IsPtzCommand(request.command))
+        http.delayMs = m_ptzDelayMs;
     return http;
 }
 

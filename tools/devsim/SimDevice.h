@@ -86,6 +86,8 @@ public:
     bool IsRecordingHeld(int channel) const { return m_heldRecordings.contains(channel); }
     // Record searches of the CGI answer this much later (0: at once); the streams go on meanwhile.
     void SetSearchDelay(int ms) { m_searchDelayMs = std::max(0, ms); }
+    // PTZ commands of the CGI take effect at once and answer this much later (0: at once).
+    void SetPtzDelay(int ms) { m_ptzDelayMs = std::max(0, ms); }
     // Answers held back by the delay and not sent yet.
     void CountDelayedAnswer(int change) { m_delayedAnswers += change; }
     int DelayedAnswers() const { return m_delayedAnswers; }
@@ -170,6 +172,7 @@ private:
     std::atomic<bool> m_online{true};
     QSet<int> m_heldRecordings;
     int m_searchDelayMs = 0;
+    int m_ptzDelayMs = 0;
     int m_delayedAnswers = 0;
     bool m_active = true;
     // Configuration: channel names, device clock offset and zone, image values per channel.

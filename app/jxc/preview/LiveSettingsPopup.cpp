@@ -47,7 +47,7 @@ LiveSettingsPopup::LiveSettingsPopup(PagePreview* page) : QObject(page), m_page(
 void LiveSettingsPopup::Show()
 {
     m_config->OnSwitchPage(SysConfig::RowVideo);
-    PreviewCell* window = m_page->GetVideoPanel()->GetCurrentVideoGrid();
+    const PreviewCell* window = PreviewCell::Of(m_page->GetVideoPanel()->GetCurrentVideoGrid());
     const bool dewarped = window && window->TestState(CELL_STATE_WORKING) && window->IsFisheye() &&
                           (window->GetFisheyeDewarpMode() & 0xF) != 0;
     if (VideoConfig* video = m_config->GetVideoConfig())

@@ -245,7 +245,7 @@ void LiveTourBar::ApplyTourTask(const IVMSVirtualCruiseTask* task)
     m_page->MakePanelLayout(&layout, task->GetLayoutID(), !task->IsUserDefined());
     if (layout.IsValidLayout() && (layout.GetId() != panel->GetSplitLayout().GetId() ||
                                    layout.IsBuiltIn() != panel->GetSplitLayout().IsBuiltIn()))
-        panel->SetGridLayout(&layout, 1);
+        panel->SetGridLayout(layout, 1);
     CruiseManager* cruise = m_page->GetCruiseManager();
     cruise->SetGridData(m_page->Session()->View());
     cruise->SetTask(task);

@@ -23,6 +23,7 @@
 #include "preview/view/PanelView.h"
 #include "ui_PagePreview.h"
 
+#include "base/AppRequests.h"
 #include "base/DataServer.h"
 #include "base/MessageCenter.h"
 #include "base/VMSAppEvent.h"
@@ -253,10 +254,10 @@ void PagePreview::SetupForm()
     HoldPanel(m_ui->wGraphicsViewCtrl, m_panel);
     ZODUD::VideoPanelLayout start;
     MakePanelLayout(&start, PreviewLayoutRules::kDefaultLayoutId, true);
-    m_panel->SetGridLayout(&start);
+    m_panel->SetGridLayout(start);
     SetupToolBar();
     m_session->SetWindows(std::make_unique<LivePanelWindows>(
-        m_panel, m_recordControl, [this](PreviewCell* window) { ResetWindow(window); }));
+        m_panel, m_recordControl, [this](ZODUD::VideoGrid* window) { ResetWindow(window); }));
     SetupWorkers();
     SetupWindowMenu();
 
@@ -767,7 +768,8 @@ void PagePreview::OnCbxMonitorPlanLoadItems()
 
 void PagePreview::OnBtnMonitorPlanClicked()
 {
-    emit sigOpenPage(kMonitorProjectPage);
+    // the control panel opens it (PageControlPanel::OnOpenPage with the notice when it may not)
+    emit AppRequests::Instance().sigOpenPage(kMonitorProjectPage, true);
 }
 
 void PagePreview::OnBtnStopClicked()
@@ -974,7 +976,7 @@ int PagePreview::OnDeviceUpdated(IVMSData* record, IVMSData* previous)
     return echo == LiveViewSession::DeviceEcho::Invalid ? -1 : 0;
 }
 
-void PagePreview::ReopenPlay(PreviewCell* window)
+void PagePreview::ReopenPlay(ZODUD::VideoGrid* window)
 {
     if (!window || !window->IsPlaying())
         return;
@@ -1079,7 +1081,7 @@ void PagePreview::RebuildLayout()
     m_session->TakeLayout(layout.GetLayoutID(), layout.IsSysLayout());
     if (layout.IsValidLayout()) {
         VMSDBG_Printf_f(kLogMask, 1, "PagePreview::RebuildLayout", "goto: %d", m_state.preview->GetCurPage());
-        m_panel->SetGridLayout(&layout, m_state.preview->GetCurPage(), m_state.preview->MaxGridIndex() + 1);
+        m_panel->SetGridLayout(layout, m_state.preview->GetCurPage(), m_state.preview->MaxGridIndex() + 1);
     }
     UpdatePageLabel(0);
     if (m_panel->GetSelectedIndex() >= 0)

@@ -8,6 +8,7 @@
 #include "JXBase/IJXCallback.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/PageBase.h"
+#include "Plimsa/VideoGrid.h"
 
 #include <QList>
 #include <QString>
@@ -116,7 +117,7 @@ public:
     // A device record changed: its windows open again when its address, key or log-in changed.
     int OnDeviceUpdated(IVMSData* record, IVMSData* previous);
     // A playing window stops and plays its record's address again.
-    void ReopenPlay(PreviewCell* window);
+    void ReopenPlay(ZODUD::VideoGrid* window);
     // A group lost channels: every saved view lets go of them.
     void PruneSavedViews(IVMSData* record, IVMSData* previous);
     // A group changed: the windows of its channels follow (or close, for a channel that left it).
@@ -143,7 +144,7 @@ public:
     // --- window state the window actions ask (PagePreviewActions.cpp) ---
     // Frees a window before it is reused or emptied: instant playback, talk, PTZ state, play marks, then
     // the window closes.
-    void ResetWindow(PreviewCell* window);
+    void ResetWindow(ZODUD::VideoGrid* window);
     void ShowWindowsVideo(bool show);
     bool IsAnyWindowListening() const;
     int CountChannelWindows(int channelId) const;
@@ -151,16 +152,16 @@ public:
     // The panel's talk is opening or stopping (with its notice).
     bool IsTalkBusy() const;
     void FlashEventWindows(const IVMSEvent* event);
-    void ClearPlayStatusIfLast(PreviewCell* window);
+    void ClearPlayStatusIfLast(ZODUD::VideoGrid* window);
     void RefreshPtzBinding();
     bool IsNotOnvifDevice(uint deviceId) const;
     bool IsChannelInOneWindow(int channelId) const;
-    void StopTalk(PreviewCell* window);
-    void ResetPTZStatus(PreviewCell* window);
+    void StopTalk(ZODUD::VideoGrid* window);
+    void ResetPTZStatus(ZODUD::VideoGrid* window);
     // Over every live-view page of the program.
     static const QList<PagePreview*>& LivePageList();
     static bool IsAnyPageListening();
-    static bool IsTalkUrlInOneWindow(PreviewCell* window);
+    static bool IsTalkUrlInOneWindow(ZODUD::VideoGrid* window);
 
     int OnDataInitEvent(VMSAppEvent* event) override;
     int OnDataChangeEvent(VMSAppEvent* event) override;
@@ -204,13 +205,10 @@ public:
 
     // --- tours ---
     int StartGroupTour(uint32_t groupId, int window);
-    int OnCruizeMetaChangedEvent(VMSAppEvent* event);
     void StopTour(bool keepButtons);
     // Stops the tour and deletes its record, so that no page starts it again.
     void EndTour();
     int StartMonitorTask(const IVMSDataCruiseTask* task);
-    // The stitching widget of the window, placed and shown again (full screen and its end).
-    void ResetStitchingWidget();
     // The tour bar: step buttons while a tour runs (the interval button for a group's tour), the screen
     // pages while none does; the play button's check and tool tip; the interval menu (made with the page).
     void SetTourBar(bool running, bool showInterval);
@@ -220,43 +218,41 @@ public:
     void StartTourRuntime(IVMSVirtualCruiseTask* record);
     void ApplyTourTask(IVMSVirtualCruiseTask* task);
 
-public slots:
-    int OnLoad() override;
-    void OnUnload() override;
-    void OnUISettled() override;
-    void OnUIDismissed() override;
-    void OnFullScreen() override;
-    void ExitFullScreen() override;
+    // The window menu's remote configuration of a window's device (right 12).
+    void OnRemoteConfig(uint deviceId);
+    // Real-time events (one record or a list, one reference handed over): with the customisation's
+    // switch on, the windows of an alarming channel flash.
+    void OnEventMessage(void* data);
+    // 0 hidden, 1 shown, 2 maximised over the tree.
+    void SetPtzPanelState(int state);
 
+signals:
+    void test();
+    void sigGrpCollapsed(bool collapse);
+    void sigViewCollapsed(bool collapse);
+    void sigViewStatusChanged(bool clearstatus = false);
+    void sigSmartLight(int mode);
+    void sigGroupTreeFlush();
+    void SignalGroupTreeInit();
+    void sigWhiteLight(int warnningLight, int whistle, ZODUD::VideoGrid* pGrid, bool bSupportWarnningLight,
+                       bool bSupportWhistle);
+    void SignalViewUpdate(int groupid);
+    void SigSupportStitching(ZODUD::VideoGrid* pGrid, bool bSupportStitching);
+    void SigSupportAlarmOut(ZODUD::VideoGrid* pGrid, bool bSupportAlarmOut);
+    void SigTipAlarmOut(bool bSupportAlarmOut);
+    void SigAlarmOutStatus(ZODUD::VideoGrid* pGrid, bool bChecked);
+    void sigInstantPlayback(ZODUD::VideoGrid* pGrid, int code, bool bFisheye, uint mode);
+    void sigStopPreview(ZODUD::VideoGrid* pGrid, int code);
+
+public slots:
     // --- the window tool bar (PagePreviewActions.cpp) ---
-    void OnSubToolAction(PreviewCell* g, int action);
-    void OnSubToolTalk(PreviewCell* pGird, bool bOpen, int action);
-    void OnCloseBefore(PreviewCell* pGird);
-    void OnInstantPlayback(PreviewCell* pGrid);
+    void OnSubToolAction(ZODUD::VideoGrid* g, int action);
+    void OnSubToolTalk(ZODUD::VideoGrid* pGird, bool bOpen, int action);
+    void OnCloseBefore(ZODUD::VideoGrid* pGird);
     // --- device workers (PagePreviewActions.cpp) ---
-    void OnSmartLight(PreviewCell* pGrid);
-    void OnStitching(PreviewCell* pGrid, bool bOpen);
-    void OnSetSmartLightMode(PreviewCell* pGrid);
-    void OnWarnningLight(PreviewCell* pGrid);
-    void OnWhistle(PreviewCell* pGrid);
-    void OnGetWarnningLightWhistle(PreviewCell* pGrid);
-    void OnGetImageStitchingSupport(PreviewCell* pGrid);
-    void OnWhiteLight(int warnningLight, int whistle, QWidget* pGrid, bool bSupportWarnningLight,
-                      bool bSupportWhistle);
-    void OnStitchingSupport(QWidget* pGrid, bool StitchingSupport);
-    void OnGetAlarmOutSupport(PreviewCell* pGrid);
-    void OnSetAlarmOutSupport(QWidget* pGrid, bool alarmOutSupport);
-    void OnSetAlarmOut(PreviewCell* pGrid);
-    void OnTipAlarmOut(bool alarmOutSupport);
-    void OnGetAlarmOutStatus(PreviewCell* pGrid);
-    void OnSetAlarmOutStatus(QWidget* pGrid, bool bChecked);
-    void OnGetListenSupport(PreviewCell* pGrid);
-    void OnSetListenSupport(QWidget* pGrid, bool support);
-    // The smart light's mode the device said for the window the tool bar is on.
-    void OnSmartLightMode(int mode);
-    void OnStitchingDistanceChanged(double nStitchingDistance);
-    // The 2000 ms light timer: workers whose exchange ended are deleted.
-    void OnTimerSmartLight();
+    void OnSmartLight(ZODUD::VideoGrid* pGrid);
+    void OnStitching(ZODUD::VideoGrid* pGrid, bool bOpen);
+    void OnSetSmartLightMode(ZODUD::VideoGrid* pGrid);
 
     // --- windows and pages ---
     void OnPanelGridPressed(int g);
@@ -265,11 +261,11 @@ public slots:
     void on_btnNextScreen_clicked() { UpdatePageLabel(1); }
     void on_btnPreviousScreen_clicked() { UpdatePageLabel(-1); }
     void OnCustomizeLayout();
+    void OnFullScreen() override;
+    void ExitFullScreen() override;
     void on_btnShowOrHide();
     void on_btnptz();
     void onPTZUpOrDown();
-    // 0 hidden, 1 shown, 2 maximised over the tree.
-    void SetPtzPanelState(int state);
     void OnConfig();
     void OnCustomizeGrid();
     void on_btnSaveView_clicked();
@@ -281,6 +277,8 @@ public slots:
     void OnCloseWnd();
     void OnCloseAllWnd(bool save = true);
     void OnConfigSave();
+    // The stitching widget of the window, placed and shown again (full screen and its end).
+    void ResetStitchingWidget();
     void OnAllStopPlay();
     void OnRecord(bool open);
     void OnAudio(bool open);
@@ -306,6 +304,26 @@ public slots:
     void OnPlayView();
     // A customised layout changed on the server: the page applies it again when it shows it.
     void refreshCustomizedLayout(int id);
+
+    // --- device workers, and the instant playback button (PagePreviewActions.cpp) ---
+    void OnWarnningLight(ZODUD::VideoGrid* pGrid);
+    void OnWhistle(ZODUD::VideoGrid* pGrid);
+    void OnGetWarnningLightWhistle(ZODUD::VideoGrid* pGrid);
+    void OnGetImageStitchingSupport(ZODUD::VideoGrid* pGrid);
+    void OnWhiteLight(int warnningLight, int whistle, ZODUD::VideoGrid* pGrid, bool bSupportWarnningLight,
+                      bool bSupportWhistle);
+    void OnStitchingSupport(ZODUD::VideoGrid* pGrid, bool StitchingSupport);
+    void OnGetAlarmOutSupport(ZODUD::VideoGrid* pGrid);
+    void OnSetAlarmOutSupport(ZODUD::VideoGrid* pGrid, bool alarmOutSupport);
+    void OnSetAlarmOut(ZODUD::VideoGrid* pGrid);
+    void OnTipAlarmOut(bool alarmOutSupport);
+    void OnGetAlarmOutStatus(ZODUD::VideoGrid* pGrid);
+    void OnSetAlarmOutStatus(ZODUD::VideoGrid* pGrid, bool bChecked);
+    void OnInstantPlayback(ZODUD::VideoGrid* pGrid);
+    void OnGetListenSupport(ZODUD::VideoGrid* pGrid);
+    void OnSetListenSupport(ZODUD::VideoGrid* pGrid, bool support);
+
+    // --- tours ---
     void OnStartSingleWindowCruise(int grpid, int gridindex);
     void OnStartMultiWindowCruise(int grpid);
     void OnBtnPreClicked();
@@ -325,8 +343,18 @@ public slots:
     void On_TimeIntervalMenuTriggered(QAction* action);
     // Every second while a plan runs: the plan's tasks whose start time has come.
     void OnScheduleTimeOut();
+    // The 2000 ms light timer: workers whose exchange ended are deleted.
+    void OnTimerSmartLight();
     void OnGroupMenuPopup();
     void OnPopupMenu(int devId, int chnIndex, QAction* actionThirdStream);
+    int OnCruizeMetaChangedEvent(VMSAppEvent* event);
+
+    // --- the page base's hooks ---
+    void OnUIDismissed() override;
+    void OnUISettled() override;
+    void OnUnload() override;
+    int OnLoad() override;
+
     void OnSlotPopupMenu(void* grid);
     void OnBtnConfigHide();
     void OnExchangeGrid(int from, int to);
@@ -335,42 +363,20 @@ public slots:
     void OnDevLogin(uint nDevId);
     void OnExitFullScreen();
     void OnSigFullScreen();
+    // The smart light's mode the device said for the window the tool bar is on.
+    void OnSmartLightMode(int mode);
     // The list (a ChannelStatusList) belongs to the caller and is read only during the call.
     void OnChannelStatusChanged(void* list);
     void OnGroupTreeFlush();
+    void OnStitchingDistanceChanged(double nStitchingDistance);
     void OnGridConnected(void* grid);
     void OnGridReLogin(void* grid);
     // Starts the instant-playback search of a window on the busy runner; -1 when it cannot start, else 0
     // (or the code of an unreadable device record). The result follows as sigStopPreview and
     // sigInstantPlayback.
     int OnRecordSearch(void* grid);
-    void OnSearchResult(PreviewCell* pGrid, int code, bool bFisheye, uint mode);
-    void OnStopPreview(PreviewCell* pGrid, int code);
-    // Real-time events (one record or a list, one reference handed over): with the customisation's
-    // switch on, the windows of an alarming channel flash.
-    void OnEventMessage(void* data);
-    // The window menu's remote configuration of a window's device (right 12).
-    void OnRemoteConfig(uint deviceId);
-
-signals:
-    void test();
-    void sigGrpCollapsed(bool collapse);
-    void sigViewCollapsed(bool collapse);
-    void sigViewStatusChanged(bool clearstatus = false);
-    void sigSmartLight(int mode);
-    void sigGroupTreeFlush();
-    void SignalGroupTreeInit();
-    void sigWhiteLight(int warnningLight, int whistle, QWidget* pGrid, bool bSupportWarnningLight,
-                       bool bSupportWhistle);
-    void SignalViewUpdate(int groupid);
-    void SigSupportStitching(QWidget* pGrid, bool bSupportStitching);
-    void SigSupportAlarmOut(QWidget* pGrid, bool bSupportAlarmOut);
-    void SigTipAlarmOut(bool bSupportAlarmOut);
-    void SigAlarmOutStatus(QWidget* pGrid, bool bChecked);
-    void sigInstantPlayback(PreviewCell* pGrid, int code, bool bFisheye, uint mode);
-    void sigStopPreview(PreviewCell* pGrid, int code);
-    // Asks the control panel for a page (its page id).
-    void sigOpenPage(int page);
+    void OnSearchResult(ZODUD::VideoGrid* pGrid, int code, bool bFisheye, uint mode);
+    void OnStopPreview(ZODUD::VideoGrid* pGrid, int code);
 
 protected:
     bool event(QEvent* event) override;

@@ -53,7 +53,7 @@ constexpr int kReloginForm = 1;
 
 PreviewCell* PagePreview::CurrentWindow() const
 {
-    return m_panel ? m_panel->GetCurrentVideoGrid() : nullptr;
+    return m_panel ? PreviewCell::Of(m_panel->GetCurrentVideoGrid()) : nullptr;
 }
 
 // ---- Set-up ----------------------------------------------------------------------------------------------
@@ -85,7 +85,7 @@ void PagePreview::SetupWorkers()
 
 // ---- The window tool bar ---------------------------------------------------------------------------------
 
-void PagePreview::OnSubToolAction(PreviewCell* g, int action)
+void PagePreview::OnSubToolAction(ZODUD::VideoGrid* g, int action)
 {
     VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnSubToolAction", "grid==> %p, actioin==> %d",
                     static_cast<void*>(g), action);
@@ -109,7 +109,7 @@ void PagePreview::OnSubToolAction(PreviewCell* g, int action)
     m_state.preview->GetGridByIndex(g->Index())->Copy(grid, 3);
 }
 
-void PagePreview::OnCloseBefore(PreviewCell* pGird)
+void PagePreview::OnCloseBefore(ZODUD::VideoGrid* pGird)
 {
     ResetPTZStatus(pGird);
     ClearPlayStatusIfLast(pGird);
@@ -118,7 +118,7 @@ void PagePreview::OnCloseBefore(PreviewCell* pGird)
 
 // ---- Talk and the windows of every page ------------------------------------------------------------------
 
-void PagePreview::OnSubToolTalk(PreviewCell* pGird, bool bOpen, int action)
+void PagePreview::OnSubToolTalk(ZODUD::VideoGrid* pGird, bool bOpen, int action)
 {
     m_talk->Switch(pGird, bOpen, action);
 }
@@ -148,7 +148,7 @@ bool PagePreview::IsAnyPageListening()
     return WindowTalk::IsAnyPageListening();
 }
 
-bool PagePreview::IsTalkUrlInOneWindow(PreviewCell* window)
+bool PagePreview::IsTalkUrlInOneWindow(ZODUD::VideoGrid* window)
 {
     return WindowTalk::IsOnlyHolder(window);
 }
@@ -158,12 +158,12 @@ bool PagePreview::IsChannelInOneWindow(int channelId) const
     return CountChannelWindows(channelId) == 1;
 }
 
-void PagePreview::StopTalk(PreviewCell* window)
+void PagePreview::StopTalk(ZODUD::VideoGrid* window)
 {
     m_talk->StopIfOnlyHolder(window);
 }
 
-void PagePreview::ResetPTZStatus(PreviewCell* window)
+void PagePreview::ResetPTZStatus(ZODUD::VideoGrid* window)
 {
     const IVMSDataPanelGrid* grid = window ? window->GetGridData() : nullptr;
     if (!grid || !IsChannelInOneWindow(static_cast<int>(grid->GetChanID())))
@@ -173,14 +173,14 @@ void PagePreview::ResetPTZStatus(PreviewCell* window)
     m_ptz->ResetChannelState(static_cast<int>(grid->GetChanID()));
 }
 
-void PagePreview::ClearPlayStatusIfLast(PreviewCell* window)
+void PagePreview::ClearPlayStatusIfLast(ZODUD::VideoGrid* window)
 {
     const IVMSDataPanelGrid* grid = window ? window->GetGridData() : nullptr;
     if (!grid || grid->GetChanID() == 0)
         return;
     // the channel stays marked while another window shows it through the same group
     int shown = 0;
-    for (PreviewCell* other : m_panel->GetAllViews()) {
+    for (ZODUD::VideoGrid* other : m_panel->GetAllViews()) {
         const IVMSDataPanelGrid* record = other->GetGridData();
         shown +=
             record && record->GetGroupID() == grid->GetGroupID() && record->GetChanID() == grid->GetChanID();
@@ -189,18 +189,19 @@ void PagePreview::ClearPlayStatusIfLast(PreviewCell* window)
         emit m_panel->signalPlayStatusChanged(grid->GetGroupID(), grid->GetChanID(), 0);
 }
 
-void PagePreview::ResetWindow(PreviewCell* window)
+void PagePreview::ResetWindow(ZODUD::VideoGrid* window)
 {
     if (!window)
         return;
-    if (window->IsPlayback() && window->InstantBar())
-        window->InstantBar()->OnClose();
+    auto* strip = qobject_cast<InstantPlaybackControlBar*>(window->GetInstantBar());
+    if (window->IsPlayback() && strip)
+        strip->OnClose();
     StopTalk(window);
     ResetPTZStatus(window);
     ClearPlayStatusIfLast(window);
+    // local recording, listening and zoom stop and the window closes (nothing for an empty window)
     m_recordControl->DropWindow(window);
-    if (PreviewCellRules::HasChannel(window->Channel()))
-        m_recordControl->CloseWindow(window, true);
+    m_recordControl->CloseWindow(window, true);
     if (window == CurrentWindow())
         m_ptz->SetPanelEnabled(false);
 }
@@ -214,7 +215,7 @@ void PagePreview::ShowWindowsVideo(bool show)
 
 void PagePreview::OnSlotPopupMenu(void* grid)
 {
-    m_menuActions->Prepare(static_cast<PreviewCell*>(grid));
+    m_menuActions->Prepare(static_cast<ZODUD::VideoGrid*>(grid));
 }
 
 void PagePreview::onMenuTriggeredPanel(QAction* act)
@@ -224,25 +225,25 @@ void PagePreview::onMenuTriggeredPanel(QAction* act)
 
 void PagePreview::OnRecord(bool open)
 {
-    if (PreviewCell* window = CurrentWindow())
+    if (ZODUD::VideoGrid* window = CurrentWindow())
         m_recordControl->SwitchRecord(window, open);
 }
 
 void PagePreview::OnAudio(bool open)
 {
-    if (PreviewCell* window = CurrentWindow())
+    if (ZODUD::VideoGrid* window = CurrentWindow())
         m_recordControl->SwitchListen(window, open);
 }
 
 void PagePreview::OnSnapshot()
 {
-    if (PreviewCell* window = CurrentWindow())
+    if (ZODUD::VideoGrid* window = CurrentWindow())
         m_recordControl->CaptureAndShow(window);
 }
 
 void PagePreview::OnContinuousSnapshot()
 {
-    if (PreviewCell* window = CurrentWindow())
+    if (ZODUD::VideoGrid* window = CurrentWindow())
         m_recordControl->StartContinuousSnapshot(window);
 }
 
@@ -306,7 +307,7 @@ void PagePreview::OnAutoStreamChanged(int nIndex)
 
 void PagePreview::OnCloseWnd()
 {
-    PreviewCell* window = CurrentWindow();
+    ZODUD::VideoGrid* window = CurrentWindow();
     if (!window)
         return;
     ResetWindow(window);
@@ -346,8 +347,10 @@ void PagePreview::OnCloseAllWnd(bool save)
 void PagePreview::OnAllStopPlay()
 {
     ShowWindowsVideo(true);
-    for (PreviewCell* window : m_panel->GetAllViews())
+    for (ZODUD::VideoGrid* window : m_panel->GetAllViews()) {
+        VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnAllStopPlay", "grid %d", window->Index());
         ResetWindow(window);
+    }
 }
 
 // ---- A window's device -----------------------------------------------------------------------------------
@@ -413,16 +416,17 @@ void PagePreview::FlashEventWindows(const IVMSEvent* event)
 {
     if (!event)
         return;
-    for (PreviewCell* window : m_panel->GetAllViews()) {
-        if (PreviewCellRules::EventFlashesWindow(event->GetEventMode(), event->GetDevID(), event->GetChnID(),
-                                                 window->Channel()))
+    for (ZODUD::VideoGrid* window : m_panel->GetAllViews()) {
+        const PreviewCell* cell = PreviewCell::Of(window);
+        if (cell && PreviewCellRules::EventFlashesWindow(event->GetEventMode(), event->GetDevID(),
+                                                         event->GetChnID(), cell->Channel()))
             window->StartAlarm();
     }
 }
 
 // ---- Instant playback ------------------------------------------------------------------------------------
 
-void PagePreview::OnInstantPlayback(PreviewCell* pGrid)
+void PagePreview::OnInstantPlayback(ZODUD::VideoGrid* pGrid)
 {
     m_instant->Offer(pGrid);
 }
@@ -437,12 +441,12 @@ int PagePreview::OnRecordSearch(void* grid)
     return m_instant->StartSearch(static_cast<PreviewCell*>(grid));
 }
 
-void PagePreview::OnStopPreview(PreviewCell* pGrid, int code)
+void PagePreview::OnStopPreview(ZODUD::VideoGrid* pGrid, int code)
 {
     m_instant->StopLive(pGrid, code);
 }
 
-void PagePreview::OnSearchResult(PreviewCell* pGrid, int code, bool bFisheye, uint mode)
+void PagePreview::OnSearchResult(ZODUD::VideoGrid* pGrid, int code, bool bFisheye, uint mode)
 {
     m_instant->Answer(pGrid, code, bFisheye, mode);
 }
@@ -492,12 +496,12 @@ void PagePreview::OnTimerSmartLight()
     m_workers->Reap();
 }
 
-void PagePreview::OnSmartLight(PreviewCell* pGrid)
+void PagePreview::OnSmartLight(ZODUD::VideoGrid* pGrid)
 {
     m_workers->OnSmartLight(pGrid);
 }
 
-void PagePreview::OnSetSmartLightMode(PreviewCell* pGrid)
+void PagePreview::OnSetSmartLightMode(ZODUD::VideoGrid* pGrid)
 {
     if (pGrid)
         m_workers->OnSetSmartLightMode(pGrid);
@@ -508,48 +512,48 @@ void PagePreview::OnSmartLightMode(int mode)
     m_workers->ShowSmartLightMode(mode);
 }
 
-void PagePreview::OnWarnningLight(PreviewCell* pGrid)
+void PagePreview::OnWarnningLight(ZODUD::VideoGrid* pGrid)
 {
     m_workers->OnWarnningLight(pGrid);
 }
 
-void PagePreview::OnWhistle(PreviewCell* pGrid)
+void PagePreview::OnWhistle(ZODUD::VideoGrid* pGrid)
 {
     m_workers->OnWhistle(pGrid);
 }
 
-void PagePreview::OnGetWarnningLightWhistle(PreviewCell* pGrid)
+void PagePreview::OnGetWarnningLightWhistle(ZODUD::VideoGrid* pGrid)
 {
     m_workers->OnGetWarnningLightWhistle(pGrid);
 }
 
-void PagePreview::OnWhiteLight(int warnningLight, int whistle, QWidget* pGrid, bool bSupportWarnningLight,
-                               bool bSupportWhistle)
+void PagePreview::OnWhiteLight(int warnningLight, int whistle, ZODUD::VideoGrid* pGrid,
+                               bool bSupportWarnningLight, bool bSupportWhistle)
 {
     m_workers->OnWhiteLight(warnningLight, whistle, pGrid, bSupportWarnningLight, bSupportWhistle);
 }
 
-void PagePreview::OnGetImageStitchingSupport(PreviewCell* pGrid)
+void PagePreview::OnGetImageStitchingSupport(ZODUD::VideoGrid* pGrid)
 {
     m_workers->OnGetImageStitchingSupport(pGrid);
 }
 
-void PagePreview::OnStitchingSupport(QWidget* pGrid, bool StitchingSupport)
+void PagePreview::OnStitchingSupport(ZODUD::VideoGrid* pGrid, bool StitchingSupport)
 {
     m_workers->OnStitchingSupport(pGrid, StitchingSupport);
 }
 
-void PagePreview::OnGetAlarmOutSupport(PreviewCell* pGrid)
+void PagePreview::OnGetAlarmOutSupport(ZODUD::VideoGrid* pGrid)
 {
     m_workers->OnGetAlarmOutSupport(pGrid);
 }
 
-void PagePreview::OnSetAlarmOutSupport(QWidget* pGrid, bool alarmOutSupport)
+void PagePreview::OnSetAlarmOutSupport(ZODUD::VideoGrid* pGrid, bool alarmOutSupport)
 {
     m_workers->OnSetAlarmOutSupport(pGrid, alarmOutSupport);
 }
 
-void PagePreview::OnSetAlarmOut(PreviewCell* pGrid)
+void PagePreview::OnSetAlarmOut(ZODUD::VideoGrid* pGrid)
 {
     m_workers->OnSetAlarmOut(pGrid);
 }
@@ -559,27 +563,27 @@ void PagePreview::OnTipAlarmOut(bool alarmOutSupport)
     m_workers->OnTipAlarmOut(alarmOutSupport);
 }
 
-void PagePreview::OnGetAlarmOutStatus(PreviewCell* pGrid)
+void PagePreview::OnGetAlarmOutStatus(ZODUD::VideoGrid* pGrid)
 {
     m_workers->OnGetAlarmOutStatus(pGrid);
 }
 
-void PagePreview::OnSetAlarmOutStatus(QWidget* pGrid, bool bChecked)
+void PagePreview::OnSetAlarmOutStatus(ZODUD::VideoGrid* pGrid, bool bChecked)
 {
     m_workers->OnSetAlarmOutStatus(pGrid, bChecked);
 }
 
-void PagePreview::OnGetListenSupport(PreviewCell* pGrid)
+void PagePreview::OnGetListenSupport(ZODUD::VideoGrid* pGrid)
 {
     m_workers->OnGetListenSupport(pGrid);
 }
 
-void PagePreview::OnSetListenSupport(QWidget* pGrid, bool support)
+void PagePreview::OnSetListenSupport(ZODUD::VideoGrid* pGrid, bool support)
 {
     m_workers->OnSetListenSupport(pGrid, support);
 }
 
-void PagePreview::OnStitching(PreviewCell* pGrid, bool bOpen)
+void PagePreview::OnStitching(ZODUD::VideoGrid* pGrid, bool bOpen)
 {
     m_deviceWorkers->Stitching(pGrid, bOpen);
 }

@@ -35,11 +35,13 @@ void TalkThread::Queue(int state, std::function<std::function<void()>()> job)
 {
     ++m_pending;
     m_state = state;
+    const int generation = m_generation.load();
     QMetaObject::invokeMethod(
         m_worker,
-        [this, state, job] {
+        [this, state, job, generation] {
             m_state = state;
-            const std::function<void()> after = job();
+            const bool dropped = state == Opening && generation != m_generation.load();
+            const std::function<void()> after = dropped ? std::function<void()>() : job();
             if (--m_pending == 0)
                 m_state = Idle;
             // a failure is told once the worker is idle again, so that its handler may stop or retry
@@ -62,6 +64,19 @@ void TalkThread::StartTalk(const QString& url, const QString& key1, const QStrin
     });
 }
 
+void TalkThread::Post(State state, std::function<void()> job)
+{
+    Queue(state, [job] {
+        job();
+        return std::function<void()>();
+    });
+}
+
+void TalkThread::DropQueuedStarts()
+{
+    ++m_generation;
+}
+
 void TalkThread::StopTalk(const QString& url)
 {
     Queue(Stopping, [url] {
@@ -79,6 +94,11 @@ TalkThread* VideoGrid::GetTalkThread()
 VideoGrid::TalkState VideoGrid::GetTalkState()
 {
     return static_cast<TalkState>(TalkThread::Instance()->GetState());
+}
+
+void VideoGrid::ReleaseTalkThread()
+{
+    TalkThread::Instance()->DropQueuedStarts();
 }
 
 } // namespace ZODUD

@@ -48,9 +48,10 @@ std::function<bool()>& AudioInputProbe()
     return probe;
 }
 
-PreviewActionCtrl* Ctrl(PreviewCell* window)
+PreviewActionCtrl* Ctrl(ZODUD::VideoGrid* window)
 {
-    return window ? window->GetPreviewCtrl() : nullptr;
+    PreviewCell* cell = PreviewCell::Of(window);
+    return cell ? cell->GetPreviewCtrl() : nullptr;
 }
 } // namespace
 
@@ -61,7 +62,7 @@ PanelGridControl::PanelGridControl(QObject* parent) : QObject(parent), m_timer(n
 
 PanelGridControl::~PanelGridControl() = default;
 
-bool PanelGridControl::GetGridAndPlayer(PreviewCell* window, IVMSDataPanelGrid** grid,
+bool PanelGridControl::GetGridAndPlayer(ZODUD::VideoGrid* window, IVMSDataPanelGrid** grid,
                                         JXPlayerHandle** player)
 {
     if (grid)
@@ -74,7 +75,7 @@ bool PanelGridControl::GetGridAndPlayer(PreviewCell* window, IVMSDataPanelGrid**
         *grid = window->GetGridData();
     // a replay the page started plays on its strip's player; the window's own replay on its controller's
     if (player) {
-        const InstantPlayCtrlBar* bar = window->GetInstantBar();
+        const auto* bar = qobject_cast<const InstantPlayCtrlBar*>(window->GetInstantBar());
         *player = window->IsPlayback() && bar && bar->GetPlayer() ? bar->GetPlayer() : window->GetPlayer();
     }
     return true;
@@ -110,7 +111,7 @@ bool PanelGridControl::DiskHasRoom()
     return false;
 }
 
-int PanelGridControl::SwitchRecord(PreviewCell* window, bool on)
+int PanelGridControl::SwitchRecord(ZODUD::VideoGrid* window, bool on)
 {
     if (!on)
         return StopRecord(window, true, true);
@@ -126,7 +127,7 @@ int PanelGridControl::SwitchRecord(PreviewCell* window, bool on)
     return rc;
 }
 
-int PanelGridControl::ResumeRecord(PreviewCell* window)
+int PanelGridControl::ResumeRecord(ZODUD::VideoGrid* window)
 {
     IVMSDataPanelGrid* grid = nullptr;
     GetGridAndPlayer(window, &grid, nullptr);
@@ -139,7 +140,7 @@ int PanelGridControl::ResumeRecord(PreviewCell* window)
     return StartRecord(window);
 }
 
-int PanelGridControl::StartRecord(PreviewCell* window)
+int PanelGridControl::StartRecord(ZODUD::VideoGrid* window)
 {
     IVMSDataPanelGrid* grid = nullptr;
     GetGridAndPlayer(window, &grid, nullptr);
@@ -147,12 +148,12 @@ int PanelGridControl::StartRecord(PreviewCell* window)
     if (!grid || !ctrl)
         return -1;
     const int rc = ctrl->SetLocalRecord(true);
-    VMSDBG_Printf_f(kLogMask, 1, "PanelGridControl::StartRecord", "window %d: %d", window->GetIndex(), rc);
+    VMSDBG_Printf_f(kLogMask, 1, "PanelGridControl::StartRecord", "window %d: %d", window->Index(), rc);
     window->GetGridData();
     return rc;
 }
 
-int PanelGridControl::StopRecord(PreviewCell* window, bool resetStatus, bool report)
+int PanelGridControl::StopRecord(ZODUD::VideoGrid* window, bool resetStatus, bool report)
 {
     IVMSDataPanelGrid* grid = nullptr;
     GetGridAndPlayer(window, &grid, nullptr);
@@ -177,7 +178,7 @@ int PanelGridControl::StopRecord(PreviewCell* window, bool resetStatus, bool rep
     return rc;
 }
 
-int PanelGridControl::TakeSnapshot(PreviewCell* window, QString* path)
+int PanelGridControl::TakeSnapshot(ZODUD::VideoGrid* window, QString* path)
 {
     if (path)
         path->clear();
@@ -193,7 +194,7 @@ int PanelGridControl::TakeSnapshot(PreviewCell* window, QString* path)
     return rc;
 }
 
-int PanelGridControl::CaptureAndShow(PreviewCell* window)
+int PanelGridControl::CaptureAndShow(ZODUD::VideoGrid* window)
 {
     QString path;
     const int rc = TakeSnapshot(window, &path);
@@ -216,16 +217,16 @@ int PanelGridControl::CaptureAndShow(PreviewCell* window)
     return rc;
 }
 
-bool PanelGridControl::IsInSeries(PreviewCell* window) const
+bool PanelGridControl::IsInSeries(ZODUD::VideoGrid* window) const
 {
-    for (const QPointer<PreviewCell>& listed : m_windows) {
+    for (const QPointer<ZODUD::VideoGrid>& listed : m_windows) {
         if (listed == window)
             return true;
     }
     return false;
 }
 
-void PanelGridControl::StartContinuousSnapshot(PreviewCell* window)
+void PanelGridControl::StartContinuousSnapshot(ZODUD::VideoGrid* window)
 {
     if (!window || IsInSeries(window))
         return;
@@ -241,7 +242,7 @@ void PanelGridControl::StartContinuousSnapshot(PreviewCell* window)
         m_timer->start(qMax(1, video.snapshotInterval) * kMillisecondsPerSecond);
 }
 
-void PanelGridControl::DropWindow(PreviewCell* window)
+void PanelGridControl::DropWindow(ZODUD::VideoGrid* window)
 {
     for (int i = m_windows.size() - 1; i >= 0; --i) {
         if (m_windows[i] == window || !m_windows[i]) {
@@ -259,7 +260,7 @@ void PanelGridControl::OnContinuiusSnapshot()
     // the settings' number of pictures as it stands now: a change counts for the series under way
     const int wanted = qMax(1, JXCConfiguration::GetJXCConfig()->GetVideoOption().snapshotCount);
     for (int i = 0; i < m_windows.size(); ++i) {
-        PreviewCell* window = m_windows[i];
+        ZODUD::VideoGrid* window = m_windows[i];
         if (!window || m_counts[i] >= wanted)
             continue;
         QString path;
@@ -285,7 +286,7 @@ void PanelGridControl::OnContinuiusSnapshot()
         m_timer->stop();
 }
 
-int PanelGridControl::SwitchListen(PreviewCell* window, bool on)
+int PanelGridControl::SwitchListen(ZODUD::VideoGrid* window, bool on)
 {
     IVMSDataPanelGrid* grid = nullptr;
     JXPlayerHandle* player = nullptr;
@@ -319,7 +320,7 @@ int PanelGridControl::SwitchListen(PreviewCell* window, bool on)
     return rc;
 }
 
-int PanelGridControl::SetZoom(PreviewCell* window, bool on)
+int PanelGridControl::SetZoom(ZODUD::VideoGrid* window, bool on)
 {
     IVMSDataPanelGrid* grid = nullptr;
     GetGridAndPlayer(window, &grid, nullptr);
@@ -330,7 +331,7 @@ int PanelGridControl::SetZoom(PreviewCell* window, bool on)
     return 0;
 }
 
-int PanelGridControl::CloseWindow(PreviewCell* window, bool flag)
+int PanelGridControl::CloseWindow(ZODUD::VideoGrid* window, bool flag)
 {
     IVMSDataPanelGrid* grid = nullptr;
     GetGridAndPlayer(window, &grid, nullptr);
@@ -340,9 +341,10 @@ int PanelGridControl::CloseWindow(PreviewCell* window, bool flag)
     SwitchListen(window, false);
     SetZoom(window, false);
     DropWindow(window);
-    // the window's panel closes it; a window out of any panel (full screen) closes by itself
-    if (PreviewCellPanel* panel = window->GetPanel())
+    // the window's panel closes it; a window out of any panel closes by itself
+    if (ZODUD::VideoPanel* panel = window->GetPanel())
         return panel->CloseGrid(window, flag);
-    window->CloseCell();
+    if (PreviewCell* cell = PreviewCell::Of(window))
+        cell->CloseCell();
     return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Plimsa/VideoGrid.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -8,10 +10,8 @@
 #include <functional>
 
 class IVMSDataPanelGrid;
-class PreviewCell;
 class QTimer;
 class QWidget;
-struct JXPlayerHandle;
 
 // What an operator does to one live window on this PC: a snapshot (once or a series), local recording of
 // the live stream, listening, digital zoom and closing the window cleanly. The live page owns one and each
@@ -34,7 +34,7 @@ public:
 
     // The window's grid record and its player (the replay's while instant playback runs); false only for a
     // null window.
-    static bool GetGridAndPlayer(PreviewCell* window, IVMSDataPanelGrid** grid, JXPlayerHandle** player);
+    static bool GetGridAndPlayer(ZODUD::VideoGrid* window, IVMSDataPanelGrid** grid, JXPLAYER* player);
     // The application's listener is no longer that window (its sound stopped).
     static void ForgetListener(QWidget* window);
     // The PC lists an audio input; otherwise the no-microphone message and false.
@@ -44,28 +44,28 @@ public:
 
     // on: the disk check, then StartRecord (its code: a refused start is not taken as success); off:
     // StopRecord with the saved-path message.
-    int SwitchRecord(PreviewCell* window, bool on);
+    int SwitchRecord(ZODUD::VideoGrid* window, bool on);
     // After the window's stream came back: the running file ends quietly and a new one starts after the
     // disk check; a refused start leaves the window not recording and says why.
-    int ResumeRecord(PreviewCell* window);
-    int StartRecord(PreviewCell* window);
+    int ResumeRecord(ZODUD::VideoGrid* window);
+    int StartRecord(ZODUD::VideoGrid* window);
     // -1 and nothing shown for a window that does not record. The window is idle afterwards either way
     // (resetStatus is kept for the callers' sake: a quiet stop is followed by a new start).
-    int StopRecord(PreviewCell* window, bool resetStatus, bool report);
+    int StopRecord(ZODUD::VideoGrid* window, bool resetStatus, bool report);
     // 0 and the saved file, or the player's code.
-    int TakeSnapshot(PreviewCell* window, QString* path);
+    int TakeSnapshot(ZODUD::VideoGrid* window, QString* path);
     // TakeSnapshot and the operator told: the saved-picture message, then the picture opened by the desktop.
-    int CaptureAndShow(PreviewCell* window);
+    int CaptureAndShow(ZODUD::VideoGrid* window);
     // A series of snapshots of the window at the configured interval; a window in a series is ignored.
-    void StartContinuousSnapshot(PreviewCell* window);
-    bool IsInSeries(PreviewCell* window) const;
+    void StartContinuousSnapshot(ZODUD::VideoGrid* window);
+    bool IsInSeries(ZODUD::VideoGrid* window) const;
     // Listening is refused while a talk runs; switched on in one window it stops in any other.
-    int SwitchListen(PreviewCell* window, bool on);
-    int SetZoom(PreviewCell* window, bool on);
+    int SwitchListen(ZODUD::VideoGrid* window, bool on);
+    int SetZoom(ZODUD::VideoGrid* window, bool on);
     // Recording, listening and zoom stop, the window leaves any series, then the window closes.
-    int CloseWindow(PreviewCell* window, bool flag);
+    int CloseWindow(ZODUD::VideoGrid* window, bool flag);
     // The window leaves the snapshot series (it is freed or goes).
-    void DropWindow(PreviewCell* window);
+    void DropWindow(ZODUD::VideoGrid* window);
 
 private slots:
     void OnContinuiusSnapshot();
@@ -75,7 +75,7 @@ private:
     static bool DiskHasRoom();
 
     QTimer* m_timer;
-    QList<QPointer<PreviewCell>> m_windows;
+    QList<QPointer<ZODUD::VideoGrid>> m_windows;
     QList<int> m_counts;
     QList<int> m_failures;
 };

@@ -4,8 +4,9 @@
 #include "cell/live/PreviewCellRules.h"
 #include "cell/media/DeviceControlWrappers.h"
 #include "cell/media/MediaLocators.h"
-#include "cell/live/LiveTalkThread.h"
-#include "cell/live/PreviewCellRules.h"
+#include "cell/live/PreviewCell.h"
+#include "cell/live/bars/SubWinToolbar.h"
+#include "cell/live/workers/DeviceWorkerRunner.h"
 #include "cell/media/PlayerWrappers.h"
 #include "cell/media/PtzWrappers.h"
 #include "cell/media/RecordPlayerWrappers.h"
@@ -22,6 +23,8 @@
 #include "Dovrel/VMSObjectType.h"
 #include "JXBase/IJXCallback.h"
 #include "JXFSBase/CJXFileDescList.h"
+#include "Plimsa/TalkThread.h"
+#include "Plimsa/VideoGrid.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/RenderView.h"
@@ -427,7 +430,7 @@ int PreviewActionCtrl::Talk(bool device, bool on)
         record->GetTalkURL(address, device ? 0 : static_cast<int>(m_channel->channelIndex));
     // a flag kept through a close is stale once another window of the device ended the talk
     if (flag != 0 && DAVIrovude::GetTalkUrl().first != address &&
-        LiveTalkThread::Instance().GetState() == LiveTalkThread::Idle)
+        ZODUD::VideoGrid::GetTalkState() == ZODUD::VideoGrid::TalkIdle)
         flag = 0;
     if ((flag != 0) == on)
         return CELL_OK;
@@ -435,7 +438,7 @@ int PreviewActionCtrl::Talk(bool device, bool on)
         // one listening or talking cell in the whole program, this one included, and one talk on its way
         const AudioOwner& owner = AudioOwner::Instance();
         if (owner.IsListenTaken() || owner.IsTalkTaken() ||
-            LiveTalkThread::Instance().GetState() != LiveTalkThread::Idle)
+            ZODUD::VideoGrid::GetTalkState() != ZODUD::VideoGrid::TalkIdle)
             return CELL_ERR_BUSY;
     }
     PostTalk(device, on, address, KeyOf(record.get()));
@@ -446,8 +449,8 @@ void PreviewActionCtrl::PostTalk(bool device, bool on, const QString& address, c
 {
     // the device's answer may take seconds: the talk thread waits for it, never the GUI thread
     const QPointer<PreviewActionCtrl> self(this);
-    LiveTalkThread::Instance().Post(
-        on ? LiveTalkThread::Opening : LiveTalkThread::Stopping, [self, device, on, address, key] {
+    ZODUD::VideoGrid::GetTalkThread()->Post(
+        on ? ZODUD::TalkThread::Opening : ZODUD::TalkThread::Stopping, [self, device, on, address, key] {
             const QByteArray url = address.toUtf8();
             const char* keyText = key.isEmpty() ? nullptr : key.constData();
             const int rc = on ? TalkStart(url, keyText, keyText, keyText) : TalkStop(url);
@@ -766,7 +769,19 @@ void PreviewActionCtrl::ReturnPlayer(JXPLAYER player)
     m_lent = false;
 }
 
-int PreviewActionCtrl::PTZControl(int direction, bool stop, int speed)
+int PreviewActionCtrl::PTZControl(int direction, bool stop, int speed, DeviceWorkerRunner* workers)
+{
+    PtzRequest request;
+    const int rc = MakePtzRequest(direction, stop, speed, &request);
+    if (rc != CELL_OK)
+        return rc;
+    if (request.viaStream || !workers)
+        return SendPtzCommand(request);
+    workers->OnPtzControl(request);
+    return CELL_OK;
+}
+
+int PreviewActionCtrl::MakePtzRequest(int direction, bool stop, int speed, PtzRequest* out)
 {
     // zones 1-8 in their order: left, left up, up, right up, right, right down, down, left down
     static constexpr int kCommands[] = {PTZ_LEFT,  PTZ_LEFT_UP,    PTZ_UP,   PTZ_RIGHT_UP,
@@ -776,7 +791,7 @@ int PreviewActionCtrl::PTZControl(int direction, bool stop, int speed)
     const RefPtr<IVMSDataDEV> device = GetDevice();
     if (!device)
         return CELL_ERR_ARGUMENT;
-    PtzRequest request;
+    PtzRequest& request = *out;
     request.command = kCommands[direction - 1];
     request.stop = stop;
     request.viaStream = m_iot;
@@ -788,7 +803,7 @@ int PreviewActionCtrl::PTZControl(int direction, bool stop, int speed)
     device->GetDeviceURL(address);
     request.deviceUrl = address.toUtf8();
     request.key1 = request.key2 = KeyOf(device.get());
-    return SendPtzCommand(request);
+    return CELL_OK;
 }
 
 int PreviewActionCtrl::PTZ3DLocate(const QPoint& from, const QPoint& to, int mode)

@@ -28,6 +28,8 @@
 // Every stop begins a new open generation. An open started in a task of an earlier generation (the cell
 // closed meanwhile, without waiting for the task) opens nothing: no player outlives its close, and none
 // is bound to a window the cell has deleted since.
+class DeviceWorkerRunner;
+struct PtzRequest;
 struct RecordPlayRequest;
 
 class PreviewActionCtrl : public VideoActionCtrl
@@ -118,8 +120,12 @@ public:
     // What the device said of the channel's alarm output (its workers ask it): the state record keeps it.
     void SetAlarmOutState(bool on);
     int SetPTZMode(bool on);
-    // direction 1-8 (PtzDirection); stop ends the move.
-    int PTZControl(int direction, bool stop, int speed);
+    // direction 1-8 (PtzDirection); stop ends the move. A command through the stream goes at once (the
+    // player takes it without waiting); one to the device, which logs in and waits for its answer, goes to
+    // the workers when given (0 once queued), else it is sent here and its code returned.
+    int PTZControl(int direction, bool stop, int speed, DeviceWorkerRunner* workers = nullptr);
+    // The command of that move or stop: 0, or CELL_ERR_ARGUMENT (no such direction, no device).
+    int MakePtzRequest(int direction, bool stop, int speed, PtzRequest* request);
     // A box on the picture in the device's 8192 x 8192 space; mode 0 centre, 1 zoom in, 2 zoom out.
     int PTZ3DLocate(const QPoint& from, const QPoint& to, int mode);
     // next 0 reads the smart light's mode, else cycles it; the media layer offers no smart light (-10).

@@ -7,7 +7,6 @@
 #include "cell/live/bars/PreviewStatusBar.h"
 #include "cell/live/bars/StitchingWidget.h"
 #include "cell/live/bars/SubWinToolbar.h"
-#include "cell/live/LiveTalkThread.h"
 #include "cell/notice/OperationNotices.h"
 #include "cell/panel/CellState.h"
 #include "cell/video/CellResult.h"
@@ -109,11 +108,9 @@ PreviewCell::~PreviewCell()
     WithdrawTasks();
     if (m_toolBar && m_toolBar->parentWidget() == this)
         m_toolBar->Detach();
-    if (m_grid)
-        m_grid->Release();
     // a replay of the page's ends before the surface it draws on goes
-    if (m_instantBar)
-        m_instantBar->StopPlayer();
+    if (InstantPlayCtrlBar* bar = InstantBar())
+        bar->StopPlayer();
     // the player reports to this cell's observer, which goes with the video cell
     m_ctrl->StopVideo();
     ReleaseStatics();
@@ -193,43 +190,42 @@ void PreviewCell::SetToolBar(SubWinToolbar* toolBar)
 IVMSDataPanelGrid* PreviewCell::GetGridData()
 {
     if (!PreviewCellRules::HasChannel(m_param)) {
-        if (m_grid) {
-            m_grid->Release();
-            m_grid = nullptr;
-        }
+        VideoPanelGrid::SetGridData(nullptr);
         return nullptr;
     }
-    if (!m_grid) {
+    IVMSDataPanelGrid* grid = GridRecord();
+    if (!grid) {
         // a channel opened without a record: one made from it, with the device's talk addresses
-        m_grid = IVMSDataPanelGrid::CreateObject();
-        m_grid->SetGroupID(m_param.groupId);
-        m_grid->SetDevID(m_param.deviceId);
-        m_grid->SetChanID(m_param.channelId);
-        m_grid->SetChanIndex(static_cast<int>(m_param.channelIndex));
-        m_grid->SetStream(static_cast<int>(m_param.stream));
-        m_grid->SetEnabled(m_param.enabled != 0);
-        m_grid->SetValid(true);
+        grid = IVMSDataPanelGrid::CreateObject();
+        KeepGridRecord(RefPtr<IVMSDataPanelGrid>(grid));
+        grid->SetGroupID(m_param.groupId);
+        grid->SetDevID(m_param.deviceId);
+        grid->SetChanID(m_param.channelId);
+        grid->SetChanIndex(static_cast<int>(m_param.channelIndex));
+        grid->SetStream(static_cast<int>(m_param.stream));
+        grid->SetEnabled(m_param.enabled != 0);
+        grid->SetValid(true);
         if (const RefPtr<IVMSDataDEV> device = m_ctrl->GetDevice()) {
             QString address;
             if (device->GetDeviceURL(address))
-                m_grid->SetDeviceURI(address);
+                grid->SetDeviceURI(address);
             if (device->GetTalkURL(address, 0))
-                m_grid->SetTalkURLDev(address);
+                grid->SetTalkURLDev(address);
             if (device->GetTalkURL(address, static_cast<int>(m_param.channelIndex)))
-                m_grid->SetTalkURLChn(address);
+                grid->SetTalkURLChn(address);
         }
     }
-    m_grid->SetIndex(GetIndex());
+    grid->SetIndex(GetIndex());
     // the running state is the controller's: the record tells it as it is now
     const PreviewState* state = m_ctrl->GetPreviewState();
-    m_grid->SetRecordStatus(state->recording > 0 ? 1 : 0);
-    m_grid->SetListening(state->audio > 0);
-    m_grid->SetZoomIn(state->digitalZoom > 0);
-    m_grid->SetRealStream(state->streamInUse);
-    m_grid->SetBitRate(static_cast<int>(qMin<uint64_t>(state->Bitrate(), INT32_MAX)));
-    m_grid->SetRecPath(state->recording > 0 ? m_ctrl->GetRecordPath() : QString());
-    m_grid->SetTalkStatus(state->deviceTalk > 0 ? 1 : state->channelTalk > 0 ? 2 : 0);
-    return m_grid;
+    grid->SetRecordStatus(state->recording > 0 ? 1 : 0);
+    grid->SetListening(state->audio > 0);
+    grid->SetZoomIn(state->digitalZoom > 0);
+    grid->SetRealStream(state->streamInUse);
+    grid->SetBitRate(static_cast<int>(qMin<uint64_t>(state->Bitrate(), INT32_MAX)));
+    grid->SetRecPath(state->recording > 0 ? m_ctrl->GetRecordPath() : QString());
+    grid->SetTalkStatus(state->deviceTalk > 0 ? 1 : state->channelTalk > 0 ? 2 : 0);
+    return grid;
 }
 
 void PreviewCell::SetGridData(const IVMSDataPanelGrid* record)
@@ -262,12 +258,10 @@ void PreviewCell::TakeGridData(const IVMSDataPanelGrid* record, bool cruise)
     m_keepGiven = true;
     SetChannel(param);
     m_keepGiven = false;
-    if (m_grid)
-        m_grid->Release();
-    m_grid = static_cast<IVMSDataPanelGrid*>(record->Clone());
+    VideoPanelGrid::SetGridData(record);
 }
 
-JXPlayerHandle* PreviewCell::GetPlayer() const
+JXPLAYER PreviewCell::GetPlayer() const
 {
     return m_ctrl->GetPlayer();
 }
@@ -282,7 +276,7 @@ QString PreviewCell::GetUrl() const
     return QString::fromUtf8(m_ctrl->StreamAddress());
 }
 
-int PreviewCell::GetStream(int stream)
+int PreviewCell::GetStream(int stream) const
 {
     if (stream != 0)
         return stream;
@@ -312,7 +306,7 @@ bool PreviewCell::GetZoomState() const
     return m_ctrl->GetPreviewState()->digitalZoom > 0;
 }
 
-bool PreviewCell::IsFisheye()
+bool PreviewCell::IsFisheye() const
 {
     return m_ctrl->IsFisheyeVideo();
 }
@@ -324,7 +318,7 @@ int PreviewCell::GetFisheyeDewarpMode() const
 
 bool PreviewCell::IsPlayback() const
 {
-    return m_ctrl->GetPreviewState()->instantType > 0 || m_playback;
+    return m_ctrl->GetPreviewState()->instantType > 0 || VideoGrid::IsPlayback();
 }
 
 int PreviewCell::StartTalk(const QString& url)
@@ -352,16 +346,6 @@ int PreviewCell::StopTalkForce(const QString& url)
     return m_ctrl->StopTalkForce(url);
 }
 
-int PreviewCell::GetTalkState()
-{
-    return LiveTalkThread::Instance().GetState();
-}
-
-void PreviewCell::ReleaseTalkThread()
-{
-    LiveTalkThread::Release();
-}
-
 void PreviewCell::OnTalkFailed(bool device, int code)
 {
     if (device)
@@ -386,10 +370,7 @@ void PreviewCell::SetChannel(const PreviewParam& param)
     if (TestState(CELL_STATE_WORKING) && !PreviewCellRules::IsSameChannel(m_param, param))
         CloseVideo();
     // a record handed with another channel goes; SetGridData hands its own after this
-    if (m_grid) {
-        m_grid->Release();
-        m_grid = nullptr;
-    }
+    VideoPanelGrid::SetGridData(nullptr);
     m_param = param;
     m_ctrl->GetPreviewState()->streamType = static_cast<int>(param.stream);
     if (PreviewCellRules::HasChannel(param))
@@ -543,10 +524,7 @@ void PreviewCell::NotifyClosed()
     const uint32_t label = m_param.streamLabel;
     const uint8_t spare = m_param.spare;
     m_param = PreviewParam();
-    if (m_grid) {
-        m_grid->Release();
-        m_grid = nullptr;
-    }
+    VideoPanelGrid::SetGridData(nullptr);
     m_param.streamLabel = label;
     m_param.spare = spare;
     m_param.enabled = 0;
@@ -650,7 +628,7 @@ void PreviewCell::DrawCell(QPainter& painter, const QRect& frame)
     const LiveStatics& statics = Statics();
     const QRect rect = frame.adjusted(1, 1, -1, -1);
     // a locked window asks for the changed password whatever it would show
-    if (m_locked && !TestState(CELL_STATE_WORKING)) {
+    if (IsLocked() && !TestState(CELL_STATE_WORKING)) {
         DrawInformation(painter, rect);
         return;
     }
@@ -708,7 +686,7 @@ void PreviewCell::DrawInformation(QPainter& painter, const QRect& rect)
         DrawPasswordPrompt(painter, rect, OneLine("K8985_PasswordIncorrecCamera"), false);
         return;
     }
-    if (m_display.passwordChanged || m_locked) {
+    if (m_display.passwordChanged || IsLocked()) {
         DrawPasswordPrompt(painter, rect, OneLine("K8982_EnterPassword"), true);
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cell/live/ElidedLine.h"
+#include "cell/live/PreviewCellPanel.h"
 #include "cell/live/PreviewCellRules.h"
 #include "cell/live/PreviewParam.h"
 #include "cell/video/RecordTimePeriod.h"
@@ -10,14 +11,13 @@
 
 #include <QPointer>
 
+class DeviceWorkerRunner;
 class IVMSDataPanelGrid;
 class InstantPlayCtrlBar;
 class PreviewActionCtrl;
-class PreviewCellPanel;
 class PreviewStatusBar;
 class StitchingWidget;
 class SubWinToolbar;
-struct JXPlayerHandle;
 
 // The live cell: one window of a live cell panel. It plays the live stream of the channel the panel hands
 // it through its controller, lays its bars over the video (status bar, the shared tool bar, instant
@@ -31,6 +31,9 @@ class PreviewCell : public VideoCell
 public:
     explicit PreviewCell(QWidget* parent = nullptr);
     ~PreviewCell() override;
+
+    // The live cell a window of the video grid is; null for another window or none.
+    static PreviewCell* Of(ZODUD::VideoGrid* window) { return qobject_cast<PreviewCell*>(window); }
 
     void SetChannel(const PreviewParam& param);
     void GetChannel(PreviewParam* param) const { *param = m_param; }
@@ -47,97 +50,91 @@ public:
     // sigInstantPlayResult tells how it went.
     int InstantPlay(int length);
     bool IsInstantPlaying() const;
-    // The window flashes a red frame for a few seconds (an alarm of its channel).
-    void StartAlarm();
     bool IsAlarmFlashing() const;
 
-    // --- the window as the live view sees it (a window of the video grid) ---
+    // --- the window as the live view sees it: the video grid's calls (ZODUD::VideoGrid), answered by the
+    // live cell ---
     // The grid record last handed, with the running state the window has now (recording, listening, zoom,
     // the stream it plays, its bit rate); for a channel opened without one, a record made from it. Null
     // while the window shows nothing.
-    IVMSDataPanelGrid* GetGridData();
+    IVMSDataPanelGrid* GetGridData() override;
     // Takes a copy of the record and plays its channel.
-    void SetGridData(const IVMSDataPanelGrid* record);
+    void SetGridData(const IVMSDataPanelGrid* record) override;
     // A tour's record: the window plays the record's own stream address with its access key, talks to its
     // talk addresses and shows the logo as its switch says, until another channel comes.
     void SetCruiseGridData(const IVMSDataPanelGrid* record);
-    int Index() const { return GetIndex(); }
-    // The panel the window lies in; null while it lies in none.
-    PreviewCellPanel* GetPanel() const;
-    JXPlayerHandle* GetPlayer() const;
-    bool IsPlaying() const;
+    // The live panel the window lies in; null while it lies in none.
+    PreviewCellPanel* GetPanel() const override;
+    JXPLAYER GetPlayer() const override;
+    bool IsPlaying() const override;
     // The live address the window plays now (it carries credentials: never logged).
-    QString GetUrl() const;
+    QString GetUrl() const override;
     // stream 0: the stream the panel chooses for this window now; any other: that stream.
-    int GetStream(int stream);
-    // The window shows a text as its error and its video stops.
-    void SetErrMsg(const QString& text);
-    void StopVideo();
-    void SetZoomState(bool on);
-    bool GetZoomState() const;
-    bool IsFisheye();
-    int GetFisheyeDewarpMode() const;
-    bool IsPlayback() const;
-    // A tour runs on the page (the stitching's pause and resume go to the tour).
-    void SetCruiseRunning(bool running) { m_cruiseRunning = running; }
-    bool IsCruiseRunning() const { return m_cruiseRunning; }
-    // Talk on the shared talk thread (the talk address of the window's device or channel).
-    int StartTalk(const QString& url);
-    int StopTalk(const QString& url);
-    int StopTalkForce(const QString& url);
-    // 0 idle, 1 a talk opening, 2 a talk stopping (program-wide).
-    static int GetTalkState();
-    static void ReleaseTalkThread();
+    int GetStream(int stream = 0) const override;
+    // The window shows a text as its error (its video goes on until StopVideo).
+    void SetErrMsg(const QString& text) override;
+    void StopVideo() override;
+    void SetZoomState(bool on) override;
+    bool GetZoomState() const override;
+    bool IsFisheye() const override;
+    int GetFisheyeDewarpMode() const override;
+    bool IsPlayback() const override;
+    // Talk on the program's talk worker (the talk address of the window's device or channel).
+    int StartTalk(const QString& url) override;
+    int StopTalk(const QString& url) override;
+    int StopTalkForce(const QString& url) override;
     // Stops what the window plays; it keeps its channel and record, so that PlayLive plays it again.
     // clear: its picture goes too.
-    void StopPlay(bool clear);
-    // Plays the window's channel live again (the address, when given, goes into its record): 0, or -4
-    // without a channel. A window that plays already goes on.
-    int PlayLive(const QString& url, void* observer = nullptr, void* user = nullptr, bool again = false);
+    void StopPlay(bool clear = true) override;
+    // Plays the window's channel live again (the address, when given, goes into its record; the window's
+    // own controller observes its player): 0, or -4 without a channel. A window that plays already goes on.
+    int PlayLive(const QString& url, IJXCallback* observer = nullptr, JXStreamFunc function = nullptr,
+                 bool again = false) override;
     // The window's live address for the stream it would take now (its automatic stream); the address
     // given stays when the window has no channel to build one from. 0, or the code of the build.
-    int GetRealUrl(const QString& url, QString* realUrl);
+    int GetRealUrl(const QString& url, QString* realUrl) override;
     // The digital zoom (when on) goes on with that player, the window's new one after a reconnect.
-    void SetZoomPlayer(JXPlayerHandle* player);
+    void SetZoomPlayer(JXPLAYER player) override;
     // The fisheye views of that mode on the window's player (null: the window's own); the replay the
     // window shows is its player too.
-    int SetFisheyeDewarpMode(int mode, JXPlayerHandle* player);
+    int SetFisheyeDewarpMode(int mode, JXPLAYER player) override;
     // The dewarped views joined into one picture beside the snapshot at path (bmp or jpg).
-    int SnapShotFisheyeView(const QString& path, bool bmp);
-    void ClearFisheyeView(bool keep, void* reserved);
+    int SnapShotFisheyeView(const QString& path, bool bmp) override;
+    void ClearFisheyeView(bool keep, void* reserved) override;
     // The window's surface for a second player (a replay): made when missing.
-    QWidget* CreatePlayerWnd();
-    QWidget* GetPlayerWnd() const;
+    QWidget* CreatePlayerWnd() override;
+    QWidget* GetPlayerWnd() const override;
     // The surface draws that player's pictures (null: the window's own player again).
-    void DelegatePainting(JXPlayerHandle* player);
-    JXPlayerHandle* GetDelegatedPlayer() const { return m_delegated; }
-    // The instant playback strip the window carries: made on its first replay, kept (hidden) for the next.
-    void SetInstantBar(InstantPlayCtrlBar* bar);
-    InstantPlayCtrlBar* GetInstantBar() const { return m_instantBar; }
-    InstantPlayCtrlBar* InstantBar() const { return GetInstantBar(); }
+    void DelegatePainting(JXPLAYER player) override;
+    // The instant playback strip the window carries (an InstantPlayCtrlBar): made on its first replay, kept
+    // (hidden) for the next.
+    void SetInstantBar(QWidget* bar) override;
+    InstantPlayCtrlBar* InstantBar() const;
     void ShowInstantPlayBar(bool show);
     // The same as the live page's grid calls it.
-    void ShowInstantBar(bool show) { ShowInstantPlayBar(show); }
+    void ShowInstantBar(bool show) override { ShowInstantPlayBar(show); }
     // false ends a replay: the window's own controller goes back to live (on a task).
-    void SetIsPlayback(bool playback);
+    void SetIsPlayback(bool playback) override;
     // The surface stops drawing (and forgets its picture) or draws again.
-    void SetStop(bool stop);
+    void SetStop(bool stop) override;
     // The window's error (0: none).
-    void SetErr(int code);
+    void SetErr(int code) override;
     // The record and the tool bar take the window's running state again.
-    void UpdateGrid();
+    void UpdateGrid() override;
     // start: a window with a channel that plays nothing plays it; then it repaints.
-    void OnRefresh(bool start);
+    void OnRefresh(bool start) override;
     // The window takes the whole panel (image stitching).
-    void Enlarge();
+    void Enlarge() override;
     // The page's stitching widget, which the window keeps at its bottom.
-    void setSitichingWidget(QWidget* widget);
-    QWidget* GetStitchingWidget() const { return m_pageStitching; }
+    void setSitichingWidget(QWidget* widget) override;
     // The device's password changed: the window asks for a new log-in.
-    void SetPwdChange(bool changed);
+    void SetPwdChange(bool changed) override;
     // A window that plays nothing shows the lock of a changed password.
-    void SetLockState(bool locked);
-    bool IsLocked() const { return m_locked; }
+    void SetLockState(bool locked) override;
+    // Shows the video again, or hides it, in the window's render view (a task of the cell).
+    void ShowVideo(bool show) override;
+    // The window flashes a red frame for a few seconds (an alarm of its channel).
+    void StartAlarm() override;
     // The tool bar the window's panel lays over its window under the mouse.
     void SetToolBar(SubWinToolbar* toolBar);
     SubWinToolbar* GetToolBar() const { return m_toolBar; }
@@ -209,7 +206,8 @@ private:
     void SubmitStart(int generation);
     // Cancels the cell's tasks (waits for none), then closes the video (OnCloseWnd follows).
     void CloseVideo();
-    void ShowVideo(bool show);
+    // Where the window's PTZ moves go to its device: its panel's workers (null without a panel).
+    DeviceWorkerRunner* PtzWorkers() const;
     void UpdateStream(bool switching);
     void NotifyClosed();
     // The stream came back after a loss: recording and listening go on with it.
@@ -238,21 +236,14 @@ private:
     uint32_t m_promptDevice = 0; // the device whose password the prompt asks for
     PreviewActionCtrl* m_ctrl = nullptr;
     PreviewStatusBar* m_statusBar = nullptr;
-    InstantPlayCtrlBar* m_instantBar = nullptr; // made on the first replay, then kept hidden
-    JXPlayerHandle* m_delegated = nullptr;      // a second player the surface draws
-    bool m_playback = false;                    // a replay the page started runs
-    bool m_locked = false;
-    QPointer<QWidget> m_pageStitching;
     StitchingWidget* m_stitchingBar = nullptr; // while stitching is on, without the page's widget
     bool m_stitchingOpen = false;              // as the controller said last
     QWidget* m_alarmFrame = nullptr;           // the red frame of an alarm, made on the first one
     bool m_ptz3d = false;                      // the PTZ panel's positioning is on
     SubWinToolbar* m_toolBar = nullptr;        // the panel's; null until the panel hands it
-    IVMSDataPanelGrid* m_grid = nullptr;       // the record last handed (one reference)
     bool m_cruiseGrid = false;                 // the record came from a tour (SetCruiseGridData)
     bool m_cruiseLogo = false;                 // that record's logo switch
     bool m_keepGiven = false;                  // SetChannel keeps the record's addresses
-    bool m_cruiseRunning = false;
-    ElidedLine m_infoLines[2]; // the information lines as last cut to the window's width
-    QString m_channelLine;     // the first information line of the last channel handed
+    ElidedLine m_infoLines[2];                 // the information lines as last cut to the window's width
+    QString m_channelLine;                     // the first information line of the last channel handed
 };

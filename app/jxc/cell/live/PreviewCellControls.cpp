@@ -116,7 +116,7 @@ bool PreviewCell::IsAlarmFlashing() const
 bool PreviewCell::IsInstantPlaying() const
 {
     const PreviewState* state = m_ctrl->GetPreviewState();
-    return state->instantType > 0 || state->filePlayback > 0 || m_playback;
+    return state->instantType > 0 || state->filePlayback > 0 || VideoGrid::IsPlayback();
 }
 
 void PreviewCell::ShowStatusBar(bool show, bool withClose)
@@ -183,31 +183,32 @@ void PreviewCell::PlaceStatusBar()
 
 void PreviewCell::ShowInstantPlayBar(bool show)
 {
-    if (!m_instantBar)
+    InstantPlayCtrlBar* bar = InstantBar();
+    if (!bar)
         return;
     if (show) {
         const SubWinToolbar* toolBar = m_toolBar;
-        const int h = m_instantBar->height();
+        const int h = bar->height();
         // above a tool bar that lies along the bottom
         const bool barBelow = toolBar && toolBar->IsAttached() && toolBar->parentWidget() == this &&
                               toolBar->geometry().bottom() >= height() - kBarHeight;
         const int y = barBelow ? height() - h - kToolBarOffset : height() - h - kBarInset;
-        m_instantBar->setFixedWidth(width() - 2 * kBarInset);
-        m_instantBar->move(kBarInset, y);
-        m_instantBar->raise();
-        m_instantBar->show();
+        bar->setFixedWidth(width() - 2 * kBarInset);
+        bar->move(kBarInset, y);
+        bar->raise();
+        bar->show();
         return;
     }
     // kept for the next replay of the window
-    m_instantBar->lower();
-    m_instantBar->hide();
+    bar->lower();
+    bar->hide();
 }
 
 void PreviewCell::ShowStitchingBar(bool show)
 {
     // the page's widget is the page's to show; it goes with the window's stitching
     if (!show && HoldsPageStitching())
-        m_pageStitching->hide();
+        GetStitchingWidget()->hide();
     if (!m_stitchingBar)
         return;
     if (show) {
@@ -227,11 +228,11 @@ void PreviewCell::ResetBars()
     m_statusBar->StopRecordDisplay();
     m_statusBar->SetRecording(false);
     ShowStatusBar(false, false);
-    if (m_instantBar)
-        m_instantBar->StopPlayer();
+    if (InstantPlayCtrlBar* bar = InstantBar())
+        bar->StopPlayer();
     ShowInstantPlayBar(false);
-    m_playback = false;
-    m_delegated = nullptr;
+    VideoGrid::SetIsPlayback(false);
+    SetDelegatedPlayer(nullptr);
     ShowStitchingBar(false);
     ShowToolBar(false);
     update();
@@ -452,13 +453,13 @@ void PreviewCell::OnInstantPlayStart(int type, CJXTime beginTime, RecordTimePeri
 {
     if (!TestState(CELL_STATE_WORKING) || type <= 0)
         return;
-    if (!m_instantBar) {
+    if (!InstantBar()) {
         SetInstantBar(new InstantPlayCtrlBar(m_ctrl, this));
-        m_instantBar->UseCellForm();
+        InstantBar()->UseCellForm();
     }
-    m_instantBar->StopPlayer();
-    m_instantBar->SetRecords(beginTime, periods);
-    m_instantBar->Start();
+    InstantBar()->StopPlayer();
+    InstantBar()->SetRecords(beginTime, periods);
+    InstantBar()->Start();
     ShowInstantPlayBar(true);
     RefreshToolBar();
     update();
@@ -520,14 +521,20 @@ void PreviewCell::mousePressEvent(QMouseEvent* event)
 {
     VideoCell::mousePressEvent(event);
     if (m_display.ptzMode && m_display.ptzDirection != PTZ_DIR_NONE)
-        m_ctrl->PTZControl(m_display.ptzDirection, kPtzStart, kPtzSpeed);
+        m_ctrl->PTZControl(m_display.ptzDirection, kPtzStart, kPtzSpeed, PtzWorkers());
 }
 
 void PreviewCell::mouseReleaseEvent(QMouseEvent* event)
 {
     VideoCell::mouseReleaseEvent(event);
     if (m_display.ptzMode && m_display.ptzDirection != PTZ_DIR_NONE)
-        m_ctrl->PTZControl(m_display.ptzDirection, kPtzStop, kPtzSpeed);
+        m_ctrl->PTZControl(m_display.ptzDirection, kPtzStop, kPtzSpeed, PtzWorkers());
+}
+
+DeviceWorkerRunner* PreviewCell::PtzWorkers() const
+{
+    PreviewCellPanel* panel = GetPanel();
+    return panel ? panel->PtzWorkers() : nullptr;
 }
 
 void PreviewCell::OnRenderViewReady(ZODUD::RenderView* view)

@@ -25,11 +25,7 @@ constexpr int kStitchingInset = 1;
 
 PreviewCellPanel* PreviewCell::GetPanel() const
 {
-    for (QWidget* holder = parentWidget(); holder; holder = holder->parentWidget()) {
-        if (auto* panel = qobject_cast<PreviewCellPanel*>(holder))
-            return panel;
-    }
-    return nullptr;
+    return qobject_cast<PreviewCellPanel*>(VideoGrid::GetPanel());
 }
 
 void PreviewCell::StopPlay(bool clear)
@@ -45,13 +41,14 @@ void PreviewCell::StopPlay(bool clear)
     update();
 }
 
-int PreviewCell::PlayLive(const QString& url, void* /*observer*/, void* /*user*/, bool /*again*/)
+int PreviewCell::PlayLive(const QString& url, IJXCallback* /*observer*/, JXStreamFunc /*function*/,
+                          bool /*again*/)
 {
     if (!PreviewCellRules::HasChannel(m_param))
         return CELL_ERR_ARGUMENT;
-    if (m_grid && !url.isEmpty())
-        m_grid->SetStreamURL(url);
-    m_locked = false;
+    if (GridRecord() && !url.isEmpty())
+        GridRecord()->SetStreamURL(url);
+    VideoGrid::SetLockState(false);
     if (!TestState(CELL_STATE_WORKING))
         StartPreview();
     update();
@@ -66,14 +63,15 @@ int PreviewCell::GetRealUrl(const QString& url, QString* realUrl)
     return CELL_OK;
 }
 
-void PreviewCell::SetZoomPlayer(JXPlayerHandle* player)
+void PreviewCell::SetZoomPlayer(JXPLAYER player)
 {
+    VideoGrid::SetZoomPlayer(player);
     // the zoom is the window's own player's; a new player takes it up again
     if (player && player == GetPlayer() && GetZoomState())
         m_ctrl->SetDigitalZoom(true);
 }
 
-int PreviewCell::SetFisheyeDewarpMode(int mode, JXPlayerHandle* player)
+int PreviewCell::SetFisheyeDewarpMode(int mode, JXPLAYER player)
 {
     if (player && player != GetPlayer()) {
         VMSDBG_Printf_f(kLogMask, kLogLevel, "PreviewCell::SetFisheyeDewarpMode",
@@ -115,30 +113,35 @@ QWidget* PreviewCell::GetPlayerWnd() const
     return GetRenderView(0);
 }
 
-void PreviewCell::DelegatePainting(JXPlayerHandle* player)
+void PreviewCell::DelegatePainting(JXPLAYER player)
 {
-    m_delegated = player;
+    SetDelegatedPlayer(player);
     if (player)
         SetStop(false);
 }
 
-void PreviewCell::SetInstantBar(InstantPlayCtrlBar* bar)
+void PreviewCell::SetInstantBar(QWidget* given)
 {
-    if (bar == m_instantBar)
+    auto* bar = qobject_cast<InstantPlayCtrlBar*>(given);
+    InstantPlayCtrlBar* previous = InstantBar();
+    if (bar == previous)
         return;
-    if (m_instantBar) {
-        m_instantBar->StopPlayer();
-        m_instantBar->hide();
-        m_instantBar->deleteLater();
+    if (previous) {
+        previous->StopPlayer();
+        previous->hide();
+        previous->deleteLater();
     }
-    m_instantBar = bar;
-    if (bar && bar->parentWidget() != this)
-        bar->setParent(this);
+    VideoGrid::SetInstantBar(bar);
+}
+
+InstantPlayCtrlBar* PreviewCell::InstantBar() const
+{
+    return qobject_cast<InstantPlayCtrlBar*>(GetInstantBar());
 }
 
 void PreviewCell::SetIsPlayback(bool playback)
 {
-    m_playback = playback;
+    VideoGrid::SetIsPlayback(playback);
     // the window's own replay ends on its controller, which opens the live stream again
     if (!playback && m_ctrl->GetPreviewState()->instantType > 0)
         InstantPlay(0);
@@ -147,12 +150,14 @@ void PreviewCell::SetIsPlayback(bool playback)
 
 void PreviewCell::SetStop(bool stop)
 {
+    VideoGrid::SetStop(stop);
     for (ZODUD::RenderView* view : GetRenderViews())
         view->SetStop(stop);
 }
 
 void PreviewCell::SetErr(int code)
 {
+    VideoGrid::SetErr(code);
     if (code == 0) {
         m_display.errorCode = 0;
         m_display.passwordState = 0;
@@ -187,7 +192,7 @@ void PreviewCell::Enlarge()
 
 void PreviewCell::setSitichingWidget(QWidget* widget)
 {
-    m_pageStitching = widget;
+    VideoGrid::setSitichingWidget(widget);
     PlaceStitchingWidget();
 }
 
@@ -195,20 +200,20 @@ void PreviewCell::PlaceStitchingWidget()
 {
     if (!HoldsPageStitching())
         return;
-    QWidget* widget = m_pageStitching;
+    QWidget* widget = GetStitchingWidget();
     widget->move(width() / 2 - widget->width() / 2, height() - widget->height() - kStitchingInset);
 }
 
 bool PreviewCell::HoldsPageStitching() const
 {
-    return m_pageStitching && m_pageStitching->parentWidget() == this;
+    return GetStitchingWidget() && GetStitchingWidget()->parentWidget() == this;
 }
 
 StitchingWidget* PreviewCell::StitchingBar() const
 {
     if (m_stitchingBar)
         return m_stitchingBar;
-    return HoldsPageStitching() ? qobject_cast<StitchingWidget*>(m_pageStitching.data()) : nullptr;
+    return HoldsPageStitching() ? qobject_cast<StitchingWidget*>(GetStitchingWidget()) : nullptr;
 }
 
 void PreviewCell::SetPwdChange(bool changed)
@@ -218,10 +223,9 @@ void PreviewCell::SetPwdChange(bool changed)
 
 void PreviewCell::SetLockState(bool locked)
 {
-    if (m_locked == locked)
+    if (IsLocked() == locked)
         return;
-    m_locked = locked;
     if (locked)
         m_promptDevice = m_param.deviceId;
-    update();
+    VideoGrid::SetLockState(locked);
 }

@@ -40,14 +40,6 @@ PreviewCellPanel::PreviewCellPanel(QWidget* host) : CellPanel(host)
     BindPanelMenu(m_menu);
     connect(m_menu, &VideoPanelMenu::sigSnapshotAll, this, &PreviewCellPanel::SnapshotAll);
     connect(this, &CellPanel::sigCellSelected, this, &PreviewCellPanel::OnChnCellSelected);
-    connect(this, &CellPanel::sigCellSelected, this, &PreviewCellPanel::SignalGridSelected);
-    connect(this, &CellPanel::sigCellExchanged, this, &PreviewCellPanel::SignalGridExchanged);
-    connect(this, &CellPanel::sigPanelFullScreenChanged, this, [this](bool fullScreen) {
-        if (fullScreen)
-            emit SignalPanelFullScreen();
-        else
-            emit SignalPanelExitFullScreen();
-    });
 }
 
 PreviewCellPanel::~PreviewCellPanel()
@@ -58,7 +50,7 @@ PreviewCellPanel::~PreviewCellPanel()
             cell->SetToolBar(nullptr);
     }
     if (m_ownToolBar)
-        delete m_toolBar;
+        delete GetGridToolBar();
     SharedLiveMenu::Release();
 }
 
@@ -76,25 +68,34 @@ void PreviewCellPanel::InitCell(Cell* cell, int index)
 
 SubWinToolbar* PreviewCellPanel::GetToolBar()
 {
-    if (!m_toolBar) {
+    if (!GetGridToolBar()) {
         // no page handed one: the panel answers its bar's device questions itself
-        m_toolBar = new PreviewToolBar;
+        auto* toolBar = new PreviewToolBar;
+        VideoDisplayPanel::SetToolBar(toolBar);
         m_ownToolBar = true;
         m_runner = new DeviceWorkerRunner(this);
-        m_runner->SetToolBar(m_toolBar);
+        m_runner->SetToolBar(toolBar);
         m_runner->ConnectDefaults();
         m_runner->StartReaper();
     }
-    return m_toolBar;
+    return static_cast<SubWinToolbar*>(GetGridToolBar());
 }
 
-void PreviewCellPanel::SetToolBar(SubWinToolbar* toolBar)
+DeviceWorkerRunner* PreviewCellPanel::PtzWorkers()
 {
-    if (toolBar == m_toolBar)
+    if (!m_ptzWorkers)
+        m_ptzWorkers = new DeviceWorkerRunner(this);
+    return m_ptzWorkers;
+}
+
+void PreviewCellPanel::SetToolBar(ZODUD::GridToolBar* given)
+{
+    auto* toolBar = qobject_cast<SubWinToolbar*>(given);
+    if (toolBar == GetGridToolBar())
         return;
-    SubWinToolbar* previous = m_toolBar;
+    ZODUD::GridToolBar* previous = GetGridToolBar();
     const bool owned = m_ownToolBar;
-    m_toolBar = toolBar;
+    VideoDisplayPanel::SetToolBar(toolBar);
     m_ownToolBar = false;
     for (int i = 0; i < GetCellCount(); ++i) {
         if (PreviewCell* cell = LiveCell(i))
@@ -107,58 +108,13 @@ void PreviewCellPanel::SetToolBar(SubWinToolbar* toolBar)
     }
 }
 
-PreviewCell* PreviewCellPanel::AllocIndexVideoGrid(int index)
-{
-    return qobject_cast<PreviewCell*>(GetCellByIndex(index, true));
-}
-
-PreviewCell* PreviewCellPanel::GetCurrentVideoGrid() const
-{
-    return qobject_cast<PreviewCell*>(GetSelectedCell());
-}
-
-QList<PreviewCell*> PreviewCellPanel::GetAllViews() const
-{
-    QList<PreviewCell*> windows;
-    for (int i = 0; i < GetCellCount(); ++i) {
-        if (auto* cell = qobject_cast<PreviewCell*>(const_cast<PreviewCellPanel*>(this)->GetCellByIndex(i)))
-            windows.append(cell);
-    }
-    return windows;
-}
-
-QList<PreviewCell*> PreviewCellPanel::GetCurrentView() const
-{
-    QList<PreviewCell*> windows;
-    for (Cell* cell : GetPageCells()) {
-        if (auto* live = qobject_cast<PreviewCell*>(cell))
-            windows.append(live);
-    }
-    return windows;
-}
-
-void PreviewCellPanel::RefreshPages()
-{
-    for (Cell* cell : GetPageCells())
-        cell->update();
-    update();
-}
-
-void PreviewCellPanel::CloseAllPanel()
+void PreviewCellPanel::ClosePanel()
 {
     for (int i = 0; i < GetCellCount(); ++i) {
         PreviewCell* cell = LiveCell(i);
         if (cell && PreviewCellRules::HasChannel(cell->Channel()))
             cell->CloseCell();
     }
-}
-
-int PreviewCellPanel::CloseGrid(PreviewCell* window, bool /*flag*/)
-{
-    if (!window)
-        return -1;
-    window->CloseCell();
-    return 0;
 }
 
 int PreviewCellPanel::GetPageLabelOffset() const
@@ -436,24 +392,16 @@ void PreviewCellPanel::OnChnCellSelected(int index)
         emit sigChnCellSelected(info.kind, info.itemId, info.channelId);
 }
 
-QMenu* PreviewCellPanel::GetMenu()
-{
-    if (!m_windowMenu) {
-        m_windowMenu = new QMenu(this);
-        m_windowMenu->setObjectName(QStringLiteral("windowMenu"));
-    }
-    return m_windowMenu;
-}
-
 void PreviewCellPanel::PopupCellMenu(const QPoint& globalPos, bool working)
 {
-    if (m_windowMenu && !m_windowMenu->isEmpty()) {
+    QMenu* pageMenu = MadeMenu();
+    if (pageMenu && !pageMenu->isEmpty()) {
         // the page's own menu: the page sets it for the window first; an empty window has none
         auto* window = qobject_cast<PreviewCell*>(GetSelectedCell());
-        if (!m_usingMenu || !window || !PreviewCellRules::HasChannel(window->Channel()))
+        if (!IsUsingMenu() || !window || !PreviewCellRules::HasChannel(window->Channel()))
             return;
         emit SignalMenuPopup(window);
-        m_windowMenu->popup(globalPos);
+        pageMenu->popup(globalPos);
         return;
     }
     PreviewMenuCtrl* menuCtrl = SharedLiveMenu::Get();
@@ -475,22 +423,4 @@ void PreviewCellPanel::Enlarge(int index)
     Cell* cell = GetCellByIndex(index);
     if (cell && !cell->TestState(CELL_STATE_MAXIMIZED) && GetSplitLayout().GetCellCount() > 1)
         cell->ShowMaximized(size());
-}
-
-QWidget* PreviewCellPanel::CreatePlayerWnd(int index)
-{
-    PreviewCell* window = LiveCell(index);
-    return window ? window->CreatePlayerWnd() : nullptr;
-}
-
-QWidget* PreviewCellPanel::GetPlayerWnd(int index)
-{
-    PreviewCell* window = LiveCell(index);
-    return window ? window->GetPlayerWnd() : nullptr;
-}
-
-void PreviewCellPanel::SetGridLayout(const ZODUD::VideoPanelLayout* layout, int page, int count)
-{
-    if (layout)
-        SetSplitLayout(*layout, page, count);
 }

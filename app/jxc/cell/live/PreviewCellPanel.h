@@ -3,8 +3,6 @@
 #include "cell/live/PreviewParam.h"
 #include "cell/panel/CellPanel.h"
 
-#include "Plimsa/VideoPanelLayout.h"
-
 #include <QMap>
 #include <QVector>
 
@@ -43,10 +41,9 @@ public:
     // 1 main or 2 sub for the cell at index (negative: the selected cell; 0 without selection).
     int GetCellStream(int index);
     VideoPanelMenu* PanelMenu() const { return m_menu; }
-    // The window menu of a page that builds its own (empty until the page fills it): once filled, it
-    // pops up for a window that shows a channel, after SignalMenuPopup, instead of the shared live menu.
-    QMenu* GetMenu();
-    // The live window menu all live panels share (its entries as the right-clicked window allows).
+    // The live window menu all live panels share (its entries as the right-clicked window allows). A page
+    // that builds its own window menu (GetMenu, empty until the page fills it) has that one pop up instead,
+    // for a window that shows a channel, after SignalMenuPopup.
     PreviewMenuCtrl* LiveMenu() const;
     // The window menu offers remote configuration of the window's device (sigRemoteConfig).
     void SetRemoteConfigOffered(bool offered) { m_remoteConfigOffered = offered; }
@@ -59,40 +56,21 @@ public:
     void SetTalkOwnedByPage(bool owned) { m_talkOwnedByPage = owned; }
     void SetRecordOwnedByPage(bool owned) { m_recordOwnedByPage = owned; }
 
-    // --- the panel as the live view sees it (the video grid's calls) ---
-    // The window tool bar the panel lays over the window under the mouse. A panel given none makes its
-    // own, with device answers of its own (DeviceWorkerRunner); one given by its page is the page's.
-    void SetToolBar(SubWinToolbar* toolBar);
+    // --- the panel as the live view sees it (the video grid's calls; the look-ups, layout, paging, full
+    // screen and closing are the cell panel's answers to the video panel's calls) ---
+    // The window tool bar the panel lays over the window under the mouse: a SubWinToolbar. A panel given
+    // none makes its own, with device answers of its own (DeviceWorkerRunner); one given by its page is the
+    // page's.
+    void SetToolBar(ZODUD::GridToolBar* toolBar) override;
     SubWinToolbar* GetToolBar();
     DeviceWorkerRunner* GetDefaultRunner() const { return m_runner; }
-    // The layout (a predefined or customised panel layout) from that page, for that many windows.
-    using CellPanel::SetGridLayout;
-    void SetGridLayout(const ZODUD::VideoPanelLayout* layout, int page = -1, int count = -1);
-    // The panel takes the whole screen (that rectangle's, or its own screen's), and gives it back.
-    void FullScreen(std::optional<QRect> screen = std::nullopt) { EnterPanelFullScreen(screen); }
-    using CellPanel::ExitFullScreen;
-    void SetUsingMenu(bool on) { m_usingMenu = on; }
-    void SetSupportListen(bool on) { m_supportListen = on; }
-    PreviewCell* GetIndexGrid(int index) { return LiveCell(index); }
-    // The window at index, made when the panel has none there yet (null beyond its cap).
-    PreviewCell* AllocIndexVideoGrid(int index);
-    PreviewCell* GetCurrentVideoGrid() const;
-    PreviewCell* GetCurrentGrid() const { return GetCurrentVideoGrid(); }
-    QList<PreviewCell*> GetAllViews() const;
-    // The windows of the page shown now.
-    QList<PreviewCell*> GetCurrentView() const;
-    int GridCount() const { return GetCellCount(); }
-    // Selects the window; the caller tells it by SignalGridSelected.
-    void SetCurrentGrid(int index) { SelectCell(index); }
-    void RefreshPages();
-    void CloseAllPanel();
-    // Closes one window (flag: it was the operator's choice).
-    int CloseGrid(PreviewCell* window, bool flag);
+    // The workers that send the windows' PTZ moves to their devices, one after the other (made on first
+    // need, kept while the panel lives).
+    DeviceWorkerRunner* PtzWorkers();
+    // Closes the windows that show a channel (the empty ones have nothing to close).
+    void ClosePanel() override;
     // The window at index takes the whole panel (when the panel shows more than one).
     void Enlarge(int index);
-    // The surface of the window at index for a second player (made when missing); null without window.
-    QWidget* CreatePlayerWnd(int index);
-    QWidget* GetPlayerWnd(int index);
 
 public slots:
     void SnapshotAll();
@@ -109,29 +87,18 @@ signals:
     void sigChnCellSelected(int type, uint itemId, uint chnId);
     // Image stitching opened or closed on the cell at that index.
     void sigStitchingChanged(int index, bool on);
-    // The stitching of a window told that a tour runs (SetCruiseRunning) opened: the tour pauses; it closed:
-    // the tour goes on.
-    void SignalCruiseStop();
-    void SignalCruiseResume();
     // The operator chose a stream for the cell at that index from its menu; with a receiver the page
     // changes it (and keeps it), without one the cell switches by itself.
     void sigSwitchStream(int index, int stream);
 
-    // The video grid's reports, as the live page takes them.
-    void SignalGridSelected(int index);
-    void SignalGridExchanged(int from, int to);
-    // The window menu is about to show for a window.
-    void SignalMenuPopup(void* grid);
-    void SignalPanelFullScreen();
-    void SignalPanelExitFullScreen();
-    // A window's stream came back after a loss (with a receiver the page takes up its recording and
-    // listening; without one the window does it itself).
-    void SignalGridConnected(void* grid);
-    void SignalGridReLogin(void* grid);
-    void signalPlayStatusChanged(uint groupId, uint channelId, int status);
-    void signalSelectView(uint groupId, uint channelId);
-    // The panel changed a window's stream by itself (automatic stream).
-    void SignalAutoStreamChanged(int index);
+    // The video grid's reports are the video panel's signals (ZODUD::VideoPanel): SignalGridSelected,
+    // SignalDataDroped, SignalGridExchanged, SignalMenuPopup (the window menu is about to show for a
+    // window), SignalPanelFullScreen, SignalPanelExitFullScreen, SignalGridConnected (a window's stream came
+    // back after a loss: with a receiver the page takes up its recording and listening, without one the
+    // window does it itself), SignalGridReLogin, signalPlayStatusChanged, signalSelectView,
+    // SignalAutoStreamChanged (the panel changed a window's stream by itself), SignalCruiseStop and
+    // SignalCruiseResume (the stitching of a window told that a tour runs opened: the tour pauses; it
+    // closed: the tour goes on).
 
 protected:
     Cell* CreateCell() override;
@@ -150,12 +117,9 @@ private:
     int PageFirst() const;
 
     VideoPanelMenu* m_menu = nullptr;
-    QMenu* m_windowMenu = nullptr;
-    SubWinToolbar* m_toolBar = nullptr;
     bool m_ownToolBar = false;
     DeviceWorkerRunner* m_runner = nullptr;
-    bool m_usingMenu = true;
-    bool m_supportListen = true;
+    DeviceWorkerRunner* m_ptzWorkers = nullptr;
     SmartActionCtrl* m_smartCtrl = nullptr;
     bool m_remoteConfigOffered = false;
     bool m_streamChoiceEnabled = true;

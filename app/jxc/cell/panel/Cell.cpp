@@ -17,7 +17,7 @@ namespace {
 constexpr int kCellStartDragTimeMs = 50;
 } // namespace
 
-Cell::Cell(QWidget* parent) : QWidget(parent)
+Cell::Cell(QWidget* parent) : ZODUD::VideoGrid(-1, parent)
 {
     const ZODUD::Customization custom;
     m_panelBackground = custom.GetUxColor(QStringLiteral("UX_CanvasBackground"), Qt::black);
@@ -43,7 +43,7 @@ bool Cell::SubmitTask(const QString& name, std::function<QVariant()> task,
 
 QString Cell::TaskKey(const QString& name) const
 {
-    return QStringLiteral("%1#%2").arg(name).arg(m_index);
+    return QStringLiteral("%1#%2").arg(name).arg(Index());
 }
 
 void Cell::WithdrawTasks()
@@ -87,7 +87,9 @@ void Cell::SwapPlaces(Cell* other)
     if (!other)
         return;
     std::swap(m_cellRect, other->m_cellRect);
-    std::swap(m_index, other->m_index);
+    const int index = Index();
+    SetIndex(other->Index());
+    other->SetIndex(index);
 }
 
 QRect Cell::AspectRect(const QSize& cell, float ratio)
@@ -142,12 +144,12 @@ void Cell::paintEvent(QPaintEvent* event)
         DrawCell(painter, frame.adjusted(1, 1, -2, -2));
         m_paintRegion = QRegion();
     }
-    QWidget::paintEvent(event);
+    ZODUD::VideoGrid::paintEvent(event);
 }
 
 void Cell::mouseMoveEvent(QMouseEvent* event)
 {
-    QWidget::mouseMoveEvent(event);
+    ZODUD::VideoGrid::mouseMoveEvent(event);
     if (!(event->buttons() & Qt::LeftButton) || TestState(CELL_STATE_MAXIMIZED))
         return;
     if (!m_dragPending) {
@@ -174,7 +176,7 @@ void Cell::StartCellDrag()
 
 void Cell::mouseReleaseEvent(QMouseEvent* event)
 {
-    QWidget::mouseReleaseEvent(event);
+    ZODUD::VideoGrid::mouseReleaseEvent(event);
     m_dragPending = false;
 }
 

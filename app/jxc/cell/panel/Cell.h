@@ -4,6 +4,8 @@
 #include "cell/panel/CellRequest.h"
 #include "cell/panel/CellState.h"
 
+#include "Plimsa/VideoGrid.h"
+
 #include <QColor>
 #include <QPoint>
 #include <QRegion>
@@ -17,7 +19,10 @@ class QPainter;
 // Base of every cell a cell panel shows. Knows nothing of media: it holds its place in the panel (index
 // and grid rectangle), its state flags and theme colours, paints its frame, starts the drag that exchanges
 // two cells, and offers the maximise and full-screen helpers the panel drives. The kinds draw the content.
-class Cell : public QWidget
+// It is a QWidget through the user-interface library's window type (ZODUD::VideoGrid), whose operations
+// the kinds answer, so that the live view's and the cell framework's names for a window share one logic;
+// it draws itself and so carries no render view of that type.
+class Cell : public ZODUD::VideoGrid
 {
     Q_OBJECT
     Q_PROPERTY(QColor PanelBackground READ GetPanelBackground WRITE SetPanelBackground)
@@ -28,8 +33,8 @@ public:
     explicit Cell(QWidget* parent = nullptr);
     ~Cell() override;
 
-    int GetIndex() const { return m_index; }
-    void SetIndex(int index) { m_index = index; }
+    // The index is the window's (ZODUD::VideoPanelGrid::Index and SetIndex).
+    int GetIndex() const { return Index(); }
     const CellRect& GetCellRect() const { return m_cellRect; }
     void SetCellRect(const CellRect& rect) { m_cellRect = rect; }
 
@@ -102,7 +107,6 @@ protected:
     virtual void StartCellDrag();
 
 private:
-    int m_index = -1;
     uint32_t m_state = 0;
     bool m_dragPending = false;
     QPoint m_dragStart;

@@ -10,8 +10,18 @@ constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kLogLevel = 1;
 } // namespace
 
-CellPanel::CellPanel(QWidget* host) : ZODUD::VMSPermWidget(host), m_host(host)
+CellPanel::CellPanel(QWidget* host) : ZODUD::VideoDisplayPanel(host), m_host(host)
 {
+    // the video panel's reports, for pages that take the panel as one
+    connect(this, &CellPanel::sigCellSelected, this, &CellPanel::SignalGridSelected);
+    connect(this, &CellPanel::sigDataDropped, this, &CellPanel::SignalDataDroped);
+    connect(this, &CellPanel::sigCellExchanged, this, &CellPanel::SignalGridExchanged);
+    connect(this, &CellPanel::sigPanelFullScreenChanged, this, [this](bool fullScreen) {
+        if (fullScreen)
+            emit SignalPanelFullScreen();
+        else
+            emit SignalPanelExitFullScreen();
+    });
     BuildFlipControls();
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
@@ -130,6 +140,7 @@ void CellPanel::InitCell(Cell* cell, int index)
     cell->SetRequestCallback(
         [this](unsigned code, const QVariant& argument) { return OnCellRequest(code, argument); });
     cell->SetIndex(index);
+    cell->SetPanel(this);
     cell->OnStateChanged();
 }
 
@@ -206,12 +217,74 @@ int CellPanel::GetSelectedIndex() const
 
 void CellPanel::CloseAllCells()
 {
-    for (Cell* cell : QList<Cell*>(m_cells))
-        cell->CloseCell();
+    CellPanel::ClosePanel();
     // the cells in use drop to the layout's count, so the page goes back to 1 of 1
     SetSplitLayout(m_baseLayout, -1, -1);
     SelectCell(0);
     emit sigCellCloseAll();
+}
+
+void CellPanel::ClosePanel()
+{
+    for (Cell* cell : QList<Cell*>(m_cells))
+        cell->CloseCell();
+}
+
+int CellPanel::CloseGrid(ZODUD::VideoPanelGrid* window, bool /*flag*/)
+{
+    auto* cell = qobject_cast<Cell*>(window);
+    if (!cell)
+        return -1;
+    cell->CloseCell();
+    return 0;
+}
+
+ZODUD::VideoGrid* CellPanel::GetIndexGrid(int index) const
+{
+    return index >= 0 && index < m_cells.size() ? m_cells[index] : nullptr;
+}
+
+ZODUD::VideoGrid* CellPanel::AllocIndexVideoGrid(int index)
+{
+    return GetCellByIndex(index, true);
+}
+
+ZODUD::VideoGrid* CellPanel::GetCurrentVideoGrid() const
+{
+    return m_selected;
+}
+
+QList<ZODUD::VideoGrid*> CellPanel::GetAllViews() const
+{
+    QList<ZODUD::VideoGrid*> windows;
+    for (Cell* cell : m_cells)
+        windows.append(cell);
+    return windows;
+}
+
+QList<ZODUD::VideoGrid*> CellPanel::GetCurrentView() const
+{
+    QList<ZODUD::VideoGrid*> windows;
+    for (Cell* cell : m_pageCells)
+        windows.append(cell);
+    return windows;
+}
+
+ZODUD::VideoPanelLayout CellPanel::GetGridPageLayout() const
+{
+    return ZODUD::VideoPanelLayout(m_pageLayout);
+}
+
+void CellPanel::RefreshPages()
+{
+    for (Cell* cell : m_pageCells)
+        cell->update();
+    update();
+}
+
+void CellPanel::ExchangeGrids(int first, int second)
+{
+    ExchangeCells(GetCellByIndex(first), GetCellByIndex(second));
 }
 
 void CellPanel::CloseSelectedCell()

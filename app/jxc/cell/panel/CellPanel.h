@@ -2,7 +2,7 @@
 
 #include "cell/layout/SplitLayout.h"
 
-#include "Plimsa/VMSPermWidget.h"
+#include "Plimsa/VideoDisplayPanel.h"
 
 #include <QList>
 #include <QVariant>
@@ -19,8 +19,12 @@ class QToolButton;
 // The grid of cells on a split layout, page by page. It creates cells on demand through its factory
 // (CreateCell, overridden by each kind of panel), lays out the current page, keeps one cell selected,
 // pages, closes cells and answers the cells' requests. The operator's side (mouse, keys, drops, maximise
-// and flip, full screen, exchange by drag) is in CellPanelInteraction.cpp. GUI thread only.
-class CellPanel : public ZODUD::VMSPermWidget
+// and flip, full screen, exchange by drag) is in CellPanelInteraction.cpp. It is the permission widget
+// through the user-interface library's video panel, whose calls (look-ups, layout, paging, full screen,
+// closing) it answers with its cells, and whose reports it gives (SignalGridSelected, SignalDataDroped,
+// SignalGridExchanged, SignalPanelFullScreen and SignalPanelExitFullScreen follow its own signals); the
+// library's grid layout is never made here. GUI thread only.
+class CellPanel : public ZODUD::VideoDisplayPanel
 {
     Q_OBJECT
 
@@ -37,9 +41,14 @@ public:
     void SetSplitLayout(const SplitLayout& layout, int page = -1, int count = -1);
     // A plain grid of columns x rows, applied the same way.
     void SetSplitLayout(int columns, int rows, int page = -1, int count = -1);
-    void SetGridLayout(int columns, int rows, int page = -1, int count = -1)
+    // The video panel's names of the two.
+    void SetGridLayout(int columns, int rows, int page = -1, int count = -1) override
     {
         SetSplitLayout(columns, rows, page, count);
+    }
+    void SetGridLayout(const ZODUD::VideoPanelLayout& layout, int page = -1, int count = -1) override
+    {
+        SetSplitLayout(layout, page, count);
     }
     // Raises the cells in use to count (at most 128) and recomputes the page count.
     void UpdatePageInfo(int count);
@@ -57,8 +66,8 @@ public:
     void CloseAllCells();
     void CloseSelectedCell();
 
-    int GetCurrentPage() const { return m_currentPage; }
-    int GetPageCount() const { return m_pageCount; }
+    int GetCurrentPage() const override { return m_currentPage; }
+    int GetPageCount() const override { return m_pageCount; }
     // The layout in force on the current page.
     const SplitLayout& GetSplitLayout() const { return m_pageLayout; }
     const SplitLayout& GetCurrentLayout() const { return m_pageLayout; }
@@ -67,7 +76,7 @@ public:
     int GetCellsInUse() const { return m_cellsInUse; }
     int GetCellCount() const { return m_cells.size(); }
     const QList<Cell*>& GetPageCells() const { return m_pageCells; }
-    bool IsFullScreen() const { return m_panelFullScreen; }
+    bool IsFullScreen() const override { return m_panelFullScreen; }
     void SetFullScreenFlag(bool fullScreen) { m_panelFullScreen = fullScreen; }
     bool IsFlipMode() const { return m_flipMode; }
     // -1: the selected cell. True when the cell exists and is working (0x10).
@@ -87,11 +96,30 @@ public:
     void EnterPanelFullScreen(std::optional<QRect> screen = std::nullopt);
     void ExitPanelFullScreen();
     void EnterFullScreen(std::optional<QRect> screen = std::nullopt) { EnterPanelFullScreen(screen); }
-    void ExitFullScreen() { ExitPanelFullScreen(); }
+    void FullScreen(std::optional<QRect> screen = std::nullopt) override { EnterPanelFullScreen(screen); }
+    void ExitFullScreen() override { ExitPanelFullScreen(); }
     void BindPanelMenu(CellPanelMenu* menu);
-    // A tree's drag message dropped on the window at index: the base tells sigDataDropped and
-    // SignalDataDroped with both; a panel that takes the drop itself overrides it.
+    // A tree's drag message dropped on the window at index: the base tells sigDataDropped (and so
+    // SignalDataDroped); a panel that takes the drop itself overrides it.
     virtual void OnDropGridData(int index, const QString& text);
+
+    // --- the video panel's calls, answered with the cells ---
+    int GridCount() const override { return GetCellCount(); }
+    // The cell at index, or null (none is made).
+    ZODUD::VideoGrid* GetIndexGrid(int index) const override;
+    // The cell at index, made when the panel has none there yet (null outside 0 ... 127).
+    ZODUD::VideoGrid* AllocIndexVideoGrid(int index) override;
+    ZODUD::VideoGrid* GetCurrentVideoGrid() const override;
+    void SetCurrentGrid(int index) override { SelectCell(index); }
+    QList<ZODUD::VideoGrid*> GetAllViews() const override;
+    // The cells of the page shown now.
+    QList<ZODUD::VideoGrid*> GetCurrentView() const override;
+    ZODUD::VideoPanelLayout GetGridPageLayout() const override;
+    void RefreshPages() override;
+    void ExchangeGrids(int first, int second) override;
+    // Closes what every cell shows (CloseCell), leaving layout, pages and selection.
+    void ClosePanel() override;
+    int CloseGrid(ZODUD::VideoPanelGrid* window, bool flag) override;
     // Lays out every created cell: page cells at their rectangles, the others hidden.
     void LayoutCells();
     void PlaceCell(Cell* cell);
@@ -105,10 +133,9 @@ signals:
     void sigCellExchanged(int fromIdx, int toIdx);
     void sigSelCellClosed(int selIndex);
     void sigCellCloseAll();
-    // A drag message of a tree dropped on the cell at index (its text, as the tree wrote it); both signals
-    // tell the same drop.
+    // A drag message of a tree dropped on the cell at index (its text, as the tree wrote it); the panel
+    // tells it again as the video panel's SignalDataDroped.
     void sigDataDropped(int index, const QString& text);
-    void SignalDataDroped(int index, const QString& text);
 
 protected:
     // The factory: a new cell whose parent is the panel. Kinds return their own cell class.
@@ -161,8 +188,3 @@ private:
     QToolButton* m_btnPrevCell = nullptr;
     QToolButton* m_btnNextCell = nullptr;
 };
-
-namespace ZODUD {
-// The video panel of the windows that show video: the cell panel.
-using VideoPanel = CellPanel;
-} // namespace ZODUD

@@ -144,7 +144,6 @@ bool CellPanel::OnCellEvent(QObject* watched, QEvent* event)
 void CellPanel::OnDropGridData(int index, const QString& text)
 {
     emit sigDataDropped(index, text);
-    emit SignalDataDroped(index, text);
 }
 
 QObject* CellPanel::DropSource(const QDropEvent* drop) const

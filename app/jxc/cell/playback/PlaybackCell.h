@@ -58,8 +58,9 @@ public:
     int SeekFile(const QString& uri);
     int RefreshPicture();
     int CheckPlaybackStall(int second);
-    // 0 while playing, else -1.
+    // 0 while playing, else -1 (the window's IsPlaying stays for a const cell).
     int IsPlaying();
+    using VideoCell::IsPlaying;
     // Synchronous play: the panel's task changed the player; the state follows without a player call.
     int StorePlayMode(int mode);
     int StoreSpeed(int speed);

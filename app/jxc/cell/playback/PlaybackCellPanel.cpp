@@ -14,7 +14,6 @@
 #include <QEvent>
 
 namespace {
-constexpr int kPageLabelOffset = 26;
 constexpr int kForwards = 1;
 constexpr int kFrameMs = 40; // one picture at 25 frames a second
 

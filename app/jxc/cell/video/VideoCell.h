@@ -53,7 +53,7 @@ public:
 
     int GetLayoutType() const { return m_layoutType; }
     const QList<ZODUD::RenderView*>& GetRenderViews() const { return m_renderViews; }
-    ZODUD::RenderView* GetRenderView(int index = 0) const;
+    ZODUD::RenderView* GetRenderView(int index = 0) const override;
     // Makes the render views of the current layout (creating or removing at the end) and starts them.
     int CreateRenderViews(bool connectFisheye);
     void DestroyRenderViews(bool keepFirst);

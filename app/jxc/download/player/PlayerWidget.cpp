@@ -446,12 +446,12 @@ void PlayerWidget::resizeEvent(QResizeEvent* event)
 
 void PlayerWidget::FullScreen()
 {
-    m_panel->FullScreen(0);
+    m_panel->FullScreenGrid(0);
 }
 
 void PlayerWidget::ExitFullScreen()
 {
-    m_panel->ExitFullScreen(0);
+    m_panel->ExitFullScreenGrid(0);
 }
 
 void PlayerWidget::TakeProgressWidgets(QWidget** start, QWidget** end, QWidget** slider)

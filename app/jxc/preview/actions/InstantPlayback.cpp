@@ -44,6 +44,13 @@ QString Tr(const char* key)
 {
     return QCoreApplication::translate("QObject", key);
 }
+
+// The name a live window shows for its channel (empty for a window of another kind).
+QString CellName(ZODUD::VideoGrid* window)
+{
+    PreviewCell* cell = PreviewCell::Of(window);
+    return cell ? cell->GetPreviewCtrl()->GetCellName(0) : QString();
+}
 } // namespace
 
 InstantPlayback::InstantPlayback(PagePreview* page, WindowMenu* menu)
@@ -131,7 +138,7 @@ void InstantPlayback::AddCredentials(CJXFileDescList* files, const FileCredentia
     }
 }
 
-void InstantPlayback::Offer(PreviewCell* window)
+void InstantPlayback::Offer(ZODUD::VideoGrid* window)
 {
     if (!window)
         return;
@@ -139,8 +146,9 @@ void InstantPlayback::Offer(PreviewCell* window)
     SubWinToolbar* bar = m_page->GetToolBar();
     if (bar->GetAttachedWindow() != window && bar->isVisible())
         return;
-    if (window->IsPlayback() && window->InstantBar()) {
-        window->InstantBar()->OnClose();
+    auto* strip = qobject_cast<InstantPlayCtrlBar*>(window->GetInstantBar());
+    if (window->IsPlayback() && strip) {
+        strip->OnClose();
         return;
     }
     m_page->GetVideoPanel()->SetCurrentGrid(window->Index());
@@ -149,7 +157,7 @@ void InstantPlayback::Offer(PreviewCell* window)
 
 void InstantPlayback::Choose(QAction* length)
 {
-    PreviewCell* window = m_page->GetVideoPanel()->GetCurrentVideoGrid();
+    PreviewCell* window = PreviewCell::Of(m_page->GetVideoPanel()->GetCurrentVideoGrid());
     const IVMSDataPanelGrid* grid = window ? window->GetGridData() : nullptr;
     if (!length || !grid)
         return;
@@ -158,7 +166,7 @@ void InstantPlayback::Choose(QAction* length)
     m_page->OnRecordSearch(window);
 }
 
-int InstantPlayback::StartSearch(PreviewCell* window)
+int InstantPlayback::StartSearch(ZODUD::VideoGrid* window)
 {
     const IVMSDataPanelGrid* grid = window ? window->GetGridData() : nullptr;
     // with no length checked the search spans no time
@@ -187,7 +195,7 @@ int InstantPlayback::StartSearch(PreviewCell* window)
     // each search fills a list of its own, which becomes the page's list when it answers: a second search
     // never writes into the files a replay is opening
     const auto files = std::make_shared<CJXFileDescList>(1);
-    QPointer<PreviewCell> cell(window);
+    QPointer<ZODUD::VideoGrid> cell(window);
     QPointer<PagePreview> page(m_page);
     QPointer<InstantPlayback> self(this);
     const auto started = ZODUD::BusyLoading::Run(
@@ -207,7 +215,7 @@ int InstantPlayback::StartSearch(PreviewCell* window)
     return started ? 0 : -1;
 }
 
-void InstantPlayback::StopLive(PreviewCell* window, int code)
+void InstantPlayback::StopLive(ZODUD::VideoGrid* window, int code)
 {
     if (!window || code != 0)
         return;
@@ -216,7 +224,7 @@ void InstantPlayback::StopLive(PreviewCell* window, int code)
     window->OnRefresh(false);
 }
 
-void InstantPlayback::Answer(PreviewCell* window, int code, bool fisheye, uint mode)
+void InstantPlayback::Answer(ZODUD::VideoGrid* window, int code, bool fisheye, uint mode)
 {
     if (!window)
         return;
@@ -224,8 +232,7 @@ void InstantPlayback::Answer(PreviewCell* window, int code, bool fisheye, uint m
         // the window keeps its live video; the operator hears which channel found nothing
         window->SetIsPlayback(false);
         ZODUD::MultiMessageBox::Notify(
-            Tr("K2356_Fail"),
-            Tr("K9534_InstantPlayback_failed").arg(window->GetPreviewCtrl()->GetCellName(0)), kFailureLevel);
+            Tr("K2356_Fail"), Tr("K9534_InstantPlayback_failed").arg(CellName(window)), kFailureLevel);
         return;
     }
     const IVMSDataPanelGrid* grid = window->GetGridData();
@@ -240,7 +247,7 @@ void InstantPlayback::Answer(PreviewCell* window, int code, bool fisheye, uint m
         window->OnRefresh(true);
         return;
     }
-    InstantPlayCtrlBar* bar = window->GetInstantBar();
+    auto* bar = qobject_cast<InstantPlayCtrlBar*>(window->GetInstantBar());
     if (!bar) {
         bar = new InstantPlaybackControlBar(window);
         window->SetInstantBar(bar);
@@ -253,7 +260,7 @@ void InstantPlayback::Answer(PreviewCell* window, int code, bool fisheye, uint m
         window->SetFisheyeDewarpMode(static_cast<int>(mode), player);
 }
 
-int InstantPlayback::OpenReplay(PreviewCell* window, const QByteArray& key, JXPLAYER* player)
+int InstantPlayback::OpenReplay(ZODUD::VideoGrid* window, const QByteArray& key, JXPLAYER* player)
 {
     QWidget* surface = m_page->GetVideoPanel()->CreatePlayerWnd(window->Index());
     if (!surface)

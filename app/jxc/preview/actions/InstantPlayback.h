@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VAZavu/JXPlayer.h"
+#include "Plimsa/VideoGrid.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -14,7 +15,6 @@ class CJXTime;
 class IJXFSSearchParam;
 class IVMSDataDEV;
 class PagePreview;
-class PreviewCell;
 class QAction;
 class WindowMenu;
 
@@ -77,22 +77,22 @@ public:
     static void AddCredentials(CJXFileDescList* files, const FileCredentials& credentials);
 
     // The tool bar's button: a replay ends, otherwise the lengths pop up over the window.
-    void Offer(PreviewCell* window);
+    void Offer(ZODUD::VideoGrid* window);
     // A length chosen for the panel's current window.
     void Choose(QAction* length);
     // Starts the window's search (over no time when no length is checked); -1 without its record, or while
     // the window searches already; otherwise 0, or the code of a device record that cannot be read.
-    int StartSearch(PreviewCell* window);
+    int StartSearch(ZODUD::VideoGrid* window);
     // The search found recordings: the window's live video stops and its picture clears.
-    void StopLive(PreviewCell* window, int code);
+    void StopLive(ZODUD::VideoGrid* window, int code);
     // The search's result: a failure is told, recordings found play in the window with its strip.
-    void Answer(PreviewCell* window, int code, bool fisheye, uint mode);
+    void Answer(ZODUD::VideoGrid* window, int code, bool fisheye, uint mode);
     // The files the page's last search that answered found; null before.
     const CJXFileDescList* Files() const { return m_files.get(); }
 
 private:
     // The replay's player over the window's surface: 0, or the first failing step's code (nothing kept).
-    int OpenReplay(PreviewCell* window, const QByteArray& key, JXPLAYER* player);
+    int OpenReplay(ZODUD::VideoGrid* window, const QByteArray& key, JXPLAYER* player);
 
     PagePreview* m_page;
     WindowMenu* m_menu;

@@ -19,7 +19,7 @@ LiveDeviceWorkers::LiveDeviceWorkers(PagePreview* page)
     // the workers' answers are the page's own signals, and reach the page's slots on the GUI thread
     DeviceWorkerReports* reports = m_runner->Reports();
     // the smart light's answer names its window: kept for the window the bar is on, then the page's signal
-    connect(reports, &DeviceWorkerReports::sigSmartLight, this, [this](QWidget* window, int mode) {
+    connect(reports, &DeviceWorkerReports::sigSmartLight, this, [this](ZODUD::VideoGrid* window, int mode) {
         if (m_runner->TakeSmartLightMode(window, mode))
             emit m_page->sigSmartLight(mode);
     });
@@ -79,8 +79,9 @@ void LiveDeviceWorkers::PauseTour(int index, bool on)
         window->SetCruiseRunning(false);
 }
 
-void LiveDeviceWorkers::Stitching(PreviewCell* window, bool open)
+void LiveDeviceWorkers::Stitching(ZODUD::VideoGrid* grid, bool open)
 {
+    PreviewCell* window = PreviewCell::Of(grid);
     if (!window)
         return;
     if (!open) {
@@ -120,7 +121,7 @@ void LiveDeviceWorkers::AttachStitchingWidget(PreviewCell* window)
 
 void LiveDeviceWorkers::StitchingDistance(double distance)
 {
-    if (PreviewCell* window = m_page->GetVideoPanel()->GetCurrentVideoGrid())
+    if (ZODUD::VideoGrid* window = m_page->GetVideoPanel()->GetCurrentVideoGrid())
         m_runner->OnStitchingDistanceChanged(window, distance);
 }
 
@@ -130,7 +131,7 @@ void LiveDeviceWorkers::ResetStitchingWidget()
     if (!m_stitching || !m_stitching->isVisibleTo(m_stitching->parentWidget()))
         return;
     auto* owner = qobject_cast<PreviewCell*>(m_stitching->parentWidget());
-    PreviewCell* current = m_page->GetVideoPanel()->GetCurrentVideoGrid();
+    PreviewCell* current = PreviewCell::Of(m_page->GetVideoPanel()->GetCurrentVideoGrid());
     // the current window takes it when its stitching is the open one
     PreviewCell* window =
         current && current->GetPreviewCtrl()->GetPreviewState()->stitching > 0 ? current : owner;

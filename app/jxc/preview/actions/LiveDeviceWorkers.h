@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Plimsa/VideoGrid.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -24,7 +26,7 @@ public:
 
     DeviceWorkerRunner* Runner() const { return m_runner; }
 
-    void Stitching(PreviewCell* window, bool open);
+    void Stitching(ZODUD::VideoGrid* window, bool open);
     // The operator's distance for the current window's camera.
     void StitchingDistance(double distance);
     // The stitching widget, while stitching is open on a window, closes and shows again on the current

@@ -78,7 +78,7 @@ void LivePtzArea::UpOrDown()
 
 void LivePtzArea::Bind(int index)
 {
-    PreviewCell* window = m_page->GetVideoPanel()->GetIndexGrid(index);
+    ZODUD::VideoGrid* window = m_page->GetVideoPanel()->GetIndexGrid(index);
     IVMSDataPRE* view = m_page->GetPreviewData();
     const IVMSDataPanelGrid* grid = view ? view->GetGridByIndex(index) : nullptr;
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
@@ -97,7 +97,7 @@ void LivePtzArea::RefreshBinding()
     // the same channel stays bound; another one (or none) is bound afresh
     if (grid && m_ptz->IsBoundChannel(grid->GetChanID()))
         return;
-    PreviewCell* window = m_page->GetVideoPanel()->GetIndexGrid(index);
+    ZODUD::VideoGrid* window = m_page->GetVideoPanel()->GetIndexGrid(index);
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
     if (window && grid)
         JXCGetDev(m_page->Server(), grid->GetDevID(), device.get());

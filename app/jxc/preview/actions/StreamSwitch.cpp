@@ -95,14 +95,15 @@ void StreamSwitch::UpdateView(uint32_t groupId, int stream)
 
 bool StreamSwitch::HasWindow(const IVMSDataPanelGrid* grid) const
 {
-    PreviewCell* window = m_page->GetVideoPanel()->GetIndexGrid(grid->GetIndex());
+    ZODUD::VideoGrid* window = m_page->GetVideoPanel()->GetIndexGrid(grid->GetIndex());
     return window && window->GetGridData();
 }
 
 void StreamSwitch::Apply(IVMSDataPanelGrid* grid, int stream)
 {
-    PreviewCell* window = m_page->GetVideoPanel()->GetIndexGrid(grid->GetIndex());
-    if (window && window->GetGridData() && window->TestState(CELL_STATE_WORKING)) {
+    ZODUD::VideoGrid* window = m_page->GetVideoPanel()->GetIndexGrid(grid->GetIndex());
+    const PreviewCell* cell = PreviewCell::Of(window);
+    if (cell && window->GetGridData() && cell->TestState(CELL_STATE_WORKING)) {
         // a window that plays another stream is freed: the echo opens it on the new one
         if (MustReopen(stream, window->GetStream(0), window->GetGridData()->GetRealStream())) {
             m_page->GetRecordControl()->SwitchRecord(window, false);
@@ -116,7 +117,7 @@ void StreamSwitch::Apply(IVMSDataPanelGrid* grid, int stream)
 
 void StreamSwitch::FollowAutoStream(int index)
 {
-    PreviewCell* window = m_page->GetVideoPanel()->GetIndexGrid(index);
+    ZODUD::VideoGrid* window = m_page->GetVideoPanel()->GetIndexGrid(index);
     const IVMSDataPanelGrid* grid = window ? window->GetGridData() : nullptr;
     if (!grid)
         return;

@@ -43,7 +43,7 @@ WindowMenuActions::WindowMenuActions(PagePreview* page) : QObject(page), m_page(
     connect(panel->GetMenu(), &QMenu::triggered, page, &PagePreview::onMenuTriggeredPanel);
     connect(m_menu->InstantMenu(), &QMenu::triggered, page, &PagePreview::onInstantMenuTriggeredPanel);
     connect(m_menu, &WindowMenu::sigFisheyeMode, this, [this](uint mode) {
-        PreviewCell* window = m_page->GetVideoPanel()->GetCurrentVideoGrid();
+        ZODUD::VideoGrid* window = m_page->GetVideoPanel()->GetCurrentVideoGrid();
         if (!window || !window->GetGridData())
             return;
         // a dewarped view has no digital zoom; a window in instant playback dewarps its replay's player
@@ -82,7 +82,7 @@ void WindowMenuActions::RunCoaxialLater(int window)
         Qt::QueuedConnection);
 }
 
-void WindowMenuActions::Prepare(PreviewCell* window)
+void WindowMenuActions::Prepare(ZODUD::VideoGrid* window)
 {
     const IVMSDataPanelGrid* record = window ? window->GetGridData() : nullptr;
     if (!record)
@@ -119,7 +119,7 @@ void WindowMenuActions::Prepare(PreviewCell* window)
 
 void WindowMenuActions::Route(QAction* act)
 {
-    PreviewCell* window = m_page->GetVideoPanel()->GetCurrentVideoGrid();
+    PreviewCell* window = PreviewCell::Of(m_page->GetVideoPanel()->GetCurrentVideoGrid());
     IVMSDataPanelGrid* record = window ? window->GetGridData() : nullptr;
     const WindowMenu::Entry entry = m_menu->EntryOf(act);
     // the instant-playback lengths and the fisheye view are their own sub-menus' business

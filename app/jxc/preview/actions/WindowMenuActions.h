@@ -1,9 +1,10 @@
 #pragma once
 
+#include "Plimsa/VideoGrid.h"
+
 #include <QObject>
 
 class PagePreview;
-class PreviewCell;
 class QAction;
 class WindowMenu;
 
@@ -19,7 +20,7 @@ public:
 
     WindowMenu* Menu() const { return m_menu; }
 
-    void Prepare(PreviewCell* window);
+    void Prepare(ZODUD::VideoGrid* window);
     void Route(QAction* action);
 
 private:

@@ -53,7 +53,7 @@ bool WindowTalk::IsCurrent(const QString& url)
     return !current.isEmpty() && current == url;
 }
 
-void WindowTalk::Switch(PreviewCell* window, bool open, int action)
+void WindowTalk::Switch(ZODUD::VideoGrid* window, bool open, int action)
 {
     if (!window)
         return;
@@ -84,8 +84,8 @@ void WindowTalk::Switch(PreviewCell* window, bool open, int action)
     const QString current = DAVIrovude::GetTalkUrl().first;
     m_waiting.reset();
     if (!current.isEmpty()) {
-        PreviewCell* holder = window;
-        for (PreviewCell* other : m_page->GetVideoPanel()->GetAllViews()) {
+        ZODUD::VideoGrid* holder = window;
+        for (ZODUD::VideoGrid* other : m_page->GetVideoPanel()->GetAllViews()) {
             if (Holds(other->GetGridData(), current)) {
                 holder = other;
                 break;
@@ -108,14 +108,14 @@ void WindowTalk::Look()
         m_waiting.reset();
         return;
     }
-    switch (PreviewPageRules::HandOverTalk(PreviewCell::GetTalkState(), DAVIrovude::GetTalkUrl().first,
+    switch (PreviewPageRules::HandOverTalk(ZODUD::VideoGrid::GetTalkState(), DAVIrovude::GetTalkUrl().first,
                                            waiting.oldUrl, waiting.round)) {
     case PreviewPageRules::TalkHandOver::Wait:
         ++waiting.round;
         m_timer->start(PreviewPageRules::kTalkWaitMs);
         return;
     case PreviewPageRules::TalkHandOver::Start: {
-        const QPointer<PreviewCell> window = waiting.window;
+        const QPointer<ZODUD::VideoGrid> window = waiting.window;
         const QString url = waiting.url;
         m_waiting.reset();
         Start(window, url);
@@ -133,7 +133,7 @@ void WindowTalk::Look()
     }
 }
 
-void WindowTalk::Start(PreviewCell* window, const QString& url)
+void WindowTalk::Start(ZODUD::VideoGrid* window, const QString& url)
 {
     if (!window)
         return;
@@ -142,7 +142,7 @@ void WindowTalk::Start(PreviewCell* window, const QString& url)
         NotifyTalkResult(rc);
 }
 
-void WindowTalk::StopIfOnlyHolder(PreviewCell* window)
+void WindowTalk::StopIfOnlyHolder(ZODUD::VideoGrid* window)
 {
     // a talk another window of some page also holds goes on
     if (!IsOnlyHolder(window))
@@ -154,7 +154,7 @@ void WindowTalk::StopIfOnlyHolder(PreviewCell* window)
 
 bool WindowTalk::IsBusy()
 {
-    const char* notice = PreviewPageRules::TalkBusyNotice(PreviewCell::GetTalkState());
+    const char* notice = PreviewPageRules::TalkBusyNotice(ZODUD::VideoGrid::GetTalkState());
     if (!notice)
         return false;
     NotifyRefusal("K2356_Fail", notice);
@@ -163,7 +163,7 @@ bool WindowTalk::IsBusy()
 
 bool WindowTalk::IsAnyWindowListening() const
 {
-    for (PreviewCell* window : m_page->GetVideoPanel()->GetAllViews()) {
+    for (ZODUD::VideoGrid* window : m_page->GetVideoPanel()->GetAllViews()) {
         const IVMSDataPanelGrid* grid = window->GetGridData();
         if (grid && grid->IsListening())
             return true;
@@ -176,7 +176,7 @@ int WindowTalk::CountChannelWindows(int channelId) const
     if (channelId < 0)
         return 0;
     int count = 0;
-    for (PreviewCell* window : m_page->GetVideoPanel()->GetAllViews()) {
+    for (ZODUD::VideoGrid* window : m_page->GetVideoPanel()->GetAllViews()) {
         const IVMSDataPanelGrid* grid = window->GetGridData();
         if (window->GetPlayer() && grid && grid->GetChanID() == static_cast<uint32_t>(channelId))
             ++count;
@@ -189,7 +189,7 @@ int WindowTalk::CountTalkWindows(const QString& talkUrl) const
     if (!IsCurrent(talkUrl))
         return 0;
     int count = 0;
-    for (PreviewCell* window : m_page->GetVideoPanel()->GetAllViews())
+    for (ZODUD::VideoGrid* window : m_page->GetVideoPanel()->GetAllViews())
         count += Holds(window->GetGridData(), talkUrl) ? 1 : 0;
     return count;
 }
@@ -203,7 +203,7 @@ bool WindowTalk::IsAnyPageListening()
     return false;
 }
 
-bool WindowTalk::IsOnlyHolder(PreviewCell* window)
+bool WindowTalk::IsOnlyHolder(ZODUD::VideoGrid* window)
 {
     const IVMSDataPanelGrid* grid = window ? window->GetGridData() : nullptr;
     const QString current = DAVIrovude::GetTalkUrl().first;

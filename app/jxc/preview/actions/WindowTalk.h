@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Plimsa/VideoGrid.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -7,7 +9,6 @@
 #include <memory>
 
 class PagePreview;
-class PreviewCell;
 class QTimer;
 
 // Talk from a live page's windows: one talk in the whole program, kept by the user-interface library as
@@ -29,9 +30,9 @@ public:
     // The address is the current talk.
     static bool IsCurrent(const QString& url);
 
-    void Switch(PreviewCell* window, bool open, int action);
+    void Switch(ZODUD::VideoGrid* window, bool open, int action);
     // Stops the window's talk when no other window of any page holds it.
-    void StopIfOnlyHolder(PreviewCell* window);
+    void StopIfOnlyHolder(ZODUD::VideoGrid* window);
     // The panel's talk is opening or stopping (with its notice).
     static bool IsBusy();
 
@@ -42,7 +43,7 @@ public:
     int CountTalkWindows(const QString& talkUrl) const;
     static bool IsAnyPageListening();
     // The window holds the current talk, and no other window of any page does.
-    static bool IsOnlyHolder(PreviewCell* window);
+    static bool IsOnlyHolder(ZODUD::VideoGrid* window);
 
     // A talk waits for the current one to end.
     bool IsHandingOver() const { return m_waiting != nullptr; }
@@ -50,14 +51,14 @@ public:
 private:
     struct HandOver
     {
-        QPointer<PreviewCell> window;
+        QPointer<ZODUD::VideoGrid> window;
         QString url;
         QString oldUrl;
         int round = 0;
     };
     // One look at the talk being handed over: start, wait again or give up.
     void Look();
-    void Start(PreviewCell* window, const QString& url);
+    void Start(ZODUD::VideoGrid* window, const QString& url);
 
     PagePreview* m_page;
     QTimer* m_timer;

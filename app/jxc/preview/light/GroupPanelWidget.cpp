@@ -387,9 +387,10 @@ void GroupPanelWidget::OnFullScreen()
     emit SignalFullScreen(GetScreen());
 }
 
-void GroupPanelWidget::RestartWindow(PreviewCell* grid)
+void GroupPanelWidget::RestartWindow(ZODUD::VideoGrid* grid)
 {
-    if (!grid || !grid->TestState(CELL_STATE_WORKING))
+    const PreviewCell* cell = PreviewCell::Of(grid);
+    if (!cell || !cell->TestState(CELL_STATE_WORKING))
         return;
     // the window keeps its channel: it opens again with the device's credentials as they are now
     grid->StopPlay(false);
@@ -398,11 +399,11 @@ void GroupPanelWidget::RestartWindow(PreviewCell* grid)
         grid->PlayLive(record->StreamURL(), nullptr, nullptr, true);
 }
 
-QList<PreviewCell*> GroupPanelWidget::CellsOfDevice(uint32_t deviceId) const
+QList<ZODUD::VideoGrid*> GroupPanelWidget::CellsOfDevice(uint32_t deviceId) const
 {
-    QList<PreviewCell*> cells;
+    QList<ZODUD::VideoGrid*> cells;
     for (int index : m_panel->WindowsOfDevice(deviceId)) {
-        if (PreviewCell* cell = m_panel->LiveCell(index))
+        if (ZODUD::VideoGrid* cell = m_panel->LiveCell(index))
             cells << cell;
     }
     return cells;
@@ -417,7 +418,7 @@ int GroupPanelWidget::OnDataChangeEvent(VMSAppEvent* event)
     case VMS_NOTIFY_DELETE:
         if (!device)
             return -1;
-        for (PreviewCell* cell : CellsOfDevice(device->GetID()))
+        for (ZODUD::VideoGrid* cell : CellsOfDevice(device->GetID()))
             emit SignalCloseWnd2(cell);
         return 0;
     case VMS_NOTIFY_MODIFY: {
@@ -426,7 +427,7 @@ int GroupPanelWidget::OnDataChangeEvent(VMSAppEvent* event)
             return -1;
         if (!PreviewOpenRules::DeviceReopens(*device, *before))
             return 0;
-        for (PreviewCell* cell : CellsOfDevice(device->GetID()))
+        for (ZODUD::VideoGrid* cell : CellsOfDevice(device->GetID()))
             emit SignalRestartWnd(cell);
         return 0;
     }

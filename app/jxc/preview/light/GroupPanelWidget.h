@@ -5,6 +5,7 @@
 #include "base/JXCDispatcher.h"
 
 #include "Plimsa/PageBase.h"
+#include "Plimsa/VideoGrid.h"
 
 #include <QIcon>
 #include <QString>
@@ -15,7 +16,6 @@ class CustomizeGrid;
 class DeviceChanWidget;
 class GroupChanWidget;
 class LightCellPanel;
-class PreviewCell;
 class PTZWidget;
 class QLayout;
 class ViewSelectWnd;
@@ -59,7 +59,7 @@ public:
     // Device-tree mode, for page kDeviceTreePage only.
     void UseDeviceTree(int pageId);
     // A playing window stops and, when its record is enabled and valid, plays it again; an idle one stays.
-    void RestartWindow(PreviewCell* grid);
+    void RestartWindow(ZODUD::VideoGrid* grid);
 
     LightCellPanel* GetDisplayPanel() const { return m_panel; }
     GroupChanWidget* GetGroupPanel() const { return m_groupPanel; }
@@ -82,8 +82,8 @@ signals:
     void SignalCloseAllWnd();
     void SignalFullScreen(VMSScreen* s);
     void SignalExitFullScreen();
-    void SignalRestartWnd(PreviewCell* g);
-    void SignalCloseWnd2(PreviewCell* g);
+    void SignalRestartWnd(ZODUD::VideoGrid* g);
+    void SignalCloseWnd2(ZODUD::VideoGrid* g);
 
 public slots:
     void OnDrap(int gindex, const QString& data);
@@ -116,7 +116,7 @@ protected:
     void ShowGroupTree(bool show);
     void ShowDeviceTree(bool show);
     // The live cells whose record is a channel of that device.
-    QList<PreviewCell*> CellsOfDevice(uint32_t deviceId) const;
+    QList<ZODUD::VideoGrid*> CellsOfDevice(uint32_t deviceId) const;
 
 private:
     Ui::PagePreview* m_ui;

@@ -6,14 +6,10 @@
 
 #include <QMenu>
 
-LightCellPanel::LightCellPanel(QWidget* host) : PreviewCellPanel(host), m_ownMenu(new QMenu(this))
+LightCellPanel::LightCellPanel(QWidget* host) : PreviewCellPanel(host)
 {
-    m_ownMenu->setObjectName(QStringLiteral("lightPanelMenu"));
-}
-
-PreviewCell* LightCellPanel::GetCurrentVideoGrid() const
-{
-    return qobject_cast<PreviewCell*>(GetSelectedCell());
+    SetUsingMenu(false);
+    GetMenu()->setObjectName(QStringLiteral("lightPanelMenu"));
 }
 
 void LightCellPanel::OpenWindow(int index, const PreviewParam& param)
@@ -46,9 +42,9 @@ void LightCellPanel::CloseWindow(Cell* cell)
 
 void LightCellPanel::PopupCellMenu(const QPoint& globalPos, bool /*working*/)
 {
-    PreviewCell* cell = GetCurrentVideoGrid();
-    if (!m_usingMenu || !cell)
+    auto* cell = qobject_cast<PreviewCell*>(GetSelectedCell());
+    if (!IsUsingMenu() || !cell)
         return;
     emit SignalMenuPopup(cell);
-    m_ownMenu->popup(globalPos);
+    GetMenu()->popup(globalPos);
 }

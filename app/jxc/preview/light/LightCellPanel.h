@@ -6,8 +6,8 @@ class PreviewCell;
 class QMenu;
 
 // The video area of the lighter live-view widgets: live cells whose owner decides what they show. A
-// right press shows the panel's own menu once the widget switches it on (and none before); the menu's
-// actions are the widget's.
+// right press shows the panel's window menu (GetMenu) once the widget switches it on (SetUsingMenu; off
+// until then), after SignalMenuPopup with the cell; the menu's actions are the widget's.
 class LightCellPanel : public PreviewCellPanel
 {
     Q_OBJECT
@@ -15,11 +15,6 @@ class LightCellPanel : public PreviewCellPanel
 public:
     explicit LightCellPanel(QWidget* host);
 
-    void SetUsingMenu(bool on) { m_usingMenu = on; }
-    bool IsUsingMenu() const { return m_usingMenu; }
-    QMenu* GetMenu() const { return m_ownMenu; }
-    // The selected live cell, or null.
-    PreviewCell* GetCurrentVideoGrid() const;
     // The owner's channel for the window: kept as the window's record (a cell forgets its channel when
     // its video closes, the record stays until the window is closed) and opened.
     void OpenWindow(int index, const PreviewParam& param);
@@ -30,15 +25,9 @@ public:
     // The cell stops and forgets its channel and record, so that nothing plays it again.
     void CloseWindow(Cell* cell);
 
-signals:
-    // The menu is about to show for that cell (a PreviewCell*).
-    void SignalMenuPopup(void* grid);
-
 protected:
     void PopupCellMenu(const QPoint& globalPos, bool working) override;
 
 private:
-    QMenu* m_ownMenu;
     QMap<int, PreviewParam> m_records;
-    bool m_usingMenu = false;
 };

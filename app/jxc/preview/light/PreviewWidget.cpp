@@ -47,9 +47,9 @@ void PreviewWidget::CloseCurrentWindow()
 {
     emit SignalCloseWnd();
     // recording, listening and zoom end with the window; the panel then forgets its channel
-    if (PreviewCell* window = GetDisplayPanel()->GetCurrentVideoGrid()) {
+    if (ZODUD::VideoGrid* window = GetDisplayPanel()->GetCurrentVideoGrid()) {
         m_gridControl->CloseWindow(window, true);
-        GetDisplayPanel()->CloseWindow(window);
+        GetDisplayPanel()->CloseWindow(PreviewCell::Of(window));
     }
 }
 
@@ -67,12 +67,12 @@ void PreviewWidget::CloseAllWindows()
 
 void PreviewWidget::ListenCurrentWindow(bool on)
 {
-    if (PreviewCell* window = GetDisplayPanel()->GetCurrentVideoGrid())
+    if (ZODUD::VideoGrid* window = GetDisplayPanel()->GetCurrentVideoGrid())
         m_gridControl->SwitchListen(window, on);
 }
 
 void PreviewWidget::SnapshotCurrentWindow()
 {
-    if (PreviewCell* window = GetDisplayPanel()->GetCurrentVideoGrid())
+    if (ZODUD::VideoGrid* window = GetDisplayPanel()->GetCurrentVideoGrid())
         m_gridControl->CaptureAndShow(window);
 }

@@ -49,8 +49,6 @@ template <class T> RefPtr<T> Stored(JXCServer* server, uint32_t type, uint32_t i
 constexpr int kCopyWhole = 3;
 // A grid record's third stream.
 constexpr int kStreamThird = 3;
-// Devices whose channels have passwords of their own.
-constexpr int kAbilityChannelPasswords = 14;
 } // namespace
 
 LiveViewSession::LiveViewSession(int screenId, ServerFn server, QObject* parent)
@@ -692,21 +690,18 @@ bool LiveViewSession::RefreshGroupWindows(const IVMSData* record, const IVMSData
                 item = candidate;
         }
         if (item && before) {
-            // the channel stays in the group: its window follows the item's address when it changed
+            // the channel stays in the group: a window of a device with sub-device passwords follows the
+            // item's address when it changed, keeping what it was doing; the others are left as they are
             const RefPtr<IVMSDataDEV> device = Stored<IVMSDataDEV>(Server(), VMS_OBJ_DEV, grid->GetDevID());
             if (!m_windows || !PreviewCellRules::HasChannel(m_windows->Shown(window)) || IsTourRunning() ||
-                !device)
+                !device || device->GetSubDevPwd().isEmpty())
                 continue;
             const QString shown = grid->StreamURL();
             FillGrid(Server(), grid, grid->GetStream() < 0 ? -1 : grid->GetStream());
             if (PreviewPageRules::CutAtCloudId(shown) == PreviewPageRules::CutAtCloudId(grid->StreamURL()) ||
                 grid->StreamURL().isEmpty())
                 continue;
-            // a device with per-channel passwords keeps what the window was doing
-            if (HasChannelPasswords(*device))
-                m_windows->ReopenKeepingState(window, grid);
-            else
-                m_windows->Close(window);
+            m_windows->ReopenKeepingState(window, grid);
             continue;
         }
         // the channel left the group (or the group went): its window closes and the view lets it go
@@ -718,11 +713,6 @@ bool LiveViewSession::RefreshGroupWindows(const IVMSData* record, const IVMSData
         removed = true;
     }
     return removed;
-}
-
-bool LiveViewSession::HasChannelPasswords(const IVMSDataDEV& device)
-{
-    return device.IsSupport(kAbilityChannelPasswords) || !device.GetSubDevPwd().isEmpty();
 }
 
 std::vector<uint32_t> LiveViewSession::GroupsOfChannel(uint32_t channelId) const

@@ -234,7 +234,6 @@ public:
 private:
     uint32_t ViewId() const;
     static bool IsOnvifDevice(JXCServer* server, uint32_t deviceId);
-    static bool HasChannelPasswords(const IVMSDataDEV& device);
 
     PreviewPageState m_state;
     ServerFn m_server;

@@ -508,7 +508,6 @@ void PageControlPanel::AddPreViewButton(IVMSData* screen)
     connect(this, &PageControlPanel::SignalChannelStatusChanged, page, &PagePreview::OnChannelStatusChanged,
             Qt::DirectConnection);
     connect(page, &PagePreview::SignalGroupTreeInit, this, &PageControlPanel::SignalPreviewGroupTreeInit);
-    connect(page, &PagePreview::sigOpenPage, this, [this](int id) { OnOpenPage(id, true); });
     if (DevManagerForm* devices = DevicePage())
         connect(page, &PagePreview::SignalViewUpdate, devices, &DevManagerForm::OnGroupChanged);
 

@@ -188,7 +188,7 @@ RealtimeResultDetails::~RealtimeResultDetails()
 
 const IVMSDataPanelGrid* RealtimeResultDetails::GetGridData() const
 {
-    const ZODUD::VideoGrid* grid = m_panel->GetIndexGrid(kClipWindow);
+    ZODUD::VideoGrid* grid = m_panel->GetIndexGrid(kClipWindow);
     return grid ? grid->GetGridData() : nullptr;
 }
 
@@ -497,7 +497,7 @@ void RealtimeResultDetails::hideEvent(QHideEvent* event)
     // a closed dialog plays (and listens to) nothing, and leaves no window of it on the whole screen
     OnStopVideo();
     if (m_panel->IsFullScreen())
-        m_panel->ExitFullScreen(kClipWindow);
+        m_panel->ExitFullScreen();
     ZODUD::FrameLessDialog::hideEvent(event);
 }
 
@@ -566,7 +566,7 @@ void RealtimeResultDetails::OnFullVideo()
         if (QWindow* handle = window->windowHandle())
             screen = handle->screen();
     }
-    m_panel->FullScreen(kClipWindow, screen);
+    m_panel->FullScreen(screen ? std::optional<QRect>(screen->geometry()) : std::nullopt);
 }
 
 void RealtimeResultDetails::OnFullImage()

@@ -25,6 +25,12 @@ public:
     // Queued; return at once. The keys are handed to the media library as they are.
     void StartTalk(const QString& url, const QString& key1, const QString& key2, const QString& key3);
     void StopTalk(const QString& url);
+    // Any talk job of a caller that reports its own result (the live windows' talks): it runs on the worker
+    // in its turn, with the state (Opening or Stopping) shown while it waits or runs.
+    void Post(State state, std::function<void()> job);
+    // The starts queued so far that have not begun are dropped (the windows that asked are gone); stops
+    // still run, so that no talk stays open on a device.
+    void DropQueuedStarts();
     // Opening or Stopping while a request is queued or runs, else Idle.
     int GetState() const { return m_state.load(); }
 
@@ -37,5 +43,7 @@ private:
     QObject* m_worker = nullptr;
     std::atomic<int> m_state{Idle};
     std::atomic<int> m_pending{0};
+    // starts queued before the last DropQueuedStarts are skipped
+    std::atomic<int> m_generation{0};
 };
 } // namespace ZODUD

@@ -1,21 +1,18 @@
 #pragma once
 
-#include "Plimsa/VMSPermWidget.h"
+#include "Plimsa/GridToolBar.h"
+#include "Plimsa/VideoGrid.h"
+#include "Plimsa/VideoPanel.h"
 
 #include <QList>
-#include <QRect>
-#include <QVector>
-
-class QGridLayout;
-class QScreen;
-class QWidget;
+#include <QPointer>
 
 namespace ZODUD {
-class VideoGrid;
-
-// A panel of playing windows laid out in columns and rows; each window scales its video to its tile with
-// the aspect ratio kept.
-class VideoDisplayPanel : public VMSPermWidget
+// A panel of playing windows (VideoGrid): the look-ups by which pages reach the windows, their second
+// players, the window tool bar the panel lays over the window under the mouse, and listening. Here each
+// window plays its own stream in its own tile of the grid layout; panels whose windows are of their own
+// kind override the look-ups. GUI thread only.
+class VideoDisplayPanel : public VideoPanel
 {
     Q_OBJECT
 
@@ -23,47 +20,37 @@ public:
     explicit VideoDisplayPanel(QWidget* parent = nullptr);
     ~VideoDisplayPanel() override;
 
-    // Lays out columns × rows windows (the last two arguments keep the page and selection: unused here).
-    void SetGridLayout(int columns, int rows, int page = -1, int selected = -1);
-    // Lays out one window per cell rectangle (in grid units: x, y, width and height in columns and rows)
-    // on a grid of columns x rows; a window may span several grid units.
-    void SetGridCells(int columns, int rows, const QVector<QRect>& cells);
-    int GridCount() const { return m_grids.size(); }
-    VideoGrid* GetIndexGrid(int index) const;
-    VideoGrid* AllocIndexVideoGrid(int index);
-    VideoGrid* GetCurrentVideoGrid() const { return GetIndexGrid(m_current); }
-    // The window that draws the player of that index: made (with its place in the panel) when missing, or
-    // only looked up; null for an index outside the panel.
-    QWidget* CreatePlayerWnd(int index);
-    QWidget* GetPlayerWnd(int index) const;
-    void SetCurrentGrid(int index);
-    // The two windows change places (and indices): each keeps its player and picture.
-    void ExchangeGrids(int first, int second);
-    QList<VideoGrid*> GetAllViews() const { return m_grids; }
-    // The window of that index goes full screen (on screen; null: where the window system puts it) or back
-    // into its tile; the panel tells with its signals. Escape or a double click on the full-screen window
-    // brings it back.
-    void FullScreen(int index, QScreen* screen = nullptr);
-    void ExitFullScreen(int index);
-    // Whether one of the panel's windows stands on the whole screen.
-    bool IsFullScreen() const;
+    VideoGrid* GetIndexGrid(int index) const override;
+    // The window at index, made when the panel has none there yet (null beyond its cap).
+    virtual VideoGrid* AllocIndexVideoGrid(int index);
+    virtual VideoGrid* GetCurrentVideoGrid() const;
+    VideoGrid* GetCurrentGrid() const override { return GetCurrentVideoGrid(); }
+    // Every window, and the windows of the page shown now.
+    virtual QList<VideoGrid*> GetAllViews() const;
+    virtual QList<VideoGrid*> GetCurrentView() const;
     // Stops every window.
-    virtual void ClosePanel();
+    void ClosePanel() override;
     void CloseAllPanel() { ClosePanel(); }
-
-signals:
-    void SignalGridSelected(int index);
-    void SignalPanelFullScreen();
-    void SignalPanelExitFullScreen();
+    // The window stops, and lets its record go.
+    int CloseGrid(VideoPanelGrid* window, bool flag) override;
+    // The surface of the window at index for a second player (made when missing); null without window.
+    QWidget* CreatePlayerWnd(int index);
+    QWidget* GetPlayerWnd(int index);
+    // The window tool bar the panel lays over the window under the mouse (handed after its Detach).
+    virtual void SetToolBar(GridToolBar* toolBar);
+    GridToolBar* GetGridToolBar() const { return m_toolBar; }
+    // Windows may listen to their streams.
+    void SetSupportListen(bool on) { m_supportListen = on; }
+    bool IsSupportListen() const { return m_supportListen; }
+    // The window at index on the whole screen, and back into its tile (the panel tells by its signals).
+    void FullScreenGrid(int index);
+    void ExitFullScreenGrid(int index);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    VideoPanelGrid* CreateGrid() override;
 
 private:
-    QGridLayout* m_layout;
-    QList<VideoGrid*> m_grids;
-    int m_columns = 1;
-    int m_rows = 1;
-    int m_current = 0;
+    QPointer<GridToolBar> m_toolBar;
+    bool m_supportListen = true;
 };
 } // namespace ZODUD

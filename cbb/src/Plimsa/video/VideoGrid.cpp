@@ -1,6 +1,7 @@
 #include "Plimsa/VideoGrid.h"
 
 #include "Plimsa/RenderView.h"
+#include "Plimsa/TalkThread.h"
 
 #include "Dovrel/IVMSDataPanelGrid.h"
 
@@ -12,45 +13,53 @@ namespace {
 const QRegularExpression kStreamItem(QStringLiteral("[/&]ids=(\\d+)"));
 }
 
-VideoGrid::VideoGrid(int index, QWidget* parent)
-    : QWidget(parent), m_index(index), m_view(new RenderView(this))
-{
-    // the view hands on every stream message, so the window keeps its error code
-    connect(m_view, &RenderView::sigVideoStatus, this, &VideoGrid::OnPlayerStatus);
-    connect(m_view, &RenderView::sigPictureSizeChanged, this, [this](const QSize& size) {
-        if (size.isEmpty()) {
-            m_fisheye = -1;
-            return;
-        }
-        const int fisheye = size.width() == size.height() ? 1 : 0;
-        if (fisheye != m_fisheye) {
-            m_fisheye = fisheye;
-            emit fisheyeChanged(fisheye == 1);
-        }
-    });
-}
+VideoGrid::VideoGrid(int index, QWidget* parent) : VideoPanelGrid(index, parent) {}
 
 VideoGrid::~VideoGrid()
 {
-    StopPlay();
+    VideoGrid::StopPlay();
+}
+
+RenderView* VideoGrid::View() const
+{
+    if (!m_view) {
+        auto* self = const_cast<VideoGrid*>(this);
+        m_view = new RenderView(self);
+        m_view->setGeometry(rect());
+        m_view->show();
+        // the view hands on every stream message, so the window keeps its error code
+        connect(m_view, &RenderView::sigVideoStatus, self, &VideoGrid::OnPlayerStatus);
+        connect(m_view, &RenderView::sigPictureSizeChanged, self, [self](const QSize& size) {
+            if (size.isEmpty()) {
+                self->m_fisheye = -1;
+                return;
+            }
+            const int fisheye = size.width() == size.height() ? 1 : 0;
+            if (fisheye != self->m_fisheye) {
+                self->m_fisheye = fisheye;
+                emit self->fisheyeChanged(fisheye == 1);
+            }
+        });
+    }
+    return m_view;
+}
+
+RenderView* VideoGrid::GetRenderView(int index) const
+{
+    return index == 0 ? View() : nullptr;
 }
 
 void VideoGrid::DelegatePainting(JXPLAYER player)
 {
     m_delegated = player;
-    m_view->SetStop(player == nullptr);
-}
-
-void VideoGrid::SetGridData(const IVMSDataPanelGrid* grid)
-{
-    m_grid = grid ? RefPtr<IVMSDataPanelGrid>(static_cast<IVMSDataPanelGrid*>(grid->Clone()))
-                  : RefPtr<IVMSDataPanelGrid>();
+    View()->SetStop(player == nullptr);
 }
 
 void VideoGrid::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
-    m_view->setGeometry(rect());
+    VideoPanelGrid::resizeEvent(event);
+    if (m_view)
+        m_view->setGeometry(rect());
 }
 
 int VideoGrid::PlayLive(const QString& url, IJXCallback* observer, JXStreamFunc function, bool keepError)
@@ -58,7 +67,7 @@ int VideoGrid::PlayLive(const QString& url, IJXCallback* observer, JXStreamFunc 
     StopPlay(!keepError);
     if (url.isEmpty())
         return JXPLAYER_ERR_ARGUMENT;
-    int rc = JXPlayerCreate(&m_player, m_view, nullptr);
+    int rc = JXPlayerCreate(&m_player, View(), nullptr);
     if (rc != 0)
         return rc;
     if (observer && function) {
@@ -96,11 +105,29 @@ void VideoGrid::StopPlay(bool clearError)
     m_observer = nullptr;
     m_function = nullptr;
     m_url.clear();
-    m_view->SetStop(true);
-    if (clearError) {
+    if (clearError)
         m_error = 0;
+    // a window that never played has no view to clear
+    if (!m_view)
+        return;
+    m_view->SetStop(true);
+    if (clearError)
         m_view->SetStatusText(QString());
-    }
+}
+
+bool VideoGrid::IsPlaying() const
+{
+    return m_player != nullptr;
+}
+
+JXPLAYER VideoGrid::GetPlayer() const
+{
+    return m_player;
+}
+
+QString VideoGrid::GetUrl() const
+{
+    return m_url;
 }
 
 void VideoGrid::OnStopPlay(JXPLAYER player)
@@ -110,20 +137,31 @@ void VideoGrid::OnStopPlay(JXPLAYER player)
     if (player == m_delegated)
         m_delegated = nullptr;
     m_stopped = true;
-    m_view->SetStop(true);
+    if (m_view)
+        m_view->SetStop(true);
 }
 
-int VideoGrid::GetStream() const
+int VideoGrid::GetStream(int stream) const
 {
+    if (stream != 0)
+        return stream;
     const QRegularExpressionMatch match = kStreamItem.match(m_url);
     return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+int VideoGrid::GetRealUrl(const QString& url, QString* realUrl)
+{
+    if (!realUrl)
+        return JXPLAYER_ERR_ARGUMENT;
+    *realUrl = url;
+    return 0;
 }
 
 int VideoGrid::SwitchStream(int stream)
 {
     if (!m_player)
         return JXPLAYER_ERR_NOT_OPEN;
-    const int current = GetStream();
+    const int current = GetStream(0);
     if (current == 0)
         return JXPLAYER_ERR_UNSUPPORTED;
     QString url = m_url;
@@ -138,7 +176,7 @@ int VideoGrid::SwitchStream(int stream)
 
 void VideoGrid::OnStreamInfo(int message, int value)
 {
-    m_view->OnVideoStatus(message, value);
+    View()->OnVideoStatus(message, value);
 }
 
 void VideoGrid::OnPlayerStatus(int message, int value)
@@ -151,16 +189,158 @@ void VideoGrid::OnPlayerStatus(int message, int value)
 
 void VideoGrid::SetZoomState(bool on)
 {
-    m_view->SetZoom(on);
+    View()->SetZoom(on);
 }
 
 bool VideoGrid::GetZoomState() const
 {
-    return m_view->GetZoom();
+    return m_view && m_view->GetZoom();
+}
+
+void VideoGrid::SetZoomPlayer(JXPLAYER player)
+{
+    m_zoomPlayer = player;
 }
 
 void VideoGrid::SetErrMsg(const QString& text)
 {
-    m_view->SetStatusText(text);
+    View()->SetStatusText(text);
 }
+
+void VideoGrid::StopVideo()
+{
+    StopPlay(false);
+}
+
+void VideoGrid::SetErr(int error)
+{
+    m_error = error;
+}
+
+bool VideoGrid::IsPlayback() const
+{
+    return m_playback;
+}
+
+void VideoGrid::SetIsPlayback(bool playback)
+{
+    m_playback = playback;
+}
+
+void VideoGrid::SetStop(bool stopped)
+{
+    m_stopped = stopped;
+}
+
+bool VideoGrid::IsFisheye() const
+{
+    return m_fisheye > 0;
+}
+
+int VideoGrid::GetFisheyeDewarpMode() const
+{
+    return 0;
+}
+
+int VideoGrid::SetFisheyeDewarpMode(int /*mode*/, JXPLAYER /*player*/)
+{
+    return JXPLAYER_ERR_UNSUPPORTED;
+}
+
+int VideoGrid::SnapShotFisheyeView(const QString& /*path*/, bool /*bmp*/)
+{
+    return JXPLAYER_ERR_UNSUPPORTED;
+}
+
+void VideoGrid::ClearFisheyeView(bool /*keep*/, void* /*reserved*/) {}
+
+int VideoGrid::StartTalk(const QString& url)
+{
+    if (url.isEmpty())
+        return JXPLAYER_ERR_ARGUMENT;
+    const IVMSDataPanelGrid* grid = GridRecord();
+    const QString key = grid ? grid->GetAccessKey() : QString();
+    GetTalkThread()->StartTalk(url, key, key, key);
+    return 0;
+}
+
+int VideoGrid::StopTalk(const QString& url)
+{
+    if (url.isEmpty())
+        return JXPLAYER_ERR_ARGUMENT;
+    GetTalkThread()->StopTalk(url);
+    return 0;
+}
+
+int VideoGrid::StopTalkForce(const QString& url)
+{
+    return StopTalk(url);
+}
+
+QWidget* VideoGrid::CreatePlayerWnd()
+{
+    return View();
+}
+
+QWidget* VideoGrid::GetPlayerWnd() const
+{
+    return View();
+}
+
+void VideoGrid::SetInstantBar(QWidget* bar)
+{
+    m_instantBar = bar;
+    if (bar && bar->parentWidget() != this)
+        bar->setParent(this);
+}
+
+void VideoGrid::ShowInstantBar(bool show)
+{
+    if (m_instantBar)
+        m_instantBar->setVisible(show);
+}
+
+void VideoGrid::UpdateGrid()
+{
+    update();
+}
+
+void VideoGrid::OnRefresh(bool start)
+{
+    const IVMSDataPanelGrid* grid = GridRecord();
+    if (start && !IsPlaying() && grid && !grid->StreamURL().isEmpty())
+        PlayLive(grid->StreamURL());
+    update();
+}
+
+void VideoGrid::Enlarge() {}
+
+void VideoGrid::setSitichingWidget(QWidget* widget)
+{
+    m_stitching = widget;
+}
+
+void VideoGrid::SetCruiseRunning(bool running)
+{
+    m_cruiseRunning = running;
+}
+
+void VideoGrid::SetPwdChange(bool changed)
+{
+    SetLockState(changed && !IsPlaying());
+}
+
+void VideoGrid::SetLockState(bool locked)
+{
+    m_locked = locked;
+    update();
+}
+
+void VideoGrid::ShowVideo(bool show)
+{
+    if (m_view)
+        m_view->setVisible(show);
+}
+
+void VideoGrid::StartAlarm() {}
 } // namespace ZODUD

@@ -3,7 +3,7 @@
 // channel's warning light, whistle, alarm output and stitching on the device.
 #include "CellFixture.h"
 
-#include "cell/live/LiveTalkThread.h"
+#include "Plimsa/TalkThread.h"
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/task/AudioOwner.h"
 #include "cell/video/ChannelRef.h"
@@ -171,7 +171,7 @@ TEST_F(PreviewActionCtrlTest, TalkWithTheChannelOrTheDeviceHoldsTheAudio)
     EXPECT_EQ(ctrl->SetDeviceTalk(true), -27) << "one talk at a time";
     ASSERT_EQ(ctrl->SetChannelTalk(false), 0);
     EXPECT_TRUE(WaitFor([] { return !AudioOwner::Instance().IsTalkTaken(); }));
-    EXPECT_TRUE(WaitFor([] { return LiveTalkThread::Instance().GetState() == LiveTalkThread::Idle; }));
+    EXPECT_TRUE(WaitFor([] { return ZODUD::TalkThread::Instance()->GetState() == ZODUD::TalkThread::Idle; }));
     EXPECT_TRUE(WaitFor([] { return s_devsim->ChannelValue(3, QStringLiteral("talking")) == 0; }));
 
     ASSERT_EQ(ctrl->SetDeviceTalk(true), 0);

@@ -450,7 +450,9 @@ TEST_F(LiveViewSessionTest, AWindowKeepsOnlyTheAddressItPlaysAndWaitsForAChanged
     EXPECT_FALSE(m_session->IsSameStreamPlaying(0, group.get(), item->GetID(), &itemStream));
 }
 
-TEST_F(LiveViewSessionTest, AChangedAddressReopensAWindowKeepingWhatItDidOnlyWithChannelPasswords)
+// Only a device with sub-device passwords re-opens its windows on a group change; the others' windows are
+// left as they are, whatever their addresses.
+TEST_F(LiveViewSessionTest, AChangedAddressReopensAWindowKeepingWhatItDidOnlyWithSubDevicePasswords)
 {
     enum Kind { Plain, Ability, SubPassword };
     const struct
@@ -458,8 +460,8 @@ TEST_F(LiveViewSessionTest, AChangedAddressReopensAWindowKeepingWhatItDidOnlyWit
         Kind kind;
         const char* done;
     } cases[] = {
-        {Plain, "close 0"},
-        {Ability, "reopen 0"},
+        {Plain, ""},
+        {Ability, ""},
         {SubPassword, "reopen 0"},
     };
     for (const auto& c : cases) {
@@ -487,7 +489,9 @@ TEST_F(LiveViewSessionTest, AChangedAddressReopensAWindowKeepingWhatItDidOnlyWit
 
         EXPECT_FALSE(m_session->RefreshGroupWindows(group.get(), group.get())) << c.kind;
         EXPECT_EQ(m_windows->TakeDone(), c.done) << c.kind;
-        EXPECT_NE(m_session->View()->GetGridByIndex(0)->StreamURL(), QStringLiteral("tovi://old/1"));
+        EXPECT_EQ(m_session->View()->GetGridByIndex(0)->StreamURL() != QStringLiteral("tovi://old/1"),
+                  c.kind == SubPassword)
+            << c.kind;
         // the address as it is now: nothing to do
         EXPECT_FALSE(m_session->RefreshGroupWindows(group.get(), group.get()));
         EXPECT_EQ(m_windows->TakeDone(), "") << c.kind;

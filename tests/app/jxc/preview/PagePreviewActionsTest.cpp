@@ -10,7 +10,7 @@
 #include "preview/actions/StreamSwitch.h"
 #include "preview/actions/WindowTalk.h"
 #include "preview/rules/PreviewPageRules.h"
-#include "cell/live/LiveTalkThread.h"
+#include "Plimsa/TalkThread.h"
 #include "cell/live/PanelGridControl.h"
 #include "cell/live/bars/InstantPlayCtrlBar.h"
 #include "cell/live/bars/InstantPlaybackBar.h"
@@ -678,7 +678,7 @@ TEST_F(InstantPlaybackPageTest, TheSearchRunsUnderTheWindowsBusyCoverAndItsRecor
     EXPECT_TRUE(WaitFor([&] { return window->IsInstantPlaying(); }, 15000));
     // the replay plays what the page found, on the page's player in the window's strip: the window's
     // controller searched nothing itself
-    InstantPlayCtrlBar* strip = window->GetInstantBar();
+    InstantPlayCtrlBar* strip = window->InstantBar();
     ASSERT_TRUE(strip);
     EXPECT_TRUE(window->IsPlayback());
     EXPECT_NE(strip->GetPlayer(), nullptr);
@@ -729,7 +729,7 @@ TEST_F(InstantPlaybackPageTest, SnapshotAndListeningDuringAReplayTakeWhatTheWind
     InstantPlayCtrlBar* strip = nullptr;
     ASSERT_TRUE(WaitFor(
         [&] {
-            strip = window->GetInstantBar();
+            strip = window->InstantBar();
             return window->IsPlayback() && strip && strip->GetPlayer() &&
                    strip->ProgressBar()->GetValue() > 0;
         },
@@ -817,7 +817,7 @@ TEST_F(InstantPlaybackPageTest, ATalkThatDoesNotEndInTimeLeavesNoneCurrentAndSta
     // the talk thread stays busy after the old talk's stop (a device slow to let go)
     std::atomic<bool> release{false};
     ASSERT_TRUE(PressTool(2, TOOL_TALK_CHANNEL));
-    LiveTalkThread::Instance().Post(LiveTalkThread::Stopping, [&release] {
+    ZODUD::TalkThread::Instance()->Post(ZODUD::TalkThread::Stopping, [&release] {
         for (int waited = 0; !release && waited < 10000; waited += 20)
             QThread::msleep(20);
     });

@@ -95,9 +95,11 @@ TEST_F(PagePreviewEchoTest, AGroupLosingAChannelClosesItsWindowAndTakesItOutOfTh
     EXPECT_EQ(StoredView(m_server, both->GetID())->GetGridByIndex(0)->GetChanID(), Item(4));
     EXPECT_EQ(StoredView(m_server, other->GetID())->GetGridsCount(), 1)
         << "a view without it keeps its windows";
-    // the window of the channel that left closes; the other window plays on
-    ASSERT_TRUE(WaitFor([&] { return Shown(0) == 0; }));
+    // the window of the channel that left closes and the page's view lets it go; the other window plays on
+    // (a window of a device without sub-device passwords is left as it is by its group's change)
+    ASSERT_TRUE(WaitFor([&] { return Shown(0) == 0 && StoredWindow(0) == 0; }));
     EXPECT_EQ(Shown(1), Item(3));
+    EXPECT_EQ(StoredWindow(1), Item(3));
 
     // a deleted group takes its channels out of every view and closes their windows
     ASSERT_GE(JXCDeleteGroup(m_server, m_group->GetID()), 0); // how many went, or below 0 on failure

@@ -122,7 +122,7 @@ TEST_F(RealtimeResultDetailsTest, TheClipBeforeTheDetectionPlaysStepsAndDownload
     EXPECT_GE(lead, 15) << "playing " << played.ToString().toStdString();
     EXPECT_LE(lead, 21);
     // the window shows the result's device and channel (in the grid's own grid data), playing back
-    const ZODUD::VideoGrid* grid = details->GetVideoPanel()->GetIndexGrid(0);
+    ZODUD::VideoGrid* grid = details->GetVideoPanel()->GetIndexGrid(0);
     ASSERT_NE(grid->GetGridData(), nullptr);
     EXPECT_EQ(grid->GetGridData()->GetDevID(), static_cast<uint32_t>(result->GetDevID()));
     EXPECT_EQ(grid->GetGridData()->GetChanIndex(), result->GetChnIndex());

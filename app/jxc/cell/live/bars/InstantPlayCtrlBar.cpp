@@ -129,7 +129,7 @@ void InstantPlayCtrlBar::StopPlayer()
 void InstantPlayCtrlBar::OnClose()
 {
     hide();
-    auto* window = qobject_cast<PreviewCell*>(parentWidget());
+    auto* window = qobject_cast<ZODUD::VideoGrid*>(parentWidget());
     // without a replay there is nothing to end
     if (!window || !(m_player || window->IsPlayback())) {
         StopPlayer();
@@ -191,7 +191,8 @@ void InstantPlayCtrlBar::timerEvent(QTimerEvent* event)
     update();
 }
 
-InstantPlaybackControlBar::InstantPlaybackControlBar(PreviewCell* window)
-    : InstantPlayCtrlBar(window ? window->GetPreviewCtrl() : nullptr, window)
+InstantPlaybackControlBar::InstantPlaybackControlBar(ZODUD::VideoGrid* window)
+    : InstantPlayCtrlBar(PreviewCell::Of(window) ? PreviewCell::Of(window)->GetPreviewCtrl() : nullptr,
+                         window)
 {
 }

@@ -4,6 +4,7 @@
 
 #include "JXBase/CJXTime.h"
 #include "JXFSBase/CJXFileDescList.h"
+#include "Plimsa/VideoGrid.h"
 #include "VAZavu/JXPlayer.h"
 
 #include <QPointer>
@@ -13,7 +14,6 @@
 
 class InstantPlaybackBar;
 class PreviewActionCtrl;
-class PreviewCell;
 class QPushButton;
 namespace Ui {
 class InstantPlayCtrlBar;
@@ -34,7 +34,7 @@ public:
     static constexpr int kFollowMs = 500;
     static constexpr int kHeight = 10;
 
-    // parent: the live window (PreviewCell) whose replay the strip follows.
+    // parent: the live window whose replay the strip follows.
     InstantPlayCtrlBar(PreviewActionCtrl* ctrl, QWidget* parent);
     ~InstantPlayCtrlBar() override;
 
@@ -71,6 +71,11 @@ public slots:
     // Plays from that second of the stretches.
     void OnSeek(int curtime);
 
+public:
+    // The cell's names of the play button's and the bar's answers.
+    void OnPlayClicked() { OnPlay(); }
+    void OnTimeSeeked(int target) { OnSeek(target); }
+
 protected:
     void timerEvent(QTimerEvent* event) override;
 
@@ -90,5 +95,5 @@ class InstantPlaybackControlBar : public InstantPlayCtrlBar
     Q_OBJECT
 
 public:
-    explicit InstantPlaybackControlBar(PreviewCell* window);
+    explicit InstantPlaybackControlBar(ZODUD::VideoGrid* window);
 };

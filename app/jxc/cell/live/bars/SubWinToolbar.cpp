@@ -552,8 +552,8 @@ void SubWinToolbar::DoAction(int code, bool value)
         emit SingalTalk(window, false, GRID_ACT_CLOSE);
         emit SingalStitching(window, false);
         emit SingalCloseBefore(window);
-        if (window && window->IsPlayback() && window->GetInstantBar())
-            window->GetInstantBar()->OnClose();
+        if (window && window->IsPlayback() && window->InstantBar())
+            window->InstantBar()->OnClose();
         if (window)
             m_control->CloseWindow(window, true);
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Plimsa/GridToolBar.h"
+#include "Plimsa/VideoGrid.h"
 
 #include <QMap>
 #include <QPointer>
@@ -84,21 +85,21 @@ public:
 signals:
     void mouseLeave();
     void mouseMove();
-    void SignalGridAction(PreviewCell* window, int action);
-    void SingalTalk(PreviewCell* window, bool open, int action);
-    void SingalCloseBefore(PreviewCell* window);
-    void SingalStitching(PreviewCell* window, bool open);
-    void SignalSmartLight(PreviewCell* window);
-    void SignalGetSmartLightMode(PreviewCell* window);
-    void SignalWarnningLight(PreviewCell* window);
-    void SignalWhistle(PreviewCell* window);
-    void SignalGetWarnningLightWhistle(PreviewCell* window);
-    void SignalGetImageStitchingSupport(PreviewCell* window);
-    void SignalGetAlarmOutSupport(PreviewCell* window);
-    void SignalSetAlarmOut(PreviewCell* window);
-    void SignalGetAlarmOutStatus(PreviewCell* window);
-    void SignalInstantPlayback(PreviewCell* window);
-    void SignalGetListenSupport(PreviewCell* window);
+    void SignalGridAction(ZODUD::VideoGrid* window, int action);
+    void SingalTalk(ZODUD::VideoGrid* window, bool open, int action);
+    void SingalCloseBefore(ZODUD::VideoGrid* window);
+    void SingalStitching(ZODUD::VideoGrid* window, bool open);
+    void SignalSmartLight(ZODUD::VideoGrid* window);
+    void SignalGetSmartLightMode(ZODUD::VideoGrid* window);
+    void SignalWarnningLight(ZODUD::VideoGrid* window);
+    void SignalWhistle(ZODUD::VideoGrid* window);
+    void SignalGetWarnningLightWhistle(ZODUD::VideoGrid* window);
+    void SignalGetImageStitchingSupport(ZODUD::VideoGrid* window);
+    void SignalGetAlarmOutSupport(ZODUD::VideoGrid* window);
+    void SignalSetAlarmOut(ZODUD::VideoGrid* window);
+    void SignalGetAlarmOutStatus(ZODUD::VideoGrid* window);
+    void SignalInstantPlayback(ZODUD::VideoGrid* window);
+    void SignalGetListenSupport(ZODUD::VideoGrid* window);
 
 public slots:
     void on_btnRecord_clicked(bool checked);

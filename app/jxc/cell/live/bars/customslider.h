@@ -52,3 +52,6 @@ private:
     QStringList m_labels;
     QTimer* m_debounce;
 };
+
+// The cell's name of the slider.
+using StitchingSlider = customslider;

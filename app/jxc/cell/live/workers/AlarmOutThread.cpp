@@ -3,7 +3,7 @@
 #include "cell/live/workers/DeviceWorkerReports.h"
 #include "cell/media/DeviceControlWrappers.h"
 
-AlarmOutThread::AlarmOutThread(DeviceWorkerReports* reports, QWidget* grid, const QByteArray& cgiUrl,
+AlarmOutThread::AlarmOutThread(DeviceWorkerReports* reports, ZODUD::VideoGrid* grid, const QByteArray& cgiUrl,
                                int output, int mode)
     : CJXThread(nullptr, 0, 30), m_reports(reports), m_grid(grid), m_cgiUrl(cgiUrl), m_output(output),
       m_mode(mode)

@@ -5,7 +5,9 @@
 #include <QByteArray>
 
 class DeviceWorkerReports;
-class QWidget;
+namespace ZODUD {
+class VideoGrid;
+}
 
 // One exchange with a channel's alarm output through the device CGI, on its own thread: whether the
 // channel has one, a switch to the opposite of its state, or its state. Started by the constructor; the
@@ -16,7 +18,7 @@ public:
     enum Mode { AskSupport = 1, Switch = 2, ReadState = 3 };
 
     // output: the channel index (from 1), which numbers the channel's alarm output.
-    AlarmOutThread(DeviceWorkerReports* reports, QWidget* grid, const QByteArray& cgiUrl, int output,
+    AlarmOutThread(DeviceWorkerReports* reports, ZODUD::VideoGrid* grid, const QByteArray& cgiUrl, int output,
                    int mode);
     ~AlarmOutThread() override;
 
@@ -28,7 +30,7 @@ protected:
 
 private:
     DeviceWorkerReports* m_reports;
-    QWidget* m_grid;
+    ZODUD::VideoGrid* m_grid;
     QByteArray m_cgiUrl; // carries the credentials: never logged
     int m_output;
     int m_mode;

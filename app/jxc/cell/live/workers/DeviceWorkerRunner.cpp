@@ -10,6 +10,7 @@
 #include "cell/live/workers/DeviceWorkerReports.h"
 #include "cell/live/workers/ImageStitchingThread.h"
 #include "cell/live/workers/ListenThread.h"
+#include "cell/live/workers/PtzThread.h"
 #include "cell/live/workers/SmartLightThread.h"
 #include "cell/live/workers/WhiteLightThread.h"
 #include "cell/notice/OperationNotices.h"
@@ -45,6 +46,9 @@ DeviceWorkerRunner::~DeviceWorkerRunner()
     // a worker still waiting on its device is not waited for: it reports to no one and is deleted, with the
     // reports, once its exchange ends
     m_reports->disconnect();
+    // the PTZ worker sends what is queued (a stop after its move) and ends
+    if (m_ptz)
+        m_ptz->Finish();
     m_workers.StopAll(m_reports);
 }
 
@@ -76,7 +80,7 @@ void DeviceWorkerRunner::ConnectDefaults()
         connect(bar, &SubWinToolbar::SignalWhistle, this, &DeviceWorkerRunner::OnWhistle);
         connect(bar, &SubWinToolbar::SignalWarnningLight, this, &DeviceWorkerRunner::OnWarnningLight);
         connect(bar, &SubWinToolbar::SingalStitching, this,
-                [this](PreviewCell* window, bool open) { OnStitching(window, open); });
+                [this](ZODUD::VideoGrid* window, bool open) { OnStitching(window, open); });
         connect(bar, &SubWinToolbar::SingalTalk, this, &DeviceWorkerRunner::OnSubToolTalk);
         connect(bar, &SubWinToolbar::SignalInstantPlayback, this, &DeviceWorkerRunner::OnInstantPlayback);
     }
@@ -108,15 +112,25 @@ bool DeviceWorkerRunner::Target(PreviewCell* window, QByteArray* cgiUrl, int* ch
     return true;
 }
 
-bool DeviceWorkerRunner::AnswerApplies(QWidget* window) const
+bool DeviceWorkerRunner::AnswerApplies(ZODUD::VideoGrid* window) const
 {
     return m_toolBar && (m_toolBar->parentWidget() == window || !m_toolBar->isVisible());
 }
 
 // ---- Questions and switches ------------------------------------------------------------------------------
 
-void DeviceWorkerRunner::OnGetAlarmOutSupport(PreviewCell* window)
+void DeviceWorkerRunner::OnPtzControl(const PtzRequest& request)
 {
+    if (!m_ptz) {
+        m_ptz = new PtzThread;
+        m_workers.Add(DeviceWorkerSet::Ptz, m_ptz);
+    }
+    m_ptz->Send(request);
+}
+
+void DeviceWorkerRunner::OnGetAlarmOutSupport(ZODUD::VideoGrid* grid)
+{
+    PreviewCell* window = PreviewCell::Of(grid);
     QByteArray cgi;
     int channel = 0;
     if (m_toolBar && Target(window, &cgi, &channel))
@@ -124,8 +138,9 @@ void DeviceWorkerRunner::OnGetAlarmOutSupport(PreviewCell* window)
                       new AlarmOutThread(m_reports, window, cgi, channel, AlarmOutThread::AskSupport));
 }
 
-void DeviceWorkerRunner::OnSetAlarmOut(PreviewCell* window)
+void DeviceWorkerRunner::OnSetAlarmOut(ZODUD::VideoGrid* grid)
 {
+    PreviewCell* window = PreviewCell::Of(grid);
     QByteArray cgi;
     int channel = 0;
     if (m_toolBar && Target(window, &cgi, &channel)) {
@@ -136,8 +151,9 @@ void DeviceWorkerRunner::OnSetAlarmOut(PreviewCell* window)
         m_toolBar->OnAlarmOutSwitched(false);
 }
 
-void DeviceWorkerRunner::OnGetAlarmOutStatus(PreviewCell* window)
+void DeviceWorkerRunner::OnGetAlarmOutStatus(ZODUD::VideoGrid* grid)
 {
+    PreviewCell* window = PreviewCell::Of(grid);
     QByteArray cgi;
     int channel = 0;
     if (!m_toolBar || !Target(window, &cgi, &channel))
@@ -150,8 +166,9 @@ void DeviceWorkerRunner::OnGetAlarmOutStatus(PreviewCell* window)
                   new AlarmOutThread(m_reports, window, cgi, channel, AlarmOutThread::ReadState));
 }
 
-void DeviceWorkerRunner::OnGetImageStitchingSupport(PreviewCell* window)
+void DeviceWorkerRunner::OnGetImageStitchingSupport(ZODUD::VideoGrid* grid)
 {
+    PreviewCell* window = PreviewCell::Of(grid);
     QByteArray cgi;
     int channel = 0;
     if (m_toolBar && Target(window, &cgi, &channel))
@@ -160,8 +177,9 @@ void DeviceWorkerRunner::OnGetImageStitchingSupport(PreviewCell* window)
             new ImageStitchingThread(m_reports, window, cgi, channel - 1, ImageStitchingThread::kAskSupport));
 }
 
-void DeviceWorkerRunner::OnGetListenSupport(PreviewCell* window)
+void DeviceWorkerRunner::OnGetListenSupport(ZODUD::VideoGrid* grid)
 {
+    PreviewCell* window = PreviewCell::Of(grid);
     QByteArray cgi;
     int channel = 0;
     if (!m_toolBar || !Target(window, &cgi, &channel))
@@ -171,8 +189,9 @@ void DeviceWorkerRunner::OnGetListenSupport(PreviewCell* window)
                   new ListenThread(m_reports, window, cgi, device ? device->GetUser() : QString(), channel));
 }
 
-void DeviceWorkerRunner::OnSetSmartLightMode(PreviewCell* window)
+void DeviceWorkerRunner::OnSetSmartLightMode(ZODUD::VideoGrid* grid)
 {
+    PreviewCell* window = PreviewCell::Of(grid);
     if (!window)
         return;
     m_workers.Add(DeviceWorkerSet::SmartLight,
@@ -180,16 +199,18 @@ void DeviceWorkerRunner::OnSetSmartLightMode(PreviewCell* window)
                                        SmartLightThread::kRead));
 }
 
-void DeviceWorkerRunner::OnSmartLight(PreviewCell* window)
+void DeviceWorkerRunner::OnSmartLight(ZODUD::VideoGrid* grid)
 {
+    PreviewCell* window = PreviewCell::Of(grid);
     if (!window)
         return;
     m_workers.Add(DeviceWorkerSet::SmartLight,
                   new SmartLightThread(m_reports, window, window->GetPreviewCtrl()->SmartLightTarget(), 1));
 }
 
-void DeviceWorkerRunner::OnGetWarnningLightWhistle(PreviewCell* window)
+void DeviceWorkerRunner::OnGetWarnningLightWhistle(ZODUD::VideoGrid* grid)
 {
+    PreviewCell* window = PreviewCell::Of(grid);
     QByteArray cgi;
     int channel = 0;
     if (m_toolBar && Target(window, &cgi, &channel))
@@ -198,8 +219,9 @@ void DeviceWorkerRunner::OnGetWarnningLightWhistle(PreviewCell* window)
             new WhiteLightThread(m_reports, window, WhiteLightThread::ReadStates, cgi, channel - 1));
 }
 
-void DeviceWorkerRunner::OnWhistle(PreviewCell* window)
+void DeviceWorkerRunner::OnWhistle(ZODUD::VideoGrid* grid)
 {
+    PreviewCell* window = PreviewCell::Of(grid);
     QByteArray cgi;
     int channel = 0;
     if (Target(window, &cgi, &channel))
@@ -207,8 +229,9 @@ void DeviceWorkerRunner::OnWhistle(PreviewCell* window)
                       new WhiteLightThread(m_reports, window, WhiteLightThread::Whistle, cgi, channel - 1));
 }
 
-void DeviceWorkerRunner::OnWarnningLight(PreviewCell* window)
+void DeviceWorkerRunner::OnWarnningLight(ZODUD::VideoGrid* grid)
 {
+    PreviewCell* window = PreviewCell::Of(grid);
     QByteArray cgi;
     int channel = 0;
     if (Target(window, &cgi, &channel))
@@ -217,8 +240,9 @@ void DeviceWorkerRunner::OnWarnningLight(PreviewCell* window)
             new WhiteLightThread(m_reports, window, WhiteLightThread::WarnningLight, cgi, channel - 1));
 }
 
-void DeviceWorkerRunner::OnStitching(PreviewCell* window, bool open, bool writeDistance)
+void DeviceWorkerRunner::OnStitching(ZODUD::VideoGrid* grid, bool open, bool writeDistance)
 {
+    PreviewCell* window = PreviewCell::Of(grid);
     if (!window)
         return;
     PreviewActionCtrl* ctrl = window->GetPreviewCtrl();
@@ -246,8 +270,9 @@ void DeviceWorkerRunner::OnStitching(PreviewCell* window, bool open, bool writeD
                                                ImageStitchingThread::kReadDistance));
 }
 
-void DeviceWorkerRunner::OnStitchingDistanceChanged(PreviewCell* window, double distance)
+void DeviceWorkerRunner::OnStitchingDistanceChanged(ZODUD::VideoGrid* grid, double distance)
 {
+    PreviewCell* window = PreviewCell::Of(grid);
     QByteArray cgi;
     int channel = 0;
     // the fraction goes: 12.5 m is written as 12
@@ -257,7 +282,7 @@ void DeviceWorkerRunner::OnStitchingDistanceChanged(PreviewCell* window, double 
             new ImageStitchingThread(m_reports, window, cgi, channel - 1, static_cast<int>(distance)));
 }
 
-void DeviceWorkerRunner::OnSubToolTalk(PreviewCell* window, bool open, int action)
+void DeviceWorkerRunner::OnSubToolTalk(ZODUD::VideoGrid* window, bool open, int action)
 {
     const IVMSDataPanelGrid* grid = window ? window->GetGridData() : nullptr;
     if (!grid)
@@ -275,8 +300,9 @@ void DeviceWorkerRunner::OnSubToolTalk(PreviewCell* window, bool open, int actio
         window->StopTalk(url);
 }
 
-void DeviceWorkerRunner::OnInstantPlayback(PreviewCell* window)
+void DeviceWorkerRunner::OnInstantPlayback(ZODUD::VideoGrid* grid)
 {
+    PreviewCell* window = PreviewCell::Of(grid);
     if (!window)
         return;
     if (window->IsPlayback())
@@ -287,7 +313,7 @@ void DeviceWorkerRunner::OnInstantPlayback(PreviewCell* window)
 
 // ---- Answers -------------------------------------------------------------------------------------------
 
-void DeviceWorkerRunner::OnSetAlarmOutSupport(QWidget* window, bool supported)
+void DeviceWorkerRunner::OnSetAlarmOutSupport(ZODUD::VideoGrid* window, bool supported)
 {
     if (AnswerApplies(window))
         m_toolBar->SetAlarmOutSupport(supported);
@@ -310,7 +336,7 @@ void DeviceWorkerRunner::OnTipAlarmOut(bool succeeded)
         m_toolBar->OnAlarmOutSwitched(succeeded);
 }
 
-void DeviceWorkerRunner::OnSetAlarmOutStatus(QWidget* window, bool on)
+void DeviceWorkerRunner::OnSetAlarmOutStatus(ZODUD::VideoGrid* window, bool on)
 {
     // the window's own state, wherever the bar is now
     const QPointer<PreviewCell> asked = m_alarmAsked.value(window);
@@ -320,26 +346,26 @@ void DeviceWorkerRunner::OnSetAlarmOutStatus(QWidget* window, bool on)
         m_toolBar->SetAlarmOutStatus(on);
 }
 
-void DeviceWorkerRunner::OnStitchingSupport(QWidget* window, bool supported)
+void DeviceWorkerRunner::OnStitchingSupport(ZODUD::VideoGrid* window, bool supported)
 {
     if (AnswerApplies(window))
         m_toolBar->SetStitchingSupport(supported);
 }
 
-void DeviceWorkerRunner::OnStitchingDistance(QWidget* window, int distance)
+void DeviceWorkerRunner::OnStitchingDistance(ZODUD::VideoGrid* window, int distance)
 {
     auto* cell = qobject_cast<PreviewCell*>(window);
     if (cell && cell->StitchingBar())
         emit cell->StitchingBar()->sigStitchingDistance2value(distance);
 }
 
-void DeviceWorkerRunner::OnSmartLightMode(QWidget* window, int mode)
+void DeviceWorkerRunner::OnSmartLightMode(ZODUD::VideoGrid* window, int mode)
 {
     if (TakeSmartLightMode(window, mode))
         ShowSmartLightMode(mode);
 }
 
-bool DeviceWorkerRunner::TakeSmartLightMode(QWidget* window, int mode)
+bool DeviceWorkerRunner::TakeSmartLightMode(ZODUD::VideoGrid* window, int mode)
 {
     if (!AnswerApplies(window))
         return false;
@@ -355,7 +381,7 @@ void DeviceWorkerRunner::ShowSmartLightMode(int mode)
         m_toolBar->SetSmartLightMode(mode);
 }
 
-void DeviceWorkerRunner::OnWhiteLight(int warnningLight, int whistle, QWidget* window,
+void DeviceWorkerRunner::OnWhiteLight(int warnningLight, int whistle, ZODUD::VideoGrid* window,
                                       bool supportWarnningLight, bool supportWhistle)
 {
     if (!AnswerApplies(window))
@@ -368,7 +394,7 @@ void DeviceWorkerRunner::OnWhiteLight(int warnningLight, int whistle, QWidget* w
     m_toolBar->SetWarningLightWhistle(warnningLight != 0, whistle != 0, supportWarnningLight, supportWhistle);
 }
 
-void DeviceWorkerRunner::OnSetListenSupport(QWidget* window, bool supported)
+void DeviceWorkerRunner::OnSetListenSupport(ZODUD::VideoGrid* window, bool supported)
 {
     if (!AnswerApplies(window))
         return;

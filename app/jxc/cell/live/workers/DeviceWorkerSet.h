@@ -15,7 +15,7 @@ class DeviceWorkerSet
 {
 public:
     // In the order the reaper walks them.
-    enum Kind { SmartLight = 0, WhiteLight, ImageStitching, AlarmOut, Listen, KindCount };
+    enum Kind { SmartLight = 0, WhiteLight, ImageStitching, AlarmOut, Listen, Ptz, KindCount };
 
     DeviceWorkerSet() = default;
     ~DeviceWorkerSet();
@@ -44,8 +44,9 @@ private:
     QSet<CJXThread*> m_imageStitchingThreads;
     QSet<CJXThread*> m_alarmOutThreads;
     QSet<CJXThread*> m_listenThreads;
-    // The five sets in the reaper's order (the Kind values).
-    QSet<CJXThread*>* const m_sets[KindCount] = {&m_smartLightThreads, &m_whiteLightThreads,
+    QSet<CJXThread*> m_ptzThreads;
+    // The sets in the reaper's order (the Kind values).
+    QSet<CJXThread*>* const m_sets[KindCount] = {&m_smartLightThreads,     &m_whiteLightThreads,
                                                  &m_imageStitchingThreads, &m_alarmOutThreads,
-                                                 &m_listenThreads};
+                                                 &m_listenThreads,         &m_ptzThreads};
 };

@@ -3,7 +3,7 @@
 #include "cell/live/workers/DeviceWorkerReports.h"
 #include "cell/media/DeviceControlWrappers.h"
 
-ImageStitchingThread::ImageStitchingThread(DeviceWorkerReports* reports, QWidget* grid,
+ImageStitchingThread::ImageStitchingThread(DeviceWorkerReports* reports, ZODUD::VideoGrid* grid,
                                            const QByteArray& cgiUrl, int channel, int mode)
     : CJXThread(nullptr, 0, 30), m_reports(reports), m_grid(grid), m_cgiUrl(cgiUrl), m_channel(channel),
       m_mode(mode)

@@ -5,7 +5,9 @@
 #include <QByteArray>
 
 class DeviceWorkerReports;
-class QWidget;
+namespace ZODUD {
+class VideoGrid;
+}
 
 // One exchange with a channel's image stitching through the device CGI, on its own thread: whether it
 // stitches, the distance it stitches at, or a new distance. Started by the constructor.
@@ -16,8 +18,8 @@ public:
     static constexpr int kReadDistance = -1;
 
     // channel from 0; mode kAskSupport, kReadDistance, or the distance to write.
-    ImageStitchingThread(DeviceWorkerReports* reports, QWidget* grid, const QByteArray& cgiUrl, int channel,
-                         int mode);
+    ImageStitchingThread(DeviceWorkerReports* reports, ZODUD::VideoGrid* grid, const QByteArray& cgiUrl,
+                         int channel, int mode);
     ~ImageStitchingThread() override;
 
 protected:
@@ -25,7 +27,7 @@ protected:
 
 private:
     DeviceWorkerReports* m_reports;
-    QWidget* m_grid;
+    ZODUD::VideoGrid* m_grid;
     QByteArray m_cgiUrl;
     int m_channel;
     int m_mode;

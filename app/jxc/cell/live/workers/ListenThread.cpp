@@ -4,7 +4,7 @@
 #include "cell/live/workers/DeviceWorkerReports.h"
 #include "cell/media/DeviceControlWrappers.h"
 
-ListenThread::ListenThread(DeviceWorkerReports* reports, QWidget* grid, const QByteArray& cgiUrl,
+ListenThread::ListenThread(DeviceWorkerReports* reports, ZODUD::VideoGrid* grid, const QByteArray& cgiUrl,
                            const QString& user, int channel)
     : CJXThread(nullptr, 0, 30), m_reports(reports), m_grid(grid), m_cgiUrl(cgiUrl), m_user(user),
       m_channel(channel)

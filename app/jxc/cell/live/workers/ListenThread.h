@@ -6,7 +6,9 @@
 #include <QString>
 
 class DeviceWorkerReports;
-class QWidget;
+namespace ZODUD {
+class VideoGrid;
+}
 
 // Asks the device whether its user may listen to a channel ("Audio_NN" of the user's rights), on its own
 // thread. A missing entry allows it; a question that fails gives no answer (the button stays as it is).
@@ -14,8 +16,8 @@ class ListenThread : public CJXThread
 {
 public:
     // channel from 1.
-    ListenThread(DeviceWorkerReports* reports, QWidget* grid, const QByteArray& cgiUrl, const QString& user,
-                 int channel);
+    ListenThread(DeviceWorkerReports* reports, ZODUD::VideoGrid* grid, const QByteArray& cgiUrl,
+                 const QString& user, int channel);
     ~ListenThread() override;
 
 protected:
@@ -23,7 +25,7 @@ protected:
 
 private:
     DeviceWorkerReports* m_reports;
-    QWidget* m_grid;
+    ZODUD::VideoGrid* m_grid;
     QByteArray m_cgiUrl;
     QString m_user;
     int m_channel;

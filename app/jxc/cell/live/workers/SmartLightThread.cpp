@@ -6,7 +6,7 @@ namespace {
 constexpr int kNoSmartLight = -1;
 }
 
-SmartLightThread::SmartLightThread(DeviceWorkerReports* reports, QWidget* grid,
+SmartLightThread::SmartLightThread(DeviceWorkerReports* reports, ZODUD::VideoGrid* grid,
                                    const SmartLightRequest& request, int mode)
     : CJXThread(nullptr, 0, 30), m_reports(reports), m_grid(grid), m_request(request), m_mode(mode)
 {

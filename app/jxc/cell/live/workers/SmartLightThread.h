@@ -5,7 +5,9 @@
 #include "JXBase/CJXThread.h"
 
 class DeviceWorkerReports;
-class QWidget;
+namespace ZODUD {
+class VideoGrid;
+}
 
 // Reads a camera channel's smart-light mode, or switches it to the next mode the light takes, through the
 // device's image settings (I/O controls of up to 5 s each), on its own thread.
@@ -16,7 +18,8 @@ public:
 
     // mode kRead reads; any other value switches. An empty request (no grid record or device) answers -1
     // when reading and nothing when switching.
-    SmartLightThread(DeviceWorkerReports* reports, QWidget* grid, const SmartLightRequest& request, int mode);
+    SmartLightThread(DeviceWorkerReports* reports, ZODUD::VideoGrid* grid, const SmartLightRequest& request,
+                     int mode);
     ~SmartLightThread() override;
 
 protected:
@@ -24,7 +27,7 @@ protected:
 
 private:
     DeviceWorkerReports* m_reports;
-    QWidget* m_grid;
+    ZODUD::VideoGrid* m_grid;
     SmartLightRequest m_request; // carries the access keys: never logged
     int m_mode;
 };

@@ -8,7 +8,7 @@ namespace {
 constexpr int kToggle = -1;
 } // namespace
 
-WhiteLightThread::WhiteLightThread(DeviceWorkerReports* reports, QWidget* grid, int mode,
+WhiteLightThread::WhiteLightThread(DeviceWorkerReports* reports, ZODUD::VideoGrid* grid, int mode,
                                    const QByteArray& cgiUrl, int channel)
     : CJXThread(nullptr, 0, 30), m_reports(reports), m_grid(grid), m_mode(mode), m_cgiUrl(cgiUrl),
       m_channel(channel)

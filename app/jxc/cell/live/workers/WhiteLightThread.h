@@ -5,7 +5,9 @@
 #include <QByteArray>
 
 class DeviceWorkerReports;
-class QWidget;
+namespace ZODUD {
+class VideoGrid;
+}
 
 // One exchange with a channel's warning light and siren through the device CGI, on its own thread: their
 // states and whether the channel has them, or a switch of one of them. Started by the constructor.
@@ -15,7 +17,7 @@ public:
     enum Mode { ReadStates = 0, Whistle = 1, WarnningLight = 2 };
 
     // channel from 0. A switch carries no state: the device turns it to the opposite.
-    WhiteLightThread(DeviceWorkerReports* reports, QWidget* grid, int mode, const QByteArray& cgiUrl,
+    WhiteLightThread(DeviceWorkerReports* reports, ZODUD::VideoGrid* grid, int mode, const QByteArray& cgiUrl,
                      int channel);
     ~WhiteLightThread() override;
 
@@ -24,7 +26,7 @@ protected:
 
 private:
     DeviceWorkerReports* m_reports;
-    QWidget* m_grid;
+    ZODUD::VideoGrid* m_grid;
     int m_mode;
     QByteArray m_cgiUrl;
     int m_channel;

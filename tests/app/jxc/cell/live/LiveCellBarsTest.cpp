@@ -25,9 +25,13 @@
 #include "cell/panel/CellState.h"
 #include "cell/task/AsyncTaskManager.h"
 
+#include "shell/AppStyleSheet.h"
 #include "support/FilledHost.h"
+#include "support/GuiGapClock.h"
 #include "support/MediaProbe.h"
 #include "support/NoticeLog.h"
+#include "support/PaintedChecks.h"
+#include "support/TestPaths.h"
 
 #include "JXBase/CJXMsg.h"
 #include "JXBase/IJXCallback.h"
@@ -262,6 +266,33 @@ TEST_F(LiveCellBarsTest, DeviceSwitchesRunOffTheGuiThreadAndTheButtonWaitsForThe
     EXPECT_EQ(s_devsim->ChannelValue(1, QStringLiteral("alarmout")), 0);
 }
 
+// PTZ mode from the cell's own bar, then a press and a release on the cell's left edge: the camera turns
+// left and stops. Each command logs in to the device and waits for its answer; a device that answers late
+// holds no click, and the stop still comes after the move it ends.
+TEST_F(LiveCellBarsTest, PtzMovesOnTheCellWaitForTheDeviceOffTheGuiThreadAndStopInOrder)
+{
+    constexpr int kPtzAnswerMs = 2500;
+    EnterCell();
+    SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
+    ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->Button(TOOL_PTZ)->isVisible(); }));
+    Click(toolBar->Button(TOOL_PTZ));
+    ASSERT_TRUE(WaitFor([&] { return State()->ptzMode > 0; }));
+    ASSERT_TRUE(s_devsim->SetPtzDelay(kPtzAnswerMs));
+    const QPoint left(4, cell->height() / 2);
+    QTest::mouseMove(host->windowHandle(), cell->mapTo(host.get(), left));
+    ASSERT_TRUE(WaitFor([&] { return cell->cursor().shape() == Qt::BitmapCursor; }));
+
+    GuiGapClock clock;
+    QTest::mousePress(host->windowHandle(), Qt::LeftButton, Qt::NoModifier, cell->mapTo(host.get(), left));
+    QTest::mouseRelease(host->windowHandle(), Qt::LeftButton, Qt::NoModifier, cell->mapTo(host.get(), left));
+    // the device took the move at once and answers late; the stop follows its answer
+    ASSERT_TRUE(WaitFor([&] { return s_devsim->Ptz(1).startsWith(QLatin1String("command=2 moving=0")); },
+                        4 * kPtzAnswerMs + 10000))
+        << s_devsim->Ptz(1).toStdString();
+    EXPECT_LT(clock.Longest(), kPtzAnswerMs / 2) << "the clicks waited for the device on the GUI thread";
+    ASSERT_TRUE(s_devsim->SetPtzDelay(0));
+}
+
 // Two windows whose channels each have an alarm output: the one tool bar shows the output of the window it
 // lies on, not of the window it came from.
 TEST_F(LiveCellBarsTest, TheAlarmOutputButtonShowsTheOutputOfTheWindowItLiesOn)
@@ -315,19 +346,46 @@ TEST_F(LiveCellBarsTest, TheAlarmOutputButtonShowsTheOutputOfTheWindowItLiesOn)
 
 TEST_F(LiveCellBarsTest, TheSmartLightButtonShowsTheLightsModeAndSwitchesIt)
 {
+    // the program's sheets paint the mode: the button as the operator sees it on the bar
+    const QString previousSheet = qApp->styleSheet();
+    qApp->setStyleSheet(AppStyleSheet::Build(TestPaths::SourceDir()));
+    struct SheetBack
+    {
+        QString sheet;
+        ~SheetBack() { qApp->setStyleSheet(sheet); }
+    } sheetBack{previousSheet};
     EnterCell();
     SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
     QToolButton* light = toolBar->Button(TOOL_SMART_LIGHT);
     const auto shown = [light] { return light->property("smartLightType").toString(); };
+    // the button as painted on its bar: auto on a green ground, close with a dashed frame on the bar's
+    const auto painted = [&] { return toolBar->grab(light->geometry()).toImage(); };
+    const auto greenGround = [](const QImage& image) {
+        const QRgb ground = PaintedChecks::Ground(image);
+        return qGreen(ground) > qRed(ground) + 30 && qGreen(ground) > qBlue(ground) + 30;
+    };
+    const auto dashes = [](const QImage& image) {
+        const QRgb ground = PaintedChecks::Ground(image);
+        int lit = 0;
+        for (int x = 0; x < image.width(); ++x)
+            lit +=
+                PaintedChecks::Luminance(image.pixel(x, 0)) > PaintedChecks::Luminance(ground) + 0.05 ? 1 : 0;
+        return lit;
+    };
     // read from the device once the bar shows: the simulated lights start in auto
     ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && light->isVisible(); }));
     EXPECT_EQ(shown(), QStringLiteral("auto"));
+    EXPECT_TRUE(greenGround(painted())) << "auto is painted green";
+    EXPECT_EQ(dashes(painted()), 0);
     Click(light);
     ASSERT_TRUE(WaitFor([&] { return shown() == QLatin1String("close"); })) << shown().toStdString();
     EXPECT_EQ(s_devsim->ChannelValue(1, QStringLiteral("smartlight")), 0);
+    EXPECT_FALSE(greenGround(painted()));
+    EXPECT_GE(dashes(painted()), 4) << "close is painted with a dashed frame";
     Click(light);
     ASSERT_TRUE(WaitFor([&] { return shown() == QLatin1String("auto"); })) << shown().toStdString();
     EXPECT_EQ(s_devsim->ChannelValue(1, QStringLiteral("smartlight")), 2);
+    EXPECT_TRUE(greenGround(painted()));
 }
 
 TEST_F(LiveCellBarsTest, LocalRecordingRunsInTheStatusBarAndLeavesAFile)
@@ -509,7 +567,7 @@ TEST_F(LiveCellBarsTest, APagesReplayRunsInTheWindowsStripAndEndsBackLive)
     cell->DelegatePainting(player);
     cell->SetStop(false);
     cell->SetIsPlayback(true);
-    InstantPlayCtrlBar* strip = cell->GetInstantBar();
+    InstantPlayCtrlBar* strip = cell->InstantBar();
     if (!strip) {
         strip = new InstantPlayCtrlBar(cell->GetPreviewCtrl(), cell);
         cell->SetInstantBar(strip);

@@ -144,17 +144,20 @@ TEST_F(LiveWindowPartsTest, CloseTellsTalkStitchingAndTheResetBeforeTheWindowGoe
     Enter(first);
     ASSERT_TRUE(WaitFor([this] { return Bar()->IsAttached() && Bar()->CurrentWindow() == first; }));
     QStringList order;
-    QObject::connect(Bar(), &SubWinToolbar::SingalTalk, [&](PreviewCell*, bool open, int action) {
+    QObject::connect(Bar(), &SubWinToolbar::SingalTalk, [&](ZODUD::VideoGrid*, bool open, int action) {
         order << QStringLiteral("talk %1 %2").arg(open).arg(action);
     });
-    QObject::connect(Bar(), &SubWinToolbar::SingalStitching,
-                     [&](PreviewCell*, bool open) { order << QStringLiteral("stitching %1").arg(open); });
-    QObject::connect(Bar(), &SubWinToolbar::SingalCloseBefore, [&](PreviewCell* window) {
-        order << QStringLiteral("before working=%1").arg(window->TestState(CELL_STATE_WORKING));
+    QObject::connect(Bar(), &SubWinToolbar::SingalStitching, [&](ZODUD::VideoGrid*, bool open) {
+        order << QStringLiteral("stitching %1").arg(open);
     });
-    QObject::connect(Bar(), &SubWinToolbar::SignalGridAction, [&](PreviewCell* window, int action) {
-        order
-            << QStringLiteral("action %1 working=%2").arg(action).arg(window->TestState(CELL_STATE_WORKING));
+    QObject::connect(Bar(), &SubWinToolbar::SingalCloseBefore, [&](ZODUD::VideoGrid* window) {
+        order << QStringLiteral("before working=%1")
+                     .arg(PreviewCell::Of(window)->TestState(CELL_STATE_WORKING));
+    });
+    QObject::connect(Bar(), &SubWinToolbar::SignalGridAction, [&](ZODUD::VideoGrid* window, int action) {
+        order << QStringLiteral("action %1 working=%2")
+                     .arg(action)
+                     .arg(PreviewCell::Of(window)->TestState(CELL_STATE_WORKING));
     });
     Bar()->DoAction(GRID_ACT_CLOSE, true);
     EXPECT_EQ(order, (QStringList{QStringLiteral("talk 0 6"), QStringLiteral("stitching 0"),

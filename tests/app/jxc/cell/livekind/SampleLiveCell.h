@@ -23,7 +23,7 @@ public:
     // The address to play (empty: an empty cell).
     void SetLiveUrl(const QString& url, int channelIndex);
     QString GetLiveUrl() const { return m_url; }
-    bool IsPlaying() const;
+    bool IsPlaying() const override;
     int MessageCount(int id) const { return m_messages.value(id); }
     long LastStatus() const { return m_lastStatus; }
     SampleLiveCtrl* Ctrl() const { return m_ctrl; }

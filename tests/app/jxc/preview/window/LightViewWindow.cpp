@@ -31,8 +31,9 @@ LightViewWindow::LightViewWindow(JXCServer* server, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_widget);
     connect(m_widget, &GroupPanelWidget::SignalDataDroped, this, &LightViewWindow::Open);
-    connect(m_widget, &GroupPanelWidget::SignalCloseWnd2, this,
-            [this](PreviewCell* cell) { m_widget->GetDisplayPanel()->CloseWindow(cell); });
+    connect(m_widget, &GroupPanelWidget::SignalCloseWnd2, this, [this](ZODUD::VideoGrid* cell) {
+        m_widget->GetDisplayPanel()->CloseWindow(PreviewCell::Of(cell));
+    });
     connect(m_widget, &GroupPanelWidget::SignalRestartWnd, m_widget, &GroupPanelWidget::RestartWindow);
     connect(m_widget, &PreviewWidgetInteli::signalSwitchStream, this, &LightViewWindow::SwitchStream);
     // the menu's close entries are the owner's to carry out
