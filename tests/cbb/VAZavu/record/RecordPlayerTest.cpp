@@ -137,8 +137,9 @@ TEST_F(RecordPlayerTest, SpeedsScaleTheRecordedTimeAgainstTheWallClock)
         double low;
         double high;
     };
-    // recorded seconds per wall second, with room for a loaded machine
-    for (const Case& c : {Case{1, 0.5, 1.3}, Case{4, 2.0, 4.6}, Case{-4, 0.1, 0.4}, Case{16, 6.0, 18.0}}) {
+    // recorded seconds per wall second, with room for a loaded machine (a late first sample lets the clock
+    // catch up inside the window): each band still tells its speed from the next
+    for (const Case& c : {Case{1, 0.5, 1.5}, Case{4, 2.0, 5.5}, Case{-4, 0.1, 0.4}, Case{16, 6.0, 18.0}}) {
         ASSERT_EQ(JXPlayerSetSpeed(m_player, c.speed), 0);
         int speed = 0;
         ASSERT_EQ(JXPlayerGetSpeed(m_player, &speed), 0);

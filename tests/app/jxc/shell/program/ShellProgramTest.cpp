@@ -227,7 +227,10 @@ TEST_F(ShellProgramTest, SwitchingTheUserKeepsTheClientRunningUntilItRestartsInt
     // the new client asks who logs in, though the account logs in by itself otherwise
     const int again = IndexOf(lines, QStringLiteral("login-dialog after-switch"), beats);
     EXPECT_GT(again, beats) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("exit code=-2"))) << lines.join('\n').toStdString();
+    // the new client's own end (the old one may write its end after it)
+    const QString newPid = lines[again].section(QLatin1Char(' '), 0, 0);
+    EXPECT_GE(IndexOf(lines, newPid + QStringLiteral(" exit code=-2"), again), 0)
+        << lines.join('\n').toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral(" started ")).size(), 2);
 }
 
