@@ -6,9 +6,6 @@
 
 #include <QDateTime>
 
-#include <chrono>
-#include <thread>
-
 VMSEmailSVC::VMSEmailSVC(int spacingMs) : m_spacingMs(spacingMs)
 {
     ThreadStart();
@@ -36,7 +33,7 @@ int VMSEmailSVC::OnWork()
     const bool writelog = event->GetWriteLog();
     event->Release();
     emit SignalEmail(text, notify, writelog);
-    std::this_thread::sleep_for(std::chrono::milliseconds(m_spacingMs));
+    Pause(m_spacingMs);
     return 0;
 }
 

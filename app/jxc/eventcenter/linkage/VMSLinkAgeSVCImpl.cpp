@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 // The worker is started by the concrete service at the end of its constructor: a worker started here
 // could call OnWork of a service not yet built.
@@ -111,7 +110,20 @@ int VMSLinkAgeSVCImpl::OnThreadRun()
         if (JXGetMessage(message, kMessageWaitMs) == kJXOk && message.Command == kStopCommand)
             break;
         OnWork();
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPassSleepMs));
+        Pause(kPassSleepMs);
     } while (IsRunning());
     return 0;
+}
+
+void VMSLinkAgeSVCImpl::OnThreadStop()
+{
+    // the running flag is already down: taking the lock orders this wake after a pause that began
+    std::lock_guard<std::mutex> lock(m_pauseMutex);
+    m_pauseEnd.notify_all();
+}
+
+bool VMSLinkAgeSVCImpl::Pause(int ms)
+{
+    std::unique_lock<std::mutex> lock(m_pauseMutex);
+    return !m_pauseEnd.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !IsRunning(); });
 }

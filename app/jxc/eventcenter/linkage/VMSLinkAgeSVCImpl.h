@@ -4,6 +4,7 @@
 
 #include "JXBase/CJXThread.h"
 
+#include <condition_variable>
 #include <list>
 #include <mutex>
 
@@ -41,9 +42,15 @@ public:
 
 protected:
     int OnThreadRun() override;
+    // A stop wakes a pause at once: closing never waits out the spacing between two passes or mails.
+    void OnThreadStop() override;
+    // Waits ms, or less when the worker is asked to stop; false when it is.
+    bool Pause(int ms);
     std::mutex& QueueMutex() { return m_queueMutex; }
 
 private:
     std::list<IVMSEvent*> m_queue;
     std::mutex m_queueMutex;
+    std::mutex m_pauseMutex;
+    std::condition_variable m_pauseEnd;
 };

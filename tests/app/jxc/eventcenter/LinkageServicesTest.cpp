@@ -280,7 +280,7 @@ TEST_F(LinkageTest, ManagerHandsEventsToTheServicesTheirRulesAskForAndFollowsThe
 
 // Closing the program stops the mail worker on the GUI thread: it waits out at most the worker's spacing
 // after a mail, whatever the event's stored rule record holds besides sound and e-mail.
-TEST_F(LinkageTest, ClosingWaitsForTheMailWorkerNoLongerThanItsSpacing)
+TEST_F(LinkageTest, ClosingDoesNotWaitOutTheMailWorkersSpacing)
 {
     QStringList sent;
     MailService::SetFactory([&sent](const MailAccount&) { return new FakeSender(&sent, 0); });
@@ -300,8 +300,8 @@ TEST_F(LinkageTest, ClosingWaitsForTheMailWorkerNoLongerThanItsSpacing)
     QElapsedTimer closing;
     closing.start();
     manager.Teardown();
-    // the spacing and one wait for a message, with room for a loaded machine
-    EXPECT_LT(closing.elapsed(), VMSEmailSVC::kMailSpacingMs + 2000);
+    // the stop wakes the worker out of its spacing: closing does not wait it out
+    EXPECT_LT(closing.elapsed(), VMSEmailSVC::kMailSpacingMs / 2);
     EXPECT_EQ(manager.ServiceCount(), 0);
     MailService::SetFactory(nullptr);
 }
