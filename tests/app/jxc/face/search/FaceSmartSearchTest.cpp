@@ -367,7 +367,9 @@ TEST_F(FaceSmartSearchTest, ClosingTheExportEarlyWaitsForNoDeviceCall)
     QTest::mouseClick(Form()->btnExportAll, Qt::LeftButton);
     closer.stop();
     EXPECT_FALSE(m_page->GetProgressDialog()->isVisible());
-    EXPECT_GE(s_devsim->WaitingSearches(), 1) << "the page is back while the device still holds the search";
+    // the page is back while the export's run still waits for the device
+    EXPECT_GE(exportThread::Running(), 1);
+    EXPECT_GE(s_devsim->WaitingSearches(), 1);
 
     // the results and the page go before the export's run ends; the run ends later on its own
     m_page.reset();
