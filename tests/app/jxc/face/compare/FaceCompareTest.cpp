@@ -63,6 +63,21 @@ protected:
         ZODUD::MessageBox::SetAnswerer(nullptr);
         FaceDbFixture::TearDown();
     }
+    // Shows the page, and its tree once it lists the channel; null when it never does.
+    QTreeView* ShowPage(FaceMonitoringTask& page, const QString& channel)
+    {
+        page.resize(1300, 800);
+        page.show();
+        page.DeviceTree()->LoadDevices();
+        auto* tree = page.DeviceTree()->findChild<QTreeView*>();
+        return tree && WaitFor([&] { return Find(tree->model(), channel).isValid(); }) ? tree : nullptr;
+    }
+    // Loads the channel by a double click and waits for its rows.
+    bool LoadByMouse(FaceMonitoringTask& page, QTreeView* tree, const QString& channel, int rows)
+    {
+        WidgetClicks::ClickRow(tree, Find(tree->model(), channel), true);
+        return WaitFor([&] { return !page.IsLoading() && page.Model()->GetRowCount() == rows; });
+    }
 };
 
 TEST_F(FaceCompareTest, TasksOfAChannelKeepWhatTheDialogCannotShow)
@@ -257,13 +272,9 @@ TEST_F(FaceCompareTest, AFailedSwitchShowsTheDevicesStateAndAFailedLoadLeavesNot
     task.name = "Night";
     OnDevice(0, [&](JXCGIHANDLE handle) { return JXCGIAddFaceTask(handle, 1, task); });
     FaceMonitoringTask page;
-    page.resize(1300, 800);
-    page.show();
-    page.DeviceTree()->LoadDevices();
-    auto* tree = page.DeviceTree()->findChild<QTreeView*>();
-    ASSERT_TRUE(WaitFor([&] { return Find(tree->model(), QStringLiteral("Door 1")).isValid(); }));
-    WidgetClicks::ClickRow(tree, Find(tree->model(), QStringLiteral("Door 1")), true);
-    ASSERT_TRUE(WaitFor([&] { return !page.IsLoading() && page.Model()->GetRowCount() == 1; }));
+    QTreeView* tree = ShowPage(page, QStringLiteral("Door 1"));
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(LoadByMouse(page, tree, QStringLiteral("Door 1"), 1));
 
     // the task goes behind the page's back: switching it on fails, and the switch shows it off again
     OnDevice(0, [&](JXCGIHANDLE handle) { return JXCGIDeleteFaceTask(handle, 1, {task.id}); });
@@ -297,14 +308,10 @@ TEST_F(FaceCompareTest, AnAddWithTheDeviceRowCurrentKeepsTheChannelShown)
     task.name = "Night";
     OnDevice(0, [&](JXCGIHANDLE handle) { return JXCGIAddFaceTask(handle, 1, task); });
     FaceMonitoringTask page;
-    page.resize(1300, 800);
-    page.show();
-    page.DeviceTree()->LoadDevices();
-    auto* tree = page.DeviceTree()->findChild<QTreeView*>();
-    ASSERT_TRUE(WaitFor([&] { return Find(tree->model(), QStringLiteral("Door 1")).isValid(); }));
+    QTreeView* tree = ShowPage(page, QStringLiteral("Door 1"));
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(LoadByMouse(page, tree, QStringLiteral("Door 1"), 1));
     const QModelIndex door1 = Find(tree->model(), QStringLiteral("Door 1"));
-    WidgetClicks::ClickRow(tree, door1, true);
-    ASSERT_TRUE(WaitFor([&] { return !page.IsLoading() && page.Model()->GetRowCount() == 1; }));
 
     // one click on the device row makes it current but loads nothing
     WidgetClicks::ClickRow(tree, door1.parent());
