@@ -95,20 +95,21 @@ FaceSmartSearch::FaceSmartSearch(int id, QWidget* parent)
     : ZODUD::PageBase(id, parent), JXCDispatcher(QStringLiteral("PageFaceSearch"), {1, 3, 5}, Main),
       m_ui(new Ui::faceSmartSearch), m_session(std::make_unique<VMSFaceSearch>()),
       m_playTimer(new QTimer(this)), m_searchTimer(new QTimer(this)), m_viewGroup(new QButtonGroup(this)),
-      m_progress(new progressWidget(this)), m_export(std::make_unique<exportThread>()), m_videoPanel(nullptr)
+      m_progress(new progressWidget(this)), m_videoPanel(nullptr)
 {
     setObjectName(QStringLiteral("FaceSmartSearch"));
     m_ui->setupUi(this);
     SetLabelText(Tr("K3549_FaceSearch"));
     SetTabIcon(kTabIconX, kTabIconSize);
     m_results = m_session->GetResults();
+    NewExport();
     InitForm();
 }
 
 FaceSmartSearch::~FaceSmartSearch()
 {
-    // a running export reads the results: it ends first
-    m_export->Stop();
+    // a running export works on its own copies: it ends on its own, without holding the page's end
+    exportThread::Release(std::move(m_export));
     StopPlayer();
     if (m_playTask)
         JXPlayerTaskDelete(m_playTask);
@@ -232,6 +233,7 @@ void FaceSmartSearch::InitForm()
     videoLayout->setContentsMargins(0, 0, 0, 0);
     videoLayout->addWidget(m_videoPanel);
     m_videoPanel->SetGridLayout(1, 1, -1, -1);
+    m_videoPanel->SetHideAllThings();
     ui->btnPause->hide();
     ui->btnPlay->setEnabled(false);
     ui->btnStop->setEnabled(false);
@@ -260,8 +262,6 @@ void FaceSmartSearch::InitForm()
             &FaceSmartSearch::OnComboBoxSrcChanged);
     connect(m_viewGroup, qOverload<int>(&QButtonGroup::buttonClicked), this,
             &FaceSmartSearch::GroupBtnClicked);
-    connect(m_export.get(), &exportThread::progress, this, &FaceSmartSearch::ExportProgress,
-            Qt::QueuedConnection);
     connect(ui->listWidget, &QListWidget::itemClicked, this, &FaceSmartSearch::on_clickedListWidgetItem);
     connect(ui->listWidget, &QListWidget::itemDoubleClicked, this,
             &FaceSmartSearch::on_doubleClickedListWidgetItem);
@@ -435,7 +435,7 @@ void FaceSmartSearch::OnAddSample()
         }
         QList<FaceSample*> chosen;
         FaceSampleSelectDlg dialog;
-        dialog.SetCgiUrl(DevicesStatusServices::CgiUrl(device.get()));
+        dialog.SetCgiUrl(CJXString(DevicesStatusServices::CgiUrl(device.get())));
         dialog.SetSampleList(&chosen);
         dialog.Initialise();
         if (dialog.exec(ZODUD::ShowModalApp) == 1) {

@@ -135,6 +135,8 @@ private:
     void OnPause();
     void OnStop();
     void StopPlayer();
+    // A fresh exporter whose progress the page shows.
+    void NewExport();
     void OnExportAll();
     void OnExportSelect();
     FaceSearchResult* FirstSelectedShown() const;

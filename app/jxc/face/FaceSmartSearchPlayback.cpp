@@ -299,8 +299,16 @@ void FaceSmartSearch::ExportResults(const QList<FaceSearchResult*>& records)
     m_progress->setType(0);
     m_progress->setTitle(Tr("K3723_Export"));
     m_progress->exec(ZODUD::ShowModalApp);
-    // closed at any time: the export ends with it
-    m_export->Stop();
+    // closed at any time: the export ends with it, and the page does not wait for a device call on its way
+    exportThread::Release(std::move(m_export));
+    NewExport();
+}
+
+void FaceSmartSearch::NewExport()
+{
+    m_export = std::make_unique<exportThread>();
+    connect(m_export.get(), &exportThread::progress, this, &FaceSmartSearch::ExportProgress,
+            Qt::QueuedConnection);
 }
 
 void FaceSmartSearch::ExportProgress(bool end, int success, int fail)

@@ -21,7 +21,6 @@ constexpr int kTileHeight = 200;
 constexpr int kTilePictureHeight = 160;
 constexpr int kCompareWidth = 110;
 constexpr int kCompareHeight = 130;
-constexpr int kRecordRole = Qt::UserRole;
 
 QString Tr(const char* key)
 {
@@ -99,8 +98,7 @@ void FaceSmartSearch::UpdatePaging()
 
 FaceSearchResult* FaceSmartSearch::RowRecord(int row) const
 {
-    const QTableWidgetItem* cell = m_ui->listResult->item(row, 0);
-    return cell ? reinterpret_cast<FaceSearchResult*>(cell->data(kRecordRole).value<qulonglong>()) : nullptr;
+    return static_cast<FaceSearchResult*>(m_ui->listResult->GetItemPointer(row));
 }
 
 void FaceSmartSearch::Select(FaceSearchResult* record, bool selected)
@@ -133,9 +131,9 @@ void FaceSmartSearch::ShowTablePage()
         number->setFlags(number->flags() | Qt::ItemIsUserCheckable);
         const bool selected = m_selection.contains(record);
         number->setCheckState(selected ? Qt::Checked : Qt::Unchecked);
-        number->setData(kRecordRole, QVariant::fromValue<qulonglong>(reinterpret_cast<quintptr>(record)));
         all = all && selected;
         table->setItem(r, 0, number);
+        table->SetItemData(r, record);
         table->setItem(r, 1, Cell(m_session->GetDeviceName()));
         table->setItem(r, 2,
                        Cell(QStringLiteral("%1%2")

@@ -23,6 +23,7 @@ FaceTabWidget::FaceTabWidget(int id, QWidget* parent)
 {
     m_ui->setupUi(this);
     SetLabelText(Tr("K8033_FaceSmart"));
+    setWindowTitle(Tr("K8033_FaceSmart"));
     const QIcon icon = PageFaceSmart::TabIcon();
     SetIcon(BtnNormal, icon);
     SetIcon(BtnChecked, icon);

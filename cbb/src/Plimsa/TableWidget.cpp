@@ -23,6 +23,11 @@ void TableWidget::createColumn(const QString& text, int width)
 
 void TableWidget::SetItemData(int row, IVMSData* record)
 {
+    SetItemData(row, static_cast<const void*>(record));
+}
+
+void TableWidget::SetItemData(int row, const void* record)
+{
     if (row < 0 || row >= rowCount() || columnCount() == 0)
         return;
     QTableWidgetItem* cell = item(row, 0);
@@ -40,8 +45,13 @@ void TableWidget::SetItemData(int row, IVMSData* record)
 
 IVMSData* TableWidget::GetItemData(int row) const
 {
+    return static_cast<IVMSData*>(GetItemPointer(row));
+}
+
+void* TableWidget::GetItemPointer(int row) const
+{
     const QTableWidgetItem* cell = item(row, 0);
-    return cell ? reinterpret_cast<IVMSData*>(cell->data(Qt::UserRole).value<qint64>()) : nullptr;
+    return cell ? reinterpret_cast<void*>(cell->data(Qt::UserRole).value<qint64>()) : nullptr;
 }
 
 void TableWidget::SetHeadCtrlCheck(int state)

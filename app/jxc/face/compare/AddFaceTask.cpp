@@ -19,7 +19,9 @@
 
 namespace {
 constexpr int kIdRole = Qt::UserRole + 1;
-}
+// the form's own size as designed; the dialog around it is larger
+constexpr QSize kFormSize(433, 452);
+} // namespace
 
 AddFaceTask::AddFaceTask(int mode, QWidget* parent) : ZODUD::FrameLessDialog(parent)
 {
@@ -27,6 +29,7 @@ AddFaceTask::AddFaceTask(int mode, QWidget* parent) : ZODUD::FrameLessDialog(par
     auto* main = new QWidget(GetMainWidget());
     main->setObjectName(QStringLiteral("AddFaceTaskClass"));
     main->setWindowTitle(QStringLiteral("AddFaceTask"));
+    main->resize(kFormSize);
     auto* frame = new QVBoxLayout(GetMainWidget());
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(main);

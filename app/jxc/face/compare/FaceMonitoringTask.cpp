@@ -20,6 +20,7 @@
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
+#include "Plimsa/BusyLoading.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/TableHeaderView.h"
 
@@ -40,12 +41,14 @@ constexpr int kCategoryGroups = 3;
 constexpr int kStatusOnline = 2;
 constexpr int kPageSizes = 14;
 constexpr int kPageEditWidth = 50;
+// the page's size before a layout places it
+constexpr QSize kFormSize(1347, 1071);
 
 } // namespace
 
 struct FaceMonitoringTask::Load
 {
-    int serial = 0;
+    LoadKind kind = kReload;
     int channel = -1;
     RefPtr<IVMSDataDEV> device;
     QString url;
@@ -60,6 +63,7 @@ FaceMonitoringTask::FaceMonitoringTask(QWidget* parent)
 {
     setObjectName(QStringLiteral("FaceMonitoringTaskClass"));
     setWindowTitle(QStringLiteral("FaceMonitoringTask"));
+    resize(kFormSize);
     auto* page = new QHBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     auto* wallpaper = new QWidget(this);
@@ -115,8 +119,6 @@ FaceMonitoringTask::FaceMonitoringTask(QWidget* parent)
 
     connect(m_deviceTree, &DeviceChanWidget::sigDoubleClicked, this,
             &FaceMonitoringTask::on_treeViewDoubleClicked);
-    connect(m_deviceTree->TreeView(), &QAbstractItemView::clicked, this,
-            &FaceMonitoringTask::OnChannelClicked);
     connect(m_showOrHide, &QToolButton::clicked, this, &FaceMonitoringTask::on_btnShowOrHide);
     connect(m_add, &QPushButton::clicked, this, &FaceMonitoringTask::on_btnAdd_clicked);
     connect(m_delete, &QPushButton::clicked, this, &FaceMonitoringTask::on_btnDelete_clicked);
@@ -212,22 +214,8 @@ void FaceMonitoringTask::on_treeViewDoubleClicked(const QModelIndex& index)
 {
     m_model->Clear();
     m_lists.clear();
-    LoadTasks(index);
-}
-
-void FaceMonitoringTask::OnChannelClicked(const QModelIndex& index)
-{
-    // one click opens a channel's tasks; on the channel shown it keeps the table as it is
-    IVMSDataDevNode* node = IndexToDevNode(index);
-    IVMSDataDevNode* parentNode = node ? node->GetParent() : nullptr;
-    const IVMSData* record = node ? node->GetData() : nullptr;
-    const IVMSData* device = parentNode ? parentNode->GetData() : nullptr;
-    if (!record || record->GetObjectID() != VMS_OBJ_CHN || !device)
-        return;
-    if (m_device && m_device->GetID() == device->GetID() &&
-        static_cast<const IVMSDataCHN*>(record)->GetChnIndex() == m_channel)
-        return;
-    on_treeViewDoubleClicked(index);
+    if (LoadTasks(index, kTableEmptied) != 0)
+        Forget();
 }
 
 void FaceMonitoringTask::Forget()
@@ -242,26 +230,22 @@ void FaceMonitoringTask::Forget()
     UpdateButtons();
 }
 
-int FaceMonitoringTask::LoadTasks(const QModelIndex& index)
+int FaceMonitoringTask::LoadTasks(const QModelIndex& index, LoadKind kind)
 {
-    auto load = std::make_shared<Load>();
-    load->serial = ++m_loadSerial;
     IVMSDataDevNode* node = IndexToDevNode(index);
     IVMSData* record = node ? node->GetData() : nullptr;
     IVMSDataDevNode* parentNode = node ? node->GetParent() : nullptr;
     auto* device = parentNode ? dynamic_cast<IVMSDataDEV*>(parentNode->GetData()) : nullptr;
     if (!node || node->GetStatus() != kStatusOnline || !record || record->GetObjectID() != VMS_OBJ_CHN ||
-        !device || !FaceRights::MayManage(device->GetID())) {
-        Forget();
-        emit sigLoaded();
+        !device || !FaceRights::MayManage(device->GetID()))
         return -1;
-    }
+    auto load = std::make_shared<Load>();
+    load->kind = kind;
     load->channel = static_cast<IVMSDataCHN*>(record)->GetChnIndex();
     load->device = RefPtr<IVMSDataDEV>::Share(device);
     load->url = DevicesStatusServices::CgiUrl(device);
     load->name = device->GetName();
-    ++m_pending;
-    FaceBusy::Run(
+    ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
         this, this,
         [load] {
             return FaceBusy::WithSession(load->url, [&load](JXCGIHANDLE handle) {
@@ -274,14 +258,12 @@ int FaceMonitoringTask::LoadTasks(const QModelIndex& index)
                 return JXCGIGetFaceTask(handle, load->channel, load->tasks) == 0 ? 0 : -1;
             });
         },
-        [this, load](int result) {
-            --m_pending;
-            if (load->serial == m_loadSerial) {
-                m_pendingLoad = load;
-                LoadTasksReturn(result);
-            }
-            emit sigLoaded();
-        });
+        "LoadTasks");
+    if (!busy)
+        return -1;
+    m_pendingLoad = load;
+    ++m_pending;
+    connect(busy, &ZODUD::BusyLoading::returned, this, &FaceMonitoringTask::LoadTasksReturn);
     return 0;
 }
 
@@ -291,8 +273,12 @@ void FaceMonitoringTask::LoadTasksReturn(int result)
     m_pendingLoad.reset();
     if (!load)
         return;
+    --m_pending;
     if (result != 0) {
-        Forget();
+        // a reload over the shown rows changes nothing; a table emptied for this load shows no channel
+        if (load->kind == kTableEmptied)
+            Forget();
+        emit sigLoaded();
         return;
     }
     m_channel = load->channel;
@@ -310,6 +296,7 @@ void FaceMonitoringTask::LoadTasksReturn(int result)
     m_model->SetupModelData(rows.get());
     m_add->setEnabled(true);
     UpdateButtons();
+    emit sigLoaded();
 }
 
 void FaceMonitoringTask::on_btnAdd_clicked()

@@ -57,8 +57,6 @@ public slots:
     void on_btnAdd_clicked();
     void on_btnDelete_clicked();
     void on_btnCopyTo_clicked();
-    // One click on a channel loads its tasks, as a double click does.
-    void OnChannelClicked(const QModelIndex& index);
 
 signals:
     // A load or a device call has been answered.
@@ -66,11 +64,14 @@ signals:
 
 private:
     struct Load;
+    // A double click empties the table before its load; the reload after an add keeps the rows shown.
+    enum LoadKind { kReload, kTableEmptied };
 
     // Starts reading the channel's tasks on the busy runner: 0, or -1 when the index is not an online
-    // video channel of a device the operator may manage.
-    int LoadTasks(const QModelIndex& index);
-    // The runner's answer: shows the load that was read (the pending one), or forgets the channel.
+    // video channel of a device the operator may manage (or the page is busy).
+    int LoadTasks(const QModelIndex& index, LoadKind kind = kReload);
+    // The runner's answer: shows the pending load that was read. A failure changes nothing, but a table
+    // emptied for the load forgets the channel it no longer shows.
     void LoadTasksReturn(int result);
     void Forget();
     void ModifyTask(int row);
@@ -98,5 +99,4 @@ private:
     QMap<int32_t, QString> m_lists;
     std::shared_ptr<Load> m_pendingLoad;
     int m_pending = 0;
-    int m_loadSerial = 0;
 };

@@ -24,9 +24,7 @@ public:
     void SetFaceListNames(const QMap<int32_t, QString>& names);
     QString GetFaceListText() const { return m_names; }
 
-    void Clear() override {}
-    bool Copy(const IVMSData*, int = 1) override { return false; }
-    bool Equals(const IVMSData*) const override { return false; }
+    // never stored: it has no JSON form
     bool Exchange(QJsonObject&, bool) override { return false; }
 
 protected:

@@ -14,6 +14,9 @@
 #include <QVBoxLayout>
 
 namespace {
+// the form's own size as designed; the dialog around it is sized apart
+constexpr QSize kFormSize(600, 400);
+
 JXCServer* Server(void*)
 {
     return DevicesStatusServices::Server();
@@ -25,6 +28,7 @@ TaskCopyTo::TaskCopyTo(QWidget* parent) : ZODUD::FrameLessDialog(parent)
     setObjectName(QStringLiteral("TaskCopyTo"));
     auto* form = new QWidget(GetMainWidget());
     form->setObjectName(QStringLiteral("TaskCopyToClass"));
+    form->resize(kFormSize);
     auto* frame = new QVBoxLayout(GetMainWidget());
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(form);

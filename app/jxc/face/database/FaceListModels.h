@@ -31,9 +31,7 @@ public:
     QString GetCity() const;
     QString GetIdNumber() const;
 
-    void Clear() override {}
-    bool Copy(const IVMSData*, int = 1) override { return false; }
-    bool Equals(const IVMSData*) const override { return false; }
+    // never stored: it has no JSON form
     bool Exchange(QJsonObject&, bool) override { return false; }
 
 protected:

@@ -29,7 +29,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -55,7 +54,7 @@ constexpr int kCategoryDevices = 1;
 constexpr int kAbilityFaceLists = 27;
 constexpr int kTypeRecordServer = 50;
 constexpr int kTypeEventServer = 51;
-constexpr int kCellPadding = 24; // the cell's margins and the header's sort mark
+constexpr int kColumnWidth = 120;
 constexpr int kPagingLabelWidth = 100;
 constexpr int kPageButton = 20;
 constexpr int kPageIcon = 12;
@@ -132,18 +131,8 @@ FaceListWidget::FaceListWidget(QWidget* parent)
     m_table->setAlternatingRowColors(true);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setColumnWidth(0, 50);
-    // every title whole, and the modelling state as wide as the widest of its texts
-    const QFontMetrics titles(m_header->font());
-    for (int column = 1; column <= 9; ++column) {
-        const QString title = m_tableModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        m_table->setColumnWidth(column, std::max(120, titles.horizontalAdvance(title) + kCellPadding));
-    }
-    const QFontMetrics cells(m_table->font());
-    int widest = 0;
-    for (const char* key : {"K6965_Unmodeled", "K6964_ModelingSuccess", "K6966_ModelingFail"})
-        widest = std::max(widest, cells.horizontalAdvance(FaceTr(key)));
-    m_table->setColumnWidth(FaceListModel::kState,
-                            std::max(m_table->columnWidth(FaceListModel::kState), widest + kCellPadding));
+    for (int column = 1; column <= 9; ++column)
+        m_table->setColumnWidth(column, kColumnWidth);
 
     m_thumbs->hide();
     m_thumbs->setIconSize(QSize(135, 260));
@@ -639,8 +628,6 @@ void FaceListWidget::StartSearchPics(const Conditions& conditions)
     m_manager->Clear();
     m_tableModel->Clear(true);
     SetSelectionButtons();
-    if (m_treeModel->GetCurrentFaceList() < 0)
-        return;
     auto result = std::make_shared<SearchResult>();
     result->serial = m_loadSerial;
     result->query = ++m_querySerial;

@@ -26,11 +26,17 @@
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
+namespace {
+// the form's own size as designed; the dialog around it is larger
+constexpr QSize kFormSize(562, 330);
+} // namespace
+
 ImportFaceWidget::ImportFaceWidget(const QString& cgiUrl, int32_t faceListId, QWidget* parent)
     : ZODUD::FrameLessDialog(parent), m_cgiUrl(cgiUrl), m_faceListId(faceListId)
 {
     setObjectName(QStringLiteral("ImportFaceWidget"));
     QWidget* main = GetMainWidget();
+    main->resize(kFormSize);
     auto* layout = new QVBoxLayout(main);
     auto* note = new QLabel(FaceTr("K10136_PhotoSizeNote"), main);
     note->setObjectName(QStringLiteral("label_Note"));

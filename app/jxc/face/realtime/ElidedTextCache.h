@@ -1,7 +1,5 @@
 #pragma once
 
-#include "face/realtime/FacePanelRules.h"
-
 #include <QFont>
 #include <QHash>
 #include <QString>
@@ -16,13 +14,8 @@ class ElidedTextCache
 public:
     // The text as it fits width pixels of the label's font, cut at the right with an ellipsis.
     QString Elided(const QLabel* label, const QString& text, int width);
-    // FacePanelRules::FitText, kept likewise.
-    FacePanelRules::FittedText Fitted(const QFont& font, const QString& text, int width);
     // Shows text cut at its end to width, the whole text in the tool tip.
     void ShowElided(QLabel* label, const QString& text, int width, int toolTipMs);
-    // Shows text whole in the label's width, from base down to a smaller size (see FacePanelRules::FitText);
-    // the whole text stays in the tool tip.
-    void ShowFitted(QLabel* label, const QFont& base, const QString& text, int toolTipMs);
 
     // The cache the face tiles share.
     static ElidedTextCache& Shared();
@@ -32,7 +25,6 @@ private:
     QString FontKey(const QFont& font);
 
     QHash<QString, QString> m_cut;
-    QHash<QString, FacePanelRules::FittedText> m_fitted;
     QFont m_font;
     QString m_fontKey;
 };

@@ -19,7 +19,6 @@ namespace {
 constexpr int kIconSize = 20;
 constexpr int kSimilaritySize = 40;
 constexpr int kElideMargin = 23;
-constexpr int kTextGap = 4;
 constexpr int kToolTipMs = 10000;
 const char kPlaceholder[] = "image:url(:res/default/image/smart/face.jpg);";
 
@@ -83,17 +82,12 @@ FaceCompareView::FaceCompareView(QWidget* parent, unsigned halfWidth, int fullWi
     m_library->setGeometry(b - a + 1, 1, a - 2, c - 2);
     m_similarity->setGeometry(a - kSimilaritySize / 2, c / 2 - kSimilaritySize / 2, kSimilaritySize,
                               kSimilaritySize);
-    // where and when on the first line: the channel takes what the time leaves of the tile's width, so that
-    // a channel's and its device's names are read whole; who and which list on the second
-    const int timeWidth = m_time->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + kTextGap;
-    const int timeX = b - timeWidth - 1;
-    const int textX = kIconSize + 1;
     m_cameraIcon->setGeometry(1, c + 1, kIconSize, kIconSize);
-    m_channel->setGeometry(textX, c + 1, timeX - kIconSize - kTextGap - textX, kIconSize);
-    m_timeIcon->setGeometry(timeX - kIconSize, c + 1, kIconSize, kIconSize);
-    m_time->setGeometry(timeX, c + 1, timeWidth, kIconSize);
-    m_faceIcon->setGeometry(1, c + 21, kIconSize, kIconSize);
-    m_person->setGeometry(textX, c + 21, a - 20, kIconSize);
+    m_channel->setGeometry(21, c + 1, a - 20, kIconSize);
+    m_timeIcon->setGeometry(1, c + 21, kIconSize, kIconSize);
+    m_time->setGeometry(21, c + 21, a - 20, kIconSize);
+    m_faceIcon->setGeometry(a + 1, c + 1, kIconSize, kIconSize);
+    m_person->setGeometry(a + 21, c + 1, a - 20, kIconSize);
     m_faceListIcon->setGeometry(a + 1, c + 21, kIconSize, kIconSize);
     m_libraryName->setGeometry(a + 21, c + 21, a - 20, kIconSize);
     m_similarity->raise();
@@ -163,9 +157,8 @@ bool FaceCompareView::event(QEvent* event)
     m_similarity->setText(pending.similarity);
     SetElidedText(m_libraryName, pending.libraryName);
     SetElidedText(m_person, pending.person);
-    // the channel and time say where and when: shown whole, where a name may be cut
-    SetFittedText(m_channel, pending.channel);
-    SetFittedText(m_time, pending.time);
+    SetElidedText(m_channel, pending.channel);
+    SetElidedText(m_time, pending.time);
     m_similarity->show();
     return true;
 }
@@ -175,11 +168,6 @@ void FaceCompareView::SetElidedText(QLabel* label, const QString& text)
     if (!label)
         return;
     ElidedTextCache::Shared().ShowElided(label, text, m_captured->width() - kElideMargin, kToolTipMs);
-}
-
-void FaceCompareView::SetFittedText(QLabel* label, const QString& text)
-{
-    ElidedTextCache::Shared().ShowFitted(label, font(), text, kToolTipMs);
 }
 
 void FaceCompareView::paintEvent(QPaintEvent*)

@@ -12,9 +12,10 @@
 class QLabel;
 
 // One comparison tile: the captured face on the left, the database's picture of the person on the right,
-// the similarity over the seam, and under them the channel and time on one line (both whole), the person's
-// and the database's names on the next. A comparison is prepared on the comparison thread (SetCompareInfo: pictures decoded and scaled,
-// texts formatted) and applied on the GUI thread by an event the tile posts to itself.
+// the similarity over the seam; under the captured face the channel and time, under the database's the
+// person's and the database's names. A comparison is prepared on the comparison thread (SetCompareInfo:
+// pictures decoded and scaled, texts formatted) and applied on the GUI thread by an event the tile posts to
+// itself.
 class FaceCompareView : public QWidget, public IFaceCompareView
 {
     Q_OBJECT
@@ -54,8 +55,6 @@ private:
         QString channel;
     };
     void SetElidedText(QLabel* label, const QString& text);
-    // Whole, in a smaller font when the label's is too wide for it (see FacePanelRules::FitText).
-    void SetFittedText(QLabel* label, const QString& text);
 
     QLabel* m_captured;
     QLabel* m_library;

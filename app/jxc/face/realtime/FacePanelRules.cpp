@@ -2,8 +2,6 @@
 
 #include "VAZavu/IJXSmartFrame.h"
 
-#include <QFontInfo>
-#include <QFontMetrics>
 #include <QStringList>
 
 namespace FacePanelRules {
@@ -149,22 +147,6 @@ QVector<TileSlot> CompareLayout(int tiles, unsigned panelWidth, int height)
     for (int k = 0; k < rows && k < tiles; ++k)
         places[k] = {TileSlot::Place, QRect(0, offsets[k], static_cast<int>(panelWidth), itemHeight)};
     return places;
-}
-
-FittedText FitText(const QFont& font, const QString& text, int width)
-{
-    const int given = QFontInfo(font).pixelSize();
-    const int smallest = qMin(given, kMinTextPixels);
-    QFont sized = font;
-    for (int pixels = given; pixels >= smallest; --pixels) {
-        sized.setPixelSize(pixels);
-        const QFontMetrics metrics(sized);
-        if (metrics.horizontalAdvance(text) <= width)
-            return {pixels, text};
-        if (pixels == smallest)
-            return {pixels, metrics.elidedText(text, Qt::ElideMiddle, qMax(0, width))};
-    }
-    return {given, text};
 }
 
 QString SimilarityText(uint32_t tenths)

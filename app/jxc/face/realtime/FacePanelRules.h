@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFont>
 #include <QRect>
 #include <QString>
 #include <QVector>
@@ -61,17 +60,6 @@ QVector<TileSlot> ResultLayout(int mode, int tiles, const TileGeometry& geometry
                                int width, int height);
 // A comparison column's tiles in its current height (the column keeps a pixel above and below).
 QVector<TileSlot> CompareLayout(int tiles, unsigned panelWidth, int height);
-
-// A tile's one-line text in width pixels: in the given font when it fits, else in the largest smaller size
-// down to kMinTextPixels that takes it whole; only when even that is too narrow, cut in the middle at that
-// size, so that both ends (a channel's name and its device's) stay.
-constexpr int kMinTextPixels = 10;
-struct FittedText
-{
-    int pixelSize = 0;
-    QString text;
-};
-FittedText FitText(const QFont& font, const QString& text, int width);
 
 // "87.5%" from tenths of a percent.
 QString SimilarityText(uint32_t tenths);

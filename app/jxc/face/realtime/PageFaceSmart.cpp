@@ -5,7 +5,6 @@
 #include "face/realtime/FaceSnapPanel.h"
 #include "face/realtime/SmartPanel.h"
 
-#include "smart/frames/SmartChannelTable.h"
 #include "smart/frames/SmartFrameHandler.h"
 #include "smart/preview/SmartPreviewWidget.h"
 #include "smart/records/IFaceCompareInfo.h"
@@ -196,11 +195,7 @@ void PageFaceSmart::OnSmartFrame(IJXSmartFrame* frame, const QString& smartAddre
     if (!captured || !stored || !info)
         return;
     auto* record = new IFaceCompareInfo(captured, stored, info);
-    // the channel as the operator knows it; its stream address when the page has not met it
-    SmartChannelInfo channel;
-    record->SetChannelKey(GetChannelTable().Find(smartAddress, &channel) && !channel.label.isEmpty()
-                              ? channel.label
-                              : smartAddress);
+    record->SetChannelKey(smartAddress);
     std::lock_guard<std::mutex> lock(m_compareLock);
     if (m_compare && m_compareEnabled.load() == 1) {
         m_compare->AddCompare(record);

@@ -212,11 +212,10 @@ void SmartView::BuildLayout()
         m_overlay->show();
         m_cameraIcon->setGeometry(1, p + 1, kIconSize, kIconSize);
         m_cameraIcon->show();
-        // beside the icon and inside the tile: a label past the tile's edge would be cut unseen
-        m_channel->setGeometry(21, p + 1, w - 22, kTextHeight);
+        m_channel->setGeometry(21, p + 1, w - 2, kTextHeight);
         m_timeIcon->setGeometry(1, p + 21, kIconSize, kIconSize);
         m_timeIcon->show();
-        m_time->setGeometry(21, p + 21, w - 22, kTextHeight);
+        m_time->setGeometry(21, p + 21, w - 2, kTextHeight);
         m_picture->setStyleSheet(QStringLiteral("border-image:url(:res/default/image/smart/face.jpg);"));
         break;
     }
@@ -424,15 +423,14 @@ bool SmartView::event(QEvent* event)
         m_vehicle = std::move(pending.vehicle);
     if (pending.plate)
         m_plateRecord = std::move(pending.plate);
-    ElidedTextCache::Shared().ShowFitted(m_time, font(), pending.time, kToolTipMs);
+    m_time->setText(pending.time);
     if (pending.hasPicture) {
         // the placeholder's sheet goes once: clearing it again would polish the label anew each time
         if (!m_picture->styleSheet().isEmpty())
             m_picture->setStyleSheet(QString());
         m_picture->setPixmap(QPixmap::fromImage(pending.picture));
     }
-    // where the picture was taken is shown whole, where another text may be cut
-    ElidedTextCache::Shared().ShowFitted(m_channel, font(), pending.channel, kToolTipMs);
+    SetElidedText(m_channel, pending.channel);
     if (kind == FacePanelRules::kPlateKind && m_plateRecord && m_plate) {
         m_plate->setText(m_plateRecord->plate);
         SetElidedText(m_title, m_plateRecord->listNames);

@@ -102,7 +102,7 @@ void FaceSampleSelectDlg::Initialise()
     m_ui->btnNext->setEnabled(false);
 
     JXFACESEARCH handle = nullptr;
-    if (JXFaceSearchCreate(&handle, m_cgiUrl.toUtf8().constData()) != 0)
+    if (JXFaceSearchCreate(&handle, m_cgiUrl.GetBuffer()) != 0)
         return;
     m_handle.reset(handle, [](JXFACESEARCH h) { JXFaceSearchDelete(h); });
     // the device answers on a worker: the dialog is covered meanwhile

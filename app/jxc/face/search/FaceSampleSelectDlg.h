@@ -2,6 +2,7 @@
 
 #include "face/search/FaceSample.h"
 
+#include "JXBase/CJXString.h"
 #include "JXNetSDK/JXFaceSearch.h"
 #include "Plimsa/FrameLessDialog.h"
 
@@ -37,7 +38,7 @@ public:
     explicit FaceSampleSelectDlg(QWidget* parent = nullptr);
     ~FaceSampleSelectDlg() override;
 
-    void SetCgiUrl(const QString& url) { m_cgiUrl = url; }
+    void SetCgiUrl(const CJXString& url) { m_cgiUrl = url; }
     void SetSampleList(QList<FaceSample*>* samples) { m_samples = samples; }
     void Initialise();
 
@@ -73,7 +74,7 @@ private:
     void ListDatabases(const Fetched& fetched);
 
     Ui::facesampleselectdlg* m_ui;
-    QString m_cgiUrl;
+    CJXString m_cgiUrl;
     QList<FaceSample*>* m_samples = nullptr;
     // shared with the worker of a running task, which may outlive the dialog
     std::shared_ptr<JXFaceSearchHandle> m_handle;

@@ -22,13 +22,18 @@ constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kLogWarning = 2;
 constexpr int kLogInfo = 3;
 
+std::atomic<int> g_running{0};
+
 CJXTime ToJXTime(const FaceSearchTime& time)
 {
     return CJXTime(time.year, time.month, time.day, time.hour, time.minute, time.second);
 }
 } // namespace
 
-exportThread::exportThread() : CJXThread(nullptr, 0, 30) {}
+exportThread::exportThread() : CJXThread(nullptr, 0, 30)
+{
+    connect(this, &exportThread::ended, this, &exportThread::OnEnded, Qt::QueuedConnection);
+}
 
 exportThread::~exportThread()
 {
@@ -53,8 +58,20 @@ void exportThread::Start(const QList<FaceSearchResult*>& records, int kind, cons
                          const QString& url, const QString& accessKey, int flags, int format)
 {
     Stop();
-    m_records = records;
-    m_kind = kind;
+    m_items.clear();
+    m_items.reserve(static_cast<size_t>(records.size()));
+    for (const FaceSearchResult* record : records) {
+        Item item;
+        item.name = ResultName(*record, kind);
+        item.channel = ResultChannel(*record, kind);
+        item.time = ResultTime(*record, kind);
+        if (flags & kExportPictures) {
+            // a deep copy: the record may be freed first
+            const QByteArray picture = ResultPicture(*record);
+            item.picture = QByteArray(picture.constData(), picture.size());
+        }
+        m_items.push_back(std::move(item));
+    }
     m_folder = folder;
     m_url = url;
     m_accessKey = accessKey;
@@ -63,6 +80,8 @@ void exportThread::Start(const QList<FaceSearchResult*>& records, int kind, cons
     m_success = 0;
     m_fail = 0;
     m_stop.Reset();
+    m_runEnded = false;
+    ++g_running;
     ThreadStart();
 }
 
@@ -72,10 +91,33 @@ void exportThread::Stop()
     ThreadStop();
 }
 
-bool exportThread::ExportPicture(const FaceSearchResult& record, int number)
+void exportThread::Release(std::unique_ptr<exportThread> thread)
 {
-    const QString name = ExportFileName(number, ResultName(record, m_kind), ResultChannel(record, m_kind),
-                                        ResultTime(record, m_kind), QStringLiteral(".jpg"));
+    if (!thread)
+        return;
+    exportThread* released = thread.release();
+    released->m_stop.Set();
+    disconnect(released, &exportThread::progress, nullptr, nullptr);
+    released->m_released = true;
+    // an ended run's answer may still be queued: deleteLater is safe twice
+    if (released->m_runEnded)
+        released->deleteLater();
+}
+
+void exportThread::OnEnded()
+{
+    if (m_released)
+        deleteLater();
+}
+
+int exportThread::Running()
+{
+    return g_running.load();
+}
+
+bool exportThread::ExportPicture(const Item& item, int number)
+{
+    const QString name = ExportFileName(number, item.name, item.channel, item.time, QStringLiteral(".jpg"));
     const QString path = QDir(m_folder).filePath(name);
     if (!IsInside(m_folder, path))
         return false;
@@ -86,17 +128,16 @@ bool exportThread::ExportPicture(const FaceSearchResult& record, int number)
                         static_cast<int>(file.error()));
         return false;
     }
-    const QByteArray bytes = ResultPicture(record);
-    const bool written = file.write(bytes) == bytes.size();
+    const bool written = file.write(item.picture) == item.picture.size();
     file.close();
     return written;
 }
 
-bool exportThread::ExportClip(const FaceSearchResult& record, int number, bool* reported)
+bool exportThread::ExportClip(const Item& item, int number, bool* reported)
 {
     *reported = true;
-    const FaceSearchTime at = ResultTime(record, m_kind);
-    const int channel = ResultChannel(record, m_kind);
+    const FaceSearchTime at = item.time;
+    const int channel = item.channel;
     if (channel < 0 || channel >= 64)
         return false;
     CJXTime start = ToJXTime(at);
@@ -119,7 +160,7 @@ bool exportThread::ExportClip(const FaceSearchResult& record, int number, bool* 
     CJXFileDescList clip(1);
     clip.AddClipped(found, start, end);
     const QString format = FormatName(m_format);
-    const QString name = ExportFileName(number, ResultName(record, m_kind), channel, at,
+    const QString name = ExportFileName(number, item.name, channel, at,
                                         format.isEmpty() ? QString() : QLatin1Char('.') + format);
     if (clip.GetCount() == 0 || format.isEmpty() || !IsInside(m_folder, QDir(m_folder).filePath(name)))
         return false;
@@ -162,17 +203,17 @@ bool exportThread::ExportClip(const FaceSearchResult& record, int number, bool* 
 int exportThread::OnThreadRun()
 {
     int number = 1;
-    for (FaceSearchResult* record : m_records) {
+    for (const Item& item : m_items) {
         if (m_stop.IsSet())
             break;
         bool reported = true;
         if (m_flags & kExportPictures) {
-            ExportPicture(*record, number) ? ++m_success : ++m_fail;
+            ExportPicture(item, number) ? ++m_success : ++m_fail;
             ++number;
         }
         if (m_flags & kExportRecords) {
-            ExportClip(*record, number - ((m_flags & kExportPictures) ? 1 : 0), &reported) ? ++m_success
-                                                                                           : ++m_fail;
+            ExportClip(item, number - ((m_flags & kExportPictures) ? 1 : 0), &reported) ? ++m_success
+                                                                                        : ++m_fail;
             if (!(m_flags & kExportPictures))
                 ++number;
         }
@@ -180,5 +221,8 @@ int exportThread::OnThreadRun()
             emit progress(false, m_success, m_fail);
     }
     emit progress(true, m_success, m_fail);
+    m_runEnded = true;
+    --g_running;
+    emit ended();
     return 0;
 }

@@ -5,16 +5,32 @@
 #include "JXBase/CJXEvent.h"
 #include "JXBase/CJXThread.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+#include <memory>
+#include <vector>
+
 // Writes face search results to a folder on its own thread: each result's face picture as a JPEG and the
 // recording around it as one video clip, named after the result. Reports progress by queued signal.
+// It works on its own copy of what it exports, so that an export given up (Release) may end later than the
+// search results and the page it came from.
 class exportThread : public QObject, public CJXThread
 {
     Q_OBJECT
 public:
+    // What the run needs of one result.
+    struct Item
+    {
+        QString name;
+        int channel = -1;
+        FaceSearchTime time{};
+        QByteArray picture;
+    };
+
     static constexpr int kExportRecords = 0x1;
     static constexpr int kExportPictures = 0x2;
     static constexpr int kPollMs = 200;
@@ -22,10 +38,16 @@ public:
     exportThread();
     ~exportThread() override;
 
-    // The records stay the caller's and must outlive the thread's run.
+    // Copies what it needs of the records: they may be freed while the run goes on.
     void Start(const QList<FaceSearchResult*>& records, int kind, const QString& folder, const QString& url,
                const QString& accessKey, int flags, int format);
+    // Ends the run and waits for it.
     void Stop();
+    // Asks the run to end and returns at once: a device call on its way is not waited for. The thread
+    // deletes itself on the GUI thread once its run has ended; its progress reaches no one any more.
+    static void Release(std::unique_ptr<exportThread> thread);
+    // Runs not ended yet, given up ones too (tests wait for none).
+    static int Running();
     CJXEvent& StopEvent() { return m_stop; }
 
     // "mp4", "dav" or "avi" by index; empty for any other.
@@ -33,16 +55,20 @@ public:
 
 signals:
     void progress(bool end, int success, int fail);
+    // The run has ended (emitted on its thread).
+    void ended();
 
 protected:
     int OnThreadRun() override;
 
 private:
-    bool ExportPicture(const FaceSearchResult& record, int number);
-    bool ExportClip(const FaceSearchResult& record, int number, bool* reported);
+    void OnEnded();
+    bool ExportPicture(const Item& item, int number);
+    bool ExportClip(const Item& item, int number, bool* reported);
 
-    QList<FaceSearchResult*> m_records;
-    int m_kind = 0;
+    std::vector<Item> m_items;
+    std::atomic<bool> m_runEnded{true};
+    bool m_released = false;
     int m_success = 0;
     int m_fail = 0;
     QString m_folder;

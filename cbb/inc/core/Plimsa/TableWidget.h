@@ -20,6 +20,9 @@ public:
     // Keeps the record's address at role 256 of the row's first cell (the caller keeps the record alive).
     void SetItemData(int row, IVMSData* record);
     IVMSData* GetItemData(int row) const;
+    // The same for a record of another kind, whose type the caller knows.
+    void SetItemData(int row, const void* record);
+    void* GetItemPointer(int row) const;
     // Header box: 0 unchecked, 1 partly, 2 checked; no signal.
     void SetHeadCtrlCheck(int state);
     ZODUD::TableHeaderView* GetHeader() const { return m_header; }

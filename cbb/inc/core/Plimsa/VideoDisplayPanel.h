@@ -38,6 +38,7 @@ public:
     QWidget* GetPlayerWnd(int index);
     // The window tool bar the panel lays over the window under the mouse (handed after its Detach).
     virtual void SetToolBar(GridToolBar* toolBar);
+    void SetHideAllThings(bool hide = true) override;
     GridToolBar* GetGridToolBar() const { return m_toolBar; }
     // Windows may listen to their streams.
     void SetSupportListen(bool on) { m_supportListen = on; }

@@ -63,6 +63,9 @@ public:
     bool IsUsingMenu() const { return m_usingMenu; }
     // The window menu a page fills for its windows: made on the first call.
     QMenu* GetMenu();
+    // The windows show their pictures and nothing over them: no window menu, no window tool bar.
+    virtual void SetHideAllThings(bool hide = true);
+    bool IsHideAllThings() const { return m_hideAllThings; }
 
 signals:
     void SignalGridSelected(int index);
@@ -106,6 +109,7 @@ private:
     int m_current = 0;
     bool m_fullScreen = false;
     bool m_usingMenu = true;
+    bool m_hideAllThings = false;
     QMenu* m_menu = nullptr;
 };
 } // namespace ZODUD

@@ -86,6 +86,15 @@ QWidget* VideoDisplayPanel::GetPlayerWnd(int index)
 void VideoDisplayPanel::SetToolBar(GridToolBar* toolBar)
 {
     m_toolBar = toolBar;
+    if (m_toolBar && IsHideAllThings())
+        m_toolBar->hide();
+}
+
+void VideoDisplayPanel::SetHideAllThings(bool hide)
+{
+    VideoPanel::SetHideAllThings(hide);
+    if (m_toolBar && hide)
+        m_toolBar->hide();
 }
 
 void VideoDisplayPanel::FullScreenGrid(int index)

@@ -186,6 +186,12 @@ int VideoPanel::CloseGrid(VideoPanelGrid* window, bool /*flag*/)
     return 0;
 }
 
+void VideoPanel::SetHideAllThings(bool hide)
+{
+    m_hideAllThings = hide;
+    SetUsingMenu(!hide);
+}
+
 QMenu* VideoPanel::GetMenu()
 {
     if (!m_menu) {

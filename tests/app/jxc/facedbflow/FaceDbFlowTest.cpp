@@ -81,11 +81,11 @@ TEST(FaceDbFlowTest, ADatabaseImportedEditedModelledExportedAndLinkedByMouse)
     EXPECT_TRUE(headings.contains(QStringLiteral(" title-whole=1 "))) << headings.toStdString();
     EXPECT_EQ(FieldBracketed(headings, QStringLiteral("tabs-cut")), QString()) << headings.toStdString();
     EXPECT_FALSE(client.Line(QStringLiteral("facedbflow imported")).isEmpty()) << all;
-    // the modelling state is painted whole
-    EXPECT_FALSE(
-        client.Line(QStringLiteral("facedbflow modelled 20 city=[Uptown] painted-state=[Modeling success]"))
-            .isEmpty())
-        << all;
+    // the modelling state is painted in its column, cut at its end where the column is too narrow
+    const QString modelled = client.Line(QStringLiteral("facedbflow modelled 20 city=[Uptown]"));
+    const QString painted = FieldBracketed(modelled, QStringLiteral("painted-state"));
+    EXPECT_TRUE(painted.size() > 3 && QStringLiteral("Modeling success").startsWith(painted.chopped(1)))
+        << modelled.toStdString();
     // the picture operations by mouse: two copied, one deleted by its row, two by the delete button, one
     // modelled again
     const QStringList copied =

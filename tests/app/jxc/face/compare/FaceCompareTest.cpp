@@ -7,6 +7,7 @@
 #include "../../shell/program/RowIcons.h"
 #include "support/WidgetClicks.h"
 
+#include "face/FaceBusy.h"
 #include "face/compare/AddFaceTask.h"
 #include "face/compare/FaceMonitoringTask.h"
 #include "face/compare/MonitoringTaskModel.h"
@@ -61,6 +62,21 @@ protected:
     {
         ZODUD::MessageBox::SetAnswerer(nullptr);
         FaceDbFixture::TearDown();
+    }
+    // Shows the page, and its tree once it lists the channel; null when it never does.
+    QTreeView* ShowPage(FaceMonitoringTask& page, const QString& channel)
+    {
+        page.resize(1300, 800);
+        page.show();
+        page.DeviceTree()->LoadDevices();
+        auto* tree = page.DeviceTree()->findChild<QTreeView*>();
+        return tree && WaitFor([&] { return Find(tree->model(), channel).isValid(); }) ? tree : nullptr;
+    }
+    // Loads the channel by a double click and waits for its rows.
+    bool LoadByMouse(FaceMonitoringTask& page, QTreeView* tree, const QString& channel, int rows)
+    {
+        WidgetClicks::ClickRow(tree, Find(tree->model(), channel), true);
+        return WaitFor([&] { return !page.IsLoading() && page.Model()->GetRowCount() == rows; });
     }
 };
 
@@ -256,13 +272,9 @@ TEST_F(FaceCompareTest, AFailedSwitchShowsTheDevicesStateAndAFailedLoadLeavesNot
     task.name = "Night";
     OnDevice(0, [&](JXCGIHANDLE handle) { return JXCGIAddFaceTask(handle, 1, task); });
     FaceMonitoringTask page;
-    page.resize(1300, 800);
-    page.show();
-    page.DeviceTree()->LoadDevices();
-    auto* tree = page.DeviceTree()->findChild<QTreeView*>();
-    ASSERT_TRUE(WaitFor([&] { return Find(tree->model(), QStringLiteral("Door 1")).isValid(); }));
-    WidgetClicks::ClickRow(tree, Find(tree->model(), QStringLiteral("Door 1")), true);
-    ASSERT_TRUE(WaitFor([&] { return !page.IsLoading() && page.Model()->GetRowCount() == 1; }));
+    QTreeView* tree = ShowPage(page, QStringLiteral("Door 1"));
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(LoadByMouse(page, tree, QStringLiteral("Door 1"), 1));
 
     // the task goes behind the page's back: switching it on fails, and the switch shows it off again
     OnDevice(0, [&](JXCGIHANDLE handle) { return JXCGIDeleteFaceTask(handle, 1, {task.id}); });
@@ -284,4 +296,43 @@ TEST_F(FaceCompareTest, AFailedSwitchShowsTheDevicesStateAndAFailedLoadLeavesNot
     EXPECT_EQ(page.Model()->GetRowCount(), 0);
     EXPECT_EQ(page.LoadedChannel(), -1);
     EXPECT_FALSE(page.findChild<QPushButton*>(QStringLiteral("btnAdd"))->isEnabled());
+}
+
+TEST_F(FaceCompareTest, AnAddWithTheDeviceRowCurrentKeepsTheChannelShown)
+{
+    AddCamera(0, QStringLiteral("Lobby"));
+    FaceListInfo staff;
+    staff.name = "Staff";
+    OnDevice(0, [&](JXCGIHANDLE handle) { return JXCGIAddFaceList(handle, staff); });
+    FaceTaskInfo task;
+    task.name = "Night";
+    OnDevice(0, [&](JXCGIHANDLE handle) { return JXCGIAddFaceTask(handle, 1, task); });
+    FaceMonitoringTask page;
+    QTreeView* tree = ShowPage(page, QStringLiteral("Door 1"));
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(LoadByMouse(page, tree, QStringLiteral("Door 1"), 1));
+    const QModelIndex door1 = Find(tree->model(), QStringLiteral("Door 1"));
+
+    // one click on the device row makes it current but loads nothing
+    WidgetClicks::ClickRow(tree, door1.parent());
+    ASSERT_EQ(page.DeviceTree()->CurrentIndex(), door1.parent());
+    EXPECT_EQ(page.LoadedChannel(), 1);
+    EXPECT_EQ(page.Model()->GetRowCount(), 1);
+
+    AnswerDialog([](QWidget* dialog) {
+        auto* tasks = static_cast<AddFaceTask*>(dialog);
+        QTest::keyClicks(tasks->findChild<QLineEdit*>(QStringLiteral("lineEditTaskName")),
+                         QStringLiteral("Day"));
+        WidgetClicks::ClickCheck(tasks->Tree(), tasks->Tree()->model()->index(0, 0));
+        WidgetClicks::ClickCenter(tasks->findChild<QPushButton*>(QStringLiteral("btnConfirm")));
+    });
+    auto* add = page.findChild<QPushButton*>(QStringLiteral("btnAdd"));
+    WidgetClicks::ClickCenter(add);
+    ASSERT_TRUE(WaitFor([&] { return Tasks(0, 1).tasks.size() == 2u && !page.IsLoading(); }));
+    // the reload of the device row fails and changes nothing: the added task stays shown on its channel
+    ASSERT_TRUE(WaitFor([&] { return !page.IsLoading() && FaceBusy::Running() == 0; }));
+    EXPECT_EQ(page.LoadedChannel(), 1);
+    EXPECT_EQ(page.Model()->GetRowCount(), 2);
+    EXPECT_EQ(page.Model()->index(1, MonitoringTaskModel::kName).data().toString(), QStringLiteral("Day"));
+    EXPECT_TRUE(add->isEnabled());
 }

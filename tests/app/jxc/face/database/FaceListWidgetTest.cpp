@@ -17,6 +17,8 @@
 #include "face/database/FaceListModels.h"
 #include "face/database/FaceListTree.h"
 #include "face/database/FaceListWidget.h"
+
+#include "ZOZizIRI/CgiFaceCommands.h"
 #include "face/database/FacePictureListManager.h"
 #include "face/database/FacePictureRules.h"
 
@@ -360,6 +362,16 @@ TEST_F(FaceListWidgetTest, PagingKeepsTheFilterAndADeviceSwitchLeavesNothingToAc
     ASSERT_TRUE(WaitFor([&] { return !page->IsLoading(); }));
     EXPECT_EQ(Stored(1, other).size(), 1u);
     EXPECT_EQ(Stored(0, list).size(), 30u);
+
+    // with no database open a search still asks the device (for database -1); its refusal shows nothing
+    const auto queries = [] { return s_devsim->CgiCommands(1).count(QLatin1String(kCgiFacePictureQuery)); };
+    const int asked = queries();
+    ASSERT_TRUE(page->findChild<QPushButton*>(QStringLiteral("btnSearch"))->isEnabled());
+    Click(*page, "btnSearch");
+    ASSERT_TRUE(WaitFor([&] { return !page->IsLoading(); }));
+    EXPECT_EQ(queries(), asked + 1);
+    EXPECT_EQ(page->TableModel()->GetRowCount(), 0);
+    EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("btnAdd"))->isEnabled());
 }
 
 TEST_F(FaceListWidgetTest, ThumbnailsAreFaceTilesWhoseButtonsActOnTheirPicture)

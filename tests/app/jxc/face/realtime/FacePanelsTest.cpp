@@ -324,101 +324,41 @@ TEST(FacePanelsTest, ACutNameIsTheLabelsOwnCutForItsFontAndWidth)
     }
 }
 
-// A tile text fits its width: whole in the label's size or a smaller one, cut in the middle only below the
-// smallest, and never wider than the width it was given.
-TEST(FacePanelsTest, TileTextsShrinkBeforeTheyAreCutInTheMiddle)
-{
-    QFont font = QApplication::font();
-    font.setPixelSize(13);
-    const QString shortText = QStringLiteral("13:05:09");
-    const QString channel = QStringLiteral("Channel 01_Gate NVR");
-    const QString endless = QStringLiteral("Channel 01_The recorder at the north gate of building seven");
-    const auto advance = [&font](const FittedText& fitted) {
-        QFont sized = font;
-        sized.setPixelSize(fitted.pixelSize);
-        return QFontMetrics(sized).horizontalAdvance(fitted.text);
-    };
-    const int channelAt13 = QFontMetrics(font).horizontalAdvance(channel);
-    QFont smallest = font;
-    smallest.setPixelSize(kMinTextPixels);
-    const int channelAtMin = QFontMetrics(smallest).horizontalAdvance(channel);
-    ASSERT_GT(channelAt13, channelAtMin + 2);
-    const struct
-    {
-        QString text;
-        int width;
-        bool whole;
-        int pixels; // 0: any size below the font's
-    } cases[] = {
-        {shortText, 105, true, 13},
-        {channel, channelAt13, true, 13},
-        {channel, channelAt13 - 1, true, 0},
-        {channel, channelAtMin, true, kMinTextPixels},
-        {channel, channelAtMin - 1, false, kMinTextPixels},
-        {endless, 105, false, kMinTextPixels},
-        {QString(), 105, true, 13},
-    };
-    for (const auto& c : cases) {
-        const FittedText fitted = FitText(font, c.text, c.width);
-        SCOPED_TRACE(QStringLiteral("%1 in %2").arg(c.text).arg(c.width).toStdString());
-        EXPECT_LE(advance(fitted), c.width);
-        EXPECT_EQ(fitted.text == c.text, c.whole) << fitted.text.toStdString();
-        if (c.pixels > 0)
-            EXPECT_EQ(fitted.pixelSize, c.pixels);
-        else
-            EXPECT_TRUE(fitted.pixelSize < 13 && fitted.pixelSize > kMinTextPixels) << fitted.pixelSize;
-        if (!c.whole) {
-            // both ends stay: the channel and its device
-            EXPECT_TRUE(fitted.text.startsWith(c.text.left(3)) && fitted.text.endsWith(c.text.right(3)) &&
-                        fitted.text.contains(QChar(0x2026)))
-                << fitted.text.toStdString();
-        }
-    }
-}
-
-// The comparison tile paints its channel and time whole in its fixed width, smaller when they need it, and
-// cuts the middle of a channel only when even the smallest size is too wide.
-TEST(FacePanelsTest, AComparisonsChannelAndTimeArePaintedWhole)
+// The comparison tile: the channel and time under the captured face, the person and database under the
+// database's picture; each text cut at its right to the captured picture's width less 23, whole in the tip.
+TEST(FacePanelsTest, AComparisonsTextsStandUnderTheirFacesCutAtTheRight)
 {
     FaceComparePanel panel;
     QFont font = panel.font();
     font.setPixelSize(13);
     panel.setFont(font);
     ShowInColumn(panel);
+    FaceCompareView* top = panel.GetTile(0);
+    const int a = 125;
+    const int c = static_cast<int>(a / kPictureRatio);
+    EXPECT_EQ(top->GetChannelLabel()->geometry(), QRect(21, c + 1, a - 20, 20));
+    EXPECT_EQ(top->GetTimeLabel()->geometry(), QRect(21, c + 21, a - 20, 20));
+    EXPECT_EQ(top->GetPersonLabel()->geometry(), QRect(a + 21, c + 1, a - 20, 20));
+    EXPECT_EQ(top->GetLibraryNameLabel()->geometry(), QRect(a + 21, c + 21, a - 20, 20));
+
     IFaceCompare compare;
     compare.SetPanel(&panel);
     compare.ThreadStart();
     const uint32_t time = (13u << 12) | (5u << 6) | 9u;
-    const struct
-    {
-        QString channel;
-        bool whole;
-    } cases[] = {
-        {QStringLiteral("Channel 01_Gate NVR"), true},
-        {QStringLiteral("Channel 16_Entrance NVR"), true},
-        {QStringLiteral("Channel 16_The recorder at the main entrance of building seven"), false},
-        {QStringLiteral("Door_Hall"), true},
-    };
-    FaceCompareView* top = panel.GetTile(0);
+    const int width = top->GetCapturedLabel()->width() - 23;
     QLabel* channel = top->GetChannelLabel();
-    for (const auto& c : cases) {
+    for (const QString& name :
+         {QStringLiteral("Channel 16_The recorder at the main entrance of building seven"),
+          QStringLiteral("Door_Hall")}) {
         IFaceCompareInfo* record = Comparison("Ann", 900, time);
-        record->SetChannelKey(c.channel);
+        record->SetChannelKey(name);
         compare.AddCompare(record);
-        ASSERT_TRUE(Wait([channel, &c] { return channel->toolTip() == c.channel; }));
-        EXPECT_EQ(channel->text() == c.channel, c.whole)
-            << channel->text().toStdString() << " at " << QFontInfo(channel->font()).pixelSize() << " px";
+        ASSERT_TRUE(Wait([channel, &name] { return channel->toolTip() == name; }));
+        EXPECT_EQ(channel->text(), channel->fontMetrics().elidedText(name, Qt::ElideRight, width));
         EXPECT_EQ(top->GetTimeLabel()->text(), QStringLiteral("13:05:09"));
-        for (const QLabel* label : {channel, top->GetTimeLabel()}) {
-            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
-                << label->text().toStdString();
-            EXPECT_GE(QFontInfo(label->font()).pixelSize(), kMinTextPixels);
-            EXPECT_TRUE(top->rect().contains(label->geometry()));
-        }
-        EXPECT_FALSE(channel->geometry().intersects(top->GetTimeLabel()->geometry()));
+        EXPECT_EQ(top->GetTimeLabel()->toolTip(), QStringLiteral("13:05:09"));
     }
-    // a short channel after a long one is in the tile's own size again
-    EXPECT_EQ(QFontInfo(channel->font()).pixelSize(), 13);
+    EXPECT_EQ(channel->text(), QStringLiteral("Door_Hall")) << "a short channel after a long one is whole";
     compare.SetPanel(nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include "face/FaceSmartSearch.h"
 #include "face/search/FaceSampleSelectDlg.h"
 #include "face/search/FaceSearchRules.h"
+#include "face/search/exportThread.h"
 #include "ui_FaceSmartSearch.h"
 
 #include "support/DataLoadedPage.h"
@@ -337,6 +338,45 @@ TEST_F(FaceSmartSearchTest, ExportWritesNamedPicturesAndClips)
     EXPECT_EQ(m_boxes.last(), QStringLiteral("Please select the results to export"));
 }
 
+TEST_F(FaceSmartSearchTest, ClosingTheExportEarlyWaitsForNoDeviceCall)
+{
+    Tick(3);
+    Range(QTime(10, 0, 0), QTime(10, 14, 59));
+    Kind(kSearchKindNone);
+    Form()->checkBox_Pic->setChecked(false);
+    Form()->checkBox_Rec->setChecked(true);
+    ASSERT_TRUE(Search());
+    ASSERT_EQ(m_page->GetSession()->GetResults()->size(), 3);
+    QTemporaryDir folder;
+    FileChoosers::SetChooser(
+        [&](FileChoosers::Ask, const QString&, const QString&, const QString&) { return folder.path(); });
+    // the device holds the first clip's recording search; the operator closes the dialog meanwhile
+    constexpr int kHeldMs = 8000;
+    ASSERT_TRUE(s_devsim->SetSearchDelay(kHeldMs));
+    struct Undelay
+    {
+        ~Undelay() { s_devsim->SetSearchDelay(0); }
+    } undelay;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [this] {
+        if (m_page->GetProgressDialog()->isVisible() && s_devsim->WaitingSearches() > 0)
+            WidgetClicks::ClickCenter(
+                m_page->GetProgressDialog()->GetButton(ZODUD::FrameLessDialog::CancelButton));
+    });
+    closer.start(50);
+    QTest::mouseClick(Form()->btnExportAll, Qt::LeftButton);
+    closer.stop();
+    EXPECT_FALSE(m_page->GetProgressDialog()->isVisible());
+    // the page is back while the export's run still waits for the device
+    EXPECT_GE(exportThread::Running(), 1);
+    EXPECT_GE(s_devsim->WaitingSearches(), 1);
+
+    // the results and the page go before the export's run ends; the run ends later on its own
+    m_page.reset();
+    ASSERT_TRUE(WaitFor([] { return exportThread::Running() == 0; }));
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty()) << "the given-up export wrote no clip";
+}
+
 TEST_F(FaceSmartSearchTest, DoubleClickPlaysTheRecordingAroundTheFace)
 {
     Tick(1);
@@ -373,7 +413,7 @@ TEST_F(FaceSmartSearchTest, SampleDialogPicksAtMostFiveAcrossPages)
 {
     QList<FaceSample*> samples;
     FaceSampleSelectDlg dialog;
-    dialog.SetCgiUrl(CgiUrl());
+    dialog.SetCgiUrl(CJXString(CgiUrl()));
     dialog.SetSampleList(&samples);
     dialog.Initialise();
     dialog.show();

@@ -442,8 +442,8 @@ QList<Step> FaceDbFlow::Steps()
          [this] {
              QTreeView* tree = Tasks()->DeviceTree()->findChild<QTreeView*>();
              tree->expandAll();
-             // one click on a channel opens its tasks
-             ClickRow(tree, tree->model()->index(0, 0, tree->model()->index(0, 0)));
+             // a double click on a channel opens its tasks
+             ClickRow(tree, tree->model()->index(0, 0, tree->model()->index(0, 0)), true);
          }},
         {QStringLiteral("channel-loaded"),
          [this] { return !Tasks()->IsLoading() && Button(Tasks(), "btnAdd")->isEnabled(); },
