@@ -24,6 +24,7 @@ const char* const kIniFile = "/localservers.ini";
 const char* const kInstallPathKey = "InstallPath";
 constexpr int kStartWaitMs = 5000;
 constexpr int kPollMs = 100;
+constexpr int kKillWaitMs = 1000;
 
 // The program file name of a process: its executable, else the first word of its command line (processes
 // of other users hide their executable).
@@ -78,8 +79,14 @@ void KillWhenLate(std::vector<qint64> pids, int waitMs)
     for (const qint64 pid : pids) {
         while (IsAlive(pid) && waited.elapsed() < waitMs)
             QThread::msleep(kPollMs);
-        if (IsAlive(pid))
-            ::kill(pid_t(pid), SIGKILL);
+        if (!IsAlive(pid))
+            continue;
+        ::kill(pid_t(pid), SIGKILL);
+        // the kill is delivered later: the caller is told the server is gone only once it is
+        QElapsedTimer killed;
+        killed.start();
+        while (IsAlive(pid) && killed.elapsed() < kKillWaitMs)
+            QThread::msleep(kPollMs / 10);
     }
 }
 

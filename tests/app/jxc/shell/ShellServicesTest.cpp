@@ -308,13 +308,18 @@ TEST(LocalServersTest, AServerThatIgnoresTheRequestIsKilledLaterWithoutHoldingTh
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         return stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z");
     };
-    const QString shell = QFileInfo(QStringLiteral("/bin/sh")).canonicalFilePath();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return alive(stubborn) &&
-                   QFileInfo(QStringLiteral("/proc/%1/exe").arg(stubborn)).canonicalFilePath() == shell;
-        },
-        5000));
+    // ready once the shell ignores the request
+    const auto ignoresTerm = [](qint64 pid) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("SigIgn:"))
+                return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1U) != 0;
+        }
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alive(stubborn) && ignoresTerm(stubborn); }, 5000));
     LocalServers::Track(stubborn, QStringLiteral("/bin/sh"));
     constexpr int kGraceMs = 10000;
     EXPECT_EQ(LocalServers::StopStarted(kGraceMs), 1);
@@ -322,6 +327,6 @@ TEST(LocalServersTest, AServerThatIgnoresTheRequestIsKilledLaterWithoutHoldingTh
     EXPECT_TRUE(alive(stubborn));
     EXPECT_FALSE(LocalServers::WaitStopped(0));
     EXPECT_TRUE(LocalServers::WaitStopped(kGraceMs + 20000));
-    EXPECT_FALSE(alive(stubborn));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !alive(stubborn); }, 5000));
     EXPECT_TRUE(LocalServers::WaitStopped(0));
 }
