@@ -11,6 +11,9 @@
 #include <QSettings>
 #include <QThread>
 
+#include <chrono>
+#include <future>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -21,6 +24,7 @@ const char* const kIniFile = "/localservers.ini";
 const char* const kInstallPathKey = "InstallPath";
 constexpr int kStartWaitMs = 5000;
 constexpr int kPollMs = 100;
+constexpr int kKillWaitMs = 1000;
 
 // The program file name of a process: its executable, else the first word of its command line (processes
 // of other users hide their executable).
@@ -52,6 +56,38 @@ bool IsAlive(qint64 pid)
     const int close = line.lastIndexOf(')');
     const char state = close >= 0 && close + 2 < line.size() ? line.at(close + 2) : 'X';
     return state != 'Z' && state != 'X';
+}
+
+// The waits for asked servers to end run here, off the caller's thread. A future from std::async waits in
+// its destructor, so a server still being waited for is killed before the process ends.
+struct Stopping
+{
+    std::mutex lock;
+    std::vector<std::future<void>> waits;
+};
+
+Stopping& Stoppers()
+{
+    static Stopping stopping;
+    return stopping;
+}
+
+void KillWhenLate(std::vector<qint64> pids, int waitMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (const qint64 pid : pids) {
+        while (IsAlive(pid) && waited.elapsed() < waitMs)
+            QThread::msleep(kPollMs);
+        if (!IsAlive(pid))
+            continue;
+        ::kill(pid_t(pid), SIGKILL);
+        // the kill is delivered later: the caller is told the server is gone only once it is
+        QElapsedTimer killed;
+        killed.start();
+        while (IsAlive(pid) && killed.elapsed() < kKillWaitMs)
+            QThread::msleep(kPollMs / 10);
+    }
 }
 
 void StartAndWait(const QString& path, const QString& name)
@@ -90,7 +126,7 @@ void Track(qint64 pid, const QString& program)
 
 int StopStarted(int waitMs)
 {
-    int ended = 0;
+    std::vector<qint64> asked;
     auto& started = Started();
     while (!started.empty()) {
         const auto [pid, program] = started.back();
@@ -99,15 +135,27 @@ int StopStarted(int waitMs)
         if (!IsAlive(pid) || running.isEmpty() || running != program)
             continue;
         ::kill(pid_t(pid), SIGTERM);
-        QElapsedTimer waited;
-        waited.start();
-        while (IsAlive(pid) && waited.elapsed() < waitMs)
-            QThread::msleep(kPollMs);
-        if (IsAlive(pid))
-            ::kill(pid_t(pid), SIGKILL);
-        ++ended;
+        asked.push_back(pid);
     }
-    return ended;
+    if (!asked.empty()) {
+        Stopping& stopping = Stoppers();
+        const std::lock_guard<std::mutex> hold(stopping.lock);
+        stopping.waits.push_back(std::async(std::launch::async, KillWhenLate, asked, waitMs));
+    }
+    return int(asked.size());
+}
+
+bool WaitStopped(int waitMs)
+{
+    Stopping& stopping = Stoppers();
+    const std::lock_guard<std::mutex> hold(stopping.lock);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (auto wait = stopping.waits.begin(); wait != stopping.waits.end();) {
+        if (wait->wait_until(until) != std::future_status::ready)
+            return false;
+        wait = stopping.waits.erase(wait);
+    }
+    return true;
 }
 
 QString DefaultIniPath()

@@ -15,8 +15,12 @@ int Start(const QString& programFolder, const QString& iniPath);
 QString DefaultIniPath();
 // Remembers a server this client started (its process id and program file).
 void Track(qint64 pid, const QString& program);
-// Ends the servers this client started, last started first: asks each to terminate, waits up to waitMs
-// and then kills it. A process id whose program is no longer the one started (the id was reused) is left
-// alone. Servers the client did not start are never touched. Answers how many were ended.
+// Ends the servers this client started: asks each, last started first, to terminate and returns at once;
+// a worker thread kills any still running waitMs later. A process id whose program is no longer the one
+// started (the id was reused) is left alone. Servers the client did not start are never touched. Answers
+// how many were asked to end.
 int StopStarted(int waitMs = 5000);
+// Waits up to waitMs for the servers asked to end to be gone (ended, or killed when late). True when
+// nothing is left to wait for.
+bool WaitStopped(int waitMs = 10000);
 } // namespace LocalServers

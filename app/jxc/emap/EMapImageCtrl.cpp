@@ -357,8 +357,11 @@ void EMapImageCtrl::showMapTools(bool show)
     m_mapAdjustTool->setVisible(show);
     m_control->setVisible(show);
     m_guiderShown = show;
-    if (!show)
+    if (!show) {
+        // the button follows the menu, so the next map's first click opens it
         m_menu->hide();
+        m_control->menuButton()->setChecked(false);
+    }
     layoutOverlays();
     m_btnAddImage->setVisible(!show);
     m_noMapText->setVisible(!show);

@@ -1,5 +1,6 @@
 #include "shell/ClientMain.h"
 
+#include "base/LocalServers.h"
 #include "base/PendingConfig.h"
 #include "base/ShellText.h"
 #include "settings/config/FileConfig.h"
@@ -241,6 +242,8 @@ int VMSClientMain(int argc, char** argv, const ClientHooks& hooks)
         // The new process must not find this one's guard.
         app.SetSingleApp(nullptr);
         guard.Release();
+        // nor the local servers this one asked to end: it starts its own
+        LocalServers::WaitStopped();
         QProcess::startDetached(QCoreApplication::applicationFilePath(), QStringList());
     }
     return ClientExitNormal;

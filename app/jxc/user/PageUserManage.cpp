@@ -604,11 +604,16 @@ void PageUserManage::OnAccountDataChanged(int operation, IVMSData* data, IVMSDat
         // Accounts of the same or a higher rank stay out of the list, as at loading.
         if (!UserPageRules::MayList(m_loginType, m_loginName, AccountOf(record)))
             return;
+        const bool typing = IsNewAccountMode();
         QListWidgetItem* item = FindItem(record->GetName());
-        if (!item)
+        // The account being typed is not the one stored elsewhere, even under the same name.
+        if (!item || (typing && item == list->currentItem()))
             item = AddListItem(record);
         else
             setRecord(item, record);
+        // A new account being typed stays in front: another account's arrival must not discard it.
+        if (typing)
+            break;
         {
             const QSignalBlocker block(m_ui->comboBoxUserType);
             m_ui->comboBoxUserType->setEnabled(false);

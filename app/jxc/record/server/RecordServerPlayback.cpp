@@ -20,7 +20,8 @@
 
 namespace {
 constexpr int kVideoPage = 3;
-// the player's paused states: the slider rests while they hold
+// the player's paused states: the slider rests while they hold. Bit 0 (0x01) is not one of them: this
+// player sets it while its decode thread runs, so resting on it would freeze the slider during play.
 constexpr uint32_t kPausedStates = JXPLAYER_STATE_PAUSED | JXPLAYER_STATE_PAUSED_ALT;
 } // namespace
 

@@ -415,6 +415,31 @@ TEST_F(PageEMapTest, DeletingAMapClearsItsGroupAndRemovesItsPicture)
     EXPECT_TRUE(Canvas()->addImageButton()->isVisible());
 }
 
+TEST_F(PageEMapTest, TheFilterButtonOpensTheMenuOnTheFirstClickAfterAGroupWithoutAMap)
+{
+    AddMap(m_group->GetID(), QStringLiteral("Ground"));
+    ShowGroup(m_group->GetID());
+    ASSERT_TRUE(WaitFor([this] { return Canvas()->isMapLoaded(); }));
+    QPushButton* filter = Canvas()->control()->menuButton();
+    ASSERT_TRUE(filter->isVisible());
+    QTest::mouseClick(filter, Qt::LeftButton);
+    ASSERT_TRUE(Canvas()->menu()->isVisible());
+
+    // a group without a map takes the tools and the menu away
+    ShowGroup(m_other->GetID());
+    ASSERT_TRUE(WaitFor([this] { return !m_page->mapLoading() && !Canvas()->isMapLoaded(); }));
+    EXPECT_FALSE(Canvas()->menu()->isVisible());
+    EXPECT_FALSE(filter->isChecked());
+
+    // back on the map, one click opens the menu again
+    ShowGroup(m_group->GetID());
+    ASSERT_TRUE(WaitFor([this] { return Canvas()->isMapLoaded(); }));
+    ASSERT_TRUE(filter->isVisible());
+    QTest::mouseClick(filter, Qt::LeftButton);
+    EXPECT_TRUE(filter->isChecked());
+    EXPECT_TRUE(Canvas()->menu()->isVisible());
+}
+
 TEST_F(PageEMapTest, HotZonesLinkMapsWithoutCyclesAndLeadToTheirMaps)
 {
     const uint32_t hall = AddMap(m_group->GetID(), QStringLiteral("Hall map"));

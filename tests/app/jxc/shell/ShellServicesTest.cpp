@@ -295,3 +295,38 @@ TEST(LocalServersTest, OnlyTheServersThisClientStartedAreEnded)
     ::kill(pid_t(other), SIGKILL);
     EXPECT_EQ(LocalServers::StopStarted(), 0);
 }
+
+TEST(LocalServersTest, AServerThatIgnoresTheRequestIsKilledLaterWithoutHoldingTheCaller)
+{
+    // a shell that ignores the request to terminate and stays until it is killed
+    qint64 stubborn = 0;
+    ASSERT_TRUE(QProcess::startDetached(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("trap '' TERM; while :; do sleep 1; done")}, QString(),
+        &stubborn));
+    const auto alive = [](qint64 pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        return stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z");
+    };
+    // ready once the shell ignores the request
+    const auto ignoresTerm = [](qint64 pid) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("SigIgn:"))
+                return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1U) != 0;
+        }
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alive(stubborn) && ignoresTerm(stubborn); }, 5000));
+    LocalServers::Track(stubborn, QStringLiteral("/bin/sh"));
+    constexpr int kGraceMs = 10000;
+    EXPECT_EQ(LocalServers::StopStarted(kGraceMs), 1);
+    // the caller is back while the server still runs out its grace
+    EXPECT_TRUE(alive(stubborn));
+    EXPECT_FALSE(LocalServers::WaitStopped(0));
+    EXPECT_TRUE(LocalServers::WaitStopped(kGraceMs + 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !alive(stubborn); }, 5000));
+    EXPECT_TRUE(LocalServers::WaitStopped(0));
+}

@@ -257,6 +257,38 @@ TEST_F(PageUserManageTest, AnotherAccountChangingKeepsTheNewAccountBeingTyped)
     EXPECT_EQ(Form()->listWidgetUser->currentRow(), 1);
 }
 
+TEST_F(PageUserManageTest, AnAccountAddedElsewhereIsListedAndKeepsTheNewAccountBeingTyped)
+{
+    Open();
+    QTest::mouseClick(Form()->m_btnAdd, Qt::LeftButton);
+    ASSERT_TRUE(m_page->IsNewAccountMode());
+    Form()->lineEditUsername->selectAll();
+    QTest::keyClicks(Form()->lineEditUsername, QStringLiteral("clerk"));
+    QTest::keyClicks(Form()->lineEditPassword, kOperatorPassword);
+    QTest::keyClicks(Form()->lineEditConfirmPassword, kOperatorPassword);
+    {
+        RefPtr<IVMSDataUSR> desk(IVMSDataUSR::CreateObject());
+        desk->SetName(QStringLiteral("desk"));
+        desk->SetType(USER_TYPE_OPERATOR);
+        desk->SetPwd(kOperatorPassword);
+        ASSERT_EQ(JXCAddUser(m_server, desk.get()), 0);
+    }
+    Sync();
+    ASSERT_TRUE(WaitFor([this] { return Listed().contains(QStringLiteral("desk")); }));
+    EXPECT_EQ(Listed(), (QStringList{QStringLiteral("admin"), QStringLiteral("New account 1"),
+                                     QStringLiteral("desk")}));
+    EXPECT_TRUE(m_page->IsNewAccountMode());
+    EXPECT_EQ(Form()->listWidgetUser->currentRow(), 1);
+    EXPECT_EQ(Form()->lineEditUsername->text(), QStringLiteral("clerk"));
+    EXPECT_EQ(Form()->lineEditPassword->text(), kOperatorPassword);
+    // what was typed is what is saved, as a new account
+    QTest::mouseClick(Form()->btnSave, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([this] { return bool(Stored(QStringLiteral("clerk"))); }));
+    EXPECT_EQ(JXCUserLogin(m_server, QStringLiteral("clerk"), kOperatorPassword), 0);
+    EXPECT_FALSE(m_page->IsNewAccountMode());
+    EXPECT_TRUE(Stored(QStringLiteral("desk")));
+}
+
 TEST_F(PageUserManageTest, PressingAnotherAccountAndKeepingTheNewOneKeepsWhatWasTyped)
 {
     Open();
