@@ -33,6 +33,9 @@ public:
 };
 
 // The file the import dialog hands to the library page: the dialog that shows the outcome and the path.
+// A commit carries only reference-counted objects (`IJXSignal::Commit` takes `IJXRef*` for both
+// pointers), which neither a dialog nor a text is, so the two travel together as the first pointer and
+// the second stays empty.
 class LprImportCommit : public IJXRef, public CJXObject
 {
 public:

@@ -19,8 +19,6 @@ LprExportWidget::LprExportWidget(QWidget* parent)
       m_details(new QCheckBox(Tr("K9273_ANPR_ExportDetails"), this))
 {
     setObjectName(QStringLiteral("LprExportWidget"));
-    m_picture->setObjectName(QStringLiteral("chkPicture"));
-    m_details->setObjectName(QStringLiteral("chkDetails"));
     m_picture->move(12, 12);
     m_details->move(12, 42);
     m_picture->setChecked(true);

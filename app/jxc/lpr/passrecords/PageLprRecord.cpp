@@ -129,8 +129,14 @@ void PageLprRecord::BuildPage()
         m_ui->comboType->setCurrentIndex(0);
         m_ui->labMaximum_2->setText(QCoreApplication::translate("PageLprAlarmRecord", "Type"));
     } else {
-        m_ui->labMaximum_2->hide();
-        m_ui->comboType->hide();
+        // the pass page has no list type: its row goes from the maximum straight to the stretch
+        m_ui->rowConditions->removeItem(m_ui->gapConditions);
+        delete m_ui->gapConditions;
+        m_ui->gapConditions = nullptr;
+        delete m_ui->labMaximum_2;
+        m_ui->labMaximum_2 = nullptr;
+        delete m_ui->comboType;
+        m_ui->comboType = nullptr;
     }
     m_ui->btnShowOrHide->setIcon(QIcon(QLatin1String(kRetractIcon)));
     m_ui->labTitle->setText(Tr("K0478_Channel"));
@@ -223,7 +229,8 @@ void PageLprRecord::FillDeviceCombo()
         auto* device = dynamic_cast<IVMSDataDEV*>(m_devices->At(i));
         // the store never marks a device synchronised; its abilities are known once the device answered
         if (device && device->GetType() == kCameraType && device->IsSupport(kPlateLibraryAbility))
-            m_ui->comboBox->addItem(device->GetAddress(), device->GetID());
+            m_ui->comboBox->addItem(device->GetAddress(),
+                                    QVariant::fromValue(RefPtr<IVMSDataDEV>::Share(device)));
     }
     m_ui->comboBox->insertItem(0, QString(), 0);
     // a text the box no longer has leaves the first device current, as the rebuild left it
@@ -274,14 +281,11 @@ int PageLprRecord::OnDataChangeEvent(VMSAppEvent* event)
 
 void PageLprRecord::OnDeviceChosen(int index)
 {
-    const uint32_t id = m_ui->comboBox->itemData(index).toUInt();
-    IVMSDataDEV* device = nullptr;
-    for (int i = 0; index > 0 && !m_ui->comboBox->currentText().isEmpty() && i < m_devices->GetCount(); ++i) {
-        auto* candidate = dynamic_cast<IVMSDataDEV*>(m_devices->At(i));
-        if (candidate && candidate->GetID() == id)
-            device = candidate;
-    }
-    m_ui->treeView->SetDevice(device);
+    // the item holds its own reference on the record
+    RefPtr<IVMSDataDEV> device;
+    if (index > 0 && !m_ui->comboBox->currentText().isEmpty())
+        device = m_ui->comboBox->itemData(index).value<RefPtr<IVMSDataDEV>>();
+    m_ui->treeView->SetDevice(device.get());
 }
 
 void PageLprRecord::OnQuickRange(int range)
@@ -316,11 +320,16 @@ void PageLprRecord::Reset()
 
 void PageLprRecord::OnSearch()
 {
-    m_ui->treeView->GetCheckedChannels(m_state.deviceId, m_state.checkedChannels);
-    if (m_state.checkedChannels.isEmpty()) {
+    int deviceId = -1;
+    QList<int> channels;
+    m_ui->treeView->GetCheckedChannels(deviceId, channels);
+    // a refused search leaves the shown result's device: its later pages and their tiles still name it
+    if (channels.isEmpty()) {
         Notify(Tr("K4604_LbWarning"), Tr("K8323_PleaseSelectOneChannel"), kWarning);
         return;
     }
+    m_state.deviceId = deviceId;
+    m_state.checkedChannels = channels;
     m_model->SetupModelData(nullptr);
     m_results->Clear();
     m_conditions.deviceId = m_state.deviceId;
@@ -328,7 +337,8 @@ void PageLprRecord::OnSearch()
     m_conditions.begin = m_ui->timeS->dateTime();
     m_conditions.end = m_ui->timeE->dateTime();
     m_conditions.plate = m_ui->leditplateno->text();
-    m_conditions.listType = LprRecordRules::ListTypeText(m_kind, m_ui->comboType->currentData().toInt());
+    const int listType = m_ui->comboType ? m_ui->comboType->currentData().toInt() : LprRecordRules::kListAll;
+    m_conditions.listType = LprRecordRules::ListTypeText(m_kind, listType);
     m_conditions.maximum = m_ui->spinBox->value();
     // the task works on copies and on the client, which it keeps while it runs
     ZODUD::BusyLoading::Run<int>(

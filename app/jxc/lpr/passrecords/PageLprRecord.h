@@ -6,13 +6,18 @@
 
 #include "base/JXCDispatcher.h"
 
+#include "Dovrel/IVMSDataDEV.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/PageBase.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QSet>
 
 #include <memory>
+
+// The device box's items hold the device record.
+Q_DECLARE_METATYPE(RefPtr<IVMSDataDEV>)
 
 class IVMSList;
 class LprExportWidget;

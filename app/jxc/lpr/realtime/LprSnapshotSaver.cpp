@@ -1,12 +1,11 @@
 #include "lpr/realtime/LprSnapshotSaver.h"
 
-#include "cell/live/PreviewCell.h"
-
 #include "Dovrel/IVMSDataPanelGrid.h"
 #include "Dovrel/VMSDBG.h"
 #include "JXBase/JXPrivateFile.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/NotifierManager.h"
+#include "Plimsa/VideoGrid.h"
 #include "VAZavu/JXPlayer.h"
 
 #include <QCoreApplication>
@@ -24,13 +23,13 @@ QString Tr(const char* key)
 }
 
 // One window's picture; empty when it has none to give.
-QString SnapshotOf(PreviewCell* cell, const QString& folder)
+QString SnapshotOf(ZODUD::VideoGrid* window, const QString& folder)
 {
-    if (!cell || !cell->IsPlaying())
+    if (!window || !window->IsPlaying())
         return QString();
-    IVMSDataPanelGrid* grid = cell->GetGridData();
-    // the cell's controller hands the instant replay's player while one runs
-    JXPlayerHandle* player = cell->GetPlayer();
+    IVMSDataPanelGrid* grid = window->GetGridData();
+    // a live cell hands the instant replay's player while one runs
+    JXPLAYER player = window->GetPlayer();
     if (!grid || !player)
         return QString();
     const QDateTime now = QDateTime::currentDateTime();
@@ -62,17 +61,17 @@ QString FolderFor(const QDate& day)
 }
 } // namespace LprSnapshotSaver
 
-QStringList SaveLicensePlateSnapshots(const QList<QWidget*>& grids)
+QStringList SaveLicensePlateSnapshots(const QList<ZODUD::VideoPanelGrid*>& grids)
 {
     const QString folder = LprSnapshotSaver::FolderFor(QDate::currentDate());
     QStringList saved;
-    for (QWidget* widget : grids) {
-        auto* cell = qobject_cast<PreviewCell*>(widget);
-        if (!cell || !cell->IsPlaying())
+    for (ZODUD::VideoPanelGrid* panelGrid : grids) {
+        auto* window = qobject_cast<ZODUD::VideoGrid*>(panelGrid);
+        if (!window || !window->IsPlaying())
             continue;
         // plates and the people in their cars: the snapshots' folders and pictures are the owner's alone
         JXMakePrivateFolders(DAVIrovude::GetPictureFolder() + QStringLiteral("/smartSnapshot"), folder);
-        const QString path = SnapshotOf(cell, folder);
+        const QString path = SnapshotOf(window, folder);
         if (!path.isEmpty() && JXMakePrivateFile(path))
             saved << path;
     }

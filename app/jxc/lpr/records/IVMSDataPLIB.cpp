@@ -2,8 +2,8 @@
 
 IVMSDataPLIB::~IVMSDataPLIB()
 {
-    for (const RefPtr<IVMSData>& child : m_children)
-        static_cast<IVMSDataPLIB*>(child.get())->m_parent = nullptr;
+    for (IVMSData* child : m_children->GetTable())
+        static_cast<IVMSDataPLIB*>(child)->m_parent = nullptr;
 }
 
 IVMSDataPLIB* IVMSDataPLIB::AddChild(IVMSDataPLIB* child)
@@ -11,13 +11,13 @@ IVMSDataPLIB* IVMSDataPLIB::AddChild(IVMSDataPLIB* child)
     if (!child)
         return nullptr;
     child->m_parent = this;
-    m_children.push_back(RefPtr<IVMSData>::Share(child));
+    m_children->Add(child);
     return child;
 }
 
 IVMSData* IVMSDataPLIB::GetChild(int index) const
 {
-    return index >= 0 && index < GetChildCount() ? m_children[static_cast<size_t>(index)].get() : nullptr;
+    return m_children->Get(index);
 }
 
 int IVMSDataPLIB::GetPosition() const
@@ -32,10 +32,10 @@ int IVMSDataPLIB::GetPosition() const
 
 bool IVMSDataPLIB::RemoveChild(IVMSDataPLIB* child)
 {
-    for (auto it = m_children.begin(); it != m_children.end(); ++it) {
-        if (it->get() == child) {
+    for (int i = 0; child && i < m_children->GetCount(); ++i) {
+        if (m_children->Get(i) == child) {
             child->m_parent = nullptr;
-            m_children.erase(it);
+            m_children->DelAt(i);
             return true;
         }
     }

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "Dovrel/IVMSArray.h"
 #include "Dovrel/IVMSData.h"
 #include "JXBase/RefPtr.h"
 
 #include <QString>
-
-#include <vector>
 
 class IVMSDataDEV;
 
@@ -21,7 +20,7 @@ public:
     // Node flags of the quick add's and the record pages' trees: any non-zero value is a library.
     static constexpr int kLibraryNode = 1;
 
-    IVMSDataPLIB() : IVMSData(kObjectType) {}
+    IVMSDataPLIB() : IVMSData(kObjectType), m_children(IVMSArray::CreateObject()) {}
 
     IVMSDataPLIB* GetParent() const { return m_parent; }
     // The parent does not hold the node: AddChild sets it too.
@@ -40,7 +39,7 @@ public:
 
     // Appends a child (the tree takes a reference of its own) and answers it.
     IVMSDataPLIB* AddChild(IVMSDataPLIB* child);
-    int GetChildCount() const { return static_cast<int>(m_children.size()); }
+    int GetChildCount() const { return m_children->GetCount(); }
     // Null outside the children.
     IVMSData* GetChild(int index) const;
     // The node's place among its parent's children, -1 for a top node.
@@ -53,7 +52,7 @@ protected:
 private:
     IVMSDataPLIB* m_parent = nullptr;
     IVMSDataDEV* m_device = nullptr;
-    std::vector<RefPtr<IVMSData>> m_children;
+    RefPtr<IVMSArray> m_children;
     int m_libraryId = -1;
     int m_count = 0;
     int m_nodeFlags = 0;

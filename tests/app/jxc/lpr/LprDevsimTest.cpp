@@ -45,6 +45,7 @@
 #include "Plimsa/PreviewDragDropMSg.h"
 #include "Plimsa/VMSPermWidget.h"
 #include "Plimsa/VMSTranslator.h"
+#include "Plimsa/VideoPanelGrid.h"
 #include "VAZavu/JXPlayer.h"
 
 #include <QApplication>
@@ -374,9 +375,10 @@ TEST_F(LprDevsimTest, TheMoreButtonsLeadToTheRecordTabs)
 TEST_F(LprDevsimTest, SnapshotsOfThePlayingWindowsGoToTheDaysPlateFolder)
 {
     QSignalSpy told(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
-    QLabel notACell;
+    // a panel window that plays nothing of its own (no video window)
+    ZODUD::VideoPanelGrid notAVideoWindow(0);
     EXPECT_TRUE(SaveLicensePlateSnapshots({}).isEmpty());
-    EXPECT_TRUE(SaveLicensePlateSnapshots({&notACell, nullptr}).isEmpty());
+    EXPECT_TRUE(SaveLicensePlateSnapshots({&notAVideoWindow, nullptr}).isEmpty());
     ASSERT_EQ(told.count(), 2);
     for (const QList<QVariant>& notice : told) {
         EXPECT_EQ(notice.at(0).toString(), QStringLiteral("Error"));
@@ -403,7 +405,7 @@ TEST_F(LprDevsimTest, SnapshotsOfThePlayingWindowsGoToTheDaysPlateFolder)
     QStringList saved;
     // the first picture may still be on its way to the player's last-picture store
     ASSERT_TRUE(WaitFor([&] {
-        saved = SaveLicensePlateSnapshots({&notACell, idle, playing});
+        saved = SaveLicensePlateSnapshots({&notAVideoWindow, idle, playing});
         return !saved.isEmpty();
     }));
     ASSERT_EQ(saved.size(), 1);

@@ -11,6 +11,7 @@
 #include "lpr/passrecords/LprRecordRules.h"
 #include "lpr/passrecords/PageLprRecord.h"
 #include "lpr/records/PlateRecords.h"
+#include "lpr/tile/LprInfoSnapshot.h"
 #include "lpr/tile/LprView.h"
 #include "lpr/trees/LprDevModelView.h"
 #include "support/DecodeWatch.h"
@@ -367,8 +368,14 @@ TEST_F(LprPassRecordsTest, SearchesByChannelRangePlateListTypeAndMaximum)
         QTest::mouseClick(c.lastThreeDays ? ui->btnLast3d : ui->btnToday, Qt::LeftButton);
         ui->leditplateno->setText(QString::fromLatin1(c.plate));
         ui->spinBox->setValue(c.maximum);
-        if (c.kind == Kind::Alarm)
+        if (c.kind == Kind::Alarm) {
             ui->comboType->setCurrentIndex(c.listType);
+        } else {
+            // no list type on the pass page: its conditions row ends with the maximum, then the buttons
+            EXPECT_EQ(page->findChild<QComboBox*>(QStringLiteral("comboType")), nullptr);
+            EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("labMaximum_2")), nullptr);
+            EXPECT_EQ(ui->rowConditions->indexOf(ui->spinBox) + 2, ui->rowConditions->indexOf(ui->btnSearch));
+        }
         ASSERT_TRUE(Search());
         EXPECT_EQ(page->GetModel()->GetRowCount(), c.expected);
         if (c.onlyPlate)
@@ -630,6 +637,69 @@ TEST_F(LprPassRecordsTest, AFoundRecordsDetailNamesItsPictureByTheCaptureMoment)
               first->GetCaptureMoment().addSecs(-5).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
+// A search refused for want of a ticked channel changes nothing: the next page of the result shown still
+// names its camera, so the detail dialog's clip is asked of that camera.
+TEST_F(LprPassRecordsTest, ASearchRefusedForNoChannelKeepsTheShownResultsDevice)
+{
+    m_page = std::make_unique<PageLprPassRecord>(-1);
+    m_page->resize(1400, 900);
+    m_page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_page.get()));
+    VMSAppEvent init(2005);
+    m_page->OnDataInitEvent(&init);
+    Ui::PageLprRecord* ui = m_page->GetUi();
+    ASSERT_EQ(ui->comboBox->count(), 2);
+    ASSERT_TRUE(WidgetClicks::ClickComboEntry(ui->comboBox, ui->comboBox->itemText(1)));
+    QStandardItem* device = ui->treeView->GetModel()->item(0);
+    ASSERT_NE(device, nullptr);
+    WidgetClicks::ClickCheck(ui->treeView, device->child(0)->index());
+    ASSERT_EQ(device->child(0)->checkState(), Qt::Checked);
+    ASSERT_TRUE(Search());
+    ASSERT_EQ(m_page->GetModel()->GetRowCount(), 38);
+    const int camera = static_cast<int>(m_store->device->GetID());
+    auto tileDevice = [&](int tile) {
+        RefPtr<LprInfoSnapshot> copy(m_page->GetPanel()->GetTiles().value(tile)->GetSnapshotCopy());
+        return copy ? copy->deviceId : 0;
+    };
+    ASSERT_EQ(tileDevice(0), camera);
+
+    // no device chosen, so no channel ticked: the search is refused
+    ASSERT_TRUE(WidgetClicks::ClickComboEntry(ui->comboBox, QString()));
+    ASSERT_EQ(ui->treeView->GetModel()->rowCount(), 0);
+    NoticeLog notices;
+    notices.Attach();
+    QTest::mouseClick(ui->btnSearch, Qt::LeftButton);
+    EXPECT_EQ(notices.Take(), QStringList{QStringLiteral("Warning: Please select at least one channel.")});
+    EXPECT_FALSE(ZODUD::BusyLoading::IsBusy(m_page.get()));
+    EXPECT_EQ(m_page->GetModel()->GetRowCount(), 38);
+
+    // the earlier result's second page
+    const int shown = m_page->GetShownCount();
+    auto* next = ui->wgtnavigator->findChild<QToolButton*>(QStringLiteral("btnNextPage"));
+    ASSERT_NE(next, nullptr);
+    WidgetClicks::ClickCenter(next);
+    ASSERT_TRUE(WaitFor(
+        [&] { return m_page->GetShownCount() > shown && !ZODUD::BusyLoading::IsBusy(m_page.get()); }));
+    EXPECT_EQ(m_page->GetState().pageFirstRow, 10);
+    EXPECT_EQ(tileDevice(0), camera);
+    EXPECT_EQ(tileDevice(9), camera);
+
+    LprView* tile = m_page->GetPanel()->GetTiles().value(0);
+    ASSERT_TRUE(tile && tile->HasContent());
+    int clipDevice = 0;
+    QTimer::singleShot(0, [&] {
+        LprDetailDialog* dialog = m_page->GetPanel()->GetDetailDialog();
+        if (!dialog)
+            return;
+        RefPtr<IVMSEvent> clip(dialog->GetPlayControl()->MakeClipEvent());
+        if (clip)
+            clipDevice = static_cast<int>(clip->GetDevID());
+        QTest::mouseClick(dialog->GetForm()->btncancel, Qt::LeftButton);
+    });
+    QTest::mouseDClick(tile, Qt::LeftButton, Qt::NoModifier, tile->rect().center());
+    EXPECT_EQ(clipDevice, camera);
+}
+
 // A device notice rebuilds the device box (a login that learns a device's abilities writes its record
 // again): the channel the operator ticked, with the mouse, stays ticked and is searched.
 TEST_F(LprPassRecordsTest, ATickedChannelOutlivesADeviceNotice)
@@ -672,6 +742,12 @@ TEST_F(LprPassRecordsTest, ATickedChannelOutlivesADeviceNotice)
     ASSERT_TRUE(WaitFor([&] { return rebuilds.count() > resets; }));
     EXPECT_EQ(ui->comboBox->currentIndex(), 1);
     EXPECT_EQ(ui->comboBox->currentText(), QStringLiteral("lane-camera.local"));
+    // the item holds the device's new record, which the channel tree is given
+    const RefPtr<IVMSDataDEV> chosen = ui->comboBox->currentData().value<RefPtr<IVMSDataDEV>>();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->GetID(), m_store->device->GetID());
+    EXPECT_EQ(chosen->GetAddress(), QStringLiteral("lane-camera.local"));
+    EXPECT_FALSE(ui->comboBox->itemData(0).value<RefPtr<IVMSDataDEV>>());
     ASSERT_EQ(ui->treeView->GetModel()->rowCount(), 1);
     EXPECT_EQ(ui->treeView->GetModel()->item(0)->rowCount(), kChannels);
 }
