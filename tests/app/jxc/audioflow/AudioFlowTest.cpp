@@ -122,7 +122,7 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow talking"), kLineLimitMs)) << client.All();
     ASSERT_TRUE(pulse.StartRecording());
     EXPECT_TRUE(client.Line(QStringLiteral("audioflow talking"))
-                    .contains(QStringLiteral("device=[S1] channel=[S1 - IPS01] tab=0 tree=5")))
+                    .contains(QStringLiteral("device=[S1] channel=[IPS01] tab=0 tree=5")))
         << client.All();
     EXPECT_TRUE(WaitUntil(
         [&] { return speakers.SpeakerValue(1, true, QStringLiteral("received"), 0) >= 8000; }, 20000))
@@ -264,7 +264,7 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
         << client.All();
     EXPECT_TRUE(
         client.Line(QStringLiteral("audioflow listen-talking"))
-            .contains(QStringLiteral("device=[S1] channel=[S1 - IPS01] audio=0 shared=[] window=0 mark=0")))
+            .contains(QStringLiteral("device=[S1] channel=[IPS01] audio=0 shared=[] window=0 mark=0")))
         << client.All();
     EXPECT_TRUE(
         WaitUntil([&] { return speakers.SpeakerValue(1, true, QStringLiteral("talking"), 0) == 1; }, 10000))
