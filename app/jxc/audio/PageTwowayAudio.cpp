@@ -14,6 +14,7 @@
 #include "device/tools/DeviceChanWidget.h"
 #include "device/tools/DeviceTreeModel.h"
 #include "device/tools/IVMSDataDevNode.h"
+#include "preview/rules/PreviewPageRules.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
@@ -33,7 +34,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QSignalBlocker>
-#include <QThread>
+#include <QTimer>
 
 const char PageTwowayAudio::kDragFormat[] = "application/x-custom-data";
 
@@ -55,7 +56,7 @@ const char kSpeakerIcon[] = ":/res/default/image/svg/audio.svg";
 
 PageTwowayAudio::PageTwowayAudio(int id, QWidget* parent)
     : ZODUD::PageBase(id, parent), JXCDispatcher(QStringLiteral("PageTwowayAudio"), {}, Main),
-      m_ui(std::make_unique<Ui::PageTwowayAudio>())
+      m_ui(std::make_unique<Ui::PageTwowayAudio>()), m_handOverTimer(new QTimer(this))
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("PageTwowayAudio"));
@@ -82,6 +83,8 @@ PageTwowayAudio::PageTwowayAudio(int id, QWidget* parent)
     connect(m_ui->sliderEphone, &QSlider::valueChanged, this,
             [](int value) { AudioVolumeCtrl::Speaker().SetVolume(value); });
     connect(this, &PageTwowayAudio::sigStartTalk, this, &PageTwowayAudio::OnStartTalk);
+    m_handOverTimer->setSingleShot(true);
+    connect(m_handOverTimer, &QTimer::timeout, this, &PageTwowayAudio::LookAtHandOver);
 }
 
 PageTwowayAudio::~PageTwowayAudio()
@@ -93,6 +96,8 @@ PageTwowayAudio::~PageTwowayAudio()
         ZODUD::VideoGrid::GetTalkThread()->StopTalk(m_talkUrl);
         DAVIrovude::SetTalkUrl(QString(), QString());
         AudioOwner::Instance().ClearTalk();
+        RestoreMicrophone();
+    } else if (m_handingOver && m_handingOver->ownStopped) {
         RestoreMicrophone();
     }
 }
@@ -168,6 +173,13 @@ void PageTwowayAudio::OnStartTalk(uint deviceId, uint channelIndex, bool ipsChan
         SetTalkingState(false);
         return;
     }
+    if (m_handingOver) {
+        // the talk being handed over goes to the channel chosen last
+        m_handingOver->deviceId = deviceId;
+        m_handingOver->channelIndex = channelIndex;
+        m_handingOver->ipsChannel = ipsChannel;
+        return;
+    }
     if (IsTalkTransitioning()) {
         SetTalkingState(false);
         return;
@@ -175,21 +187,52 @@ void PageTwowayAudio::OnStartTalk(uint deviceId, uint channelIndex, bool ipsChan
     // the page's own talk that this start replaces: its end is the page's own
     const bool ownStopped = OwnTalkRuns();
     const QString running = DAVIrovude::GetTalkUrl().first;
-    if (!running.isEmpty()) {
-        ZODUD::VideoGrid::GetTalkThread()->StopTalk(running);
-        for (int poll = 0; poll < TalkRules::kStopPolls; ++poll) {
-            if (ZODUD::VideoGrid::GetTalkState() == ZODUD::VideoGrid::TalkIdle)
-                break;
-            QThread::msleep(TalkRules::kStopPollMs);
-        }
-        // the talk of the record is over, whoever held it: so is its hold on the microphone
-        AudioOwner::Instance().ClearTalk();
-        if (IsTalkTransitioning()) {
-            DAVIrovude::SetTalkUrl(QString(), QString());
-            EndTalk(ownStopped);
-            return;
-        }
+    if (running.isEmpty()) {
+        StartTalkNow(deviceId, channelIndex, ipsChannel, ownStopped);
+        return;
     }
+    // the talk of the record ends, whoever held it, and so does its hold on the microphone; the new talk
+    // starts once the talk worker let go of it, on a timer: the GUI thread never waits for a device
+    ZODUD::VideoGrid::GetTalkThread()->StopTalk(running);
+    DAVIrovude::SetTalkUrl(QString(), QString());
+    AudioOwner::Instance().ClearTalk();
+    m_handingOver =
+        std::make_unique<HandOver>(HandOver{deviceId, channelIndex, ipsChannel, ownStopped, running, 0});
+    // the first look comes once the event that started this returned
+    m_handOverTimer->start(0);
+}
+
+void PageTwowayAudio::LookAtHandOver()
+{
+    if (!m_handingOver)
+        return;
+    HandOver& waiting = *m_handingOver;
+    switch (PreviewPageRules::HandOverTalk(ZODUD::VideoGrid::GetTalkState(), DAVIrovude::GetTalkUrl().first,
+                                           waiting.oldUrl, waiting.round)) {
+    case PreviewPageRules::TalkHandOver::Wait:
+        ++waiting.round;
+        m_handOverTimer->start(PreviewPageRules::kTalkWaitMs);
+        return;
+    case PreviewPageRules::TalkHandOver::Start: {
+        const HandOver next = waiting;
+        m_handingOver.reset();
+        StartTalkNow(next.deviceId, next.channelIndex, next.ipsChannel, next.ownStopped);
+        return;
+    }
+    case PreviewPageRules::TalkHandOver::GiveUp: {
+        const bool own = waiting.ownStopped;
+        m_handingOver.reset();
+        // the old talk did not end: no talk is current and the page shows none
+        IsTalkTransitioning();
+        DAVIrovude::SetTalkUrl(QString(), QString());
+        EndTalk(own);
+        return;
+    }
+    }
+}
+
+void PageTwowayAudio::StartTalkNow(uint deviceId, uint channelIndex, bool ipsChannel, bool ownStopped)
+{
     RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
     JXCGetDev(DevicesStatusServices::Server(), deviceId, device.get());
     if (!device->IsSupport(kAbilityTalk)) {
@@ -212,8 +255,6 @@ void PageTwowayAudio::OnStartTalk(uint deviceId, uint channelIndex, bool ipsChan
         JXTalkAttach(m_callback.get(), &IJXCallback::OnSignal);
     m_attached = true;
     ZODUD::VideoGrid::GetTalkThread()->StartTalk(url, key, key, key);
-    // the talk is named with its device: channels of several devices are named alike
-    m_state.channelName = TalkRules::TalkName(device->GetName(), m_state.channelName);
     DAVIrovude::SetTalkUrl(url, m_state.channelName);
     m_talkUrl = url;
     ChannelRef holder;
@@ -231,6 +272,14 @@ void PageTwowayAudio::OnStartTalk(uint deviceId, uint channelIndex, bool ipsChan
 
 void PageTwowayAudio::OnStopTalk()
 {
+    if (m_handingOver) {
+        // the old talk is on its way out already; the one waiting for it does not start
+        const bool own = m_handingOver->ownStopped;
+        m_handingOver.reset();
+        m_handOverTimer->stop();
+        EndTalk(own);
+        return;
+    }
     if (IsTalkTransitioning())
         return;
     const bool own = OwnTalkRuns();
@@ -422,7 +471,7 @@ void PageTwowayAudio::showEvent(QShowEvent* event)
 {
     SyncVolumes();
     // a talk another feature ended: whoever ended it has the microphone now, its mute stays as it is
-    if (DAVIrovude::GetTalkUrl().first.isEmpty())
+    if (DAVIrovude::GetTalkUrl().first.isEmpty() && !m_handingOver)
         EndTalk(false);
     // speaker channels that devices reported since the tree was built show up now
     if (!m_state.talking)

@@ -13,6 +13,7 @@
 
 class IJXCallback;
 class IJXRef;
+class QTimer;
 
 namespace Ui {
 class PageTwowayAudio;
@@ -53,6 +54,8 @@ public:
 
     const TalkPageState& State() const { return m_state; }
     bool IsTalkTransitioning();
+    // A talk waits for the one it replaces to end.
+    bool IsHandingOver() const { return m_handingOver != nullptr; }
     long OnTalkNotify(uint32_t code, intptr_t param, IJXRef* data, IJXRef* object);
 
 signals:
@@ -74,6 +77,20 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A talk that replaces another: where it goes, and the old talk's address it waits for.
+    struct HandOver
+    {
+        uint deviceId = 0;
+        uint channelIndex = 0;
+        bool ipsChannel = false;
+        bool ownStopped = false;
+        QString oldUrl;
+        int round = 0;
+    };
+    // One look at the talk being handed over: start, wait again or give up.
+    void LookAtHandOver();
+    // Starts the talk now that none is current; ownStopped: the page's own talk ended for it.
+    void StartTalkNow(uint deviceId, uint channelIndex, bool ipsChannel, bool ownStopped);
     void SyncVolumes();
     void Notify(const QString& text);
     // Ends the live listening after the operator agrees; false when the talk must not start.
@@ -90,4 +107,6 @@ private:
     RefPtr<IJXCallback> m_callback;
     bool m_attached = false;
     QString m_talkUrl; // the address of the page's talk while it runs
+    QTimer* m_handOverTimer;
+    std::unique_ptr<HandOver> m_handingOver;
 };

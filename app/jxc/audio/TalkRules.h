@@ -7,10 +7,6 @@
 // The decisions of the two-way talk page that need no screen.
 namespace TalkRules {
 
-// Polls of the talk worker while an earlier talk stops, and the pause between them.
-constexpr int kStopPolls = 5;
-constexpr int kStopPollMs = 300;
-
 // The live-listening key "device-channel" (decimal); false unless it splits into exactly two parts.
 // Parts that are not numbers read as 0.
 bool ParseListenKey(const QString& key, uint32_t* deviceId, uint32_t* channelIndex);

@@ -87,8 +87,7 @@ VMSDelegate* MakeTreeDelegate(CruiseTreeView* tree)
 {
     auto* delegate = new VMSDelegate(tree, tree, false);
     delegate->SetUseEditor(0);
-    // the edit icon at the row's right end: centred, it would take the place of the name under the mouse
-    delegate->SetActionAlign(Qt::AlignRight);
+    delegate->SetActionAlign(Qt::AlignCenter);
     delegate->SetActionButtonRepo(
         [](QAbstractItemView*, const QStyleOptionViewItem& option, const QModelIndex&) {
             return (option.state & QStyle::State_MouseOver) ? &EditAction() : nullptr;
@@ -556,8 +555,9 @@ void PageMonitorProject::OnUpdPlanTask(IVMSDataCruiseScheduleItem* item, QTime t
         if (!entry || !entry->Equals(item))
             continue;
         // the stored day stays; only the time of day changes
-        const QDateTime start = entry->GetStartTime().toLocalTime();
-        entry->SetStartTime(QDateTime(start.date(), QTime(time.hour(), time.minute(), time.second())));
+        const CJXTime start = entry->GetStartTime();
+        entry->SetStartTime(CJXTime(start.GetYear(), start.GetMonth(), start.GetDay(), time.hour(),
+                                    time.minute(), time.second()));
         break;
     }
     JXCUpdateCruiseSchedule(Server(), copy.get());

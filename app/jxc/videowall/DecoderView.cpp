@@ -657,9 +657,7 @@ void DecoderView::dropEvent(QDropEvent* event)
 {
     const IVMSData* record = nullptr;
     QObject* source = event->source();
-    auto* groups = qobject_cast<JXCGroupTreeView*>(source);
-    // the e-map's tree shares the class but not the wall: only the group tree itself drops here
-    if (groups && groups->metaObject() == &JXCGroupTreeView::staticMetaObject)
+    if (auto* groups = qobject_cast<JXCGroupTreeView*>(source))
         record = groups->GetRecord(groups->currentIndex());
     else if (auto* devices = qobject_cast<DeviceTreeView*>(source))
         record = devices->getCurrentItemData();

@@ -115,11 +115,13 @@ void CloudAccountManager::Build()
     connect(m_ui->btnregister, &QPushButton::clicked, this, &CloudAccountManager::OnRegister);
     connect(this, &CloudAccountManager::SignalBizWorking, this, &CloudAccountManager::OnCloudManagerBusy);
     connect(this, &CloudAccountManager::SignalEnable, this, &CloudAccountManager::OnSlotEnable);
+    // the library's table tells its selection with its base type; the table is this manager's own
     connect(m_ui->tblcloud, &ZODUD::TableView::SignalRowSelectionChanged, this,
-            &CloudAccountManager::OnSelectAccount);
+            [this](QAbstractItemView*, int rowcount) { OnSelectAccount(m_ui->tblcloud, rowcount); });
 
-    m_model = new CloudAccoundModel(this);
-    m_ui->tblcloud->setModel(m_model);
+    // owned by the manager, not by a parent: the table lets go of it when it goes
+    m_model = std::make_unique<CloudAccoundModel>();
+    m_ui->tblcloud->setModel(m_model.get());
     m_ui->tblcloud->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     m_ui->tblcloud->SetColumnWidth({80, 100, 100, 120, 120, 120});
     m_ui->tblcloud->setColumnWidth(CloudAccoundModel::kColumnUser, kUserColumnWidth);
@@ -154,7 +156,7 @@ QTableView* CloudAccountManager::GetTable() const
 
 int CloudAccountManager::RunningLogins() const
 {
-    std::lock_guard<std::mutex> lock(m_runningMutex);
+    CJXGuard lock(m_runningMutex);
     return m_running;
 }
 
@@ -330,7 +332,7 @@ void CloudAccountManager::StartLoginThread(IVMSDataCloud* account)
             Qt::QueuedConnection);
     m_threads.append(thread);
     {
-        std::lock_guard<std::mutex> lock(m_runningMutex);
+        CJXGuard lock(m_runningMutex);
         ++m_running;
     }
     thread->start(QThread::InheritPriority);
@@ -340,7 +342,7 @@ void CloudAccountManager::OnLoginRet(int id, int ret, int type)
 {
     bool last = false;
     {
-        std::lock_guard<std::mutex> lock(m_runningMutex);
+        CJXGuard lock(m_runningMutex);
         last = --m_running == 0;
     }
     if (last)
@@ -748,7 +750,7 @@ void CloudAccountManager::OnLoadDeviceReturn(int code)
 
 // ---- Small slots ---------------------------------------------------------------------------------------
 
-void CloudAccountManager::OnSelectAccount(QAbstractItemView*, int rowcount)
+void CloudAccountManager::OnSelectAccount(QTableView*, int rowcount)
 {
     m_ui->btndelete->setEnabled(rowcount > 0);
 }
@@ -769,8 +771,9 @@ void CloudAccountManager::OnRegister()
 {
     if (m_switches.webAddress.isEmpty())
         return;
-    const QUrl url(m_switches.webAddress, QUrl::StrictMode);
-    // Only a web page goes to the browser.
+    const QUrl url(m_switches.webAddress, QUrl::TolerantMode);
+    // Only a web page goes to the desktop: another scheme ("file:" above all) would open or run a local file
+    // that a settings file names.
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
         return;

@@ -6,6 +6,7 @@
 #include "Dovrel/IVMSCloudChange.h"
 #include "Dovrel/IVMSDataCloud.h"
 #include "Dovrel/VMSCloudAccount.h"
+#include "JXBase/CJXMutex.h"
 #include "JXBase/RefPtr.h"
 
 #include <QList>
@@ -14,7 +15,6 @@
 #include <QWidget>
 
 #include <memory>
-#include <mutex>
 
 class CloudAccoundModel;
 class CloudDeviceDetails;
@@ -59,7 +59,7 @@ public:
     int OnDataChangeEvent(VMSAppEvent* event) override;
     int OnDataResetEvent(VMSAppEvent* event) override;
 
-    CloudAccoundModel* GetModel() const { return m_model; }
+    CloudAccoundModel* GetModel() const { return m_model.get(); }
     QTableView* GetTable() const;
     CloudDeviceDetails* GetDetails() const { return m_details; }
     IVMSDataCloud* GetCurrentAccount() const { return m_current.get(); }
@@ -84,7 +84,7 @@ public slots:
     void OnDeleteCloudAccount(int index);
     void OnUpdateCloudPwd(int index);
     void OnLoginRet(int id, int ret, int type);
-    void OnSelectAccount(QAbstractItemView* view, int rowcount);
+    void OnSelectAccount(QTableView* t, int rowcount);
     void OnCloudManagerBusy(bool busy);
     void OnSlotEnable(bool enable);
     void OnRegister();
@@ -121,7 +121,7 @@ private:
     void Repaint();
 
     std::unique_ptr<Ui::cldaccount> m_ui;
-    CloudAccoundModel* m_model = nullptr;
+    std::unique_ptr<CloudAccoundModel> m_model;
     CloudDeviceDetails* m_details = nullptr;
     RefPtr<IVMSArray> m_devices;
     RefPtr<IVMSDataCloud> m_current;
@@ -129,7 +129,7 @@ private:
     std::shared_ptr<Job> m_verifyJob;
     std::shared_ptr<Job> m_loadJob;
     QList<LoginThread*> m_threads;
-    mutable std::mutex m_runningMutex;
+    mutable CJXMutex m_runningMutex;
     int m_running = 0;
     Switches m_switches;
     LoginOutcome m_outcome;

@@ -27,6 +27,8 @@ constexpr int kContinueWidth = 120;
 constexpr int kLoginFreeData = -1;
 constexpr int kFailureLevel = 1;
 constexpr int kSuccessLevel = 0;
+// What the notice of an add that did not happen reads by (the general "add failed").
+constexpr int kNotAdded = -1;
 const QString kCloudDeviceUser = QStringLiteral("adminapp");
 const QString kLoopback = QStringLiteral("127.0.0.1");
 
@@ -272,8 +274,9 @@ void AddCloudDevice::BindToAccount(bool keepOpen)
 {
     IVMSDataCloud* account = GetSelectedAccount();
     if (!account) {
-        // nothing to bind to: the result as it stands says how the add went
-        Finish(m_result, keepOpen);
+        // nothing to bind to: nothing was added, whatever an earlier add left in the result, and the typed
+        // device stays for another try
+        ShowAddError(kNotAdded);
         return;
     }
     const bool um = IsUm(m_ui->cloudIdEdt->text(), true);

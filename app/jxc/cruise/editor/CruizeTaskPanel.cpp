@@ -147,6 +147,7 @@ void CruizeTaskPanel::OnSelectGrid(int window)
 
 void CruizeTaskPanel::OnDropGridData(int window, const QString& json)
 {
+    CellPanel::OnDropGridData(window, json);
     OnAddChannel(window, json);
     OnSelectGrid(window);
     if (Cell* cell = GetCellByIndex(window))
@@ -299,7 +300,7 @@ void CruizeTaskPanel::AddSavedView(uint32_t viewId)
         ZODUD::VideoPanelLayout layout;
         LoadLayout(layout, view->GetLayoutID(), !view->IsUserDefinedLayout());
         if (layout.IsValid())
-            SetSplitLayout(layout, 1);
+            SetGridLayout(layout, -1, -1);
         m_modified = true;
         int denied = 0;
         const int entries = view->GetGridsCount();

@@ -218,7 +218,8 @@ void MonitorTaskDlg::InitContent(IVMSDataCruiseTask* task)
     m_panel->setObjectName(QStringLiteral("cruiseTaskPanel"));
     m_panel->SetServer(m_server);
     m_ui->layoutGrids->addWidget(m_panel);
-    m_panel->SetSplitLayout(m_layout, 1);
+    m_panel->SetUsingMenu(false);
+    m_panel->SetGridLayout(m_layout, -1, -1);
     m_panel->SetDefaultInterval(CruiseEditRules::kEditorDefaultInterval);
     m_panel->SetDefaultStreamType(CruiseEditRules::kEditorDefaultStream);
     connect(m_panel, &CruizeTaskPanel::SignalGridViewChanged, this, &MonitorTaskDlg::OnSignalGridViewChanged);
@@ -280,8 +281,8 @@ void MonitorTaskDlg::RefillSelected()
 {
     const int window = m_panel->GetSelectedWindow();
     OnSignalGridViewChanged(m_panel->GetTask(), window);
-    if (Cell* cell = m_panel->GetCellByIndex(window))
-        cell->update();
+    if (ZODUD::VideoGrid* grid = m_panel->GetCurrentVideoGrid())
+        grid->update();
 }
 
 void MonitorTaskDlg::OnCellChanged(int row, int column)
@@ -407,7 +408,7 @@ void MonitorTaskDlg::ApplyLayout(const ZODUD::VideoPanelLayout& layout)
 {
     if (!layout.IsValidLayout())
         return;
-    m_panel->SetSplitLayout(layout, 1);
+    m_panel->SetGridLayout(layout, 1, -1);
     m_layout = layout;
 }
 

@@ -88,7 +88,7 @@ void AddTaskDlg::OnConfirmClick()
     std::vector<QTime> starts;
     for (int i = 0; i < copy->Items()->GetCount(); ++i) {
         if (const auto* item = static_cast<const IVMSDataCruiseScheduleItem*>(copy->Items()->At(i)))
-            starts.push_back(item->GetStartTime().toLocalTime().time());
+            starts.push_back(item->GetStartTime().ToQDateTime().time());
     }
     if (CruiseEditRules::IsTimeTaken(chosen, starts)) {
         Notify("K2356_Fail", "K5307_TimeIsExistCantBeAdded", 1);
@@ -98,8 +98,9 @@ void AddTaskDlg::OnConfirmClick()
         return;
     RefPtr<IVMSDataCruiseScheduleItem> item(IVMSDataCruiseScheduleItem::CreateObject());
     item->SetTaskID(m_ui->cbxTask->currentData().toUInt());
+    const QDate today = QDate::currentDate();
     item->SetStartTime(
-        QDateTime(QDate::currentDate(), QTime(chosen.hour(), chosen.minute(), chosen.second())));
+        CJXTime(today.year(), today.month(), today.day(), chosen.hour(), chosen.minute(), chosen.second()));
     item->SetName(m_ui->cbxTask->currentText());
     copy->InsertItem(item.get());
     if (JXCUpdateCruiseSchedule(Server(), copy.get()) != 0)

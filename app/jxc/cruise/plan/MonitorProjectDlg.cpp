@@ -20,7 +20,6 @@
 #include <QDateTime>
 
 namespace {
-constexpr int kNameExists = -58;
 constexpr int kColumnWidths[] = {40, 100, 100};
 constexpr const char* kColumnKeys[] = {"K0864_Seq", "K5303_MissionName", "K3703_StartTime"};
 
@@ -129,7 +128,7 @@ void MonitorProjectDlg::FillRows(const IVMSDataCruiseSchedule* plan)
             continue;
         RefPtr<IVMSDataCruiseTask> task(IVMSDataCruiseTask::CreateObject());
         JXCGetCruiseTask(Server(), item->GetTaskID(), task.get());
-        SetRow(i, task->GetName(), item->GetStartTime().toLocalTime().time().toString(TimeFormat()));
+        SetRow(i, task->GetName(), item->GetStartTime().ToQDateTime().time().toString(TimeFormat()));
     }
 }
 
@@ -256,16 +255,22 @@ int MonitorProjectDlg::SaveProject()
         item->SetTaskID(entry >= 0 ? m_ui->cmbTaskName->itemData(entry).toUInt() : 0);
         const QTime time = QTime::fromString(
             table->item(row, kColTime) ? table->item(row, kColTime)->text() : QString(), TimeFormat());
-        item->SetStartTime(QDateTime(QDate::currentDate(), time));
+        item->SetStartTime(CJXTime::FromQDateTime(QDateTime(QDate::currentDate(), time)));
         m_plan->InsertItem(item.get());
     }
-    const int result = m_mode == 0 ? JXCCreateData(Server(), VMS_CAT_CRUISE, m_plan.get())
-                                   : JXCUpdateData(Server(), VMS_CAT_CRUISE, m_plan.get());
-    if (result == kNameExists) {
+    switch (CruiseEditRules::CheckWrite(m_mode == 0
+                                            ? JXCCreateData(Server(), VMS_CAT_CRUISE, m_plan.get())
+                                            : JXCUpdateData(Server(), VMS_CAT_CRUISE, m_plan.get()))) {
+    case CruiseEditRules::SaveCheck::NameTaken:
         Notify("K2356_Fail", "K5318_CruiseTaskIsExisted", 0);
         return -1;
+    case CruiseEditRules::SaveCheck::Ok:
+        return 0;
+    default:
+        // the edits stay in the dialog: nothing is lost by a write the server refused
+        Notify("K2356_Fail", "K2356_Fail", 1);
+        return -1;
     }
-    return 0;
 }
 
 void MonitorProjectDlg::OnConfirm()

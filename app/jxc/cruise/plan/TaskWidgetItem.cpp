@@ -43,7 +43,8 @@ TaskWidgetItem::TaskWidgetItem(QWidget* parent) : QWidget(parent), m_ui(new Ui::
     connect(m_ui->timeEdt, &QTimeEdit::editingFinished, this, &TaskWidgetItem::OnFinished);
     m_panel = new CruizeTaskPanel(m_ui->widgetGrid);
     m_ui->layoutGrid->addWidget(m_panel);
-    m_panel->SetSplitLayout(*ZODUD::VideoPanelLayout::GetPredefinedLayout(kPreviewLayout), 1);
+    m_panel->SetUsingMenu(false);
+    m_panel->SetGridLayout(*ZODUD::VideoPanelLayout::GetPredefinedLayout(kPreviewLayout), -1, -1);
     // a preview only: no drops, no selection
     m_panel->setEnabled(false);
     m_ui->lblTime->setText(Tr("K3703_StartTime"));
@@ -85,10 +86,10 @@ void TaskWidgetItem::SetData(int planId, IVMSDataCruiseScheduleItem* item)
         layout = *predefined;
     }
     m_panel->SetServer(m_server);
-    m_panel->SetSplitLayout(layout, 1);
+    m_panel->SetGridLayout(layout, -1, -1);
     m_panel->SetTask(task.get());
     m_ui->lblTask->setText(item->GetName());
-    m_time = item->GetStartTime().toLocalTime().time();
+    m_time = item->GetStartTime().ToQDateTime().time();
     const QSignalBlocker quiet(m_ui->timeEdt);
     m_ui->timeEdt->setTime(m_time);
 }
@@ -121,7 +122,7 @@ void TaskWidgetItem::OnFinished()
     for (int i = 0; i < plan->Items()->GetCount(); ++i) {
         const auto* item = static_cast<const IVMSDataCruiseScheduleItem*>(plan->Items()->At(i));
         if (item)
-            starts.push_back(item->GetStartTime().toLocalTime().time());
+            starts.push_back(item->GetStartTime().ToQDateTime().time());
     }
     if (CruiseEditRules::IsTimeTaken(wanted, starts)) {
         const QSignalBlocker quiet(m_ui->timeEdt);

@@ -68,7 +68,7 @@ int DevNodeCreator::AddIpsChannels(IVMSDataDevNode* node, IVMSDataDEV* device)
     return AddChildren(node, device, &JXCGetIpsChnList, &DevNodeCreator::AcceptIpsChannel);
 }
 
-bool DevNodeCreator::AcceptsChild(IVMSData* device, IVMSData* child)
+bool DevNodeCreator::AcceptChild(IVMSData* device, IVMSData* child)
 {
     auto* dev = dynamic_cast<IVMSDataDEV*>(device);
     if (!child)

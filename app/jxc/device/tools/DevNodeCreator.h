@@ -32,7 +32,7 @@ public:
     void SetFlags(int flags) { m_flags = flags; }
     int GetFlags() const { return m_flags; }
     // Whether child belongs under device by the flags and the accept operations.
-    bool AcceptsChild(IVMSData* device, IVMSData* child);
+    bool AcceptChild(IVMSData* device, IVMSData* child);
 
 protected:
     // A node for a device with the ability, with its video channels whatever the flags; null for others.

@@ -231,7 +231,7 @@ std::vector<uint32_t> TourRunner::OnPlanTick()
     const IVMSArray* items = m_plan->Items();
     for (int i = 0; i < items->GetCount(); ++i) {
         const auto* item = static_cast<const IVMSDataCruiseScheduleItem*>(items->At(i));
-        const QTime start = item->GetStartTime().toLocalTime().time();
+        const QTime start = item->GetStartTime().ToQDateTime().time();
         entries.push_back({item->GetTaskID(), start.msecsSinceStartOfDay() / 1000});
     }
     // every start time since the last tick: a late tick skips none

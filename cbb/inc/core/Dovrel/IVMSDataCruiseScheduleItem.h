@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Dovrel/IVMSData.h"
+#include "JXBase/CJXTime.h"
 
-#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
@@ -15,9 +15,9 @@ public:
 
     uint32_t GetTaskID() const { return m_taskId; }
     void SetTaskID(uint32_t id) { m_taskId = id; }
-    // Start on the editing day (UTC); plans compare it by hour, minute and second.
-    QDateTime GetStartTime() const { return QDateTime::fromMSecsSinceEpoch(m_startMs, Qt::UTC); }
-    void SetStartTime(const QDateTime& start) { m_startMs = start.toMSecsSinceEpoch(); }
+    // Start on the editing day (local date and time); plans compare it by hour, minute and second.
+    const CJXTime& GetStartTime() const { return m_start; }
+    void SetStartTime(const CJXTime& start) { m_start = start; }
     // The task's name.
     const QString& GetName() const { return m_name; }
     void SetName(const QString& name) { m_name = name; }
@@ -31,6 +31,6 @@ protected:
 
 private:
     uint32_t m_taskId = 0;
-    int64_t m_startMs = 0;
+    CJXTime m_start;
     QString m_name;
 };

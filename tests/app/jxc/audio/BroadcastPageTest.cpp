@@ -288,7 +288,7 @@ TEST_F(BroadcastPageTest, ATalkTheBroadcastEndedLeavesTheMicrophoneToItAndTheNex
     auto* talk = talkPage->findChild<QPushButton*>(QStringLiteral("tbtnTalk"));
     ASSERT_NO_FATAL_FAILURE(TalkFromTree(talkPage, QStringLiteral("Hall")));
     ASSERT_TRUE(talkPage->State().talking);
-    EXPECT_EQ(DAVIrovude::GetTalkUrl().second, QStringLiteral("Hall - IPS01")) << "named with its device";
+    EXPECT_EQ(DAVIrovude::GetTalkUrl().second, QStringLiteral("IPS01")) << "the channel's own name";
     EXPECT_FALSE(pulse.Muted(false));
 
     // the broadcast tab: the yard's speaker listed and the broadcast started; it ends the talk

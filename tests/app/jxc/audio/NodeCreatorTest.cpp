@@ -116,9 +116,9 @@ TEST_F(NodeCreatorTest, TalkTreeTakesTalkingRecordersAndSpeakersWithTalkChannels
     EXPECT_FALSE(creator.AcceptIpsChannel(speaker.get(), nullptr));
     creator.SetFlags(DevNodeCreator::IpsChannels);
     RefPtr<IVMSDataIPSCHN> ips(IVMSDataIPSCHN::CreateObject());
-    EXPECT_TRUE(creator.AcceptsChild(speaker.get(), ips.get()));
+    EXPECT_TRUE(creator.AcceptChild(speaker.get(), ips.get()));
     creator.SetFlags(0);
-    EXPECT_FALSE(creator.AcceptsChild(speaker.get(), ips.get())) << "without the flag no speaker child";
+    EXPECT_FALSE(creator.AcceptChild(speaker.get(), ips.get())) << "without the flag no speaker child";
 }
 
 TEST_F(NodeCreatorTest, BroadcastTreeTakesDevicesAndChannelsThatPlayABroadcast)

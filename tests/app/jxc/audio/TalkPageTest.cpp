@@ -15,6 +15,7 @@
 #include "Plimsa/DevTreeDragMsg.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
+#include "Plimsa/TalkThread.h"
 #include "Plimsa/VMSPermWidget.h"
 #include "Plimsa/VideoGrid.h"
 #include "VAZavu/JXAudioDevice.h"
@@ -27,6 +28,9 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 namespace {
 constexpr double kToneHz = 1000.0;
@@ -113,9 +117,9 @@ TEST_F(TalkPageTest, TalksToAChannelAndToADeviceAndPlaysTheirTone)
     ASSERT_TRUE(pulse.StartRecording());
     ASSERT_TRUE(DropChannel(&page, nvr->GetID(), 2, false, QStringLiteral("NVR cam 2")));
     EXPECT_TRUE(page.State().talking);
-    EXPECT_EQ(page.State().channelName, QStringLiteral("NVR - NVR cam 2"));
+    EXPECT_EQ(page.State().channelName, QStringLiteral("NVR cam 2"));
     EXPECT_TRUE(DAVIrovude::GetTalkUrl().first.contains(QStringLiteral("mode=talk&idc=2")));
-    EXPECT_EQ(DAVIrovude::GetTalkUrl().second, QStringLiteral("NVR - NVR cam 2"));
+    EXPECT_EQ(DAVIrovude::GetTalkUrl().second, QStringLiteral("NVR cam 2"));
     EXPECT_FALSE(pulse.Muted(false)) << "a talk opens the microphone";
     EXPECT_FALSE(pulse.Muted(true));
     // the microphone's audio reaches channel 2 (one byte per sample), nothing else talks
@@ -147,12 +151,58 @@ TEST_F(TalkPageTest, TalksToAChannelAndToADeviceAndPlaysTheirTone)
     ASSERT_TRUE(DropChannel(&page, nvr->GetID(), 1, false, QStringLiteral("NVR cam 1")));
     EXPECT_TRUE(WaitFor([&] { return recorder.ChannelValue(1, QStringLiteral("received")) > 0; }));
     EXPECT_TRUE(WaitFor([&] { return camera.ChannelValue(0, QStringLiteral("talking")) == 0; }));
-    EXPECT_EQ(page.State().channelName, QStringLiteral("NVR - NVR cam 1"));
+    EXPECT_EQ(page.State().channelName, QStringLiteral("NVR cam 1"));
     page.findChild<QPushButton*>(QStringLiteral("tbtnTalk"))->click();
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(pulse.Muted(false)) << "the operator's mute from before the first talk";
     ASSERT_TRUE(pulse.SetMuted(false, false));
     EXPECT_TRUE(NoticeTexts().isEmpty()) << NoticeTexts().join(QLatin1Char('|')).toStdString();
+}
+
+// A talk that replaces another waits for the talk worker to let go of the old one on a timer: the drop
+// returns before the old talk ended and the new one starts after it; a worker that does not let go in time
+// leaves no talk current, and the operator hears why.
+TEST_F(TalkPageTest, ATalkThatReplacesAnotherWaitsForTheOldOneWithoutHoldingTheGuiThread)
+{
+    DevsimLauncher recorder(
+        {QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"), QStringLiteral("2")});
+    ASSERT_TRUE(recorder.Start()) << recorder.Error().toStdString();
+    const RefPtr<IVMSDataDEV> nvr = AddDevice(SetupOf(recorder, 0, QStringLiteral("NVR"), VMS_DEV_NVR, 2, 0));
+    PageTwowayAudio page(-1);
+    page.show();
+    ASSERT_TRUE(DropChannel(&page, nvr->GetID(), 1, false, QStringLiteral("NVR cam 1")));
+    ASSERT_TRUE(WaitFor([&] { return recorder.ChannelValue(1, QStringLiteral("received")) > 0; }));
+    ASSERT_TRUE(Idle());
+
+    // the drop comes back while the old talk is still being stopped: none is current meanwhile
+    ASSERT_TRUE(DropChannel(&page, nvr->GetID(), 2, false, QStringLiteral("NVR cam 2")));
+    EXPECT_TRUE(page.IsHandingOver());
+    EXPECT_TRUE(DAVIrovude::GetTalkUrl().first.isEmpty())
+        << "the new talk was started before the drop returned";
+    EXPECT_TRUE(WaitFor([&] { return recorder.ChannelValue(2, QStringLiteral("received")) > 0; }));
+    EXPECT_TRUE(WaitFor([&] { return recorder.ChannelValue(1, QStringLiteral("talking")) == 0; }));
+    EXPECT_FALSE(page.IsHandingOver());
+    EXPECT_TRUE(page.State().talking);
+    EXPECT_EQ(DAVIrovude::GetTalkUrl().second, QStringLiteral("NVR cam 2"));
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(NoticeTexts().isEmpty()) << NoticeTexts().join(QLatin1Char('|')).toStdString();
+
+    // the worker stays busy after the old talk's stop (a device slow to let go): the page gives up
+    std::atomic<bool> release{false};
+    ASSERT_TRUE(DropChannel(&page, nvr->GetID(), 1, false, QStringLiteral("NVR cam 1")));
+    ZODUD::VideoGrid::GetTalkThread()->Post(ZODUD::TalkThread::Stopping, [&release] {
+        for (int waited = 0; !release && waited < 10000; waited += 20)
+            QThread::msleep(20);
+    });
+    EXPECT_TRUE(page.IsHandingOver());
+    EXPECT_TRUE(WaitFor([&] { return !page.IsHandingOver(); }, 5000));
+    EXPECT_FALSE(page.State().talking);
+    EXPECT_TRUE(DAVIrovude::GetTalkUrl().first.isEmpty());
+    EXPECT_EQ(NoticeTexts(), QStringList{Tr("K6932_TalkStopping")});
+    release = true;
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(WaitFor([&] { return recorder.ChannelValue(2, QStringLiteral("talking")) == 0; }));
+    EXPECT_FALSE(page.State().talking) << "the talk that waited did not start after all";
 }
 
 TEST_F(TalkPageTest, SpeakerChannelFromTheTreeAndABusyChannelRefused)

@@ -122,7 +122,7 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow talking"), kLineLimitMs)) << client.All();
     ASSERT_TRUE(pulse.StartRecording());
     EXPECT_TRUE(client.Line(QStringLiteral("audioflow talking"))
-                    .contains(QStringLiteral("device=[S1] channel=[S1 - IPS01] tab=0 tree=5")))
+                    .contains(QStringLiteral("device=[S1] channel=[IPS01] tab=0 tree=5")))
         << client.All();
     EXPECT_TRUE(WaitUntil(
         [&] { return speakers.SpeakerValue(1, true, QStringLiteral("received"), 0) >= 8000; }, 20000))
@@ -146,13 +146,12 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
 
     // another speaker by a double click, then a third one while the talk runs
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow talk-double"), kLineLimitMs)) << client.All();
-    EXPECT_TRUE(
-        client.Line(QStringLiteral("audioflow talk-double"))
-            .contains(QStringLiteral("device=[S2] channel=[S2 - IPS01] info=[Channel name: S2 - IPS01]")))
+    EXPECT_TRUE(client.Line(QStringLiteral("audioflow talk-double"))
+                    .contains(QStringLiteral("device=[S2] channel=[IPS01] info=[Channel name: IPS01]")))
         << client.All();
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow talk-muted"), kLineLimitMs)) << client.All();
     EXPECT_TRUE(client.Line(QStringLiteral("audioflow talk-moved"))
-                    .contains(QStringLiteral("device=[S3] channel=[S3 - IPS01]")));
+                    .contains(QStringLiteral("device=[S3] channel=[IPS01]")));
     EXPECT_GE(speakers.SpeakerValue(1, true, QStringLiteral("received"), 1), 1) << "the second speaker heard";
     EXPECT_TRUE(WaitUntil(
         [&] { return speakers.SpeakerValue(1, true, QStringLiteral("received"), 2) >= 1600; }, 10000))
@@ -190,9 +189,9 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
     EXPECT_TRUE(
         client.Line(QStringLiteral("audioflow camera-dropped")).contains(QStringLiteral("released=1 tab=0")))
         << client.All();
-    EXPECT_TRUE(client.Line(QStringLiteral("audioflow camera-talking"))
-                    .contains(QStringLiteral(
-                        "device=[Cam] channel=[Cam - Cam CH1] info=[Channel name: Cam - Cam CH1] tab=0")))
+    EXPECT_TRUE(
+        client.Line(QStringLiteral("audioflow camera-talking"))
+            .contains(QStringLiteral("device=[Cam] channel=[Cam CH1] info=[Channel name: Cam CH1] tab=0")))
         << client.All();
     const auto cameraHeard = [&] {
         return std::max<qint64>(0, camera.ChannelValue(0, QStringLiteral("received"))) +
@@ -265,7 +264,7 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
         << client.All();
     EXPECT_TRUE(
         client.Line(QStringLiteral("audioflow listen-talking"))
-            .contains(QStringLiteral("device=[S1] channel=[S1 - IPS01] audio=0 shared=[] window=0 mark=0")))
+            .contains(QStringLiteral("device=[S1] channel=[IPS01] audio=0 shared=[] window=0 mark=0")))
         << client.All();
     EXPECT_TRUE(
         WaitUntil([&] { return speakers.SpeakerValue(1, true, QStringLiteral("talking"), 0) == 1; }, 10000))

@@ -208,9 +208,14 @@ TEST_F(CloudAccountTest, RegisterOpensOnlyAWebPageThroughTheOpener)
     switches.webAddress.clear();
     CloudAccountManager none(switches, nullptr);
     none.findChild<QPushButton*>(QStringLiteral("btnregister"))->click();
+    // an address typed with a blank is read as a browser would read it
+    switches.webAddress = QStringLiteral("https://cloud.example/sign up");
+    CloudAccountManager blank(switches, nullptr);
+    blank.findChild<QPushButton*>(QStringLiteral("btnregister"))->click();
     DesktopOpener::SetHandler(nullptr);
-    ASSERT_EQ(opened.size(), 1);
+    ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened.first(), QUrl(QStringLiteral("https://cloud.example/register")));
+    EXPECT_EQ(opened.last().toString(QUrl::FullyEncoded), QStringLiteral("https://cloud.example/sign%20up"));
 }
 
 TEST(AddCloudDlgTest, TheBoxesFollowTheSwitchesAndEachOther)

@@ -18,6 +18,7 @@
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
@@ -118,14 +119,38 @@ TEST_F(EditorsTest, ThePlanDialogKeepsStartTimesUniqueAndSavesOneItemPerRow)
     ASSERT_EQ(plan->Items()->GetCount(), 2);
     const auto* second = static_cast<const IVMSDataCruiseScheduleItem*>(plan->Items()->At(1));
     EXPECT_EQ(second->GetTaskID(), gate);
-    EXPECT_EQ(second->GetStartTime().toLocalTime().date(), QDate::currentDate());
-    EXPECT_EQ(second->GetStartTime().toLocalTime().time(), QTime(9, 0, 0));
+    EXPECT_EQ(second->GetStartTime().ToQDateTime().date(), QDate::currentDate());
+    EXPECT_EQ(second->GetStartTime().ToQDateTime().time(), QTime(9, 0, 0));
 
     // a second plan of the same name is refused and the dialog stays
     MonitorProjectDlg twin(0, nullptr, nullptr, m_server);
     Add(twin, QStringLiteral("Gate"), QTime(7, 0, 0));
     twin.Form()->edtProjectName->setText(QStringLiteral("Night"));
     EXPECT_NE(twin.SaveProject(), 0);
+}
+
+TEST_F(EditorsTest, APlanTheServerRefusesKeepsThePlanDialogOpenWithItsEdits)
+{
+    StoreTask(QStringLiteral("Gate"));
+    RefPtr<IVMSDataCruiseSchedule> plan(IVMSDataCruiseSchedule::CreateObject());
+    plan->SetName(QStringLiteral("Night"));
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_CRUISE, plan.get()), 0);
+    MonitorProjectDlg dialog(1, plan.get(), nullptr, m_server);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    Add(dialog, QStringLiteral("Gate"), QTime(6, 30, 0));
+    // the plan went from the server meanwhile: the write fails, told, and the dialog keeps the row
+    JXCDeleteDataByKey(m_server, VMS_CAT_CRUISE, VMS_OBJ_CRUISE_SCHEDULE, plan->GetID());
+    RefPtr<IVMSDataCruiseSchedule> gone(IVMSDataCruiseSchedule::CreateObject());
+    ASSERT_NE(JXCGetCruiseSchedule(m_server, plan->GetID(), gone.get()), 0);
+    m_notices.clear();
+    QPushButton* confirm = dialog.GetButton(ZODUD::FrameLessDialog::ConfirmButton);
+    ASSERT_TRUE(confirm && confirm->isVisible());
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    EXPECT_EQ(m_notices, QStringList{QCoreApplication::translate("QObject", "K2356_Fail")});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(Rows(dialog), QStringList{"1|Gate|06:30:00"});
 }
 
 TEST_F(EditorsTest, TheTreeTogglesItsBoxNearTheLeftEdgeAndHoldsItsRecords)

@@ -29,7 +29,7 @@ protected:
         for (const auto& [task, time] : items) {
             RefPtr<IVMSDataCruiseScheduleItem> item(IVMSDataCruiseScheduleItem::CreateObject());
             item->SetTaskID(task);
-            item->SetStartTime(QDateTime(day, time));
+            item->SetStartTime(CJXTime::FromQDateTime(QDateTime(day, time)));
             plan->InsertItem(item.get());
         }
         EXPECT_EQ(JXCUpdateCruiseSchedule(m_server, plan.get()), 0);
@@ -92,7 +92,7 @@ TEST_F(PlanClockTest, APlanWrittenWholeIsReadBackWholeAndOnlyPlansAreWritten)
     RefPtr<IVMSDataCruiseSchedule> plan = Stored(id);
     RefPtr<IVMSDataCruiseScheduleItem> item(IVMSDataCruiseScheduleItem::CreateObject());
     item->SetTaskID(6);
-    item->SetStartTime(QDateTime(QDate::currentDate(), QTime(9, 30, 0)));
+    item->SetStartTime(CJXTime::FromQDateTime(QDateTime(QDate::currentDate(), QTime(9, 30, 0))));
     plan->InsertItem(item.get());
     plan->SetName(QStringLiteral("Evening"));
     ASSERT_EQ(JXCUpdateCruiseSchedule(m_server, plan.get()), 0);
@@ -101,7 +101,7 @@ TEST_F(PlanClockTest, APlanWrittenWholeIsReadBackWholeAndOnlyPlansAreWritten)
     ASSERT_EQ(back->Items()->GetCount(), 2);
     const auto* second = static_cast<const IVMSDataCruiseScheduleItem*>(back->Items()->At(1));
     EXPECT_EQ(second->GetTaskID(), 6u);
-    EXPECT_EQ(second->GetStartTime().toLocalTime().time(), QTime(9, 30, 0));
+    EXPECT_EQ(second->GetStartTime().ToQDateTime().time(), QTime(9, 30, 0));
     // not a plan, or a plan that is not stored: refused
     RefPtr<IVMSDataCruiseScheduleItem> notPlan(IVMSDataCruiseScheduleItem::CreateObject());
     EXPECT_NE(JXCUpdateCruiseSchedule(m_server, notPlan.get()), 0);

@@ -73,7 +73,7 @@ protected:
         for (const auto& entry : items) {
             RefPtr<IVMSDataCruiseScheduleItem> item(IVMSDataCruiseScheduleItem::CreateObject());
             item->SetTaskID(entry.first);
-            item->SetStartTime(QDateTime(QDate::currentDate(), entry.second));
+            item->SetStartTime(CJXTime::FromQDateTime(QDateTime(QDate::currentDate(), entry.second)));
             plan->InsertItem(item.get());
         }
         EXPECT_EQ(JXCCreateData(m_server, VMS_CAT_CRUISE, plan.get()), 0);
@@ -170,7 +170,7 @@ TEST_F(PlanTilesTest, ATimeChangedWithEnterIsWrittenOnceAndATakenOneRefused)
     for (int i = 0; i < 2; ++i)
         times << static_cast<const IVMSDataCruiseScheduleItem*>(stored->Items()->At(i))
                      ->GetStartTime()
-                     .toLocalTime()
+                     .ToQDateTime()
                      .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     EXPECT_EQ(times, (QStringList{today + QStringLiteral(" 08:30:00"), today + QStringLiteral(" 09:00:00")}))

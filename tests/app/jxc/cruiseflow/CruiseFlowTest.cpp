@@ -20,8 +20,6 @@
 
 namespace {
 constexpr int kRunLimitMs = 420000;
-// "Task 1" painted is wider than this
-constexpr int kNameInkPixels = 15;
 
 QString Field(const QString& line, const QString& name)
 {
@@ -64,10 +62,13 @@ TEST(CruiseFlowTest, ATaskBuiltByDragAndAPlanOfItRunInLiveViewAtThePlannedTime)
     EXPECT_TRUE(stored.contains(QStringLiteral("name=[Task 1] layout=4 ") + channels)) << all;
     EXPECT_TRUE(stored.contains(QStringLiteral("label=[Task 1] first=[1|"))) << all;
     EXPECT_TRUE(stored.contains(QStringLiteral("Gate NVR|10]"))) << all;
-    // under the mouse the task's row shows its name beside the edit icon
+    // under the mouse the task's row shows its edit icon in its middle
     const QString hovered = client.Line(QStringLiteral("cruiseflow hovered"));
-    EXPECT_GT(Field(hovered, QStringLiteral("name-ink")).toInt(), kNameInkPixels) << all;
     EXPECT_EQ(Field(hovered, QStringLiteral("icon-ink")), QStringLiteral("1")) << all;
+    const int row = Field(hovered, QStringLiteral("row")).toInt();
+    const int iconLeft = Field(hovered, QStringLiteral("icon")).toInt();
+    EXPECT_GT(iconLeft, row / 3) << all;
+    EXPECT_LT(iconLeft, row / 2) << all;
     EXPECT_TRUE(client.Line(QStringLiteral("cruiseflow plan name"))
                     .contains(QStringLiteral("name=[Plan 1] label=[Plan 1] tiles=1")))
         << all;

@@ -152,7 +152,7 @@ TEST_F(PagePreviewToursTest, APlanStartsItsTaskWhenTheTaskTimeComes)
     item->SetTaskID(task->GetID());
     item->SetName(task->GetName());
     // three seconds from now, as the plan editor keeps a time of the day
-    item->SetStartTime(QDateTime::currentDateTime().addSecs(3).toUTC());
+    item->SetStartTime(CJXTime::FromQDateTime(QDateTime::currentDateTime().addSecs(3)));
     plan->InsertItem(item.get());
     ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_CRUISE, plan.get()), 0);
     RefPtr<IVMSDataCruiseSchedule> emptyPlan(IVMSDataCruiseSchedule::CreateObject());
