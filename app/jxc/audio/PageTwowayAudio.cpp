@@ -7,6 +7,7 @@
 #include "audio/TalkRules.h"
 
 #include "base/DevicesStatusServices.h"
+#include "base/TalkHandOver.h"
 #include "cell/task/AudioOwner.h"
 #include "cell/video/CellResult.h"
 #include "cell/video/VideoActionCtrl.h"
@@ -14,7 +15,6 @@
 #include "device/tools/DeviceChanWidget.h"
 #include "device/tools/DeviceTreeModel.h"
 #include "device/tools/IVMSDataDevNode.h"
-#include "preview/rules/PreviewPageRules.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
@@ -207,19 +207,19 @@ void PageTwowayAudio::LookAtHandOver()
     if (!m_handingOver)
         return;
     HandOver& waiting = *m_handingOver;
-    switch (PreviewPageRules::HandOverTalk(ZODUD::VideoGrid::GetTalkState(), DAVIrovude::GetTalkUrl().first,
-                                           waiting.oldUrl, waiting.round)) {
-    case PreviewPageRules::TalkHandOver::Wait:
+    switch (TalkHandOverRules::HandOverTalk(ZODUD::VideoGrid::GetTalkState(), DAVIrovude::GetTalkUrl().first,
+                                            waiting.oldUrl, waiting.round)) {
+    case TalkHandOverRules::TalkHandOver::Wait:
         ++waiting.round;
-        m_handOverTimer->start(PreviewPageRules::kTalkWaitMs);
+        m_handOverTimer->start(TalkHandOverRules::kTalkWaitMs);
         return;
-    case PreviewPageRules::TalkHandOver::Start: {
+    case TalkHandOverRules::TalkHandOver::Start: {
         const HandOver next = waiting;
         m_handingOver.reset();
         StartTalkNow(next.deviceId, next.channelIndex, next.ipsChannel, next.ownStopped);
         return;
     }
-    case PreviewPageRules::TalkHandOver::GiveUp: {
+    case TalkHandOverRules::TalkHandOver::GiveUp: {
         const bool own = waiting.ownStopped;
         m_handingOver.reset();
         // the old talk did not end: no talk is current and the page shows none

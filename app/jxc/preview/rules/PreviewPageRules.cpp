@@ -66,13 +66,6 @@ const char* TalkBusyNotice(int talkState)
     }
 }
 
-TalkHandOver HandOverTalk(int talkState, const QString& currentUrl, const QString& oldUrl, int round)
-{
-    if (talkState == 0 && (currentUrl.isEmpty() || currentUrl != oldUrl))
-        return TalkHandOver::Start;
-    return round < kTalkWaitRounds ? TalkHandOver::Wait : TalkHandOver::GiveUp;
-}
-
 QString CutAtCloudId(const QString& address)
 {
     const int cloud = address.indexOf(QLatin1String(kCloudId));

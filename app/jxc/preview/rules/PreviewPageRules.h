@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/TalkHandOver.h"
+
 #include <QString>
 
 #include <array>
@@ -42,15 +44,11 @@ constexpr int kUnlimitedHeight = 10000;
 // The notice of a talk that is opening (1) or stopping (2); null when none is on its way (0).
 const char* TalkBusyNotice(int talkState);
 
-// A talk that opens while another one is current waits for that one to end: it looks at once and after each
-// of kTalkWaitRounds pauses of kTalkWaitMs (1.5 s at most), and gives up when the old talk is still on its
-// way after the last pause.
-constexpr int kTalkWaitMs = 300;
-constexpr int kTalkWaitRounds = 5;
-enum class TalkHandOver { Start, Wait, GiveUp };
-// round counts the pauses waited so far (0 to kTalkWaitRounds). The old talk ended once the talk thread is
-// idle and the current talk is no longer the old address.
-TalkHandOver HandOverTalk(int talkState, const QString& currentUrl, const QString& oldUrl, int round);
+// The talk hand-over rule, shared with the two-way talk page.
+using TalkHandOverRules::HandOverTalk;
+using TalkHandOverRules::kTalkWaitMs;
+using TalkHandOverRules::kTalkWaitRounds;
+using TalkHandOverRules::TalkHandOver;
 
 // An address up to its "/cloudid=" part (the cloud's session id changes with every log-in): two addresses
 // of one stream compare equal this way.

@@ -983,10 +983,12 @@ TEST_F(PagePlaybackFrameTest, AClipIsSearchedOffTheGuiThreadWhileTheVideoAreaIsC
     QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
     ticker.start(10);
     const bool served = WaitFor([&ticks] { return ticks >= 20; });
+    // silent until the search has given up: a device back too soon would answer a search sent late
+    const bool uncovered = WaitFor([area] { return !ZODUD::BusyLoading::IsBusy(area); }, 30000);
     ASSERT_TRUE(s_devsim->SetOffline(false));
     EXPECT_TRUE(covered);
     EXPECT_TRUE(served);
-    EXPECT_TRUE(WaitFor([area] { return !ZODUD::BusyLoading::IsBusy(area); }, 30000));
+    EXPECT_TRUE(uncovered);
     // the search that got no answer is told as a failure, and nothing is queued
     QObject::disconnect(spy);
     EXPECT_EQ(queued.count(), 0);
