@@ -24,6 +24,19 @@ constexpr int kExitLoginFailed = 254;
 // the switch's four seconds of waiting in 50 ms beats: half of them at least, and no gap near a second
 constexpr int kSwitchBeatsAtLeast = 40;
 constexpr int kSwitchGapBelowMs = 900;
+// A sanitized client does the switch's own work several times slower, and its gaps say nothing of a sleep:
+// the ordinary build's run checks them.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kGapsMeasured = false;
+#else
+constexpr bool kGapsMeasured = true;
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+constexpr bool kGapsMeasured = false;
+#else
+constexpr bool kGapsMeasured = true;
+#endif
 const char* const kAdministrator = "admin";
 
 class ShellProgramTest : public ::testing::Test
@@ -222,8 +235,10 @@ TEST_F(ShellProgramTest, SwitchingTheUserKeepsTheClientRunningUntilItRestartsInt
     const QString beatLine = lines[beats].section(QStringLiteral("beats-after-splash="), 1);
     EXPECT_GE(beatLine.section(QLatin1Char(' '), 0, 0).toInt(), kSwitchBeatsAtLeast)
         << lines[beats].toStdString();
-    EXPECT_LT(beatLine.section(QLatin1Char('='), -1).toInt(), kSwitchGapBelowMs)
-        << lines[beats].toStdString();
+    if (kGapsMeasured) {
+        EXPECT_LT(beatLine.section(QLatin1Char('='), -1).toInt(), kSwitchGapBelowMs)
+            << lines[beats].toStdString();
+    }
     // the new client asks who logs in, though the account logs in by itself otherwise
     const int again = IndexOf(lines, QStringLiteral("login-dialog after-switch"), beats);
     EXPECT_GT(again, beats) << lines.join('\n').toStdString();
