@@ -33,6 +33,8 @@ public:
     int GetFlags() const { return m_flags; }
     // Whether child belongs under device by the flags and the accept operations.
     bool AcceptChild(IVMSData* device, IVMSData* child);
+    // The device tree asks by this name when a record changes under a device.
+    bool AcceptsChild(IVMSData* device, IVMSData* child) { return AcceptChild(device, child); }
 
 protected:
     // A node for a device with the ability, with its video channels whatever the flags; null for others.

@@ -100,8 +100,8 @@ void JXCDeviceTreeView::UpdateChannel(IVMSData* newRecord, IVMSData* oldRecord)
     IVMSDataDevNode* deviceNode = m_model->FindDeviceNode(newRecord->GetRelateDataID(VMS_OBJ_DEV));
     if (!deviceNode)
         return;
-    const bool acceptedNow = m_creator->AcceptChild(deviceNode->GetData(), newRecord);
-    const bool acceptedBefore = m_creator->AcceptChild(deviceNode->GetData(), oldRecord);
+    const bool acceptedNow = m_creator->AcceptsChild(deviceNode->GetData(), newRecord);
+    const bool acceptedBefore = m_creator->AcceptsChild(deviceNode->GetData(), oldRecord);
     if (acceptedNow && !acceptedBefore) {
         const QModelIndex deviceIndex = m_model->FindDeviceIndex(deviceNode->GetDeviceID());
         if (!deviceIndex.isValid())
