@@ -223,7 +223,6 @@ private:
     int RowNumber(PTZDataModel* model, int row) const;
     // The preset number of the row when it is the selected one, else -1.
     int SelectedPresetNumber(int row) const;
-    bool IotPresetCall(const char* which, int number, const QString& name);
     // One IoT preset request through the camera's CGI (blocking: the command threads call it).
     static bool IotPresetRequest(const QString& url, const char* which, int number, const QString& name);
     // The IoT camera's CGI address with its log-in (taken on the GUI thread).

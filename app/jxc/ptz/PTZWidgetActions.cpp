@@ -97,11 +97,6 @@ void PTZWidget::OnPresetAdd(int row, const QString& strText)
         record->SetPtzName(strText.toUtf8());
 }
 
-bool PTZWidget::IotPresetCall(const char* which, int number, const QString& name)
-{
-    return IotPresetRequest(IotUrl(), which, number, name);
-}
-
 bool PTZWidget::IotPresetRequest(const QString& url, const char* which, int number, const QString& name)
 {
     JXCGIIOTPreset entry;

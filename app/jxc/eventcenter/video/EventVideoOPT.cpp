@@ -272,6 +272,12 @@ void EventVideoDownload::SetDownloadReceiver(QObject* receiver)
         DownloadReceiver() = receiver;
 }
 
+QObject* EventVideoDownload::SetEventDownloadRelay(QObject* settings)
+{
+    SetDownloadReceiver(settings);
+    return DownloadReceiver().data();
+}
+
 int EventVideoDownload::CheckRight()
 {
     const int rc = EventVideoOPT::CheckRight();

@@ -106,6 +106,8 @@ public:
     explicit EventVideoDownload(IVMSEvent* event, JXCServer* server = nullptr);
     // The object whose signalDownLoadStar every later download forwards to (null keeps the last one).
     static void SetDownloadReceiver(QObject* receiver);
+    // The same, answering the object kept afterwards.
+    static QObject* SetEventDownloadRelay(QObject* settings);
     int GetFileFormat() const { return m_format; }
 
 signals:

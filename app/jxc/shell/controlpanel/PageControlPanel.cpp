@@ -249,7 +249,7 @@ void PageControlPanel::CreatePages()
             connect(this, &PageControlPanel::SignalPreviewGroupTreeInit, settings,
                     &PageCommonSettings::SignalPreviewGroupTreeInit);
         } else if (page->GetId() == PageAlarmCenter) {
-            EventVideoDownload::SetDownloadReceiver(m_settings);
+            EventVideoDownload::SetEventDownloadRelay(m_settings);
         } else if (auto* help = qobject_cast<PageHelpCenter*>(page)) {
             connect(help, &PageHelpCenter::SignalOpenPage, this, [this](int id) { OnOpenPage(id, true); });
             connect(help, &PageHelpCenter::SignalOpenMainView, this, &PageControlPanel::OpenMainView);
