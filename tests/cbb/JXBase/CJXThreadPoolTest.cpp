@@ -62,9 +62,10 @@ public:
 
 TEST(CJXThreadPool, DeliversEachObjectsMessagesInOrderOneAtATime)
 {
-    CJXThreadPool pool(8, "TestPool", 0, 30);
+    // The workers outlive the pool: its destructor waits for a handler still past its last Set().
     Worker first;
     Worker second;
+    CJXThreadPool pool(8, "TestPool", 0, 30);
     first.expected = second.expected = 200;
     ASSERT_EQ(pool.Attach(&first, &Worker::OnPoolMessage), kJXOk);
     ASSERT_EQ(pool.Attach(&second, &Worker::OnPoolMessage), kJXOk);
@@ -111,8 +112,8 @@ TEST(CJXThreadPool, DetachWaitsForARunningHandler)
 
 TEST(CJXThreadPool, HandlerAsksForIdleCalls)
 {
-    CJXThreadPool pool(2, "TestPool");
     Worker worker;
+    CJXThreadPool pool(2, "TestPool");
     worker.idleRequestMs = 5;
     worker.expected = 1;
     pool.Attach(&worker, &Worker::OnPoolMessage);
@@ -129,9 +130,9 @@ TEST(CJXThreadPool, HandlerAsksForIdleCalls)
 
 TEST(CJXThreadPool, HandlerMayDetachItself)
 {
-    CJXThreadPool pool(2, "TestPool");
     CJXEvent done;
     int self = 0;
+    CJXThreadPool pool(2, "TestPool");
     pool.Attach(&self, [&](CJXMessageT*, uint32_t*) {
         const int result = pool.Detach(&self);
         EXPECT_EQ(result, kJXOk);
