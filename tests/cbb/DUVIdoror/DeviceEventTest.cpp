@@ -43,11 +43,12 @@ protected:
 
     // Raises one event at a time until the channel carries it: the feed starts with what comes after
     // its first poll, so events raised before it connected are not delivered.
-    RefPtr<IVMSEvent> FirstDelivered()
+    RefPtr<IVMSEvent> FirstDelivered() { return FirstDelivered(m_sim); }
+    RefPtr<IVMSEvent> FirstDelivered(DevsimLauncher& sim)
     {
         QDeadlineTimer deadline(kEventWaitMs);
         while (!deadline.hasExpired()) {
-            EXPECT_FALSE(m_sim.RaiseEvent(2, kMotion).isEmpty());
+            EXPECT_FALSE(sim.RaiseEvent(2, kMotion).isEmpty());
             QThread::msleep(200);
             const std::vector<RecordedSignal> got = m_bus.Take();
             if (!got.empty())
@@ -91,11 +92,7 @@ protected:
         return found->GetCount();
     }
 
-    // The event-server case stores a wrong password for the device: the server's status probes with it
-    // (every 5 s) would lock the device's account after five, and the event server, which forwards with
-    // the right one, would be refused for a minute.
-    DevsimLauncher m_sim{{QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-                          QStringLiteral("4"), QStringLiteral("--lock-after"), QStringLiteral("1000000")}};
+    DevsimLauncher m_sim{DevsimLauncher::NvrArguments(4)};
     uint32_t m_device = 0;
     NoticeRecorder m_bus;
 };
@@ -202,11 +199,17 @@ TEST(DeviceEventAnswer, MalformedAnswersAreRefusedWhole)
 }
 
 // A device assigned to an event server hands its events over through that server: the feed polls the
-// server with the server's credentials, so the device's own (wrong here) never matter.
+// server with the server's credentials, so the device's own (wrong here) never matter. The device is its own
+// simulator, never reachable directly with these credentials, so whatever arrives came through the server.
 TEST_F(DeviceEventTest, EventsOfADeviceAssignedToAnEventServerComeThroughTheServer)
 {
+    // The server's status probes with the wrong password (every 5 s) would lock the camera's account after
+    // five, and the event server, which forwards with the right one, would be refused for a minute.
+    DevsimLauncher camera{{QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                           QStringLiteral("4"), QStringLiteral("--lock-after"), QStringLiteral("1000000")}};
+    ASSERT_TRUE(camera.Start()) << camera.Error().toStdString();
     const QString source = QStringLiteral("http://%1:%2@127.0.0.1:%3")
-                               .arg(m_sim.user(), m_sim.password(), QString::number(m_sim.httpPort()));
+                               .arg(camera.user(), camera.password(), QString::number(camera.httpPort()));
     DevsimLauncher eventServer(
         {QStringLiteral("--type"), QStringLiteral("event-server"), QStringLiteral("--forward"), source});
     ASSERT_TRUE(eventServer.Start()) << eventServer.Error().toStdString();
@@ -220,31 +223,30 @@ TEST_F(DeviceEventTest, EventsOfADeviceAssignedToAnEventServerComeThroughTheServ
     server->UpdateDeviceURL();
     ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, server.get()), JXC_OK);
 
-    RefPtr<IVMSData> stored;
-    ASSERT_EQ(JXCGetVMSObject(m_server, VMS_OBJ_DEV, m_device, stored.out()), JXC_OK);
-    RefPtr<IVMSDataDEV> device(static_cast<IVMSDataDEV*>(stored->Clone()));
+    RefPtr<IVMSDataDEV> device = MakeSimDevice(3, camera);
+    device->SetName(QStringLiteral("Gate camera"));
     device->SetPwd(QStringLiteral("not-the-password"));
     device->SetEventSVR(server->GetID());
-    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, device.get()), JXC_OK);
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), JXC_OK);
     const QUrl channel(DeviceEventFeed::ChannelAddress(device.get(), server.get()));
     EXPECT_EQ(channel.port(), eventServer.httpPort());
     EXPECT_EQ(channel.password(), eventServer.password());
     EXPECT_EQ(QUrlQuery(channel).queryItemValue(QStringLiteral("source")),
-              QStringLiteral("127.0.0.1:%1").arg(m_sim.httpPort()));
+              QStringLiteral("127.0.0.1:%1").arg(camera.httpPort()));
 
     m_bus.Take();
-    const RefPtr<IVMSEvent> first = FirstDelivered();
+    const RefPtr<IVMSEvent> first = FirstDelivered(camera);
     ASSERT_TRUE(first) << "no event came through the event server";
-    EXPECT_EQ(first->GetDevID(), m_device);
+    EXPECT_EQ(first->GetDevID(), device->GetID());
     EXPECT_EQ(first->GetChnID(), 2);
     EXPECT_EQ(first->GetEvent(), kMotion);
     // The end is raised once the start has come through: raised together, the forwarder may fetch the
     // event already closed, as one. Motion events raised while waiting for the first may still arrive.
     // each passes two polls (the server's of the device, ours of the server): a loaded machine may take long
-    ASSERT_FALSE(m_sim.RaiseEvent(1, kAlarmIn).isEmpty());
+    ASSERT_FALSE(camera.RaiseEvent(1, kAlarmIn).isEmpty());
     const auto started = WaitEvents(1, 3 * kEventWaitMs, kAlarmIn);
     ASSERT_EQ(started.size(), 1u);
-    ASSERT_FALSE(m_sim.RaiseEvent(1, kAlarmIn, 0).isEmpty());
+    ASSERT_FALSE(camera.RaiseEvent(1, kAlarmIn, 0).isEmpty());
     const auto ended = WaitEvents(1, 3 * kEventWaitMs, kAlarmIn);
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_EQ(ended[0]->GetID(), started[0]->GetID());
