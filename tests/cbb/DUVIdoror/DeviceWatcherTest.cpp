@@ -13,6 +13,7 @@
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataEVT.h"
 #include "Dovrel/IVMSList.h"
+#include "ZOZizIRI/CgiEnvelope.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -147,6 +148,60 @@ TEST(DeviceWatcherRtsp, AnRtspDeviceFollowsItsServer)
             QThread::msleep(20);
         EXPECT_EQ(last(), expected);
     }
+    watcher.Stop();
+    JXCSetDeviceWatchPeriod(kJXCDeviceWatchPeriodMs);
+}
+
+// Devices lock an account after a few refused log-ins (the simulator after five in a row), so refused
+// credentials are tried a few times and then no more until the operator corrects them: the corrected ones
+// then log in, the account not locked.
+TEST(DeviceWatcherRefused, RefusedCredentialsAreNotTriedUntilTheyChange)
+{
+    DevsimLauncher sim;
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    device->SetID(7);
+    device->SetType(VMS_DEV_NVR);
+    device->SetProtocal(QStringLiteral("tovi"));
+    device->SetAddress(QStringLiteral("127.0.0.1"));
+    device->SetIPPort(static_cast<uint16_t>(sim.httpPort()));
+    device->SetUser(sim.user());
+    device->SetPwd(QStringLiteral("not-the-password"));
+    device->UpdateDeviceURL();
+    std::mutex mutex;
+    std::vector<int> statuses;
+    DeviceWatcher watcher(
+        [&](IVMSList* list) {
+            std::lock_guard<std::mutex> lock(mutex);
+            list->Add(device.get());
+        },
+        [&](IVMSData* record) {
+            std::lock_guard<std::mutex> lock(mutex);
+            statuses.push_back(static_cast<IVMSDataEVT*>(record)->GetType());
+        });
+    auto logIns = [&sim] { return sim.CgiCommands().count(QString::fromLatin1(kCgiLoginCommand)); };
+    auto last = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return statuses.empty() ? -1 : statuses.back();
+    };
+    constexpr int kPeriodMs = 100;
+    JXCSetDeviceWatchPeriod(kPeriodMs);
+    watcher.Start();
+    QDeadlineTimer refused(10000);
+    while (logIns() < DeviceWatcher::kMaxRefusedLogIns && !refused.hasExpired())
+        QThread::msleep(20);
+    EXPECT_EQ(last(), int(VMS_EVT_OFFLINE));
+    QThread::msleep(10 * kPeriodMs); // proves absence: no further log-in may come
+    EXPECT_EQ(logIns(), DeviceWatcher::kMaxRefusedLogIns);
+
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        device->SetPwd(sim.password());
+    }
+    QDeadlineTimer corrected(10000);
+    while (last() != VMS_EVT_ONLINE && !corrected.hasExpired())
+        QThread::msleep(20);
+    EXPECT_EQ(last(), int(VMS_EVT_ONLINE));
     watcher.Stop();
     JXCSetDeviceWatchPeriod(kJXCDeviceWatchPeriodMs);
 }

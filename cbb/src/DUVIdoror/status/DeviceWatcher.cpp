@@ -11,6 +11,7 @@
 #include "ZOZizIRI/CgiCommands.h"
 #include "ZOZizIRI/OnvifClient.h"
 #include "ZOZizIRI/RtspProbe.h"
+#include "ZOZizIRI/ZOZizIRIError.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -28,6 +29,11 @@ constexpr int kMinPeriodMs = 100;
 constexpr int kMaxModelLength = 64;
 constexpr int kMaxVersionLength = 64;
 std::atomic<int> g_periodMs{kJXCDeviceWatchPeriodMs};
+
+bool LogInRefused(int result)
+{
+    return result == ZOZ_ERR_USER_PASSWORD || result == ZOZ_ERR_PASSWORD || result == ZOZ_ERR_USER;
+}
 
 int64_t NowMs()
 {
@@ -316,9 +322,16 @@ void DeviceWatcher::Tick(int64_t now)
                 continue;
             const bool changed = watch.key != key;
             watch.key = key;
+            if (changed) {
+                watch.refusedLogIns = 0;
+                watch.lockedBackOff = 1;
+            }
             if (device->GetManaulDisc()) {
                 disconnected = changed || !watch.reported;
-            } else if (changed || watch.lastProbeMs < 0 || now - watch.lastProbeMs >= g_periodMs.load() ||
+            } else if (watch.refusedLogIns >= kMaxRefusedLogIns) {
+                // refused again and again: asking on would only lock the account
+            } else if (changed || watch.lastProbeMs < 0 ||
+                       now - watch.lastProbeMs >= int64_t(g_periodMs.load()) * watch.lockedBackOff ||
                        (watch.syncDue && now - watch.onlineSinceMs >= kChannelSyncDelayMs)) {
                 watch.running = true;
                 watch.lastProbeMs = now;
@@ -425,9 +438,13 @@ void DeviceWatcher::Finished(uint32_t id, int result)
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_watches.find(id);
     if (it != m_watches.end()) {
-        it->second.running = false;
+        Watch& watch = it->second;
+        watch.running = false;
         if (result != 0)
-            it->second.onlineSinceMs = -1;
+            watch.onlineSinceMs = -1;
+        watch.refusedLogIns = LogInRefused(result) ? watch.refusedLogIns + 1 : 0;
+        watch.lockedBackOff =
+            result == ZOZ_ERR_LOCKED ? std::min(watch.lockedBackOff * 2, kMaxLockedBackOff) : 1;
     }
 }
 

@@ -56,6 +56,11 @@ public:
     // A device's channels are read once it has stayed logged in this long: whoever adds a device with its
     // channels has stored them by then.
     static constexpr int kChannelSyncDelayMs = 1000;
+    // Devices lock an account after a few refused log-ins (often five in a row): stored credentials that
+    // are refused this many times in a row are not tried again until they change. A device that says the
+    // account is locked is asked less and less often, up to every kMaxLockedBackOff periods.
+    static constexpr int kMaxRefusedLogIns = 3;
+    static constexpr int kMaxLockedBackOff = 8;
 
     DeviceWatcher(ReadDevices read, Report report);
     ~DeviceWatcher();
@@ -115,6 +120,8 @@ private:
         int code = 0;
         bool reported = false;
         int64_t onlineSinceMs = -1;
+        int refusedLogIns = 0; // in a row, with the credentials of key
+        int lockedBackOff = 1; // periods until the next probe of a locked account
         bool syncDue = false;
         bool abilitiesKnown = false;
         uint64_t abilities = 0;
