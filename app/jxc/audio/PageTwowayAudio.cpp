@@ -421,14 +421,15 @@ long PageTwowayAudio::OnTalkNotify(uint32_t code, intptr_t, IJXRef* data, IJXRef
         return 0;
     const auto* msg = dynamic_cast<const CJXMsg*>(data);
     const long error = msg ? msg->GetErrorCode() : 0;
-    // the page's own thread handles it; a page that is gone by then gets nothing
+    // the page's own thread handles it (queued from the media thread); a page that is gone by then gets
+    // nothing
     QMetaObject::invokeMethod(
         this,
         [this, error] {
             Notify(Tr("K10836_TalkFail").arg(error));
             OnStopTalk();
         },
-        Qt::QueuedConnection);
+        Qt::AutoConnection);
     return 0;
 }
 
@@ -473,8 +474,10 @@ void PageTwowayAudio::showEvent(QShowEvent* event)
     // a talk another feature ended: whoever ended it has the microphone now, its mute stays as it is
     if (DAVIrovude::GetTalkUrl().first.isEmpty() && !m_handingOver)
         EndTalk(false);
-    // speaker channels that devices reported since the tree was built show up now
-    if (!m_state.talking)
+    // built once: a rebuild on every show would drop the operator's choice, open rows and filter
+    if (!m_treeLoaded) {
         m_ui->treeViewDevice->LoadDevices();
+        m_treeLoaded = true;
+    }
     ZODUD::PageBase::showEvent(event);
 }

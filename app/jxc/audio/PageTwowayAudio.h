@@ -109,4 +109,6 @@ private:
     QString m_talkUrl; // the address of the page's talk while it runs
     QTimer* m_handOverTimer;
     std::unique_ptr<HandOver> m_handingOver;
+    // the tree is built at the first show and follows the device notices from then on
+    bool m_treeLoaded = false;
 };

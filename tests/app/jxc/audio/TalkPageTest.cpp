@@ -250,6 +250,21 @@ TEST_F(TalkPageTest, SpeakerChannelFromTheTreeAndABusyChannelRefused)
     EXPECT_TRUE(WaitFor([&] { return speaker.SpeakerValue(1, true, QStringLiteral("talking")) == 0; }));
     ASSERT_TRUE(Idle());
 
+    // the channel chosen, the page hidden and shown again (another tab in between): the choice holds
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    page.hide();
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    m_notices->clear();
+    QTest::mouseClick(talk, Qt::LeftButton);
+    EXPECT_TRUE(NoticeTexts().isEmpty()) << NoticeTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(page.State().talking);
+    EXPECT_TRUE(WaitFor([&] { return speaker.SpeakerValue(1, true, QStringLiteral("talking")) == 1; }));
+    ASSERT_TRUE(Idle()); // opened: a press while it opens is told to wait
+    QTest::mouseClick(talk, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return speaker.SpeakerValue(1, true, QStringLiteral("talking")) == 0; }));
+    ASSERT_TRUE(Idle());
+
     // someone else talks on the recorder's channel 2: the device refuses, the page says so and is idle
     QTcpSocket other;
     other.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(recorder.httpPort()));
