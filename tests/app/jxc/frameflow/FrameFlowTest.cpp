@@ -70,7 +70,7 @@ TEST(FrameFlowTest, FourChannelsInStepAClipPlayedLocallyAndSmartPeriods)
     const QStringList seconds = FieldText(synced, QStringLiteral("seconds")).split(QLatin1Char(','));
     ASSERT_EQ(seconds.size(), 4) << all;
     for (const QString& second : seconds) {
-        EXPECT_GE(second.toInt(), syncAt - kInStepSeconds) << synced.toStdString();
+        EXPECT_GE(second.toInt(), syncAt - kInStepSeconds) << all;
         EXPECT_LE(second.toInt(), syncAt + kNextRecordingSeconds) << synced.toStdString();
     }
     // the picker offers nine windows but not sixteen (the window limit); nine windows keep the four playing
