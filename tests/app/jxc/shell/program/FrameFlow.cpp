@@ -76,6 +76,9 @@ constexpr int kCursorSlackSeconds = 3; // the cursor follows the play time once 
 constexpr int kSmartSamples = 90;
 constexpr int kFileListTries = 100; // polls of kPollMs for the folder's list
 constexpr int kSettleMs = 1000;     // late answers of other searches laying the results out again
+// a window counts as following synchronous play once it plays within this of the synchronised time (the test
+// judges where each went)
+constexpr int kSyncedSeconds = 60;
 
 class FrameFlow : public ProgramFlow
 {
@@ -423,7 +426,18 @@ private:
                  Shot(QStringLiteral("frame-sync"));
                  QTimer::singleShot(4000, this, [this] { m_syncWaited = true; });
              }},
-            {QStringLiteral("picker"), [this] { return m_syncWaited; },
+            // each window moves once its player has opened the recording at the new time: a loaded machine
+            // takes a while for that, so the flow waits for every window (or is stuck)
+            {QStringLiteral("picker"),
+             [this] {
+                 if (!m_syncWaited || m_syncStart.isEmpty())
+                     return false;
+                 for (int wnd = 0; wnd < kChannels; ++wnd) {
+                     if (PlaySecond(wnd) < m_syncStart.first() - kSyncedSeconds)
+                         return false;
+                 }
+                 return true;
+             },
              [this] {
                  QStringList seconds;
                  for (int wnd = 0; wnd < kChannels; ++wnd)
@@ -461,7 +475,8 @@ private:
                            .arg(PlaySecond(0)));
                  QTimer::singleShot(kClipPlayMs, this, [this] { m_clipWaited = true; });
              }},
-            {QStringLiteral("clip-end"), [this] { return m_clipWaited; },
+            // the end mark takes the window's play time: a stream that broke off under load plays again first
+            {QStringLiteral("clip-end"), [this] { return m_clipWaited && PlaySecond(0) >= 0; },
              [this] {
                  // the clip dialog runs modally: the event filter answers it
                  ClickCenter(Form()->m_btnRecord);
