@@ -21,6 +21,7 @@
 #include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/VMSObjectType.h"
+#include "Plimsa/BusyLoading.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VideoDisplayPanel.h"
@@ -336,6 +337,21 @@ TEST_F(FaceSmartSearchTest, ExportWritesNamedPicturesAndClips)
     QTest::mouseClick(Form()->btnExportSelect, Qt::LeftButton);
     ASSERT_EQ(m_boxes.size(), 1);
     EXPECT_EQ(m_boxes.last(), QStringLiteral("Please select the results to export"));
+
+    // neither pictures nor video ticked: refused before a folder is asked for
+    int asked = 0;
+    FileChoosers::SetChooser([&](FileChoosers::Ask, const QString&, const QString&, const QString&) {
+        ++asked;
+        return folder.path();
+    });
+    WidgetClicks::ClickBox(Form()->checkBox_Pic);
+    WidgetClicks::ClickBox(Form()->checkBox_Rec);
+    ASSERT_FALSE(Form()->checkBox_Pic->isChecked() || Form()->checkBox_Rec->isChecked());
+    m_boxes.clear();
+    QTest::mouseClick(Form()->btnExportAll, Qt::LeftButton);
+    EXPECT_EQ(m_boxes, QStringList{QStringLiteral("Choose pictures or video to export")});
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(progress->isVisible());
 }
 
 TEST_F(FaceSmartSearchTest, ClosingTheExportEarlyWaitsForNoDeviceCall)
@@ -377,6 +393,66 @@ TEST_F(FaceSmartSearchTest, ClosingTheExportEarlyWaitsForNoDeviceCall)
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty()) << "the given-up export wrote no clip";
 }
 
+TEST_F(FaceSmartSearchTest, AClipGivenUpByTheStopEventIsNoFailure)
+{
+    Tick(3);
+    Range(QTime(10, 0, 0), QTime(10, 14, 59));
+    Kind(kSearchKindNone);
+    ASSERT_TRUE(Search());
+    const QList<FaceSearchResult*> results = *m_page->GetSession()->GetResults();
+    ASSERT_EQ(results.size(), 3);
+    QString url;
+    ASSERT_TRUE(m_device->GetDeviceURL(url));
+    struct Report
+    {
+        bool end;
+        int success;
+        int fail;
+    };
+    QObject receiver;
+    const auto run = [&](exportThread& thread, QList<Report>* reports) {
+        QObject::connect(
+            &thread, &exportThread::progress, &receiver,
+            [reports](bool end, int success, int fail) {
+                reports->append({end, success, fail});
+            },
+            Qt::QueuedConnection);
+    };
+
+    // the device holds the first clip's recording search while the page sets the stop event
+    QTemporaryDir folder;
+    ASSERT_TRUE(s_devsim->SetSearchDelay(3000));
+    struct Undelay
+    {
+        ~Undelay() { s_devsim->SetSearchDelay(0); }
+    } undelay;
+    QList<Report> stopped;
+    exportThread given;
+    run(given, &stopped);
+    given.Start(results, kSearchKindNone, folder.path(), CJXString(url), exportThread::kExportRecords, 0);
+    ASSERT_TRUE(WaitFor([] { return s_devsim->WaitingSearches() > 0; }));
+    given.StopEvent().Set();
+    ASSERT_TRUE(WaitFor([&] { return !stopped.isEmpty() && stopped.last().end; }));
+    EXPECT_EQ(stopped.last().success, 0);
+    EXPECT_EQ(stopped.last().fail, 0) << "the counts stay as they were";
+    s_devsim->SetSearchDelay(0);
+
+    // a folder longer than the download takes fails the clip, and the item reports no progress of its own
+    QString deep = folder.path();
+    while (deep.toLocal8Bit().size() < exportThread::kLocalPathBytes)
+        deep += QLatin1Char('/') + QString(60, QLatin1Char('d'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    QList<Report> tooLong;
+    exportThread longer;
+    run(longer, &tooLong);
+    longer.Start(results.mid(0, 1), kSearchKindNone, deep, CJXString(url), exportThread::kExportRecords, 0);
+    ASSERT_TRUE(WaitFor([&] { return !tooLong.isEmpty() && tooLong.last().end; }));
+    ASSERT_EQ(tooLong.size(), 1);
+    EXPECT_EQ(tooLong.first().success, 0);
+    EXPECT_EQ(tooLong.first().fail, 1);
+    EXPECT_TRUE(QDir(deep).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(FaceSmartSearchTest, DoubleClickPlaysTheRecordingAroundTheFace)
 {
     Tick(1);
@@ -407,6 +483,93 @@ TEST_F(FaceSmartSearchTest, DoubleClickPlaysTheRecordingAroundTheFace)
     EXPECT_EQ(window->GetDelegatedPlayer(), nullptr);
     EXPECT_FALSE(window->GetRenderView()->HasPicture());
     EXPECT_TRUE(window->IsStopped());
+}
+
+TEST_F(FaceSmartSearchTest, PlayStaysUsableWhenTheDeviceIsGone)
+{
+    Tick(1);
+    Range(QTime(12, 0, 0), QTime(12, 30, 0));
+    Kind(kSearchKindNone);
+    ASSERT_TRUE(Search());
+    ASSERT_TRUE(Form()->listWidget->item(0));
+    ClickRow(Form()->listWidget, Form()->listWidget->model()->index(0, 0));
+    // the device is deleted elsewhere while its faces are shown
+    const uint32_t id = m_device->GetID();
+    ASSERT_GT(JXCDeleteDataByKey(m_server, VMS_CAT_DEVICE, VMS_OBJ_DEV, id), 0);
+    ASSERT_TRUE(WaitFor([&] { return !RefPtr<IVMSData>(JXCGetVMSObject(m_server, VMS_OBJ_DEV, id)); }));
+    m_boxes.clear();
+    ClickRow(Form()->listWidget, Form()->listWidget->model()->index(0, 0), true);
+    EXPECT_EQ(m_boxes, QStringList{QStringLiteral("The device does not exist.")});
+    EXPECT_FALSE(m_page->IsPlaying());
+    EXPECT_FALSE(Form()->btnPause->isVisible());
+    EXPECT_FALSE(Form()->btnStop->isEnabled());
+    ASSERT_TRUE(Form()->btnPlay->isVisible());
+    ASSERT_TRUE(Form()->btnPlay->isEnabled()) << "Play stays usable after a playback that could not start";
+    // Play on the selected face tells it again and stays usable
+    QTest::mouseClick(Form()->btnPlay, Qt::LeftButton);
+    EXPECT_EQ(m_boxes.size(), 2);
+    EXPECT_TRUE(Form()->btnPlay->isVisible());
+    EXPECT_TRUE(Form()->btnPlay->isEnabled());
+    EXPECT_FALSE(Form()->btnPause->isVisible());
+}
+
+TEST_F(FaceSmartSearchTest, PlayWithoutAPickedTileStartsNothing)
+{
+    Tick(1);
+    Range(QTime(12, 0, 0), QTime(12, 30, 0));
+    Kind(kSearchKindNone);
+    ASSERT_TRUE(Search());
+    ASSERT_TRUE(Form()->btnPlay->isEnabled());
+    // a tile picked and unpicked again stays the current one, but none is selected
+    const QModelIndex first = Form()->listWidget->model()->index(0, 0);
+    ClickRow(Form()->listWidget, first);
+    QTest::mouseClick(Form()->listWidget->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      Form()->listWidget->visualRect(first).center());
+    ASSERT_TRUE(Form()->listWidget->selectedItems().isEmpty());
+    ASSERT_EQ(Form()->listWidget->currentRow(), 0);
+    QTest::mouseClick(Form()->btnPlay, Qt::LeftButton);
+    EXPECT_FALSE(ZODUD::BusyLoading::IsBusy(m_page.get())) << "no recording search";
+    EXPECT_FALSE(m_page->IsPlaying());
+    EXPECT_TRUE(Form()->btnPlay->isVisible());
+    EXPECT_FALSE(Form()->btnPause->isVisible());
+}
+
+TEST_F(FaceSmartSearchTest, PauseResumesInPlaceAndTheEndGivesPlayBack)
+{
+    Tick(1);
+    Range(QTime(12, 0, 0), QTime(12, 30, 0));
+    Kind(kSearchKindNone);
+    ASSERT_TRUE(Search());
+    ClickRow(Form()->listWidget, Form()->listWidget->model()->index(0, 0), true);
+    ASSERT_TRUE(WaitFor([this] { return m_page->IsPlaying(); }));
+    QSlider* slider = Form()->sliderPlay;
+    ASSERT_TRUE(WaitFor([slider] { return slider->value() > slider->minimum() + 1; }));
+    QTest::mouseClick(Form()->btnPause, Qt::LeftButton);
+    EXPECT_FALSE(Form()->btnPause->isVisible());
+    ASSERT_TRUE(Form()->btnPlay->isVisible());
+    EXPECT_TRUE(Form()->btnPlay->isEnabled());
+    EXPECT_TRUE(m_page->IsPlaying());
+
+    // Play resumes the same player where it stood: a new search would stop it and start over
+    QSignalSpy moved(slider, &QSlider::valueChanged);
+    const int paused = slider->value();
+    QTest::mouseClick(Form()->btnPlay, Qt::LeftButton);
+    EXPECT_TRUE(m_page->IsPlaying());
+    EXPECT_FALSE(ZODUD::BusyLoading::IsBusy(m_page.get()));
+    EXPECT_TRUE(Form()->btnPause->isVisible());
+    EXPECT_TRUE(Form()->btnStop->isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return slider->value() > paused; }));
+
+    // the end of the recording's window gives Play back
+    ASSERT_TRUE(WaitFor([this] { return !m_page->IsPlaying() && Form()->btnPlay->isVisible(); }, 60000));
+    for (const QList<QVariant>& value : moved) {
+        if (value.first().toInt() != slider->minimum())
+            EXPECT_GE(value.first().toInt(), paused) << "the resumed playback never went back";
+    }
+    EXPECT_TRUE(Form()->btnPlay->isEnabled());
+    EXPECT_FALSE(Form()->btnPause->isVisible());
+    EXPECT_FALSE(Form()->btnStop->isEnabled());
+    EXPECT_EQ(slider->value(), slider->minimum());
 }
 
 TEST_F(FaceSmartSearchTest, SampleDialogPicksAtMostFiveAcrossPages)
