@@ -33,7 +33,8 @@
 using namespace FaceSearchRules;
 
 namespace {
-// the media layer tells the end of the files (or a failure that ends them) in these bits
+// The media layer tells the end of the files (or a failure that ends them) in these bits. Its bit 0 says
+// "started", so testing 0x21 would end every playback at its first tick.
 constexpr uint32_t kEndBits = JXPLAYER_STATE_ENDED | JXPLAYER_STATE_FAILED;
 constexpr int kTaskMode = 1;
 constexpr int kMainStream = 0;
@@ -310,8 +311,10 @@ void FaceSmartSearch::ExportResults(const QList<FaceSearchResult*>& records)
     if (folder.isEmpty())
         return;
     CJXString url;
-    if (!DeviceMedia(m_session->GetDeviceId(), &url))
+    if (!DeviceMedia(m_session->GetDeviceId(), &url)) {
+        ZODUD::MessageBox::Warning(this, QString(), Tr("K6237_DeviceDoesNotExist"));
         return;
+    }
     m_export->Start(records, m_searchKind, folder, url, flags, m_ui->comboBox_recType->currentData().toInt());
     m_progress->setRange(total);
     m_progress->setValue(0);

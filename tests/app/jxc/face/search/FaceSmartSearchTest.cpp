@@ -511,6 +511,16 @@ TEST_F(FaceSmartSearchTest, PlayStaysUsableWhenTheDeviceIsGone)
     EXPECT_TRUE(Form()->btnPlay->isVisible());
     EXPECT_TRUE(Form()->btnPlay->isEnabled());
     EXPECT_FALSE(Form()->btnPause->isVisible());
+
+    // an export of them is told the same once the folder is chosen, and writes nothing
+    QTemporaryDir folder;
+    FileChoosers::SetChooser(
+        [&](FileChoosers::Ask, const QString&, const QString&, const QString&) { return folder.path(); });
+    m_boxes.clear();
+    QTest::mouseClick(Form()->btnExportAll, Qt::LeftButton);
+    EXPECT_EQ(m_boxes, QStringList{QStringLiteral("The device does not exist.")});
+    EXPECT_FALSE(m_page->GetProgressDialog()->isVisible());
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(FaceSmartSearchTest, PlayWithoutAPickedTileStartsNothing)
