@@ -307,11 +307,13 @@ TEST_F(FaceSmartSearchTest, ExportWritesNamedPicturesAndClips)
     QTemporaryDir folder;
     FileChoosers::SetChooser(
         [&](FileChoosers::Ask, const QString&, const QString&, const QString&) { return folder.path(); });
-    // the dialog closes once the export ended, as the operator would close it
+    // the operator closes the dialog by its Close button once the export ended
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [this] {
-        if (m_page->GetProgressDialog()->isEnded())
-            m_page->GetProgressDialog()->reject();
+        progressWidget* dialog = m_page->GetProgressDialog();
+        QPushButton* close = dialog->GetButton(ZODUD::FrameLessDialog::CancelButton);
+        if (dialog->isEnded() && close && close->text() == QStringLiteral("Close"))
+            WidgetClicks::ClickCenter(close);
     });
     closer.start(100);
     QTest::mouseClick(Form()->btnExportAll, Qt::LeftButton);
