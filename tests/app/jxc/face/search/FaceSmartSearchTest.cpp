@@ -113,6 +113,14 @@ protected:
         return WaitFor([&] { return ended.count() > 0; }) &&
                WaitFor([&] { return m_page->GetCurrentPage() > 0; });
     }
+    // The faces channel 1 kept between 12:00 and 12:30 yesterday, by time alone.
+    bool SearchNoonOfChannelOne()
+    {
+        Tick(1);
+        Range(QTime(12, 0, 0), QTime(12, 30, 0));
+        Kind(kSearchKindNone);
+        return Search();
+    }
     pictureWidget* Tile(int i) const
     {
         return qobject_cast<pictureWidget*>(Form()->listWidget->itemWidget(Form()->listWidget->item(i)));
@@ -457,10 +465,7 @@ TEST_F(FaceSmartSearchTest, AClipGivenUpByTheStopEventIsNoFailure)
 
 TEST_F(FaceSmartSearchTest, DoubleClickPlaysTheRecordingAroundTheFace)
 {
-    Tick(1);
-    Range(QTime(12, 0, 0), QTime(12, 30, 0));
-    Kind(kSearchKindNone);
-    ASSERT_TRUE(Search());
+    ASSERT_TRUE(SearchNoonOfChannelOne());
     ASSERT_TRUE(Form()->listWidget->item(0));
     ClickRow(Form()->listWidget, Form()->listWidget->model()->index(0, 0), true);
     ASSERT_TRUE(WaitFor([this] { return m_page->IsPlaying(); }));
@@ -489,10 +494,7 @@ TEST_F(FaceSmartSearchTest, DoubleClickPlaysTheRecordingAroundTheFace)
 
 TEST_F(FaceSmartSearchTest, PlayStaysUsableWhenTheDeviceIsGone)
 {
-    Tick(1);
-    Range(QTime(12, 0, 0), QTime(12, 30, 0));
-    Kind(kSearchKindNone);
-    ASSERT_TRUE(Search());
+    ASSERT_TRUE(SearchNoonOfChannelOne());
     ASSERT_TRUE(Form()->listWidget->item(0));
     ClickRow(Form()->listWidget, Form()->listWidget->model()->index(0, 0));
     // the device is deleted elsewhere while its faces are shown
@@ -527,10 +529,7 @@ TEST_F(FaceSmartSearchTest, PlayStaysUsableWhenTheDeviceIsGone)
 
 TEST_F(FaceSmartSearchTest, PlayWithoutAPickedTileStartsNothing)
 {
-    Tick(1);
-    Range(QTime(12, 0, 0), QTime(12, 30, 0));
-    Kind(kSearchKindNone);
-    ASSERT_TRUE(Search());
+    ASSERT_TRUE(SearchNoonOfChannelOne());
     ASSERT_TRUE(Form()->btnPlay->isEnabled());
     // a tile picked and unpicked again stays the current one, but none is selected
     const QModelIndex first = Form()->listWidget->model()->index(0, 0);
@@ -548,10 +547,7 @@ TEST_F(FaceSmartSearchTest, PlayWithoutAPickedTileStartsNothing)
 
 TEST_F(FaceSmartSearchTest, PauseResumesInPlaceAndTheEndGivesPlayBack)
 {
-    Tick(1);
-    Range(QTime(12, 0, 0), QTime(12, 30, 0));
-    Kind(kSearchKindNone);
-    ASSERT_TRUE(Search());
+    ASSERT_TRUE(SearchNoonOfChannelOne());
     ClickRow(Form()->listWidget, Form()->listWidget->model()->index(0, 0), true);
     ASSERT_TRUE(WaitFor([this] { return m_page->IsPlaying(); }));
     QSlider* slider = Form()->sliderPlay;
