@@ -113,6 +113,17 @@ protected:
         return WaitFor([&] { return ended.count() > 0; }) &&
                WaitFor([&] { return m_page->GetCurrentPage() > 0; });
     }
+    // The operator closes the export's dialog by its Close button once the export ended.
+    void CloseProgressWhenEnded(QTimer* closer)
+    {
+        QObject::connect(closer, &QTimer::timeout, [this] {
+            progressWidget* dialog = m_page->GetProgressDialog();
+            QPushButton* close = dialog->GetButton(ZODUD::FrameLessDialog::CancelButton);
+            if (dialog->isEnded() && close && close->text() == QStringLiteral("Close"))
+                WidgetClicks::ClickCenter(close);
+        });
+        closer->start(100);
+    }
     // The faces channel 1 kept between 12:00 and 12:30 yesterday, by time alone.
     bool SearchNoonOfChannelOne()
     {
@@ -315,15 +326,8 @@ TEST_F(FaceSmartSearchTest, ExportWritesNamedPicturesAndClips)
     QTemporaryDir folder;
     FileChoosers::SetChooser(
         [&](FileChoosers::Ask, const QString&, const QString&, const QString&) { return folder.path(); });
-    // the operator closes the dialog by its Close button once the export ended
     QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [this] {
-        progressWidget* dialog = m_page->GetProgressDialog();
-        QPushButton* close = dialog->GetButton(ZODUD::FrameLessDialog::CancelButton);
-        if (dialog->isEnded() && close && close->text() == QStringLiteral("Close"))
-            WidgetClicks::ClickCenter(close);
-    });
-    closer.start(100);
+    CloseProgressWhenEnded(&closer);
     QTest::mouseClick(Form()->btnExportAll, Qt::LeftButton);
     progressWidget* progress = m_page->GetProgressDialog();
     EXPECT_EQ(progress->maximum(), 6);
@@ -362,6 +366,37 @@ TEST_F(FaceSmartSearchTest, ExportWritesNamedPicturesAndClips)
     EXPECT_EQ(m_boxes, QStringList{QStringLiteral("Choose pictures or video to export")});
     EXPECT_EQ(asked, 0);
     EXPECT_FALSE(progress->isVisible());
+}
+
+TEST_F(FaceSmartSearchTest, APictureThatCannotBeWrittenCountsAsAFailureAndTheExportGoesOn)
+{
+    Tick(3);
+    Range(QTime(10, 0, 0), QTime(10, 14, 59));
+    Kind(kSearchKindNone);
+    ASSERT_TRUE(Search());
+    const QList<FaceSearchResult*> results = *m_page->GetSession()->GetResults();
+    ASSERT_EQ(results.size(), 3);
+    QTemporaryDir folder;
+    const auto picture = [&](int number, int i) {
+        return folder.filePath(ExportFileName(number, ResultName(*results[i], 0), 2,
+                                              ResultTime(*results[i], 0), QStringLiteral(".jpg")));
+    };
+    // a folder stands where the first picture would go
+    ASSERT_TRUE(QDir().mkpath(picture(1, 0)));
+    FileChoosers::SetChooser(
+        [&](FileChoosers::Ask, const QString&, const QString&, const QString&) { return folder.path(); });
+    ASSERT_TRUE(Form()->checkBox_Pic->isChecked());
+    ASSERT_FALSE(Form()->checkBox_Rec->isChecked());
+    QTimer closer;
+    CloseProgressWhenEnded(&closer);
+    QTest::mouseClick(Form()->btnExportAll, Qt::LeftButton);
+    progressWidget* progress = m_page->GetProgressDialog();
+    EXPECT_EQ(progress->maximum(), 3);
+    EXPECT_EQ(progress->success(), 2);
+    EXPECT_EQ(progress->failure(), 1);
+    // the failed picture used its number: the next ones are 2 and 3
+    EXPECT_FALSE(QImage(picture(2, 1)).isNull());
+    EXPECT_FALSE(QImage(picture(3, 2)).isNull());
 }
 
 TEST_F(FaceSmartSearchTest, ClosingTheExportEarlyWaitsForNoDeviceCall)
