@@ -124,6 +124,14 @@ protected:
         });
         closer->start(100);
     }
+    // The three faces channel 3 kept between 10:00 and 10:15 yesterday, by time alone.
+    bool SearchMorningOfChannelThree()
+    {
+        Tick(3);
+        Range(QTime(10, 0, 0), QTime(10, 14, 59));
+        Kind(kSearchKindNone);
+        return Search() && m_page->GetSession()->GetResults()->size() == 3;
+    }
     // The faces channel 1 kept between 12:00 and 12:30 yesterday, by time alone.
     bool SearchNoonOfChannelOne()
     {
@@ -316,11 +324,8 @@ TEST_F(FaceSmartSearchTest, LocalSampleSetFromOutsideShowsItsPicture)
 
 TEST_F(FaceSmartSearchTest, ExportWritesNamedPicturesAndClips)
 {
-    Tick(3);
-    Range(QTime(10, 0, 0), QTime(10, 14, 59));
-    Kind(kSearchKindNone);
     Form()->checkBox_Rec->setChecked(true);
-    ASSERT_TRUE(Search());
+    ASSERT_TRUE(SearchMorningOfChannelThree());
     const QList<FaceSearchResult*> results = *m_page->GetSession()->GetResults();
     ASSERT_EQ(results.size(), 3);
     QTemporaryDir folder;
@@ -370,10 +375,7 @@ TEST_F(FaceSmartSearchTest, ExportWritesNamedPicturesAndClips)
 
 TEST_F(FaceSmartSearchTest, APictureThatCannotBeWrittenCountsAsAFailureAndTheExportGoesOn)
 {
-    Tick(3);
-    Range(QTime(10, 0, 0), QTime(10, 14, 59));
-    Kind(kSearchKindNone);
-    ASSERT_TRUE(Search());
+    ASSERT_TRUE(SearchMorningOfChannelThree());
     const QList<FaceSearchResult*> results = *m_page->GetSession()->GetResults();
     ASSERT_EQ(results.size(), 3);
     QTemporaryDir folder;
@@ -401,12 +403,9 @@ TEST_F(FaceSmartSearchTest, APictureThatCannotBeWrittenCountsAsAFailureAndTheExp
 
 TEST_F(FaceSmartSearchTest, ClosingTheExportEarlyWaitsForNoDeviceCall)
 {
-    Tick(3);
-    Range(QTime(10, 0, 0), QTime(10, 14, 59));
-    Kind(kSearchKindNone);
     Form()->checkBox_Pic->setChecked(false);
     Form()->checkBox_Rec->setChecked(true);
-    ASSERT_TRUE(Search());
+    ASSERT_TRUE(SearchMorningOfChannelThree());
     ASSERT_EQ(m_page->GetSession()->GetResults()->size(), 3);
     QTemporaryDir folder;
     FileChoosers::SetChooser(
@@ -440,10 +439,7 @@ TEST_F(FaceSmartSearchTest, ClosingTheExportEarlyWaitsForNoDeviceCall)
 
 TEST_F(FaceSmartSearchTest, AClipGivenUpByTheStopEventIsNoFailure)
 {
-    Tick(3);
-    Range(QTime(10, 0, 0), QTime(10, 14, 59));
-    Kind(kSearchKindNone);
-    ASSERT_TRUE(Search());
+    ASSERT_TRUE(SearchMorningOfChannelThree());
     const QList<FaceSearchResult*> results = *m_page->GetSession()->GetResults();
     ASSERT_EQ(results.size(), 3);
     QString url;
