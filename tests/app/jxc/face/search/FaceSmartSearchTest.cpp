@@ -558,6 +558,24 @@ TEST_F(FaceSmartSearchTest, PlayStaysUsableWhenTheDeviceIsGone)
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(FaceSmartSearchTest, NoRecordingFromADeviceThatStoppedAnsweringIsToldAndPlayStays)
+{
+    ASSERT_TRUE(SearchNoonOfChannelOne());
+    ASSERT_TRUE(s_devsim->SetOffline(true));
+    struct Online
+    {
+        ~Online() { s_devsim->SetOffline(false); }
+    } online;
+    m_boxes.clear();
+    ClickRow(Form()->listWidget, Form()->listWidget->model()->index(0, 0), true);
+    ASSERT_TRUE(WaitFor([this] { return !m_boxes.isEmpty(); }));
+    EXPECT_EQ(m_boxes, QStringList{QStringLiteral("No matching data")});
+    EXPECT_FALSE(m_page->IsPlaying());
+    EXPECT_TRUE(Form()->btnPlay->isVisible());
+    EXPECT_TRUE(Form()->btnPlay->isEnabled());
+    EXPECT_FALSE(Form()->btnStop->isEnabled());
+}
+
 TEST_F(FaceSmartSearchTest, PlayWithoutAPickedTileStartsNothing)
 {
     ASSERT_TRUE(SearchNoonOfChannelOne());
