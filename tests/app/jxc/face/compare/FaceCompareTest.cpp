@@ -1,7 +1,8 @@
 // Face comparison tasks against the simulated camera: the first task of a fresh channel can be added, the
 // channel's limit answers -8, a modify keeps link bits 16-31 and the device's own settings, deletes and
 // copies reach the device; the page loads a channel from its tree, adds, modifies and copies through its
-// dialogs, and a failed enable switch shows the device's state again.
+// dialogs, tells a full channel, deletes by a row's icon and the ticked rows, and a failed enable switch
+// shows the device's state again.
 #include "FaceDbFixture.h"
 
 #include "../../shell/program/RowIcons.h"
@@ -351,9 +352,12 @@ TEST_F(FaceCompareTest, AnAddWithTheDeviceRowCurrentKeepsTheChannelShown)
     EXPECT_TRUE(add->isEnabled());
 }
 
-TEST_F(FaceCompareTest, ARowsDeleteIconAndTheCheckedRowsDeleteFromTheDevice)
+TEST_F(FaceCompareTest, AFullChannelRefusesAnAddAndARowsIconAndTheCheckedRowsDelete)
 {
     AddCamera(0, QStringLiteral("Lobby"));
+    FaceListInfo staff;
+    staff.name = "Staff";
+    OnDevice(0, [&](JXCGIHANDLE handle) { return JXCGIAddFaceList(handle, staff); });
     for (const char* name : {"First", "Second", "Third", "Fourth"}) {
         FaceTaskInfo task;
         task.name = name;
@@ -377,6 +381,24 @@ TEST_F(FaceCompareTest, ARowsDeleteIconAndTheCheckedRowsDeleteFromTheDevice)
         return kept;
     };
     ASSERT_EQ(names(), QStringList({"First", "Second", "Third", "Fourth"}));
+
+    // the channel is full: an added task is refused with the device's limit, and the table stays
+    QStringList told;
+    ZODUD::MessageBox::SetAnswerer([&told](QMessageBox::Icon, const QString&, const QString& text, int) {
+        told << text;
+        return int(QMessageBox::Ok);
+    });
+    AnswerDialog([](QWidget* dialog) {
+        auto* tasks = static_cast<AddFaceTask*>(dialog);
+        QTest::keyClicks(tasks->findChild<QLineEdit*>(QStringLiteral("lineEditTaskName")),
+                         QStringLiteral("Fifth"));
+        WidgetClicks::ClickCheck(tasks->Tree(), tasks->Tree()->model()->index(0, 0));
+        WidgetClicks::ClickCenter(tasks->findChild<QPushButton*>(QStringLiteral("btnConfirm")));
+    });
+    WidgetClicks::ClickCenter(page.findChild<QPushButton*>(QStringLiteral("btnAdd")));
+    ASSERT_TRUE(WaitFor([&] { return !page.IsLoading() && !told.isEmpty(); }));
+    EXPECT_EQ(told, QStringList{"The channel holds as many comparison tasks as it can."});
+    EXPECT_EQ(names(), QStringList({"First", "Second", "Third", "Fourth"}));
 
     // the Delete icon of the first row, with no question asked
     constexpr int kDeleteAction = 1;
