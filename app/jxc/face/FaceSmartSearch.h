@@ -57,7 +57,8 @@ public:
     int OnDataChangeEvent(VMSAppEvent* event) override;
 
     void SetLocalSample(const QString& channelName, const QString& path);
-    void PlayRecord(FaceSearchResult* record);
+    // False when no search for the record's recording could start (the failure is told).
+    bool PlayRecord(FaceSearchResult* record);
     void ExportResults(const QList<FaceSearchResult*>& records);
     void ShowResultPage();
 
@@ -135,6 +136,8 @@ private:
     void OnPause();
     void OnStop();
     void StopPlayer();
+    // Play usable again after a playback that could not start; key names the notice (none: no notice).
+    void PlaybackFailed(const char* key);
     // A fresh exporter whose progress the page shows.
     void NewExport();
     void OnExportAll();

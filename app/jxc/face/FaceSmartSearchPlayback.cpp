@@ -33,7 +33,8 @@
 using namespace FaceSearchRules;
 
 namespace {
-// the media layer tells the end of the files (or a failure that ends them) in these bits
+// The media layer tells the end of the files (or a failure that ends them) in these bits. Its bit 0 says
+// "started", so testing 0x21 would end every playback at its first tick.
 constexpr uint32_t kEndBits = JXPLAYER_STATE_ENDED | JXPLAYER_STATE_FAILED;
 constexpr int kTaskMode = 1;
 constexpr int kMainStream = 0;
@@ -49,20 +50,21 @@ CJXTime ToJXTime(const FaceSearchTime& time)
     return CJXTime(time.year, time.month, time.day, time.hour, time.minute, time.second);
 }
 
-// The device's media address and access key, or false when the device is gone.
-bool DeviceMedia(uint32_t deviceId, QString* url, QString* key)
+// The device's media address, or false when the device is gone.
+bool DeviceMedia(uint32_t deviceId, CJXString* url)
 {
     JXCHandle server = DevicesStatusServices::Server();
     RefPtr<IVMSData> record(server ? JXCGetVMSObject(server, VMS_OBJ_DEV, deviceId) : nullptr);
     const auto* device = dynamic_cast<const IVMSDataDEV*>(record.get());
-    if (!device || !device->GetDeviceURL(*url))
+    QString address;
+    if (!device || !device->GetDeviceURL(address))
         return false;
-    *key = device->GetAccessKey();
+    *url = CJXString(address);
     return true;
 }
 } // namespace
 
-void FaceSmartSearch::PlayRecord(FaceSearchResult* record)
+bool FaceSmartSearch::PlayRecord(FaceSearchResult* record)
 {
     m_playTimer->stop();
     m_ui->btnPause->hide();
@@ -70,15 +72,21 @@ void FaceSmartSearch::PlayRecord(FaceSearchResult* record)
     m_ui->btnPlay->setEnabled(false);
     m_ui->btnStop->setEnabled(false);
     StopPlayer();
-    if (!record)
-        return;
+    if (!record) {
+        PlaybackFailed(nullptr);
+        return false;
+    }
     const FaceSearchTime at = ResultTime(*record, m_searchKind);
     const int channel = ResultChannel(*record, m_searchKind);
-    QString url;
-    QString key;
-    if (channel < 0 || channel >= VMSFaceSearch::kMaxChannel ||
-        !DeviceMedia(m_session->GetDeviceId(), &url, &key))
-        return;
+    if (channel < 0 || channel >= VMSFaceSearch::kMaxChannel) {
+        PlaybackFailed("K3567_PlayFileFailed");
+        return false;
+    }
+    CJXString url;
+    if (!DeviceMedia(m_session->GetDeviceId(), &url)) {
+        PlaybackFailed("K6237_DeviceDoesNotExist");
+        return false;
+    }
     m_playStart = ToJXTime(at);
     m_playStart.AddMS(-kPlayAroundMs);
     m_playEnd = ToJXTime(at);
@@ -96,26 +104,38 @@ void FaceSmartSearch::PlayRecord(FaceSearchResult* record)
     // the device's answer can wait: the search runs off the GUI thread
     ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
         this, this,
-        [param, found, url, key] {
-            const QByteArray k = key.toUtf8();
-            return JXMediaSearch(url.toUtf8().constData(), param.get(), found.get(), 0, k.constData(),
-                                 k.constData());
+        [param, found, url] {
+            return JXMediaSearch(url.GetBuffer(), param.get(), found.get(), 0, nullptr, nullptr);
         },
         "MediaSearch");
-    if (!busy)
-        return;
+    if (!busy) {
+        PlaybackFailed(nullptr);
+        return false;
+    }
     connect(busy, &ZODUD::BusyLoading::returned, this, [this, found, start, end](int) {
         m_playFiles.RemoveAll();
         m_playFiles.AddClipped(*found, start, end);
         emit SigMediaSearchEnd();
     });
+    return true;
+}
+
+void FaceSmartSearch::PlaybackFailed(const char* key)
+{
+    m_playTimer->stop();
+    m_ui->btnPause->hide();
+    m_ui->btnPlay->show();
+    m_ui->btnPlay->setEnabled(!m_results->isEmpty());
+    m_ui->btnStop->setEnabled(false);
+    m_paused = false;
+    if (key)
+        ZODUD::MessageBox::Warning(this, QString(), Tr(key));
 }
 
 void FaceSmartSearch::OnMediaSearchEnd()
 {
     if (m_playFiles.GetCount() == 0) {
-        ZODUD::MessageBox::Warning(this, QString(), Tr("K8321_NoMatchData"));
-        m_ui->btnPlay->setEnabled(!m_results->isEmpty());
+        PlaybackFailed("K8321_NoMatchData");
         return;
     }
     StopPlayer();
@@ -125,22 +145,26 @@ void FaceSmartSearch::OnMediaSearchEnd()
     QObject* window = grid ? grid->GetRenderView() : nullptr;
     if (!window || JXPlayerCreate(&m_player, window, m_playTask) != 0) {
         m_player = nullptr;
+        PlaybackFailed("K3567_PlayFileFailed");
         return;
     }
     if (JXPlayerOpenFile(m_player, &m_playFiles) != 0) {
         JXPlayerDelete(m_player);
         m_player = nullptr;
+        PlaybackFailed("K3567_PlayFileFailed");
         return;
     }
     DAVIrovude::SetEnableHWDecoder(m_player);
     if (JXPlayerStart(m_player) != 0) {
         StopPlayer();
+        PlaybackFailed("K3567_PlayFileFailed");
         return;
     }
     JXPlayerSetDisplayScale(m_player, kScaleMode, 1.0f);
     // a null time: from the first recording of the window
     if (JXPlayerSeekTime(m_player, CJXTime()) != 0) {
         StopPlayer();
+        PlaybackFailed("K3567_PlayFileFailed");
         return;
     }
     JXPlayerListen(m_player, 1);
@@ -188,7 +212,7 @@ FaceSearchResult* FaceSmartSearch::FirstSelectedShown() const
         return selected.isEmpty() ? nullptr : RowRecord(selected.first()->row());
     }
     const QList<QListWidgetItem*> selected = m_ui->listWidget->selectedItems();
-    QListWidgetItem* item = selected.isEmpty() ? m_ui->listWidget->currentItem() : selected.first();
+    QListWidgetItem* item = selected.isEmpty() ? nullptr : selected.first();
     const auto* tile = item ? qobject_cast<pictureWidget*>(m_ui->listWidget->itemWidget(item)) : nullptr;
     return tile ? static_cast<FaceSearchResult*>(tile->getData()) : nullptr;
 }
@@ -200,9 +224,9 @@ void FaceSmartSearch::OnPlay()
         m_paused = false;
     } else {
         FaceSearchResult* record = FirstSelectedShown();
-        if (!record)
+        // a search that could not start has told why and left Play usable
+        if (!record || !PlayRecord(record))
             return;
-        PlayRecord(record);
     }
     m_ui->btnPlay->hide();
     m_ui->btnPause->show();
@@ -286,12 +310,12 @@ void FaceSmartSearch::ExportResults(const QList<FaceSearchResult*>& records)
     const QString folder = FileChoosers::ChooseFolder(this, QString(), QString());
     if (folder.isEmpty())
         return;
-    QString url;
-    QString key;
-    if (!DeviceMedia(m_session->GetDeviceId(), &url, &key))
+    CJXString url;
+    if (!DeviceMedia(m_session->GetDeviceId(), &url)) {
+        ZODUD::MessageBox::Warning(this, QString(), Tr("K6237_DeviceDoesNotExist"));
         return;
-    m_export->Start(records, m_searchKind, folder, url, key, flags,
-                    m_ui->comboBox_recType->currentData().toInt());
+    }
+    m_export->Start(records, m_searchKind, folder, url, flags, m_ui->comboBox_recType->currentData().toInt());
     m_progress->setRange(total);
     m_progress->setValue(0);
     m_progress->setSuccess(0);

@@ -5,8 +5,12 @@
 #include "ZOZizIRI/CgiFaceCommands.h"
 #include "ZOZizIRI/ZOZizIRIError.h"
 
+#include <QDataStream>
+
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <type_traits>
 
 namespace {
 constexpr int kMaxPageCount = 100;
@@ -76,6 +80,90 @@ template <class Id> void AddIds(CgiNode& content, const QString& name, const std
         content.Add(name, static_cast<qint64>(id));
 }
 
+// The device's further settings of a task travel as one block, in the record's order.
+template <class Stream, class Task> void StreamSettings(Stream& stream, Task& task)
+{
+    for (auto& period : task.periods) {
+        for (auto& value : period.values)
+            stream(value);
+    }
+    auto& device = task.device;
+    for (auto* value : {&device.value0, &device.value4, &device.value8, &device.value16, &device.value20,
+                        &device.value28, &device.value32, &device.value36, &device.value44, &device.value48,
+                        &device.value52, &device.value56, &device.value836, &device.value844,
+                        &device.value848, &device.value852, &device.value856})
+        stream(*value);
+    for (auto* byte : {&device.byte12, &device.byte24, &device.byte25, &device.byte26, &device.byte40,
+                       &device.byte60, &device.byte832, &device.byte840})
+        stream(*byte);
+    for (auto& link : device.links) {
+        stream(link.value);
+        stream(link.text);
+        stream(link.extra);
+    }
+}
+
+QByteArray PackSettings(const FaceTaskInfo& task)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_12);
+    const auto write = [&out](const auto& value) {
+        using Value = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<Value, std::string>)
+            out << QByteArray(value.data(), static_cast<int>(value.size()));
+        else
+            out << value;
+    };
+    StreamSettings(write, task);
+    out << static_cast<quint32>(task.entries.size());
+    for (const FaceTaskEntry& entry : task.entries) {
+        write(entry.value);
+        write(entry.first);
+        write(entry.second);
+        write(entry.value72);
+        write(entry.value76);
+    }
+    return bytes;
+}
+
+// Settings the device sends in another form leave the task's further settings at zero.
+void UnpackSettings(const QByteArray& bytes, FaceTaskInfo& task)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_5_12);
+    const auto read = [&in](auto& value) {
+        using Value = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<Value, std::string>) {
+            QByteArray text;
+            in >> text;
+            value = text.toStdString();
+        } else {
+            in >> value;
+        }
+    };
+    FaceTaskInfo carried;
+    StreamSettings(read, carried);
+    quint32 count = 0;
+    in >> count;
+    // each entry takes at least 20 bytes: a count beyond what is left is no entry list of ours
+    if (in.status() != QDataStream::Ok || count > static_cast<quint32>(bytes.size() / 20))
+        return;
+    carried.entries.resize(count);
+    for (FaceTaskEntry& entry : carried.entries) {
+        read(entry.value);
+        read(entry.first);
+        read(entry.second);
+        read(entry.value72);
+        read(entry.value76);
+    }
+    if (in.status() != QDataStream::Ok || !in.atEnd())
+        return;
+    std::copy(std::begin(carried.periods), std::end(carried.periods), std::begin(task.periods));
+    task.device = std::move(carried.device);
+    task.entries = std::move(carried.entries);
+}
+
 void WriteTask(CgiNode& node, const FaceTaskInfo& task)
 {
     node.Add(QStringLiteral("id"), static_cast<qint64>(task.id));
@@ -85,9 +173,7 @@ void WriteTask(CgiNode& node, const FaceTaskInfo& task)
     node.Add(QStringLiteral("memo"), Utf8(task.memo));
     node.Add(QStringLiteral("enabled"), task.enabled ? 1 : 0);
     node.Add(QStringLiteral("mask"), static_cast<qint64>(task.faceListMask));
-    node.Add(QStringLiteral("settings"),
-             QString::fromLatin1(
-                 QByteArray(task.settings.data(), static_cast<int>(task.settings.size())).toBase64()));
+    node.Add(QStringLiteral("settings"), QString::fromLatin1(PackSettings(task).toBase64()));
 }
 
 void ReadTask(const CgiNode& node, FaceTaskInfo& task)
@@ -100,7 +186,7 @@ void ReadTask(const CgiNode& node, FaceTaskInfo& task)
     task.memo = node.Text(QStringLiteral("memo")).toStdString();
     task.enabled = node.Number(QStringLiteral("enabled")) != 0;
     task.faceListMask = static_cast<uint32_t>(node.Number(QStringLiteral("mask")));
-    task.settings = QByteArray::fromBase64(node.Text(QStringLiteral("settings")).toLatin1()).toStdString();
+    UnpackSettings(QByteArray::fromBase64(node.Text(QStringLiteral("settings")).toLatin1()), task);
 }
 
 int Simple(JXCGIHANDLE handle, const char* command, const CgiNode& content)

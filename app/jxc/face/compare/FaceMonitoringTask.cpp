@@ -51,7 +51,7 @@ struct FaceMonitoringTask::Load
     LoadKind kind = kReload;
     int channel = -1;
     RefPtr<IVMSDataDEV> device;
-    QString url;
+    CJXString url;
     QString name;
     QMap<int32_t, QString> lists;
     FaceTaskListInfo tasks;
@@ -198,7 +198,7 @@ void FaceMonitoringTask::on_btnShowOrHide()
 
 void FaceMonitoringTask::RunOnDevice(std::function<int(JXCGIHANDLE)> calls, std::function<void(int)> answer)
 {
-    const QString url = m_cgiUrl;
+    const QString url = m_cgiUrl.ToQString();
     ++m_pending;
     FaceBusy::Run(
         this, this, [url, calls] { return FaceBusy::WithSession(url, calls); },
@@ -223,7 +223,7 @@ void FaceMonitoringTask::Forget()
     // a failed load leaves nothing to act on: no later call may reach the channel loaded before
     m_channel = -1;
     m_device.reset();
-    m_cgiUrl.clear();
+    m_cgiUrl.Empty();
     m_deviceName.clear();
     m_lists.clear();
     m_model->Clear();
@@ -243,12 +243,12 @@ int FaceMonitoringTask::LoadTasks(const QModelIndex& index, LoadKind kind)
     load->kind = kind;
     load->channel = static_cast<IVMSDataCHN*>(record)->GetChnIndex();
     load->device = RefPtr<IVMSDataDEV>::Share(device);
-    load->url = DevicesStatusServices::CgiUrl(device);
+    load->url = CJXString(DevicesStatusServices::CgiUrl(device));
     load->name = device->GetName();
     ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
         this, this,
         [load] {
-            return FaceBusy::WithSession(load->url, [&load](JXCGIHANDLE handle) {
+            return FaceBusy::WithSession(load->url.ToQString(), [&load](JXCGIHANDLE handle) {
                 std::vector<FaceListInfo> lists;
                 if (JXCGIGetFaceList(handle, lists) != 0)
                     return -1;

@@ -4,6 +4,7 @@
 
 #include "base/JXCDispatcher.h"
 
+#include "JXBase/CJXString.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/VMSPermWidget.h"
 
@@ -94,7 +95,7 @@ private:
 
     int m_channel = -1;
     RefPtr<IVMSDataDEV> m_device;
-    QString m_cgiUrl;
+    CJXString m_cgiUrl;
     QString m_deviceName;
     QMap<int32_t, QString> m_lists;
     std::shared_ptr<Load> m_pendingLoad;

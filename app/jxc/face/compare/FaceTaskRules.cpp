@@ -8,8 +8,6 @@ QString LinkedNames(uint32_t mask, const QMap<int32_t, QString>& names)
         if (!(mask & (1U << id)))
             continue;
         const QString name = names.value(id);
-        if (name.isEmpty())
-            continue;
         if (!text.isEmpty())
             text += QStringLiteral(", ");
         text += name;

@@ -15,8 +15,8 @@ constexpr int kMaxThreshold = 100;
 constexpr int kDefaultThreshold = 50;
 enum Type { kMatch = 0, kNotMatch = 1, kAll = 2 };
 
-// The names of the linked face databases, lowest id first, joined with ", "; a bit whose database the
-// device did not report adds nothing.
+// The names of the linked face databases, lowest id first, each after ", " unless the text is still empty;
+// a bit whose database the device did not report stands for an empty name.
 QString LinkedNames(uint32_t mask, const QMap<int32_t, QString>& names);
 // The mask a task is written with: the ticked databases among those shown set their bits, the shown
 // unticked ones clear theirs, and bits of databases the dialog did not show stay as they were.

@@ -6,8 +6,8 @@
 #include "Dovrel/VMSDBG.h"
 #include "JXBase/CJXTime.h"
 #include "JXFSBase/CJXFileDesc.h"
-#include "JXFSBase/CJXFileDescList.h"
-#include "JXFSBase/IJXFSSearchParam.h"
+#include "Plimsa/DAVIrovude.h"
+#include "Plimsa/PlimsaResult.h"
 #include "VAZavu/JXDownloadFile.h"
 #include "VAZavu/JXMediaSearch.h"
 
@@ -55,7 +55,7 @@ QString exportThread::FormatName(int format)
 }
 
 void exportThread::Start(const QList<FaceSearchResult*>& records, int kind, const QString& folder,
-                         const QString& url, const QString& accessKey, int flags, int format)
+                         const CJXString& url, int flags, int format)
 {
     Stop();
     m_items.clear();
@@ -74,7 +74,6 @@ void exportThread::Start(const QList<FaceSearchResult*>& records, int kind, cons
     }
     m_folder = folder;
     m_url = url;
-    m_accessKey = accessKey;
     m_flags = flags;
     m_format = format;
     m_success = 0;
@@ -133,71 +132,71 @@ bool exportThread::ExportPicture(const Item& item, int number)
     return written;
 }
 
-bool exportThread::ExportClip(const Item& item, int number, bool* reported)
+exportThread::ClipResult exportThread::ExportClip(const Item& item, int number)
 {
-    *reported = true;
     const FaceSearchTime at = item.time;
     const int channel = item.channel;
     if (channel < 0 || channel >= 64)
-        return false;
+        return ClipResult::Failed;
     CJXTime start = ToJXTime(at);
     start.AddMS(-kExportAroundMs);
     CJXTime end = ToJXTime(at);
     end.AddMS(kExportAroundMs);
-    IJXFSSearchParam param(1);
-    param.SetMediaType(1);
-    param.SetTimeS(start);
-    param.SetTimeE(end);
-    param.SetStreamType(kMainStream);
-    param.SetChannelMask(kMainStream, uint64_t(1) << channel);
-    param.SetRecordType(IJXFSSearchParam::kAllRecordTypes);
-    CJXFileDescList found(1);
-    const QByteArray key = m_accessKey.toUtf8();
-    if (JXMediaSearch(m_url.toUtf8().constData(), &param, &found, 0, key.constData(), key.constData()) != 0 ||
-        found.GetCount() == 0)
-        return false;
+    m_param.Clear();
+    m_param.SetMediaType(1);
+    m_param.SetTimeS(start);
+    m_param.SetTimeE(end);
+    m_param.SetStreamType(kMainStream);
+    m_param.SetChannelMask(kMainStream, uint64_t(1) << channel);
+    m_param.SetRecordType(IJXFSSearchParam::kAllRecordTypes);
+    m_files.RemoveAll();
+    if (JXMediaSearch(m_url.GetBuffer(), &m_param, &m_files, 0, nullptr, nullptr) != 0 ||
+        m_files.GetCount() == 0)
+        return ClipResult::Failed;
     // the clip keeps the window around the face only
     CJXFileDescList clip(1);
-    clip.AddClipped(found, start, end);
+    clip.AddClipped(m_files, start, end);
     const QString format = FormatName(m_format);
     const QString name = ExportFileName(number, item.name, channel, at,
                                         format.isEmpty() ? QString() : QLatin1Char('.') + format);
     if (clip.GetCount() == 0 || format.isEmpty() || !IsInside(m_folder, QDir(m_folder).filePath(name)))
-        return false;
+        return ClipResult::Failed;
+    // a folder the download cannot take fails like a download that cannot open
+    char local[kLocalPathBytes];
+    if (DAVIrovude::getLocalChar(QDir::cleanPath(m_folder), local, kLocalPathBytes) != PLIMSA_OK)
+        return ClipResult::FailedUntold;
     LocalMediaLocator target;
     target.format = format.toLatin1();
     target.merge = true;
-    target.folder = QDir::cleanPath(m_folder);
+    target.folder = QString::fromLocal8Bit(local);
     target.fileName = name;
     const QByteArray locator = target.Write();
     JXDOWNLOAD download = nullptr;
-    if (JXDownloadOpenFile(&download, locator.constData(), &clip) != 0) {
-        *reported = false;
-        return false;
-    }
-    JXDownloadSetKey(download, key.constData(), key.constData(), key.constData());
+    if (JXDownloadOpenFile(&download, locator.constData(), &clip) != 0)
+        return ClipResult::FailedUntold;
     if (JXDownloadStart(download) != 0) {
         JXDownloadClose(download);
-        *reported = false;
-        return false;
+        return ClipResult::FailedUntold;
     }
-    bool done = false;
+    ClipResult result = ClipResult::Stopped;
     while (!m_stop.IsSet()) {
         int status = 0;
         int error = 0;
         int64_t position = 0;
         if (JXDownloadGetProgress(download, &status, &error, &position) != 0 || error < 0 ||
-            (status & JXDOWNLOAD_STATUS_FAILED))
+            (status & JXDOWNLOAD_STATUS_FAILED)) {
+            result = ClipResult::Failed;
             break;
+        }
         if (status & JXDOWNLOAD_STATUS_DONE) {
-            done = true;
+            result = ClipResult::Written;
             break;
         }
         m_stop.Wait(kPollMs);
     }
     JXDownloadStop(download);
     JXDownloadClose(download);
-    return done;
+    return result;
 }
 
 int exportThread::OnThreadRun()
@@ -212,8 +211,12 @@ int exportThread::OnThreadRun()
             ++number;
         }
         if (m_flags & kExportRecords) {
-            ExportClip(item, number - ((m_flags & kExportPictures) ? 1 : 0), &reported) ? ++m_success
-                                                                                        : ++m_fail;
+            const ClipResult clip = ExportClip(item, number - ((m_flags & kExportPictures) ? 1 : 0));
+            if (clip == ClipResult::Written)
+                ++m_success;
+            else if (clip != ClipResult::Stopped)
+                ++m_fail;
+            reported = clip != ClipResult::FailedUntold;
             if (!(m_flags & kExportPictures))
                 ++number;
         }

@@ -3,7 +3,10 @@
 #include "face/search/VMSFaceSearch.h"
 
 #include "JXBase/CJXEvent.h"
+#include "JXBase/CJXString.h"
 #include "JXBase/CJXThread.h"
+#include "JXFSBase/CJXFileDescList.h"
+#include "JXFSBase/IJXFSSearchParam.h"
 
 #include <QByteArray>
 #include <QList>
@@ -34,13 +37,15 @@ public:
     static constexpr int kExportRecords = 0x1;
     static constexpr int kExportPictures = 0x2;
     static constexpr int kPollMs = 200;
+    // The folder goes to the download in the local 8-bit encoding, terminator included.
+    static constexpr int kLocalPathBytes = 256;
 
     exportThread();
     ~exportThread() override;
 
     // Copies what it needs of the records: they may be freed while the run goes on.
-    void Start(const QList<FaceSearchResult*>& records, int kind, const QString& folder, const QString& url,
-               const QString& accessKey, int flags, int format);
+    void Start(const QList<FaceSearchResult*>& records, int kind, const QString& folder, const CJXString& url,
+               int flags, int format);
     // Ends the run and waits for it.
     void Stop();
     // Asks the run to end and returns at once: a device call on its way is not waited for. The thread
@@ -62,9 +67,16 @@ protected:
     int OnThreadRun() override;
 
 private:
+    enum class ClipResult {
+        Written,
+        Failed,
+        FailedUntold, // the download could not open or start: the item reports no progress
+        Stopped,      // given up by the stop event: neither count changes
+    };
+
     void OnEnded();
     bool ExportPicture(const Item& item, int number);
-    bool ExportClip(const Item& item, int number, bool* reported);
+    ClipResult ExportClip(const Item& item, int number);
 
     std::vector<Item> m_items;
     std::atomic<bool> m_runEnded{true};
@@ -72,8 +84,10 @@ private:
     int m_success = 0;
     int m_fail = 0;
     QString m_folder;
-    QString m_url;
-    QString m_accessKey;
+    // the clip search of the item on its way, used on the run's thread only
+    IJXFSSearchParam m_param{1};
+    CJXFileDescList m_files{1};
+    CJXString m_url;
     CJXEvent m_stop;
     int m_flags = 0;
     int m_format = 0;

@@ -89,7 +89,62 @@ struct FacePicQueryResult
     std::vector<std::string> pictureData;
 };
 
-// One face comparison task of a channel. The device's further settings travel in settings unchanged.
+// The device's further settings of a face comparison task. The client never reads them: a task read from
+// the device goes back with the values it came with, and a new task starts with all of them zero or empty.
+struct FaceTaskPeriod // 28 bytes
+{
+    int32_t values[7] = {};
+};
+
+struct FaceTaskLink // 48 bytes
+{
+    int32_t value = 0;
+    std::string text;
+    int32_t extra = 0;
+};
+
+struct FaceTaskDeviceBlock // 864 bytes
+{
+    int32_t value0 = 0;
+    int32_t value4 = 0;
+    int32_t value8 = 0;
+    uint8_t byte12 = 0;
+    int32_t value16 = 0;
+    int32_t value20 = 0;
+    uint8_t byte24 = 0;
+    uint8_t byte25 = 0;
+    uint8_t byte26 = 0;
+    int32_t value28 = 0;
+    int32_t value32 = 0;
+    int32_t value36 = 0;
+    uint8_t byte40 = 0;
+    int32_t value44 = 0;
+    int32_t value48 = 0;
+    int32_t value52 = 0;
+    int32_t value56 = 0;
+    uint8_t byte60 = 0;
+    FaceTaskLink links[16];
+    uint8_t byte832 = 0;
+    int32_t value836 = 0;
+    uint8_t byte840 = 0;
+    int32_t value844 = 0;
+    int32_t value848 = 0;
+    int32_t value852 = 0;
+    int32_t value856 = 0;
+};
+
+struct FaceTaskEntry // 80 bytes
+{
+    int32_t value = 0;
+    std::string first;
+    std::string second;
+    int32_t value72 = 0;
+    int32_t value76 = 0;
+};
+
+constexpr int kFaceTaskPeriods = 42;
+
+// One face comparison task of a channel (2152 bytes).
 struct FaceTaskInfo
 {
     uint32_t id = 0; // the device's; 0 for a new task
@@ -99,8 +154,23 @@ struct FaceTaskInfo
     std::string memo;
     bool enabled = false;
     uint32_t faceListMask = 0; // bit n: face database n
-    std::string settings;      // opaque to the client
+    FaceTaskPeriod periods[kFaceTaskPeriods];
+    FaceTaskDeviceBlock device;
+    std::vector<FaceTaskEntry> entries;
 };
+static_assert(sizeof(FaceTaskPeriod) == 28, "period layout");
+static_assert(sizeof(FaceTaskLink) == 48 && offsetof(FaceTaskLink, extra) == 40, "link layout");
+static_assert(offsetof(FaceTaskDeviceBlock, byte60) == 60 && offsetof(FaceTaskDeviceBlock, links) == 64 &&
+                  offsetof(FaceTaskDeviceBlock, byte832) == 832 &&
+                  offsetof(FaceTaskDeviceBlock, value856) == 856 && sizeof(FaceTaskDeviceBlock) == 864,
+              "device block layout");
+static_assert(sizeof(FaceTaskEntry) == 80 && offsetof(FaceTaskEntry, value72) == 72, "entry layout");
+static_assert(offsetof(FaceTaskInfo, name) == 8 && offsetof(FaceTaskInfo, threshold) == 40 &&
+                  offsetof(FaceTaskInfo, memo) == 48 && offsetof(FaceTaskInfo, enabled) == 80 &&
+                  offsetof(FaceTaskInfo, faceListMask) == 84 && offsetof(FaceTaskInfo, periods) == 88 &&
+                  offsetof(FaceTaskInfo, device) == 1264 && offsetof(FaceTaskInfo, entries) == 2128 &&
+                  sizeof(FaceTaskInfo) == 2152,
+              "face task record layout");
 
 struct FaceTaskListInfo
 {

@@ -1,7 +1,8 @@
 // Face comparison tasks against the simulated camera: the first task of a fresh channel can be added, the
 // channel's limit answers -8, a modify keeps link bits 16-31 and the device's own settings, deletes and
 // copies reach the device; the page loads a channel from its tree, adds, modifies and copies through its
-// dialogs, and a failed enable switch shows the device's state again.
+// dialogs, tells a full channel, deletes by a row's icon and the ticked rows, and a failed enable switch
+// shows the device's state again.
 #include "FaceDbFixture.h"
 
 #include "../../shell/program/RowIcons.h"
@@ -91,7 +92,21 @@ TEST_F(FaceCompareTest, TasksOfAChannelKeepWhatTheDialogCannotShow)
         task.threshold = 80;
         task.type = 1;
         task.faceListMask = 0x00110001U;
-        task.settings = std::string("\x01\x00\x02opaque", 9);
+        // the device's further settings, which the client carries without reading
+        task.periods[41].values[6] = 7;
+        task.device.value856 = -3;
+        task.device.byte840 = 2;
+        task.device.links[15].text = std::string("far\0side", 8);
+        task.entries.push_back({5, "first", "", 72, 76});
+        const auto sameSettings = [&task](const FaceTaskInfo& read) {
+            EXPECT_EQ(read.periods[41].values[6], 7);
+            EXPECT_EQ(read.device.value856, -3);
+            EXPECT_EQ(read.device.byte840, 2);
+            EXPECT_EQ(read.device.links[15].text, task.device.links[15].text);
+            ASSERT_EQ(read.entries.size(), 1u);
+            EXPECT_EQ(read.entries.front().first, "first");
+            EXPECT_EQ(read.entries.front().value76, 76);
+        };
         EXPECT_EQ(JXCGIAddFaceTask(handle, 2, task), 0);
         EXPECT_GT(task.id, 0u);
         for (int i = 1; i < 4; ++i) {
@@ -105,13 +120,13 @@ TEST_F(FaceCompareTest, TasksOfAChannelKeepWhatTheDialogCannotShow)
 
         EXPECT_EQ(JXCGIGetFaceTask(handle, 2, list), 0);
         FaceTaskInfo read = list.tasks.front();
-        EXPECT_EQ(read.settings, task.settings);
+        sameSettings(read);
         read.enabled = true;
         EXPECT_EQ(JXCGIModifyFaceTask(handle, 2, read), 0);
         EXPECT_EQ(JXCGIGetFaceTask(handle, 2, list), 0);
         EXPECT_EQ(list.tasks.front().faceListMask, 0x00110001U);
         EXPECT_TRUE(list.tasks.front().enabled);
-        EXPECT_EQ(list.tasks.front().settings, task.settings);
+        sameSettings(list.tasks.front());
 
         EXPECT_EQ(JXCGICopyToForTask(handle, 2, {1}, {read.id}), 0);
         FaceTaskListInfo copied;
@@ -335,4 +350,72 @@ TEST_F(FaceCompareTest, AnAddWithTheDeviceRowCurrentKeepsTheChannelShown)
     EXPECT_EQ(page.Model()->GetRowCount(), 2);
     EXPECT_EQ(page.Model()->index(1, MonitoringTaskModel::kName).data().toString(), QStringLiteral("Day"));
     EXPECT_TRUE(add->isEnabled());
+}
+
+TEST_F(FaceCompareTest, AFullChannelRefusesAnAddAndARowsIconAndTheCheckedRowsDelete)
+{
+    AddCamera(0, QStringLiteral("Lobby"));
+    FaceListInfo staff;
+    staff.name = "Staff";
+    OnDevice(0, [&](JXCGIHANDLE handle) { return JXCGIAddFaceList(handle, staff); });
+    for (const char* name : {"First", "Second", "Third", "Fourth"}) {
+        FaceTaskInfo task;
+        task.name = name;
+        ASSERT_EQ(OnDevice(0, [&](JXCGIHANDLE handle) { return JXCGIAddFaceTask(handle, 1, task); }), 0);
+    }
+    FaceMonitoringTask page;
+    QTreeView* tree = ShowPage(page, QStringLiteral("Door 1"));
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(LoadByMouse(page, tree, QStringLiteral("Door 1"), 4));
+    auto* table = page.findChild<QTableView*>(QStringLiteral("tableView"));
+    const auto names = [&page] {
+        QStringList shown;
+        for (int row = 0; row < page.Model()->GetRowCount(); ++row)
+            shown << page.Model()->index(row, MonitoringTaskModel::kName).data().toString();
+        return shown;
+    };
+    const auto onDevice = [] {
+        QStringList kept;
+        for (const FaceTaskInfo& task : Tasks(0, 1).tasks)
+            kept << QString::fromStdString(task.name);
+        return kept;
+    };
+    ASSERT_EQ(names(), QStringList({"First", "Second", "Third", "Fourth"}));
+
+    // the channel is full: an added task is refused with the device's limit, and the table stays
+    QStringList told;
+    ZODUD::MessageBox::SetAnswerer([&told](QMessageBox::Icon, const QString&, const QString& text, int) {
+        told << text;
+        return int(QMessageBox::Ok);
+    });
+    AnswerDialog([](QWidget* dialog) {
+        auto* tasks = static_cast<AddFaceTask*>(dialog);
+        QTest::keyClicks(tasks->findChild<QLineEdit*>(QStringLiteral("lineEditTaskName")),
+                         QStringLiteral("Fifth"));
+        WidgetClicks::ClickCheck(tasks->Tree(), tasks->Tree()->model()->index(0, 0));
+        WidgetClicks::ClickCenter(tasks->findChild<QPushButton*>(QStringLiteral("btnConfirm")));
+    });
+    WidgetClicks::ClickCenter(page.findChild<QPushButton*>(QStringLiteral("btnAdd")));
+    ASSERT_TRUE(WaitFor([&] { return !page.IsLoading() && !told.isEmpty(); }));
+    EXPECT_EQ(told, QStringList{"The channel holds as many comparison tasks as it can."});
+    EXPECT_EQ(names(), QStringList({"First", "Second", "Third", "Fourth"}));
+
+    // the Delete icon of the first row, with no question asked
+    constexpr int kDeleteAction = 1;
+    ASSERT_TRUE(ClickCellAction(table, 0, MonitoringTaskModel::kActions, kDeleteAction));
+    ASSERT_TRUE(WaitFor([&] { return !page.IsLoading() && page.Model()->GetRowCount() == 3; }));
+    EXPECT_EQ(names(), QStringList({"Second", "Third", "Fourth"}));
+    EXPECT_EQ(onDevice(), QStringList({"Second", "Third", "Fourth"}));
+
+    // the boxes of the first and last rows, then Delete
+    auto* remove = page.findChild<QPushButton*>(QStringLiteral("btnDelete"));
+    EXPECT_FALSE(remove->isEnabled());
+    for (const int row : {0, 2})
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          VMSDelegate::CheckRect(table->visualRect(page.Model()->index(row, 0))).center());
+    ASSERT_TRUE(remove->isEnabled());
+    WidgetClicks::ClickCenter(remove);
+    ASSERT_TRUE(WaitFor([&] { return !page.IsLoading() && page.Model()->GetRowCount() == 1; }));
+    EXPECT_EQ(names(), QStringList{"Third"});
+    EXPECT_EQ(onDevice(), QStringList{"Third"});
 }

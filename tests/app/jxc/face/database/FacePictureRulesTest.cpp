@@ -178,7 +178,9 @@ TEST(FaceTaskRulesTest, LinkedNamesAndWrittenMasks)
 {
     const QMap<int32_t, QString> names{{0, "Staff"}, {3, "VIP"}, {20, "Far"}};
     EXPECT_EQ(FaceTaskRules::LinkedNames(0x0009, names), "Staff, VIP");
-    EXPECT_EQ(FaceTaskRules::LinkedNames(0x0006, names), "") << "ids the device did not report add nothing";
+    EXPECT_EQ(FaceTaskRules::LinkedNames(0x0006, names), "") << "a first empty name adds no separator";
+    EXPECT_EQ(FaceTaskRules::LinkedNames(0x0003, names), "Staff, ") << "an unreported id is an empty name";
+    EXPECT_EQ(FaceTaskRules::LinkedNames(0x000A, names), "VIP");
     EXPECT_EQ(FaceTaskRules::LinkedNames(1U << 20, names), "Far");
     // bits of databases the dialog did not show survive; shown ones follow the ticks, 16-31 included
     EXPECT_EQ(FaceTaskRules::WrittenMask(0x80010001U, {0, 20}, {20}), 0x80110000U);

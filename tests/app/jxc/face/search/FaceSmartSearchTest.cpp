@@ -21,6 +21,7 @@
 #include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/VMSObjectType.h"
+#include "Plimsa/BusyLoading.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VideoDisplayPanel.h"
@@ -111,6 +112,33 @@ protected:
         QTest::mouseClick(Form()->btnSearch, Qt::LeftButton);
         return WaitFor([&] { return ended.count() > 0; }) &&
                WaitFor([&] { return m_page->GetCurrentPage() > 0; });
+    }
+    // The operator closes the export's dialog by its Close button once the export ended.
+    void CloseProgressWhenEnded(QTimer* closer)
+    {
+        QObject::connect(closer, &QTimer::timeout, [this] {
+            progressWidget* dialog = m_page->GetProgressDialog();
+            QPushButton* close = dialog->GetButton(ZODUD::FrameLessDialog::CancelButton);
+            if (dialog->isEnded() && close && close->text() == QStringLiteral("Close"))
+                WidgetClicks::ClickCenter(close);
+        });
+        closer->start(100);
+    }
+    // The three faces channel 3 kept between 10:00 and 10:15 yesterday, by time alone.
+    bool SearchMorningOfChannelThree()
+    {
+        Tick(3);
+        Range(QTime(10, 0, 0), QTime(10, 14, 59));
+        Kind(kSearchKindNone);
+        return Search() && m_page->GetSession()->GetResults()->size() == 3;
+    }
+    // The faces channel 1 kept between 12:00 and 12:30 yesterday, by time alone.
+    bool SearchNoonOfChannelOne()
+    {
+        Tick(1);
+        Range(QTime(12, 0, 0), QTime(12, 30, 0));
+        Kind(kSearchKindNone);
+        return Search();
     }
     pictureWidget* Tile(int i) const
     {
@@ -296,23 +324,15 @@ TEST_F(FaceSmartSearchTest, LocalSampleSetFromOutsideShowsItsPicture)
 
 TEST_F(FaceSmartSearchTest, ExportWritesNamedPicturesAndClips)
 {
-    Tick(3);
-    Range(QTime(10, 0, 0), QTime(10, 14, 59));
-    Kind(kSearchKindNone);
     Form()->checkBox_Rec->setChecked(true);
-    ASSERT_TRUE(Search());
+    ASSERT_TRUE(SearchMorningOfChannelThree());
     const QList<FaceSearchResult*> results = *m_page->GetSession()->GetResults();
     ASSERT_EQ(results.size(), 3);
     QTemporaryDir folder;
     FileChoosers::SetChooser(
         [&](FileChoosers::Ask, const QString&, const QString&, const QString&) { return folder.path(); });
-    // the dialog closes once the export ended, as the operator would close it
     QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [this] {
-        if (m_page->GetProgressDialog()->isEnded())
-            m_page->GetProgressDialog()->reject();
-    });
-    closer.start(100);
+    CloseProgressWhenEnded(&closer);
     QTest::mouseClick(Form()->btnExportAll, Qt::LeftButton);
     progressWidget* progress = m_page->GetProgressDialog();
     EXPECT_EQ(progress->maximum(), 6);
@@ -336,16 +356,56 @@ TEST_F(FaceSmartSearchTest, ExportWritesNamedPicturesAndClips)
     QTest::mouseClick(Form()->btnExportSelect, Qt::LeftButton);
     ASSERT_EQ(m_boxes.size(), 1);
     EXPECT_EQ(m_boxes.last(), QStringLiteral("Please select the results to export"));
+
+    // neither pictures nor video ticked: refused before a folder is asked for
+    int asked = 0;
+    FileChoosers::SetChooser([&](FileChoosers::Ask, const QString&, const QString&, const QString&) {
+        ++asked;
+        return folder.path();
+    });
+    WidgetClicks::ClickBox(Form()->checkBox_Pic);
+    WidgetClicks::ClickBox(Form()->checkBox_Rec);
+    ASSERT_FALSE(Form()->checkBox_Pic->isChecked() || Form()->checkBox_Rec->isChecked());
+    m_boxes.clear();
+    QTest::mouseClick(Form()->btnExportAll, Qt::LeftButton);
+    EXPECT_EQ(m_boxes, QStringList{QStringLiteral("Choose pictures or video to export")});
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(progress->isVisible());
+}
+
+TEST_F(FaceSmartSearchTest, APictureThatCannotBeWrittenCountsAsAFailureAndTheExportGoesOn)
+{
+    ASSERT_TRUE(SearchMorningOfChannelThree());
+    const QList<FaceSearchResult*> results = *m_page->GetSession()->GetResults();
+    ASSERT_EQ(results.size(), 3);
+    QTemporaryDir folder;
+    const auto picture = [&](int number, int i) {
+        return folder.filePath(ExportFileName(number, ResultName(*results[i], 0), 2,
+                                              ResultTime(*results[i], 0), QStringLiteral(".jpg")));
+    };
+    // a folder stands where the first picture would go
+    ASSERT_TRUE(QDir().mkpath(picture(1, 0)));
+    FileChoosers::SetChooser(
+        [&](FileChoosers::Ask, const QString&, const QString&, const QString&) { return folder.path(); });
+    ASSERT_TRUE(Form()->checkBox_Pic->isChecked());
+    ASSERT_FALSE(Form()->checkBox_Rec->isChecked());
+    QTimer closer;
+    CloseProgressWhenEnded(&closer);
+    QTest::mouseClick(Form()->btnExportAll, Qt::LeftButton);
+    progressWidget* progress = m_page->GetProgressDialog();
+    EXPECT_EQ(progress->maximum(), 3);
+    EXPECT_EQ(progress->success(), 2);
+    EXPECT_EQ(progress->failure(), 1);
+    // the failed picture used its number: the next ones are 2 and 3
+    EXPECT_FALSE(QImage(picture(2, 1)).isNull());
+    EXPECT_FALSE(QImage(picture(3, 2)).isNull());
 }
 
 TEST_F(FaceSmartSearchTest, ClosingTheExportEarlyWaitsForNoDeviceCall)
 {
-    Tick(3);
-    Range(QTime(10, 0, 0), QTime(10, 14, 59));
-    Kind(kSearchKindNone);
     Form()->checkBox_Pic->setChecked(false);
     Form()->checkBox_Rec->setChecked(true);
-    ASSERT_TRUE(Search());
+    ASSERT_TRUE(SearchMorningOfChannelThree());
     ASSERT_EQ(m_page->GetSession()->GetResults()->size(), 3);
     QTemporaryDir folder;
     FileChoosers::SetChooser(
@@ -377,12 +437,66 @@ TEST_F(FaceSmartSearchTest, ClosingTheExportEarlyWaitsForNoDeviceCall)
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty()) << "the given-up export wrote no clip";
 }
 
+TEST_F(FaceSmartSearchTest, AClipGivenUpByTheStopEventIsNoFailure)
+{
+    ASSERT_TRUE(SearchMorningOfChannelThree());
+    const QList<FaceSearchResult*> results = *m_page->GetSession()->GetResults();
+    ASSERT_EQ(results.size(), 3);
+    QString url;
+    ASSERT_TRUE(m_device->GetDeviceURL(url));
+    struct Report
+    {
+        bool end;
+        int success;
+        int fail;
+    };
+    QObject receiver;
+    const auto run = [&](exportThread& thread, QList<Report>* reports) {
+        QObject::connect(
+            &thread, &exportThread::progress, &receiver,
+            [reports](bool end, int success, int fail) {
+                reports->append({end, success, fail});
+            },
+            Qt::QueuedConnection);
+    };
+
+    // the device holds the first clip's recording search while the page sets the stop event
+    QTemporaryDir folder;
+    ASSERT_TRUE(s_devsim->SetSearchDelay(3000));
+    struct Undelay
+    {
+        ~Undelay() { s_devsim->SetSearchDelay(0); }
+    } undelay;
+    QList<Report> stopped;
+    exportThread given;
+    run(given, &stopped);
+    given.Start(results, kSearchKindNone, folder.path(), CJXString(url), exportThread::kExportRecords, 0);
+    ASSERT_TRUE(WaitFor([] { return s_devsim->WaitingSearches() > 0; }));
+    given.StopEvent().Set();
+    ASSERT_TRUE(WaitFor([&] { return !stopped.isEmpty() && stopped.last().end; }));
+    EXPECT_EQ(stopped.last().success, 0);
+    EXPECT_EQ(stopped.last().fail, 0) << "the counts stay as they were";
+    s_devsim->SetSearchDelay(0);
+
+    // a folder longer than the download takes fails the clip, and the item reports no progress of its own
+    QString deep = folder.path();
+    while (deep.toLocal8Bit().size() < exportThread::kLocalPathBytes)
+        deep += QLatin1Char('/') + QString(60, QLatin1Char('d'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    QList<Report> tooLong;
+    exportThread longer;
+    run(longer, &tooLong);
+    longer.Start(results.mid(0, 1), kSearchKindNone, deep, CJXString(url), exportThread::kExportRecords, 0);
+    ASSERT_TRUE(WaitFor([&] { return !tooLong.isEmpty() && tooLong.last().end; }));
+    ASSERT_EQ(tooLong.size(), 1);
+    EXPECT_EQ(tooLong.first().success, 0);
+    EXPECT_EQ(tooLong.first().fail, 1);
+    EXPECT_TRUE(QDir(deep).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(FaceSmartSearchTest, DoubleClickPlaysTheRecordingAroundTheFace)
 {
-    Tick(1);
-    Range(QTime(12, 0, 0), QTime(12, 30, 0));
-    Kind(kSearchKindNone);
-    ASSERT_TRUE(Search());
+    ASSERT_TRUE(SearchNoonOfChannelOne());
     ASSERT_TRUE(Form()->listWidget->item(0));
     ClickRow(Form()->listWidget, Form()->listWidget->model()->index(0, 0), true);
     ASSERT_TRUE(WaitFor([this] { return m_page->IsPlaying(); }));
@@ -407,6 +521,112 @@ TEST_F(FaceSmartSearchTest, DoubleClickPlaysTheRecordingAroundTheFace)
     EXPECT_EQ(window->GetDelegatedPlayer(), nullptr);
     EXPECT_FALSE(window->GetRenderView()->HasPicture());
     EXPECT_TRUE(window->IsStopped());
+}
+
+TEST_F(FaceSmartSearchTest, PlayStaysUsableWhenTheDeviceIsGone)
+{
+    ASSERT_TRUE(SearchNoonOfChannelOne());
+    ASSERT_TRUE(Form()->listWidget->item(0));
+    ClickRow(Form()->listWidget, Form()->listWidget->model()->index(0, 0));
+    // the device is deleted elsewhere while its faces are shown
+    const uint32_t id = m_device->GetID();
+    ASSERT_GT(JXCDeleteDataByKey(m_server, VMS_CAT_DEVICE, VMS_OBJ_DEV, id), 0);
+    ASSERT_TRUE(WaitFor([&] { return !RefPtr<IVMSData>(JXCGetVMSObject(m_server, VMS_OBJ_DEV, id)); }));
+    m_boxes.clear();
+    ClickRow(Form()->listWidget, Form()->listWidget->model()->index(0, 0), true);
+    EXPECT_EQ(m_boxes, QStringList{QStringLiteral("The device does not exist.")});
+    EXPECT_FALSE(m_page->IsPlaying());
+    EXPECT_FALSE(Form()->btnPause->isVisible());
+    EXPECT_FALSE(Form()->btnStop->isEnabled());
+    ASSERT_TRUE(Form()->btnPlay->isVisible());
+    ASSERT_TRUE(Form()->btnPlay->isEnabled()) << "Play stays usable after a playback that could not start";
+    // Play on the selected face tells it again and stays usable
+    QTest::mouseClick(Form()->btnPlay, Qt::LeftButton);
+    EXPECT_EQ(m_boxes.size(), 2);
+    EXPECT_TRUE(Form()->btnPlay->isVisible());
+    EXPECT_TRUE(Form()->btnPlay->isEnabled());
+    EXPECT_FALSE(Form()->btnPause->isVisible());
+
+    // an export of them is told the same once the folder is chosen, and writes nothing
+    QTemporaryDir folder;
+    FileChoosers::SetChooser(
+        [&](FileChoosers::Ask, const QString&, const QString&, const QString&) { return folder.path(); });
+    m_boxes.clear();
+    QTest::mouseClick(Form()->btnExportAll, Qt::LeftButton);
+    EXPECT_EQ(m_boxes, QStringList{QStringLiteral("The device does not exist.")});
+    EXPECT_FALSE(m_page->GetProgressDialog()->isVisible());
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(FaceSmartSearchTest, NoRecordingFromADeviceThatStoppedAnsweringIsToldAndPlayStays)
+{
+    ASSERT_TRUE(SearchNoonOfChannelOne());
+    ASSERT_TRUE(s_devsim->SetOffline(true));
+    struct Online
+    {
+        ~Online() { s_devsim->SetOffline(false); }
+    } online;
+    m_boxes.clear();
+    ClickRow(Form()->listWidget, Form()->listWidget->model()->index(0, 0), true);
+    ASSERT_TRUE(WaitFor([this] { return !m_boxes.isEmpty(); }));
+    EXPECT_EQ(m_boxes, QStringList{QStringLiteral("No matching data")});
+    EXPECT_FALSE(m_page->IsPlaying());
+    EXPECT_TRUE(Form()->btnPlay->isVisible());
+    EXPECT_TRUE(Form()->btnPlay->isEnabled());
+    EXPECT_FALSE(Form()->btnStop->isEnabled());
+}
+
+TEST_F(FaceSmartSearchTest, PlayWithoutAPickedTileStartsNothing)
+{
+    ASSERT_TRUE(SearchNoonOfChannelOne());
+    ASSERT_TRUE(Form()->btnPlay->isEnabled());
+    // a tile picked and unpicked again stays the current one, but none is selected
+    const QModelIndex first = Form()->listWidget->model()->index(0, 0);
+    ClickRow(Form()->listWidget, first);
+    QTest::mouseClick(Form()->listWidget->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      Form()->listWidget->visualRect(first).center());
+    ASSERT_TRUE(Form()->listWidget->selectedItems().isEmpty());
+    ASSERT_EQ(Form()->listWidget->currentRow(), 0);
+    QTest::mouseClick(Form()->btnPlay, Qt::LeftButton);
+    EXPECT_FALSE(ZODUD::BusyLoading::IsBusy(m_page.get())) << "no recording search";
+    EXPECT_FALSE(m_page->IsPlaying());
+    EXPECT_TRUE(Form()->btnPlay->isVisible());
+    EXPECT_FALSE(Form()->btnPause->isVisible());
+}
+
+TEST_F(FaceSmartSearchTest, PauseResumesInPlaceAndTheEndGivesPlayBack)
+{
+    ASSERT_TRUE(SearchNoonOfChannelOne());
+    ClickRow(Form()->listWidget, Form()->listWidget->model()->index(0, 0), true);
+    ASSERT_TRUE(WaitFor([this] { return m_page->IsPlaying(); }));
+    QSlider* slider = Form()->sliderPlay;
+    ASSERT_TRUE(WaitFor([slider] { return slider->value() > slider->minimum() + 1; }));
+    QTest::mouseClick(Form()->btnPause, Qt::LeftButton);
+    EXPECT_FALSE(Form()->btnPause->isVisible());
+    ASSERT_TRUE(Form()->btnPlay->isVisible());
+    EXPECT_TRUE(Form()->btnPlay->isEnabled());
+    EXPECT_TRUE(m_page->IsPlaying());
+
+    // Play resumes the same player where it stood: a new search would stop it and start over
+    QSignalSpy moved(slider, &QSlider::valueChanged);
+    const int paused = slider->value();
+    QTest::mouseClick(Form()->btnPlay, Qt::LeftButton);
+    EXPECT_TRUE(m_page->IsPlaying());
+    EXPECT_FALSE(ZODUD::BusyLoading::IsBusy(m_page.get()));
+    EXPECT_TRUE(Form()->btnPause->isVisible());
+    EXPECT_TRUE(Form()->btnStop->isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return slider->value() > paused; }));
+
+    // the end of the recording's window gives Play back
+    ASSERT_TRUE(WaitFor([this] { return !m_page->IsPlaying() && Form()->btnPlay->isVisible(); }, 60000));
+    for (const QList<QVariant>& value : moved) {
+        if (value.first().toInt() != slider->minimum())
+            EXPECT_GE(value.first().toInt(), paused) << "the resumed playback never went back";
+    }
+    EXPECT_TRUE(Form()->btnPlay->isEnabled());
+    EXPECT_FALSE(Form()->btnPause->isVisible());
+    EXPECT_FALSE(Form()->btnStop->isEnabled());
+    EXPECT_EQ(slider->value(), slider->minimum());
 }
 
 TEST_F(FaceSmartSearchTest, SampleDialogPicksAtMostFiveAcrossPages)
