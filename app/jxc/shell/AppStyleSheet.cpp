@@ -13,8 +13,6 @@ const char* const kPictureSheet = "/res/default/qss/picture.qss";
 QString ReadSheet(const QString& programFolder, const char* relative)
 {
     QFile file(programFolder + QLatin1String(relative));
-    if (!file.exists())
-        file.setFileName(QLatin1Char(':') + QLatin1String(relative));
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(file.readAll());

@@ -6,8 +6,8 @@
 // colours, followed by the picture sheet unchanged.
 namespace AppStyleSheet
 {
-// Sheets of programFolder/res/default/qss; a file missing there is taken from the resource bundle, and
-// missing in both reads as empty text.
+// Sheets of programFolder/res/default/qss (the build puts res/ beside the program); a missing file reads as
+// empty text.
 QString Build(const QString& programFolder);
 // Sets the font of the customisation and the sheet on the application.
 void Apply(const QString& programFolder);
