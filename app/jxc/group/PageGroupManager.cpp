@@ -79,7 +79,7 @@ const QList<ActionInfo>& AlarmInActions()
 PageGroupManager::PageGroupManager(QWidget* parent)
     : ZODUD::VMSPermWidget(parent),
       JXCDispatcher(QStringLiteral("PageGroupManager"), {int(VMS_CAT_GROUP), int(VMS_CAT_DEVICE)}, Main),
-      m_groups(IVMSList::CreateObject()), m_ui(std::make_unique<Ui::PageGroupManager>())
+      m_groups(IVMSArray::CreateObject()), m_ui(std::make_unique<Ui::PageGroupManager>())
 {
     SetupForm();
 }

@@ -5,8 +5,7 @@
 #include <QApplication>
 #include <QFile>
 
-namespace
-{
+namespace {
 const char* const kMainSheet = "/res/default/qss/default.qss";
 const char* const kPictureSheet = "/res/default/qss/picture.qss";
 
@@ -19,12 +18,12 @@ QString ReadSheet(const QString& programFolder, const char* relative)
 }
 } // namespace
 
-namespace AppStyleSheet
-{
+namespace AppStyleSheet {
 QString Build(const QString& programFolder)
 {
     const ZODUD::Customization custom;
-    return custom.ApplyColorTokens(ReadSheet(programFolder, kMainSheet)) + ReadSheet(programFolder, kPictureSheet);
+    return custom.ApplyColorTokens(ReadSheet(programFolder, kMainSheet)) +
+           ReadSheet(programFolder, kPictureSheet);
 }
 
 void Apply(const QString& programFolder)

@@ -4,8 +4,7 @@
 
 // The program-wide style sheet: the main sheet with its "#name#" colour tokens replaced by the theme
 // colours, followed by the picture sheet unchanged.
-namespace AppStyleSheet
-{
+namespace AppStyleSheet {
 // Sheets of programFolder/res/default/qss (the build puts res/ beside the program); a missing file reads as
 // empty text.
 QString Build(const QString& programFolder);

@@ -265,7 +265,8 @@ TEST_F(EventVideoTest, AnEventsRecordingIsDownloadedInTheChosenFormat)
     EXPECT_NEAR(ProbeSeconds(written), 20.0, 2.0);
 }
 
-// The waiting party of a search hears code 0 with the device record and the found file list, on the GUI thread.
+// The waiting party of a search hears code 0 with the device record and the found file list, on the GUI
+// thread.
 TEST_F(EventVideoTest, ASearchHandsTheDeviceAndTheFoundFilesToItsWaitingParty)
 {
     RefPtr<IVMSEvent> event = MakeEvent(20);

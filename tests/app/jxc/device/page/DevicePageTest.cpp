@@ -1269,7 +1269,8 @@ TEST_F(DevicePageTest, DeviceRefusingAsNotActivatedIsRefusedAsOffline)
     QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
     ASSERT_TRUE(ClickPreviewIcon(page.GetDeviceTable(), 0));
     const QString offline = VMSTranslator::Text(QStringLiteral("K1005_DevOffline"));
-    QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty() && notices.last().at(1).toString().contains(offline), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty() && notices.last().at(1).toString().contains(offline),
+                             kWaitMs);
     EXPECT_FALSE(offered);
     EXPECT_FALSE(page.GetPreviewForm()->isVisible());
 }
