@@ -158,5 +158,7 @@ private:
     RefPtr<IVMSDataGRP> m_refreshCopy;
     bool m_committing = false;
     bool m_editorOpen = false;
+    // The name editor just closed on an empty name and put the old one back (until the event loop turns).
+    bool m_emptyNameCommitted = false;
     DeviceOnlineSet m_online;
 };
