@@ -32,6 +32,7 @@
 #include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/NotifierManager.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSPermWidget.h"
@@ -43,6 +44,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QTableView>
@@ -295,6 +297,23 @@ TEST_F(EventVideoTest, ASearchHandsTheDeviceAndTheFoundFilesToItsWaitingParty)
     EXPECT_EQ(heardDevice, m_device->GetID());
     EXPECT_GT(heardFiles, 0);
     EXPECT_TRUE(onGuiThread);
+}
+
+// An event whose device is gone is told as such and searches nothing.
+TEST_F(EventVideoTest, AnEventOfADeviceThatIsGoneIsToldAndNothingIsSearched)
+{
+    RefPtr<IVMSEvent> event = MakeEvent(10);
+    event->SetDevID(m_device->GetID() + 100);
+    QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+    EventVideoOPT* operation = new EventVideoPlayback(event.get(), m_server);
+    EXPECT_EQ(operation->Execute(), -1);
+    EXPECT_EQ(operation->GetDevice(), nullptr);
+    EXPECT_TRUE(operation->GetFiles()->IsEmpty());
+    operation->Release();
+    QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty(), kWaitMs);
+    EXPECT_EQ(notices.last().at(1).toString(),
+              QCoreApplication::translate("QObject", "K6237_DeviceDoesNotExist"));
+    EXPECT_EQ(EventVideoPlayback::ActivePlayer(), nullptr);
 }
 
 TEST_F(EventVideoTest, WithoutThePlaybackRightNothingIsSearched)
