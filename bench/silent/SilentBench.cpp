@@ -1,7 +1,7 @@
 // The GUI thread of the real client against a device that takes every connection and answers nothing: the
 // test-hook client starts on a stored recorder, waits until it is online, the bench takes the device off
 // line (it accepts connections and stays silent), and the client's silent round first presses the device
-// actions whose calls wait on workers (the coaxial panel, device activation, a playback clip, the classic
+// actions whose calls wait on workers (the coaxial panel, a playback clip, the classic
 // panel's record lock: each reported as "page:action"), then opens every page and presses its device actions
 // (SilentFlow.h). Printed: the longest GUI-thread gap per page (goal 50 ms; exit 2 when a page misses it).
 // Usage: SilentBench [rounds]; VMS_BUILD_DIR as the tests. Run by hand.
@@ -110,15 +110,15 @@ int main(int argc, char** argv)
                     qPrintable(figure.slowest), figure.slowestMs);
     }
     // the idle entry does nothing: the machine's own gaps in the same rounds, to read the pages' against
-    const int idle = figures.contains(QStringLiteral("idle")) ? figures[QStringLiteral("idle")].gaps.back() : -1;
+    const int idle =
+        figures.contains(QStringLiteral("idle")) ? figures[QStringLiteral("idle")].gaps.back() : -1;
     for (const QString& page : order) {
         if (page == QLatin1String("idle"))
             continue;
         const int worst = figures[page].gaps.back();
-        BenchGoals::Get().Check(Figure("%s page, GUI gap against a silent device <= %d ms", qPrintable(page),
-                                       kGoalMs),
-                                Figure("worst %d ms (idle, nothing pressed: %d ms)", worst, idle),
-                                worst <= kGoalMs);
+        BenchGoals::Get().Check(
+            Figure("%s page, GUI gap against a silent device <= %d ms", qPrintable(page), kGoalMs),
+            Figure("worst %d ms (idle, nothing pressed: %d ms)", worst, idle), worst <= kGoalMs);
     }
     return BenchGoals::Get().ExitCode();
 }

@@ -14,17 +14,7 @@
 #include <QStyleOptionProgressBar>
 #include <QToolButton>
 
-namespace {
-QString UserDataName()
-{
-    return QStringLiteral("DownLoadUserData_%1").arg(DownLoadUserData::kUserDataId);
-}
-} // namespace
-
-DownLoadUserData::DownLoadUserData(IJXRef* object, QObject* parent) : QObject(parent), m_object(object)
-{
-    setObjectName(UserDataName());
-}
+DownLoadUserData::DownLoadUserData(IJXRef* object) : m_object(object) {}
 
 DownLoadUserData::~DownLoadUserData()
 {
@@ -34,11 +24,19 @@ DownLoadUserData::~DownLoadUserData()
 
 VMSDownloadDelegate::VMSDownloadDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
+QT_WARNING_PUSH
+QT_WARNING_DISABLE_DEPRECATED
 DownLoadUserData* VMSDownloadDelegate::UserDataOf(const QWidget* widget)
 {
-    return widget ? widget->findChild<DownLoadUserData*>(UserDataName(), Qt::FindDirectChildrenOnly)
-                  : nullptr;
+    return widget ? static_cast<DownLoadUserData*>(widget->userData(DownLoadUserData::kUserDataId)) : nullptr;
 }
+
+void VMSDownloadDelegate::AttachUserData(QWidget* widget)
+{
+    if (!UserDataOf(widget))
+        widget->setUserData(DownLoadUserData::kUserDataId, new DownLoadUserData());
+}
+QT_WARNING_POP
 
 void VMSDownloadDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const
@@ -46,8 +44,7 @@ void VMSDownloadDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     QStyledItemDelegate::paint(painter, option, index);
     if (!m_template)
         return;
-    if (!UserDataOf(m_template))
-        new DownLoadUserData(nullptr, m_template);
+    AttachUserData(m_template);
     m_template->resize(kRowWidth, kRowHeight);
     m_template->adjustSize();
     QLayout* layout = m_template->layout();

@@ -6,20 +6,25 @@
 
 class IJXRef;
 
-// What a download row's template widget carries: one referenced object, released with the data.
-class DownLoadUserData : public QObject
+QT_WARNING_PUSH
+QT_WARNING_DISABLE_DEPRECATED
+// What a download row's template widget carries under its user-data id: one referenced object, released
+// with the data (the widget deletes its user data with itself).
+class DownLoadUserData : public QObjectUserData
 {
-    Q_OBJECT
 public:
-    static constexpr int kUserDataId = 43981;
+    static constexpr uint kUserDataId = 43981;
 
-    explicit DownLoadUserData(IJXRef* object = nullptr, QObject* parent = nullptr);
+    explicit DownLoadUserData(IJXRef* object = nullptr);
     ~DownLoadUserData() override;
+    DownLoadUserData(const DownLoadUserData&) = delete;
+    DownLoadUserData& operator=(const DownLoadUserData&) = delete;
     IJXRef* GetObject() const { return m_object; }
 
 private:
     IJXRef* m_object;
 };
+QT_WARNING_POP
 
 // Draws a download row by laying out a template widget: its buttons, progress bars and labels are
 // painted with the application style where they sit in the template.
@@ -45,5 +50,7 @@ public:
     static DownLoadUserData* UserDataOf(const QWidget* widget);
 
 private:
+    static void AttachUserData(QWidget* widget);
+
     QPointer<QWidget> m_template;
 };

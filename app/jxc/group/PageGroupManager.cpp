@@ -34,6 +34,9 @@
 #include <QMouseEvent>
 #include <QStandardItem>
 #include <QStandardItemModel>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 constexpr int kRowHeight = 20;
@@ -79,7 +82,7 @@ const QList<ActionInfo>& AlarmInActions()
 PageGroupManager::PageGroupManager(QWidget* parent)
     : ZODUD::VMSPermWidget(parent),
       JXCDispatcher(QStringLiteral("PageGroupManager"), {int(VMS_CAT_GROUP), int(VMS_CAT_DEVICE)}, Main),
-      m_groups(IVMSList::CreateObject()), m_ui(std::make_unique<Ui::PageGroupManager>())
+      m_groups(IVMSArray::CreateObject()), m_ui(std::make_unique<Ui::PageGroupManager>())
 {
     SetupForm();
 }
@@ -204,7 +207,11 @@ void PageGroupManager::SetupForm()
     // A name edited in the tree is committed when its editor closes (Return, Enter, focus leaving).
     connect(treeDelegate, &QAbstractItemDelegate::closeEditor, this, [this]() {
         m_editorOpen = false;
-        CommitRename();
+        if (CommitRename()) {
+            // The press whose focus change closed the editor is used up, and nothing after it.
+            m_emptyNameCommitted = true;
+            QTimer::singleShot(0, this, [this]() { m_emptyNameCommitted = false; });
+        }
     });
     connect(m_ui->treeViewAvailable, &QWidget::customContextMenuRequested, this,
             &PageGroupManager::OntreeAvailableCustomContextMenuRequested);
@@ -558,11 +565,14 @@ void PageGroupManager::OnTreeAction(QAbstractItemView* view, const QModelIndex& 
 
 bool PageGroupManager::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress && std::exchange(m_emptyNameCommitted, false))
+        return true;
     if (event->type() == QEvent::MouseButtonPress && !m_pendingRename.isEmpty()) {
-        // An open editor hands its text over when it loses the focus, and its closing commits.
+        // An open editor hands its text over when it loses the focus, and its closing commits; a press that
+        // committed an empty name is used up as below.
         if (m_editorOpen) {
             m_ui->treeViewGroup->setFocus(Qt::MouseFocusReason);
-            return false;
+            return std::exchange(m_emptyNameCommitted, false);
         }
         // A press that commits an empty name is used up by putting the old name back.
         if (CommitRename())

@@ -3,6 +3,7 @@
 #include "base/DeviceOnlineSet.h"
 #include "base/JXCDispatcher.h"
 
+#include "Dovrel/IVMSArray.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/VMSPermWidget.h"
 
@@ -19,7 +20,6 @@ class GroupTreeView;
 class IVMSData;
 class IVMSDataGRP;
 class IVMSDataGRPItem;
-class IVMSList;
 class QAbstractItemView;
 class QAction;
 class QMenu;
@@ -62,7 +62,7 @@ public:
     GroupTreeView* GetGroupTree() const;
     GroupDataModel* GetItemModel() const { return m_itemModel; }
     VMSPagedFilterModel* GetItemProxy() const { return m_filterModel; }
-    IVMSList* GetGroupList() const { return m_groups.get(); }
+    IVMSArray* GetGroupList() const { return m_groups.get(); }
     QString GetPendingRename() const { return m_pendingRename; }
     VideoItemEdit* GetVideoItemEdit() const { return m_videoEditor; }
     AlarmInItemEdit* GetAlarmInEdit() const { return m_alarmEditor; }
@@ -141,7 +141,7 @@ private:
     void NotifyFail(const char* titleKey, const QString& text) const;
     IVMSDataGRPItem* RowItem(const QModelIndex& proxyIndex) const;
 
-    RefPtr<IVMSList> m_groups;
+    RefPtr<IVMSArray> m_groups;
     QMenu* m_groupMenu = nullptr;
     QMenu* m_namesMenu = nullptr;
     QMenu* m_availableMenu = nullptr;
@@ -158,5 +158,7 @@ private:
     RefPtr<IVMSDataGRP> m_refreshCopy;
     bool m_committing = false;
     bool m_editorOpen = false;
+    // The name editor just closed on an empty name and put the old one back (until the event loop turns).
+    bool m_emptyNameCommitted = false;
     DeviceOnlineSet m_online;
 };

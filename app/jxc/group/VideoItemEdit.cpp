@@ -218,7 +218,8 @@ void VideoItemEdit::on_btnOk_clicked()
     IVMSDataGRPVideoItem* target = copy->GetVideoItem(m_item->GetID());
     if (!target)
         return;
-    // A hidden stream list (RTSP devices) keeps the stored stream.
+    // A hidden stream list (RTSP devices) keeps the stored stream: the list may not offer it, and its first
+    // entry would replace it unseen.
     const int stream = !m_ui->comboBoxStreamType->isHidden() ? m_ui->comboBoxStreamType->currentData().toInt()
                                                              : m_item->GetStreamType();
     const int protocol = m_ui->comboBoxProtocol->currentData().toInt();

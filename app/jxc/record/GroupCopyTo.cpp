@@ -66,7 +66,6 @@ void GroupCopyTo::InitGroupTree(IVMSData* source)
     tree->setExcludeItem(source);
     tree->create(groups.get());
     tree->setVisible(GroupTreeView::kShowVideo);
-    tree->expandAll();
 }
 
 int GroupCopyTo::GetCheckedItems(IVMSList* list) const

@@ -5,6 +5,8 @@
 #include "record/WeekScheduleGrid.h"
 
 #include "Dovrel/IVMSDataCHNRec.h"
+#include "Dovrel/IVMSDataSCH.h"
+#include "JXBase/RefPtr.h"
 #include "Plimsa/CTimeLineWidget.h"
 #include "Plimsa/CWeekCopyTo.h"
 
@@ -17,6 +19,8 @@
 namespace {
 constexpr int kVisibleKind = 2;
 constexpr int kSunday = 0;
+constexpr int kLineHeight = 20;
+constexpr int kLineMinWidth = 500;
 constexpr int kToolBarStretch = 1;
 constexpr int kHeadingStretch = 1;
 constexpr int kDayStretch = 2;
@@ -49,8 +53,13 @@ void RecordSchedule::InitWidget()
                                   m_ui->m_scheduleHost);
     m_ui->m_scheduleHost->layout()->addWidget(m_grid);
     m_grid->ForEachLine([this](CTimeLineWidget* line, int day, int kind) {
-        line->SetTimeRecord(kind == kVisibleKind);
+        if (kind == kVisibleKind)
+            line->SetTimeRecord(true);
+        line->SetColor(WeekScheduleGrid::LineColor(kind));
+        line->SetDisableColor(WeekScheduleGrid::DisabledColor(kind));
         line->InitUI();
+        line->setFixedHeight(kLineHeight);
+        line->setMinimumWidth(kLineMinWidth);
         line->installEventFilter(this);
         // the form's first day row takes no focus and no hover
         if (day == kSunday) {
@@ -195,7 +204,23 @@ void RecordSchedule::OnWeekCopy(int day)
 
 void RecordSchedule::ApplyWeekCopy(int sourceDay)
 {
-    m_grid->CopyDay(sourceDay, m_copyDialog->GetWeekCopyto());
+    if (sourceDay < 0 || sourceDay >= kScheduleDays)
+        return;
+    const unsigned days = m_copyDialog->GetWeekCopyto();
+    RefPtr<IVMSDataSCH> scratch(IVMSDataSCH::CreateObject());
+    for (int kind = 0; kind < kScheduleLineKinds; ++kind) {
+        scratch->Clear();
+        m_grid->Line(sourceDay, kind)->GetSchTimeList(sourceDay, scratch.get());
+        // a copy: the source day may be among the targets and is cleared before it is drawn again
+        const std::vector<IVMSDataSCH::tag_ITEMSCH> spans = scratch->GetSchedule(sourceDay);
+        for (int day = 0; day < kScheduleDays; ++day) {
+            if (!(days & (1u << day)))
+                continue;
+            m_grid->Line(day, kind)->DrawAll(false);
+            for (const IVMSDataSCH::tag_ITEMSCH& span : spans)
+                DrawSpan(uint32_t(day), uint32_t(kind), span.start, span.end);
+        }
+    }
 }
 
 void RecordSchedule::OnTimerLock(int day)

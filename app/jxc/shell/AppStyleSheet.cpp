@@ -5,28 +5,25 @@
 #include <QApplication>
 #include <QFile>
 
-namespace
-{
+namespace {
 const char* const kMainSheet = "/res/default/qss/default.qss";
 const char* const kPictureSheet = "/res/default/qss/picture.qss";
 
 QString ReadSheet(const QString& programFolder, const char* relative)
 {
     QFile file(programFolder + QLatin1String(relative));
-    if (!file.exists())
-        file.setFileName(QLatin1Char(':') + QLatin1String(relative));
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(file.readAll());
 }
 } // namespace
 
-namespace AppStyleSheet
-{
+namespace AppStyleSheet {
 QString Build(const QString& programFolder)
 {
     const ZODUD::Customization custom;
-    return custom.ApplyColorTokens(ReadSheet(programFolder, kMainSheet)) + ReadSheet(programFolder, kPictureSheet);
+    return custom.ApplyColorTokens(ReadSheet(programFolder, kMainSheet)) +
+           ReadSheet(programFolder, kPictureSheet);
 }
 
 void Apply(const QString& programFolder)

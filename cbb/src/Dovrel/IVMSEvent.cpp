@@ -37,18 +37,14 @@ bool tag_EVTACT::Exchange(QJsonObject& node, bool save)
     io.Field(QStringLiteral("cruise_task"), cruiseTask)
         .Field(QStringLiteral("sound"), sound)
         .Field(QStringLiteral("email"), email)
-        .Field(QStringLiteral("emap"), emap)
-        .Field(QStringLiteral("popup"), popup)
-        .Field(QStringLiteral("snapshot"), snapshot)
-        .Field(QStringLiteral("alarm_out"), alarmOut);
+        .Field(QStringLiteral("emap"), emap);
     return io.Ok();
 }
 
 bool tag_EVTACT::operator==(const tag_EVTACT& other) const
 {
     return cruiseTask == other.cruiseTask && sound == other.sound && email == other.email &&
-           emap == other.emap && popup == other.popup && snapshot == other.snapshot &&
-           alarmOut == other.alarmOut;
+           emap == other.emap;
 }
 
 int IVMSEvent::GetEventMode() const

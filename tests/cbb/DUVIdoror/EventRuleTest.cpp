@@ -117,9 +117,8 @@ TEST_F(EventRuleTest, ADisabledRuleDropsItsEventsAndAnEnabledOneGivesUrgencyAndA
     tag_EVTACT act;
     act.sound = 2;
     act.email = true;
-    act.snapshot = true;
-    act.alarmOut = 1;
-    act.popup = false;
+    act.emap = false;
+    act.cruiseTask = 4;
     motion->SetEventACT(act);
     ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_EVENT, record.get()), JXC_OK);
     ASSERT_EQ(JXCEVTAttach(m_server, m_bus.Callback()), JXC_OK);

@@ -6,7 +6,6 @@
 #include "base/DevicesStatusServices.h"
 #include "device/adding/AddDeviceDialog.h"
 #include "device/adding/DeviceLanSearch.h"
-#include "device/maintenance/CDlgActive.h"
 #include "device/maintenance/JXCUpdaterManager.h"
 #include "device/maintenance/ModifyIPForm.h"
 #include "device/maintenance/RemoteConfigurationDialog.h"

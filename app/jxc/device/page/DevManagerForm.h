@@ -10,7 +10,6 @@
 
 #include <QModelIndex>
 #include <QPointer>
-#include <QSet>
 #include <QUrl>
 
 #include <functional>
@@ -111,16 +110,6 @@ public:
     QTableView* GetSearchTable() const { return m_TblSearch; }
     SearchDataModel* GetSearchModel() const { return m_srhModel; }
     DeviceLanSearch* GetLanSearch() const { return m_lanSearch; }
-    // Offers the activation dialog for a device that refused its log-in as not activated and sends the
-    // password on a worker under the page's spinner: 0 when it went out (the observer hears the device's
-    // answer), 1 when the operator declined, or a negative code.
-    int OfferActivation(uint32_t deviceId);
-    // Told the device's answer to every activation sent: 0, or its or the transport's code.
-    using ActivationObserver = std::function<void(int result)>;
-    void SetActivationObserver(ActivationObserver observer) { m_activationObserver = std::move(observer); }
-    // The same for a device that answered the LAN search as not activated; a device not in the list keeps
-    // the new password in its search row, so adding it logs in.
-    int OfferActivation(IVMSDataDEVSrh* found);
     // The LAN probe's answers (library thread): one reference added, posted to the page as a UxEvent of
     // type 1 (null: the probe ended). 0.
     static int PostSearchResult(QObject* page, IJXRef* record);
@@ -253,14 +242,6 @@ private:
     void StartAlarmTask(bool arm);
     int RunAlarmTask(bool arm, const QList<AlarmTarget>& targets);
     void ShowQRDialog(const IVMSDataDEV* device);
-    // The activation dialog; false when the operator declined.
-    bool AskActivationPassword(QString* password);
-    // Sends the password off the GUI thread; activated runs on the GUI thread once the device took it,
-    // answered with the device's answer in any case.
-    int SendActivation(const QString& cgiUrl, const QString& password, std::function<void()> activated,
-                       std::function<void(int)> answered = {});
-    int OfferActivation(uint32_t deviceId, std::function<void(int)> answered);
-    void MarkActivated(IVMSDataDEVSrh* found, const QString& password);
     void UpdateSearchCount();
     QString ChooseFile(bool save);
 
@@ -310,7 +291,6 @@ private:
     PreviewForm* m_preview = nullptr;
     DeviceDetailInfo* m_detail = nullptr;
     QRDialog* m_qrDialog = nullptr;
-    QSet<uint32_t> m_activationOffered;
     TaskRun* m_taskRun = nullptr;
     QTimer* m_searchTimer = nullptr;
     DeviceLanSearch* m_lanSearch = nullptr;
@@ -322,5 +302,4 @@ private:
     bool m_upgrading = false;
     JXCServer* m_server = nullptr;
     FileChooser m_fileChooser;
-    ActivationObserver m_activationObserver;
 };

@@ -7,7 +7,6 @@
 #include "base/DevicesStatusServices.h"
 #include "device/adding/AddDeviceDialog.h"
 #include "device/adding/DeviceLanSearch.h"
-#include "device/maintenance/CDlgActive.h"
 #include "device/maintenance/JXCUpdaterManager.h"
 #include "device/maintenance/ModifyIPForm.h"
 #include "device/maintenance/RemoteConfigurationDialog.h"
@@ -66,7 +65,6 @@
 #include <QRegExp>
 #include <QStandardPaths>
 #include <QTableView>
-#include <QTimer>
 #include <QUrl>
 
 #include <set>
@@ -77,7 +75,6 @@ using namespace DevicePageRules;
 namespace {
 constexpr int kCategoryDevices = 1;
 constexpr uint32_t kLogMask = 0x1;
-constexpr int kLoginNotActivated = -35;
 constexpr int kSplashMs = 50;
 } // namespace
 
@@ -305,15 +302,6 @@ void DevManagerForm::ApplyDeviceStatus(IVMSDataEVT* status)
     if (update.upgrade) {
         device->SetUpgPercent(0);
         device->SetUpgState(update.upgradeState);
-    }
-    // A device that is not activated yet is offered its activation (once) instead of the notice.
-    if (status->GetType() == VMS_EVT_OFFLINE && status->GetCode() == kLoginNotActivated &&
-        !status->IsForInit() && isVisible()) {
-        if (!m_activationOffered.contains(device->GetID())) {
-            const uint32_t id = device->GetID();
-            QTimer::singleShot(0, this, [this, id]() { OfferActivation(id); });
-        }
-        return;
     }
     if (!update.notice)
         return;

@@ -7,7 +7,6 @@
 #include "base/DevicesStatusServices.h"
 #include "device/adding/AddDeviceDialog.h"
 #include "device/adding/DeviceLanSearch.h"
-#include "device/maintenance/CDlgActive.h"
 #include "device/maintenance/JXCUpdaterManager.h"
 #include "device/maintenance/ModifyIPForm.h"
 #include "device/maintenance/RemoteConfigurationDialog.h"
@@ -45,7 +44,6 @@
 #include "JXBase/CJXUrl.h"
 #include "JXBase/RefPtr.h"
 #include "Plimsa/Applicatioin.h"
-#include "Plimsa/BusyLoading.h"
 #include "Plimsa/Customization.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/MessageBox.h"
@@ -67,7 +65,6 @@
 #include <QRegExp>
 #include <QStandardPaths>
 #include <QTableView>
-#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -75,14 +72,6 @@
 #include <utility>
 
 using namespace DevicePageRules;
-
-namespace {
-constexpr int kLoginNotActivated = -35;
-constexpr int kDeclined = 1;
-constexpr int kErrNoDevice = -1;
-constexpr int kErrNoRight = -2;
-constexpr int kErrBusy = -3;
-} // namespace
 
 bool DevManagerForm::CheckDevAuthority(QTableView* table, QModelIndex index, int action)
 {
@@ -145,8 +134,6 @@ void DevManagerForm::OnRowPreview(QTableView* table, int curRow)
         IVMSDataDEVSrh* found = SearchRow(curRow);
         if (!found || !SearchRowAllowed(found))
             return;
-        if (!found->IsActivated())
-            return static_cast<void>(OfferActivation(found));
         if (m_preview->SetPreviewData(found, false, false) == 0)
             m_preview->exec(ZODUD::ShowModalWindow);
         return;
@@ -156,11 +143,7 @@ void DevManagerForm::OnRowPreview(QTableView* table, int curRow)
         return;
     if (!HasDeviceRight(device))
         return ShowNoRight();
-    const uint32_t refusal = RefusePreview(device);
-    // A device that refused its log-in as not activated is offered the activation instead.
-    if (refusal == kErrOffline && device->GetLoginErrorCode() == kLoginNotActivated)
-        return static_cast<void>(OfferActivation(device->GetID()));
-    if (Refused(refusal))
+    if (Refused(RefusePreview(device)))
         return;
     if (m_preview->SetPreviewData(device, false, false) == 0)
         m_preview->exec(ZODUD::ShowModalWindow);
@@ -354,109 +337,4 @@ void DevManagerForm::OnUpdateSrhModel(IVMSDataDEVSrhPtr oldsrh, IVMSDataDEVSrhPt
     m_srhModel->OnUpdate(oldsrh, newsrh, false);
     m_srhProxy->invalidate();
     UpdateSearchCount();
-}
-
-int DevManagerForm::OfferActivation(uint32_t deviceId)
-{
-    return OfferActivation(deviceId, {});
-}
-
-int DevManagerForm::OfferActivation(uint32_t deviceId, std::function<void(int)> answered)
-{
-    auto* device = dynamic_cast<IVMSDataDEV*>(m_devModel->GetRowDataByID(deviceId));
-    if (!device)
-        return kErrNoDevice;
-    if (!HasDeviceRight(device)) {
-        ShowNoRight();
-        return kErrNoRight;
-    }
-    m_activationOffered.insert(deviceId);
-    QString password;
-    if (!AskActivationPassword(&password))
-        return kDeclined;
-    return SendActivation(
-        DevicesStatusServices::CgiUrl(device), password,
-        [this, deviceId, password]() {
-            // The device now takes the administrator with the new password: store it and log in again. The
-            // row is read again: it may have changed while the device answered.
-            auto* now = dynamic_cast<IVMSDataDEV*>(m_devModel->GetRowDataByID(deviceId));
-            JXCServer* server = GetServer();
-            if (!now || !server)
-                return;
-            RefPtr<IVMSDataDEV> clone(static_cast<IVMSDataDEV*>(now->Clone()));
-            clone->SetUser(CDlgActive::kAccount);
-            clone->SetPwd(password);
-            clone->SetReLogin(true);
-            JXCUpdateDev(server, clone.get());
-        },
-        std::move(answered));
-}
-
-int DevManagerForm::OfferActivation(IVMSDataDEVSrh* found)
-{
-    if (!found)
-        return kErrNoDevice;
-    if (found->GetDeviceID() != 0) {
-        // the stored device's answer also marks its search row
-        RefPtr<IVMSDataDEVSrh> row = RefPtr<IVMSDataDEVSrh>::Share(found);
-        return OfferActivation(found->GetDeviceID(), [this, row](int code) {
-            if (code == 0)
-                MarkActivated(row.get(), QString());
-        });
-    }
-    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    found->GetData(device.get());
-    QString password;
-    if (!AskActivationPassword(&password))
-        return kDeclined;
-    // Adding the device from this row then logs in with the password just set; a row the search dropped
-    // meanwhile is no longer in the list and stays out of it.
-    RefPtr<IVMSDataDEVSrh> row = RefPtr<IVMSDataDEVSrh>::Share(found);
-    return SendActivation(DevicesStatusServices::CgiUrl(device.get()), password,
-                          [this, row, password]() { MarkActivated(row.get(), password); });
-}
-
-void DevManagerForm::MarkActivated(IVMSDataDEVSrh* found, const QString& password)
-{
-    if (!found)
-        return;
-    if (!password.isEmpty()) {
-        found->SetSrhUsr(CDlgActive::kAccount);
-        found->SetSrhPwd(password);
-    }
-    found->SetActivated(true);
-    m_srhModel->OnUpdate(found, found, false);
-}
-
-bool DevManagerForm::AskActivationPassword(QString* password)
-{
-    CDlgActive dialog(this);
-    if (dialog.exec(ZODUD::ShowModalWindow) != QDialog::Accepted)
-        return false;
-    *password = dialog.GetPassword();
-    return true;
-}
-
-int DevManagerForm::SendActivation(const QString& cgiUrl, const QString& password,
-                                   std::function<void()> activated, std::function<void(int)> answered)
-{
-    // the device takes up to its time-out: the page waits under its spinner, the GUI thread does not
-    QPointer<DevManagerForm> self(this);
-    auto answer = [self, activated, answered](int result) {
-        if (!self)
-            return;
-        if (result != 0)
-            ZODUD::MultiMessageBox::Notify(self->tr("K4505_Fail"),
-                                           DeviceErrorText(static_cast<uint32_t>(result)), 1);
-        else if (activated)
-            activated();
-        if (answered)
-            answered(result);
-        if (self->m_activationObserver)
-            self->m_activationObserver(result);
-    };
-    if (!ZODUD::BusyLoading::Run(
-            this, [cgiUrl, password]() { return CDlgActive::ActivateDevice(cgiUrl, password); }, answer))
-        return kErrBusy;
-    return 0;
 }

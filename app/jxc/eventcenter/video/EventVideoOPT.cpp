@@ -69,7 +69,7 @@ QPointer<QWidget>& ActivePlayerWindow()
 
 EventVideoOPT::EventVideoOPT(IVMSEvent* event, JXCServer* server)
     : QWidget(nullptr), m_event(RefPtr<IVMSEvent>::Share(event)),
-      m_files(std::make_unique<CJXFileDescList>()), m_server(server)
+      m_files(std::make_unique<EventVideoFiles>()), m_server(server)
 {
     setAttribute(Qt::WA_DontShowOnScreen);
 }
@@ -250,8 +250,7 @@ int EventVideoSearch::OnProcessReturn(int result)
     if (result != 0)
         NotifyFail("K3585_NoRecord");
     else
-        // The files travel with the operation: the receiver reads them through GetFiles while it answers.
-        m_signal->Commit(nullptr, 0, m_device.get(), this);
+        m_signal->Commit(nullptr, 0, m_device.get(), m_files.get());
     ReleaseSearch();
     return result;
 }

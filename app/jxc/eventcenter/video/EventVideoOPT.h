@@ -2,19 +2,28 @@
 
 #include "JXBase/IJXRef.h"
 #include "JXBase/RefPtr.h"
+#include "JXFSBase/CJXFileDescList.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <memory>
 
-class CJXFileDescList;
 class CJXString;
 class IJXFSSearchParam;
 class IJXSignal;
 class IVMSDataDEV;
 class IVMSEvent;
 struct JXCServer;
+
+// The files an operation found. Referenced like the records a signal carries, so that a search hands the list
+// itself to its waiting party; the operation owns it and deletes it with itself.
+class EventVideoFiles : public IJXRef, public CJXFileDescList
+{
+public:
+    EventVideoFiles() = default;
+    ~EventVideoFiles() override = default;
+};
 
 // An event's recording found on its device (the event's channel, from its start to its end) and used once:
 // played, handed to a waiting party or queued for download. Made, started with Execute and released by its
@@ -60,7 +69,7 @@ protected:
 
     RefPtr<IVMSEvent> m_event;
     RefPtr<IVMSDataDEV> m_device;
-    std::unique_ptr<CJXFileDescList> m_files;
+    std::unique_ptr<EventVideoFiles> m_files;
     JXCServer* m_server;
 
 private:
@@ -81,7 +90,8 @@ protected:
     int OnProcessReturn(int result) override;
 };
 
-// Hands the found files to whoever attached to its signal: code 0, the device record and the file list.
+// Hands the found files to whoever attached to its signal: code 0, the device record and the file list
+// (an EventVideoFiles, read as a CJXFileDescList) as its two data pointers.
 class EventVideoSearch : public EventVideoOPT
 {
     Q_OBJECT

@@ -14,6 +14,7 @@
 #include "Dovrel/IVMSEvent.h"
 #include "JXBase/IJXCallback.h"
 #include "JXBase/IJXSignal.h"
+#include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/NotifierManager.h"
 
 #include <QCoreApplication>
@@ -270,12 +271,12 @@ void LprPlayControl::SearchClip()
 long LprPlayControl::OnClipFound(uint32_t, intptr_t, IJXRef* data, IJXRef* object)
 {
     auto* device = dynamic_cast<IVMSDataDEV*>(data);
-    auto* search = dynamic_cast<EventVideoOPT*>(object);
-    if (!search || !search->GetFiles()) {
+    auto* files = dynamic_cast<CJXFileDescList*>(object);
+    if (!files) {
         emit sigClipFound(-1);
         return 0;
     }
-    m_player->SetFileList(search->GetFiles());
+    m_player->SetFileList(files);
     m_player->SetKey(device ? device->GetAccessKey().toUtf8().constData() : "");
     m_clipReady = true;
     Play();

@@ -192,7 +192,7 @@ void PageRecordServerConfig::OnDownload(int row)
         return;
     }
     Notify("K4712_Success", Tr("K3587_JoinDownloadQueueSuccess"), 0);
-    const QByteArray locator = VMRTableRules::DownloadLocator(format, folder).toUtf8();
+    const QByteArray locator = VMRTableRules::DownloadLocator(format, folder).toLocal8Bit();
     if (!m_downloader->IsDownloading() && m_downloader->StartDown(0, 0, locator.constData(), "", "") < 0) {
         ZODUD::MessageBox::Warning(this, QString(), Tr("K3522_MsgDownloadFileErr"), QMessageBox::Ok);
         return;

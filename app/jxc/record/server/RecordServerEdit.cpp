@@ -78,7 +78,16 @@ void RecordServerEdit::SetButtonTexts()
     m_ui->cancelButton->setText(Tr("K0010_Cancel"));
 }
 
-RecordServerEdit::~RecordServerEdit() = default;
+RecordServerEdit::~RecordServerEdit()
+{
+    delete m_delegate;
+    m_delegate = nullptr;
+    delete m_model;
+    m_model = nullptr;
+    delete m_header;
+    m_header = nullptr;
+    m_channels.reset();
+}
 
 JXCServer* RecordServerEdit::Server() const
 {
@@ -129,8 +138,12 @@ void RecordServerEdit::OnLoadServerList()
     RefPtr<IVMSList> servers(IVMSList::CreateObject());
     JXCQueryDataByObj(Server(), VMS_OBJ_DEV, servers.get(), VMS_OBJ_DEV, VMS_DEV_RECORD_SERVER, false);
     JXPrintf("%s(%d)----->count = %d\n", "RecordServerEdit::OnLoadServerList", __LINE__, servers->GetCount());
-    if (servers->GetCount() > 0)
-        m_model->SetupModelData(servers.get());
+    if (servers->GetCount() == 0)
+        return;
+    RefPtr<IVMSList> rows(IVMSList::CreateObject());
+    for (int i = 0; i < servers->GetCount(); ++i)
+        rows->Add(servers->At(i));
+    m_model->SetupModelData(rows.get());
 }
 
 void RecordServerEdit::OnUpdateServerList()

@@ -48,6 +48,7 @@ RecordServerPlayback::RecordServerPlayback(QWidget* parent)
 RecordServerPlayback::~RecordServerPlayback()
 {
     SysConfigPage::Detach(m_settingsCallback.get());
+    m_settingsCallback.reset();
     if (m_player) {
         JXPlayerDetachStream(m_player, m_streamCallback.get(), &IJXCallback::OnSignal);
         JXPlayerStop(m_player);
@@ -55,6 +56,12 @@ RecordServerPlayback::~RecordServerPlayback()
         JXPlayerDelete(m_player);
     }
     JXPlayerTaskDelete(m_task);
+    delete m_panel;
+    m_panel = nullptr;
+    m_file.reset();
+    delete m_timer;
+    m_timer = nullptr;
+    m_streamCallback.reset();
 }
 
 int RecordServerPlayback::SetRecordFile(IJXRFileInfoAV* file)

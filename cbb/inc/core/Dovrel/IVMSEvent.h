@@ -28,18 +28,14 @@ enum VMSEventDeviceType : uint8_t {
 enum VMSEventMode : int { VMS_EVENT_MODE_DEVICE = 1, VMS_EVENT_MODE_ALARM_IN = 2, VMS_EVENT_MODE_VIDEO = 3 };
 
 // Linkage actions of an event rule and of the events it produces: the cruise task to run (0 none), the
-// alarm sound (0 none), alert e-mail, marking on the e-map, the alarm pop-up, a snapshot of the channel sent
-// with the e-mail, and the device's alarm output to switch on (0 none). Events of a device without rules
-// ask for the e-map and the pop-up only.
+// alarm sound (0 none), alert e-mail and marking on the e-map. Events of a device without rules ask for the
+// e-map only.
 struct tag_EVTACT
 {
     uint32_t cruiseTask = 0;
     uint8_t sound = 0;
     bool email = false;
     bool emap = true;
-    bool popup = true;
-    bool snapshot = false;
-    uint8_t alarmOut = 0;
 
     bool Exchange(QJsonObject& node, bool save);
     bool operator==(const tag_EVTACT& other) const;

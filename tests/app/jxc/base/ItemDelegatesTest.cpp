@@ -333,8 +333,15 @@ TEST(DownloadDelegateTest, FixedRowSizeAndTemplateCarriesItsUserData)
     QStandardItemModel model(1, 1);
     Paint(delegate, model.index(0, 0));
     Paint(delegate, model.index(0, 0));
-    EXPECT_EQ(row.findChildren<DownLoadUserData*>().size(), 1);
-    EXPECT_NE(VMSDownloadDelegate::UserDataOf(&row), nullptr);
+    // one user data under its id, reused by the second paint
+    DownLoadUserData* data = VMSDownloadDelegate::UserDataOf(&row);
+    ASSERT_NE(data, nullptr);
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    EXPECT_EQ(row.userData(DownLoadUserData::kUserDataId), data);
+    QT_WARNING_POP
+    Paint(delegate, model.index(0, 0));
+    EXPECT_EQ(VMSDownloadDelegate::UserDataOf(&row), data);
     QMouseEvent move(QEvent::MouseMove, QPoint(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     EXPECT_FALSE(delegate.editorEvent(&move, &model, Option(), model.index(0, 0)));
     ASSERT_NE(QApplication::overrideCursor(), nullptr);

@@ -26,10 +26,13 @@
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/IVMSEvent.h"
 #include "Dovrel/IVMSList.h"
+#include "JXBase/IJXCallback.h"
+#include "JXBase/IJXSignal.h"
 #include "JXBase/RefPtr.h"
 #include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/JXCConfiguration.h"
+#include "Plimsa/NotifierManager.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSPermWidget.h"
@@ -41,7 +44,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTableView>
 #include <QTimer>
 
@@ -260,6 +265,55 @@ TEST_F(EventVideoTest, AnEventsRecordingIsDownloadedInTheChosenFormat)
     QString written;
     ASSERT_NO_FATAL_FAILURE(FinishDownload(service, name, deadline, written));
     EXPECT_NEAR(ProbeSeconds(written), 20.0, 2.0);
+}
+
+// The waiting party of a search hears code 0 with the device record and the found file list, on the GUI
+// thread.
+TEST_F(EventVideoTest, ASearchHandsTheDeviceAndTheFoundFilesToItsWaitingParty)
+{
+    RefPtr<IVMSEvent> event = MakeEvent(20);
+    int calls = 0;
+    uint32_t heardCode = 1;
+    uint32_t heardDevice = 0;
+    int heardFiles = -1;
+    bool onGuiThread = false;
+    RefPtr<IJXCallback> waiting(
+        IJXCallback::Create([&](uint32_t code, intptr_t, IJXRef* data, IJXRef* object) -> long {
+            ++calls;
+            heardCode = code;
+            if (auto* device = dynamic_cast<IVMSDataDEV*>(data))
+                heardDevice = device->GetID();
+            if (auto* files = dynamic_cast<CJXFileDescList*>(object))
+                heardFiles = files->GetCount();
+            onGuiThread = QThread::currentThread() == qApp->thread();
+            return 0;
+        }));
+    auto* search = new EventVideoSearch(event.get(), m_server);
+    search->GetSignal()->Attach(waiting.get());
+    EXPECT_EQ(search->Execute(), 0);
+    search->Release();
+    QTRY_COMPARE_WITH_TIMEOUT(calls, 1, kWaitMs);
+    EXPECT_EQ(heardCode, 0u);
+    EXPECT_EQ(heardDevice, m_device->GetID());
+    EXPECT_GT(heardFiles, 0);
+    EXPECT_TRUE(onGuiThread);
+}
+
+// An event whose device is gone is told as such and searches nothing.
+TEST_F(EventVideoTest, AnEventOfADeviceThatIsGoneIsToldAndNothingIsSearched)
+{
+    RefPtr<IVMSEvent> event = MakeEvent(10);
+    event->SetDevID(m_device->GetID() + 100);
+    QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+    EventVideoOPT* operation = new EventVideoPlayback(event.get(), m_server);
+    EXPECT_EQ(operation->Execute(), -1);
+    EXPECT_EQ(operation->GetDevice(), nullptr);
+    EXPECT_TRUE(operation->GetFiles()->IsEmpty());
+    operation->Release();
+    QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty(), kWaitMs);
+    EXPECT_EQ(notices.last().at(1).toString(),
+              QCoreApplication::translate("QObject", "K6237_DeviceDoesNotExist"));
+    EXPECT_EQ(EventVideoPlayback::ActivePlayer(), nullptr);
 }
 
 TEST_F(EventVideoTest, WithoutThePlaybackRightNothingIsSearched)

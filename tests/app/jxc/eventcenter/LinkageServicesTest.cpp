@@ -278,8 +278,8 @@ TEST_F(LinkageTest, ManagerHandsEventsToTheServicesTheirRulesAskForAndFollowsThe
     MailService::SetFactory(nullptr);
 }
 
-// Closing the program stops the mail worker on the GUI thread: it waits out at most the worker's spacing
-// after a mail, whatever the event's stored rule record holds besides sound and e-mail.
+// Closing the program stops the mail worker on the GUI thread: it does not wait out the worker's spacing
+// after a mail.
 TEST_F(LinkageTest, ClosingDoesNotWaitOutTheMailWorkersSpacing)
 {
     QStringList sent;
@@ -287,10 +287,6 @@ TEST_F(LinkageTest, ClosingDoesNotWaitOutTheMailWorkersSpacing)
     IVMSLinkAgeManager manager;
     QSignalSpy results(&manager, &IVMSLinkAgeManager::SignalEmailResult);
     RefPtr<IVMSEvent> alarm = Event(0x03010002, 1, VMS_EVENT_NORMAL, 0, true);
-    tag_EVTACT act = alarm->GetEventACT();
-    act.snapshot = true;
-    act.alarmOut = 1;
-    alarm->SetEventACT(act);
     RefPtr<IVMSList> list(IVMSList::CreateObject());
     list->Add(alarm.get());
     manager.Dispatch(list.get());

@@ -189,6 +189,29 @@ TEST_F(PageGroupManagerTest, PageClosesWithItsNameEditorOpen)
     EXPECT_EQ(stored->GetCount(), 2);
 }
 
+// A press on another group while the name editor holds an empty name puts the old name back and goes no
+// further: the other group does not become current.
+TEST_F(PageGroupManagerTest, APressThatCommitsAnEmptyNameIsUsedUp)
+{
+    AddGroup(QStringLiteral("Gate"));
+    RefPtr<IVMSDataGRP> lobby = AddGroup(QStringLiteral("Lobby"));
+    Load();
+    const QModelIndex index = GroupIndex(QStringLiteral("Lobby"));
+    Press(index);
+    ChooseFromGroupMenu(index, 0);
+    ASSERT_TRUE(WaitFor([this] { return Editor() != nullptr; }));
+    Editor()->selectAll();
+    QTest::keyClick(Editor(), Qt::Key_Delete);
+    ASSERT_TRUE(Editor()->text().isEmpty());
+    const QModelIndex gate = GroupIndex(QStringLiteral("Gate"));
+    QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, Qt::NoModifier, Tree()->visualRect(gate).center());
+    ASSERT_TRUE(WaitFor([this] { return Editor() == nullptr; }));
+    EXPECT_TRUE(m_page->GetPendingRename().isEmpty());
+    EXPECT_EQ(Tree()->getModel()->item(index.row())->text(), QStringLiteral("Lobby"));
+    EXPECT_EQ(StoredGroup(lobby->GetID())->GetName(), QStringLiteral("Lobby"));
+    EXPECT_EQ(Tree()->currentIndex(), index);
+}
+
 TEST_F(PageGroupManagerTest, RenameRefusals)
 {
     RefPtr<IVMSDataDEV> device = AddDevice(QStringLiteral("NVR"), 2, 1);

@@ -235,6 +235,10 @@ TEST_F(RecordManagerTest, CopyToWritesTheShownSettingsToTheTickedChannels)
         EXPECT_TRUE(tree->isRowHidden(0, lobby->index()));
         EXPECT_TRUE(tree->isRowHidden(1, lobby->index()));
         filter->clear();
+        // the groups come closed: the operator opens Lobby by its arrow
+        EXPECT_FALSE(tree->isExpanded(lobby->index()));
+        ClickBranch(tree, lobby->index());
+        ASSERT_TRUE(tree->isExpanded(lobby->index()));
         ClickCheck(tree, lobby->child(1)->index());
         ASSERT_EQ(lobby->child(1)->checkState(), Qt::Checked);
         confirmed = true;

@@ -1,4 +1,5 @@
 #include "support/TempDataDir.h"
+#include "support/TestPaths.h"
 
 #include "base/LocalServers.h"
 #include "base/PendingConfig.h"
@@ -130,13 +131,13 @@ TEST(AppStyleSheetTest, TokensAreReplacedInTheMainSheetOnly)
     EXPECT_TRUE(sheet.startsWith(QStringLiteral("QWidget{color:#ff"))) << sheet.toStdString();
     EXPECT_FALSE(sheet.startsWith(QStringLiteral("QWidget{color:#UX_FONT#")));
     EXPECT_TRUE(sheet.endsWith(QStringLiteral("QLabel{color:#UX_FONT#;}")));
-    // Missing files read from the bundle; with neither the text is empty, not an error.
-    EXPECT_FALSE(AppStyleSheet::Build(program.filePath(QStringLiteral("none"))).isEmpty());
+    // Missing files read as empty text, not an error.
+    EXPECT_TRUE(AppStyleSheet::Build(program.filePath(QStringLiteral("none"))).isEmpty());
 }
 
 TEST(AppStyleSheetTest, PageTabsHaveNoLightBaseLineInTheDarkTheme)
 {
-    qApp->setStyleSheet(AppStyleSheet::Build(QStringLiteral("/nonexistent")));
+    qApp->setStyleSheet(AppStyleSheet::Build(TestPaths::SourceDir()));
     ZODUD::PageMainWindow window;
     window.GetTabWidget()->addTab(new QWidget(), QStringLiteral("Control panel"));
     window.resize(800, 400);

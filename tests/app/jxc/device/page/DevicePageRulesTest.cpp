@@ -1,9 +1,14 @@
 // The device page's refusals as tables: which state of a device refuses which action, in which order.
 #include "device/page/DevicePageRules.h"
 
+#include "support/TestPaths.h"
+
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataEVT.h"
 #include "JXBase/RefPtr.h"
+#include "Plimsa/VMSTranslator.h"
+
+#include <QCoreApplication>
 
 #include <functional>
 
@@ -244,4 +249,52 @@ TEST(DevicePageRules, WebPageLanguageFlagsAndProbeAddress)
               QUrl(QStringLiteral("https://web.example/static/config.json")));
     EXPECT_TRUE(WebProbeAddress(cloud.get(), QString(), QString()).isEmpty());
     EXPECT_TRUE(WebProbeAddress(nullptr, QString(), QString()).isEmpty());
+}
+
+// The failure notice of each status record, in the language's words: locks by minutes (a 59-second lock is
+// told without them), wrong names and passwords by the tries left, and nothing for other codes.
+TEST(DevicePageRules, StatusNoticesNameTheDeviceAndItsTriesOrMinutes)
+{
+    VMSTranslator translator;
+    ASSERT_TRUE(translator.LoadFile(TestPaths::SourceDir() + QStringLiteral("/res/lang/en.lang")));
+    QCoreApplication::installTranslator(&translator);
+    const struct
+    {
+        int type;
+        int code;
+        int tries;
+        int lockSeconds;
+        QString notice;
+    } cases[] = {
+        {VMS_EVT_OFFLINE, -32, 0, 59,
+         QStringLiteral("Gate: the device is locked after too many failed log-ins.")},
+        {VMS_EVT_OFFLINE, -32, 0, 60, QStringLiteral("Gate is locked. Please try again in 1 minutes.")},
+        {VMS_EVT_CLOUD_LOGIN, 6, 0, 600, QStringLiteral("Gate is locked. Please try again in 10 minutes.")},
+        {VMS_EVT_OFFLINE, -30, 2, 0, QStringLiteral("Gate: the user name is wrong.")},
+        {VMS_EVT_OFFLINE, -29, 0, 0, QStringLiteral("Gate: the password is wrong.")},
+        {VMS_EVT_OFFLINE, -29, 3, 0,
+         QStringLiteral("Gate: the user name or password is wrong. 3 attempts left.")},
+        {VMS_EVT_CLOUD_LOGIN, 7, 2, 0,
+         QStringLiteral("Gate: the user name or password is wrong. 2 attempts left.")},
+        {VMS_EVT_CLOUD_LOGIN, 2, 0, 0, QStringLiteral("GateThe verification code is wrong.")},
+        {VMS_EVT_CLOUD_LOGIN, 2, 4, 0,
+         QStringLiteral("Gate: the verification code is wrong. 4 attempts left.")},
+        {VMS_EVT_OFFLINE, -35, 0, 0, QString()},
+        {VMS_EVT_CLOUD_LOGIN, -32, 0, 60, QString()},
+        {VMS_EVT_ONLINE, 0, 0, 0, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.code << " " << c.tries << " " << c.lockSeconds);
+        RefPtr<IVMSDataDEV> device = Device([&c](IVMSDataDEV* d) {
+            d->SetName(QStringLiteral("Gate"));
+            d->SetLogginFailedTryTimes(c.tries);
+            d->SetLogginFailedInterval(c.lockSeconds);
+        });
+        RefPtr<IVMSDataEVT> status(IVMSDataEVT::CreateObject());
+        status->SetType(c.type);
+        status->SetCode(c.code);
+        EXPECT_EQ(StatusNoticeText(status.get(), device.get()), c.notice);
+    }
+    EXPECT_TRUE(StatusNoticeText(nullptr, Device().get()).isEmpty());
+    QCoreApplication::removeTranslator(&translator);
 }

@@ -93,8 +93,6 @@
 
 namespace {
 constexpr int kWaitMs = 15000;
-// The activation command ends on its time-out when the device stays silent.
-constexpr int kActivationWaitMs = 20000;
 constexpr int kWatchPeriodMs = 300;
 // how long a LAN search asks
 constexpr int kProbeMs = 1500;
@@ -1246,76 +1244,35 @@ TEST_F(DevicePageTest, CredentialsGivenInThePreviewReachAnOfflineRowAtOnce)
     EXPECT_EQ(stored->GetUser(), QStringLiteral("ops"));
 }
 
-TEST_F(DevicePageTest, DeviceRefusingAsNotActivatedIsActivatedFromThePage)
+// A device that refuses its log-in as not activated is an offline device to the page: its status record
+// offers nothing, and its preview icon is refused as offline.
+TEST_F(DevicePageTest, DeviceRefusingAsNotActivatedIsRefusedAsOffline)
 {
     DevsimLauncher sim({QStringLiteral("--inactive")});
     ASSERT_TRUE(Start(sim)) << sim.Error().toStdString();
     LoadedPage loaded;
-    PageServer& server = loaded.server;
     DevManagerForm& page = loaded.page;
     QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
+    page.resize(1400, 600);
+    page.show();
+    bool offered = false;
+    AnswerDialog<CDlgActive>(
+        &page, [](CDlgActive* dialog) { dialog->reject(); }, &offered);
     RefPtr<IVMSDataDEV> device = SimDevice(sim, QStringLiteral("New camera"));
     device->SetUser(CDlgActive::kAccount);
     device->SetPwd(QString());
-    const uint32_t id = Store(server.get(), device.get());
+    const uint32_t id = Store(loaded.server.get(), device.get());
     QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) && Row(page, id)->GetLoginErrorCode() == -35, kWaitMs);
     GrantDevices({id});
-
-    const QString chosen = QStringLiteral("Fresh-Pass:42");
-    bool seen = false;
-    AnswerDialog<CDlgActive>(
-        &page,
-        [&chosen](CDlgActive* dialog) {
-            dialog->findChild<QLineEdit*>(QStringLiteral("editPassword"))->setText(chosen);
-            dialog->findChild<QLineEdit*>(QStringLiteral("editPasswordConfirm"))->setText(chosen);
-            dialog->OnConfirm();
-        },
-        &seen);
-    // The device is silent at first: the page waits for it under its spinner, not on the GUI thread.
-    ASSERT_TRUE(sim.SetOffline(true));
-    QList<int> answered;
-    page.SetActivationObserver([&answered](int result) { answered << result; });
-    EXPECT_EQ(page.OfferActivation(id), 0);
-    EXPECT_TRUE(seen);
-    EXPECT_TRUE(ZODUD::BusyLoading::IsBusy(&page));
-    int ticks = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
-    ticker.start(10);
-    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 20, kWaitMs);
-    EXPECT_EQ(answered.count(), 0);
-    // the unanswered command fails on its time-out and nothing is stored (the device stays silent till then:
-    // back any sooner on a slow machine, it would answer the command still waiting)
-    QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, kActivationWaitMs);
-    ASSERT_TRUE(sim.SetOffline(false));
-    EXPECT_NE(answered.first(), 0);
-    RefPtr<IVMSDataDEV> stored(IVMSDataDEV::CreateObject());
-    ASSERT_EQ(JXCGetDev(server.get(), id, stored.get()), 0);
-    EXPECT_NE(stored->GetPwd(), chosen);
-    QTRY_VERIFY_WITH_TIMEOUT(!ZODUD::BusyLoading::IsBusy(&page), kWaitMs);
-
-    // Asked again with the device back, the page stores the new password and the device, activated with
-    // it, takes the log-in.
-    answered.clear();
-    AnswerDialog<CDlgActive>(
-        &page,
-        [&chosen](CDlgActive* dialog) {
-            dialog->findChild<QLineEdit*>(QStringLiteral("editPassword"))->setText(chosen);
-            dialog->findChild<QLineEdit*>(QStringLiteral("editPasswordConfirm"))->setText(chosen);
-            dialog->OnConfirm();
-        },
-        &seen);
-    EXPECT_EQ(page.OfferActivation(id), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, kActivationWaitMs);
-    EXPECT_EQ(answered.first(), 0);
-    ASSERT_EQ(JXCGetDev(server.get(), id, stored.get()), 0);
-    EXPECT_EQ(stored->GetPwd(), chosen);
-    QTRY_COMPARE_WITH_TIMEOUT(Row(page, id)->IsOnline(), 1, kWaitMs);
-
-    // Declining leaves everything as it is.
-    AnswerDialog<CDlgActive>(
-        &page, [](CDlgActive* dialog) { dialog->reject(); }, &seen);
-    EXPECT_EQ(page.OfferActivation(id), 1);
+    // The notice centre is shared and gathers notices before showing them: let an earlier one out first.
+    QTest::qWait(600);
+    QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+    ASSERT_TRUE(ClickPreviewIcon(page.GetDeviceTable(), 0));
+    const QString offline = VMSTranslator::Text(QStringLiteral("K1005_DevOffline"));
+    QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty() && notices.last().at(1).toString().contains(offline),
+                             kWaitMs);
+    EXPECT_FALSE(offered);
+    EXPECT_FALSE(page.GetPreviewForm()->isVisible());
 }
 
 #include "DevicePageTest.moc"

@@ -13,8 +13,6 @@
 #include "cell/playback/PlaybackCellPanel.h"
 #include "cell/playback/VideoClippingDlg.h"
 #include "cell/video/CellResult.h"
-#include "device/maintenance/CDlgActive.h"
-#include "device/page/DevManagerForm.h"
 #include "playback/PagePlaybackNew.h"
 #include "playback/classic/frame/PagePlaybackFrame.h"
 #include "playback/classic/page/PagePlayback.h"
@@ -52,7 +50,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateEdit>
-#include <QLineEdit>
 #include <QStandardItemModel>
 #include <QToolButton>
 #include <QDialog>
@@ -83,7 +80,6 @@ constexpr int kMaxRowIcons = 8;
 // How long a device action's gap is watched: its call waits on a silent device for its time-out meanwhile.
 constexpr int kActionWatchMs = 3000;
 constexpr int kPopupMs = 150;
-const QString kActivationPassword = QStringLiteral("Silent-Pass:42");
 
 QString Tr(const char* key)
 {
@@ -218,11 +214,6 @@ private:
             m_action = QStringLiteral("cancel:") + QLatin1String(top->metaObject()->className());
             if (auto* clip = qobject_cast<VideoClippingDlg*>(top)) {
                 clip->accept();
-            } else if (auto* activation = qobject_cast<CDlgActive*>(top)) {
-                for (const char* name : {"editPassword", "editPasswordConfirm"})
-                    if (auto* edit = activation->findChild<QLineEdit*>(QLatin1String(name)))
-                        edit->setText(kActivationPassword);
-                activation->OnConfirm();
             } else if (auto* frameless = qobject_cast<ZODUD::FrameLessDialog*>(top))
                 frameless->reject();
             else if (auto* dialog = qobject_cast<QDialog*>(top))
@@ -347,7 +338,6 @@ private:
 
     void Prepare()
     {
-        m_deviceId = FirstLiveCell()->GetPreviewCtrl()->GetDevice()->GetID();
         // the classic playback frame, opened as its program opens it, searches channel 1 of yesterday
         m_frame = PlaybackFrameHost::Open(m_window);
         if (m_frame)
@@ -495,27 +485,6 @@ private:
             QTest::qWait(4 * kPopupMs);
             return pending > 0;
         });
-        // device activation from the devices page (the dialog is answered): the password waits on a worker
-        RunAction(
-            QStringLiteral("devices:activation"),
-            [this] {
-                if (auto* button =
-                        m_window->findChild<QAbstractButton*>(QStringLiteral("pageDevicemanageButton")))
-                    ClickCenter(button);
-            },
-            [this] {
-                DevManagerForm* page = nullptr;
-                for (QWidget* widget : QApplication::allWidgets())
-                    if (auto* form = qobject_cast<DevManagerForm*>(widget); form && form->isVisible())
-                        page = form;
-                m_note = QStringLiteral("page=%1").arg(page ? 1 : 0);
-                if (!page || m_deviceId == 0)
-                    return false;
-                const uint32_t id = m_deviceId;
-                const int offered = page->OfferActivation(id);
-                m_note = QStringLiteral("device=%1,offered=%2").arg(id).arg(offered);
-                return offered == 0 && ZODUD::BusyLoading::IsBusy(page);
-            });
         // the second clip mark of the playing playback window: the span's file list waits on a worker
         RunAction(
             QStringLiteral("playback:clip"),
@@ -613,7 +582,6 @@ private:
     QString m_action; // what the round does now, for the clock
     QPointer<PagePlaybackFrame> m_frame;
     QString m_note; // what a device action saw, for the bench's line
-    uint32_t m_deviceId = 0;
 };
 } // namespace
 
