@@ -73,7 +73,7 @@ bool PageImageViewer::IsTimerRunning() const
 
 int PageImageViewer::PanelCount() const
 {
-    return m_layout->GetViewerPanel()->GetGridCount();
+    return m_layout->GetViewerPanel()->GetGridLayout().GetGridCount();
 }
 
 bool PageImageViewer::AnyPanelWaiting() const
@@ -208,11 +208,11 @@ void PageImageViewer::OnChnChanged(int, int)
 void PageImageViewer::OnCtrlFullscreen()
 {
     // on the monitor the page is bound to; the window system's choice when it has none
-    QScreen* target = nullptr;
+    std::optional<QRect> target;
     if (const VMSScreen* screen = GetScreen()) {
         for (QScreen* candidate : QGuiApplication::screens()) {
             if (candidate->name() == screen->name)
-                target = candidate;
+                target = candidate->geometry();
         }
     }
     m_layout->GetViewerPanel()->FullScreen(target);
