@@ -13,7 +13,9 @@
 class PlaybackFisheye;
 
 // The video grid of the classic playback page, with the page's loading picture over the windows that wait.
-// Channels dragged from a group tree drop on a window (SignalDataDroped with the window and the drag's text).
+// Channels dragged from a group tree drop on a window (SignalDataDroped with the window and the drag's text);
+// a window dragged with the left button onto another changes places with it (ExchangeGrids, then
+// SignalGridExchanged), what the panel keeps of each going along. The signals are the video panel's.
 class VideoPanelPlayback : public ZODUD::VideoDisplayPanel2
 {
     Q_OBJECT
@@ -47,13 +49,6 @@ public:
     // data), kept by the window itself (VideoGrid::SetGridData); null takes it away.
     void SetGridData(int index, const IVMSDataPanelGrid* record);
     const IVMSDataPanelGrid* GetGridData(int index) const;
-
-signals:
-    void SignalDataDroped(int index, const QString& info);
-    void SignalGridSizeChanged(int index, const QSize& size);
-    // A window dragged with the left button onto another: the two changed places (ExchangeGrids), what the
-    // panel keeps of each went along.
-    void SignalGridExchanged(int from, int to);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
