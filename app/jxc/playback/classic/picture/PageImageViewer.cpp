@@ -207,11 +207,11 @@ void PageImageViewer::OnChnChanged(int, int)
 
 void PageImageViewer::OnCtrlFullscreen()
 {
-    // on the monitor the page is bound to; the window system's choice when it has none
-    std::optional<QRect> target;
-    if (const VMSScreen* screen = GetScreen()) {
+    // on the monitor the page is bound to; the one it stands on when it has none
+    std::optional<QRect> target = screen()->geometry();
+    if (const VMSScreen* bound = GetScreen()) {
         for (QScreen* candidate : QGuiApplication::screens()) {
-            if (candidate->name() == screen->name)
+            if (candidate->name() == bound->name)
                 target = candidate->geometry();
         }
     }
