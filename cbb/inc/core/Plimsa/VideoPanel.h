@@ -26,7 +26,11 @@ class VideoPanel : public VMSPermWidget
 
 public:
     explicit VideoPanel(QWidget* parent = nullptr);
+    // A panel whose windows are of the kind gridType names (0 video windows; a panel's own kinds above).
+    VideoPanel(int gridType, QWidget* parent);
     ~VideoPanel() override;
+
+    int GetGridType() const { return m_gridType; }
 
     // columns x rows windows; page <= 0 keeps the page shown and count is a window count that may add
     // pages (-1: none). One page here: both are unused.
@@ -38,6 +42,8 @@ public:
     void SetGridCells(int columns, int rows, const QVector<QRect>& cells);
     // The layout in force on the page shown now.
     virtual VideoPanelLayout GetGridPageLayout() const;
+    // The panel's layout (one page here: the page's).
+    VideoPanelLayout GetGridLayout() const { return GetGridPageLayout(); }
     virtual int GridCount() const;
     virtual VideoPanelGrid* GetIndexGrid(int index) const;
     // The selected window; null without one.
@@ -101,6 +107,7 @@ protected:
 private:
     QGridLayout* GridLayout();
 
+    int m_gridType = 0;
     QGridLayout* m_layout = nullptr;
     QList<VideoPanelGrid*> m_grids;
     QVector<QRect> m_cells;

@@ -15,6 +15,8 @@ constexpr int kSpacing = 1;
 
 VideoPanel::VideoPanel(QWidget* parent) : VMSPermWidget(parent) {}
 
+VideoPanel::VideoPanel(int gridType, QWidget* parent) : VMSPermWidget(parent), m_gridType(gridType) {}
+
 VideoPanel::~VideoPanel() = default;
 
 QGridLayout* VideoPanel::GridLayout()

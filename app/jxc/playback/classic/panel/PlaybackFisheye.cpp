@@ -7,13 +7,25 @@
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VideoGrid.h"
 
+#include <QEvent>
 #include <QFile>
 
 namespace {
 constexpr int kSizeLevel = 0; // the dewarper's picture size, as the live windows take it
 } // namespace
 
-PlaybackFisheye::PlaybackFisheye(ZODUD::VideoGrid* grid) : QObject(grid), m_grid(grid) {}
+PlaybackFisheye::PlaybackFisheye(ZODUD::VideoGrid* grid) : QObject(grid), m_grid(grid)
+{
+    // the views follow the window's size
+    grid->installEventFilter(this);
+}
+
+bool PlaybackFisheye::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid && event->type() == QEvent::Resize)
+        Layout();
+    return QObject::eventFilter(watched, event);
+}
 
 PlaybackFisheye::~PlaybackFisheye()
 {

@@ -39,6 +39,9 @@ public:
     void Layout();
     int ViewCount() const { return m_views.size(); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void DeleteViews();
 

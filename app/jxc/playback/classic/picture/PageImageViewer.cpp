@@ -73,7 +73,7 @@ bool PageImageViewer::IsTimerRunning() const
 
 int PageImageViewer::PanelCount() const
 {
-    return m_layout->GetViewerPanel()->GetGridCount();
+    return m_layout->GetViewerPanel()->GetGridLayout().GetGridCount();
 }
 
 bool PageImageViewer::AnyPanelWaiting() const
@@ -207,12 +207,12 @@ void PageImageViewer::OnChnChanged(int, int)
 
 void PageImageViewer::OnCtrlFullscreen()
 {
-    // on the monitor the page is bound to; the window system's choice when it has none
-    QScreen* target = nullptr;
-    if (const VMSScreen* screen = GetScreen()) {
+    // on the monitor the page is bound to; the one it stands on when it has none
+    std::optional<QRect> target = screen()->geometry();
+    if (const VMSScreen* bound = GetScreen()) {
         for (QScreen* candidate : QGuiApplication::screens()) {
-            if (candidate->name() == screen->name)
-                target = candidate;
+            if (candidate->name() == bound->name)
+                target = candidate->geometry();
         }
     }
     m_layout->GetViewerPanel()->FullScreen(target);

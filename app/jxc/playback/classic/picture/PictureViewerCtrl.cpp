@@ -35,7 +35,7 @@ PictureViewerCtrl::PictureViewerCtrl(UxPagePlayback* owner, QWidget* parent)
         button->setCursor(Qt::PointingHandCursor);
     m_ui->tbsettings->hide();
     m_ui->tbpause->hide();
-    // the layout button stays: it is the only way to more than one picture panel
+    m_ui->tbgrid->hide();
     m_ui->tbclr->setIcon(Svg("close"));
     m_ui->tbprior->setIcon(Svg("pre"));
     m_ui->tbplay->setIcon(Svg("play"));

@@ -6,11 +6,9 @@
 
 #include "VAZavu/CPacket.h"
 
+#include <QGridLayout>
 #include <QImage>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 
 using PictureText::Tr;
 
@@ -22,8 +20,10 @@ const QColor kSelectedFrame(0x2e, 0x8b, 0xe6);
 constexpr int kSelectedLine = 2;
 } // namespace
 
-PicturePanelGrid::PicturePanelGrid(QWidget* parent) : QWidget(parent), m_loader(new PictureLoader(this))
+PicturePanelGrid::PicturePanelGrid(ZODUD::VideoPanel* panel, int index)
+    : ZODUD::VideoPanelGrid(index, panel), m_loader(new PictureLoader(this))
 {
+    SetPanel(panel);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -143,61 +143,62 @@ void PicturePanelGrid::paintEvent(QPaintEvent*)
     DrawContent(&painter, GetContentRect());
 }
 
-void PicturePanelGrid::mousePressEvent(QMouseEvent* event)
-{
-    emit SignalPressed(this);
-    QWidget::mousePressEvent(event);
-}
-
-PictureViewerPanel::PictureViewerPanel(QWidget* parent) : QWidget(parent)
+PictureViewerPanel::PictureViewerPanel(QWidget* parent) : ZODUD::VideoPanel(kPictureGridType, parent)
 {
     setObjectName(QStringLiteral("PictureViewerPanel"));
     setContentsMargins(0, 0, 0, 0);
     setFocusPolicy(Qt::StrongFocus);
-    if (const SplitLayout* one = GetSplitLayout(1))
+    connect(this, &ZODUD::VideoPanel::SignalGridSelected, this, [this](int) { MarkGrids(); });
+    if (const ZODUD::VideoPanelLayout* one = ZODUD::VideoPanelLayout::GetPredefinedLayout(1))
         SetGridLayout(*one);
 }
 
-void PictureViewerPanel::SetGridLayout(const SplitLayout& layout)
+void PictureViewerPanel::SetGridLayout(const ZODUD::VideoPanelLayout& layout, int page, int count)
 {
-    if (!layout.IsValid())
-        return;
-    m_layout = layout;
-    while (m_grids.size() < m_layout.GetCellCount())
-        m_grids.append(CreateGrid());
-    while (m_grids.size() > m_layout.GetCellCount())
-        delete m_grids.takeLast();
-    SelectGrid(m_selected < m_grids.size() ? m_selected : 0);
-    PlaceGrids();
+    ZODUD::VideoPanel::SetGridLayout(layout, page, count);
+    // the windows draw their own lines: they touch
+    if (auto* grid = qobject_cast<QGridLayout*>(this->layout()))
+        grid->setSpacing(0);
+    MarkGrids();
 }
 
 PicturePanelGrid* PictureViewerPanel::CreateGrid()
 {
-    auto* grid = new PicturePanelGrid(this);
-    grid->setObjectName(QStringLiteral("picture_grid_%1").arg(m_grids.size()));
-    connect(grid, &PicturePanelGrid::SignalPressed, this,
-            [this](PicturePanelGrid* pressed) { SelectGrid(m_grids.indexOf(pressed)); });
+    auto* grid = new PicturePanelGrid(this, GridCount());
+    grid->setObjectName(QStringLiteral("picture_grid_%1").arg(GridCount()));
     return grid;
 }
 
 void PictureViewerPanel::SelectGrid(int index)
 {
-    if (index < 0 || index >= m_grids.size())
-        return;
-    m_selected = index;
-    for (int i = 0; i < m_grids.size(); ++i)
-        m_grids[i]->SetState(PicturePanelGrid::kStateSelected, i == m_selected && m_grids.size() > 1);
+    SetCurrentGrid(index);
+    MarkGrids();
+}
+
+int PictureViewerPanel::GetSelectedIndex() const
+{
+    const ZODUD::VideoPanelGrid* current = GetCurrentGrid();
+    return current ? current->Index() : 0;
 }
 
 PicturePanelGrid* PictureViewerPanel::GetIndexGrid(int index) const
 {
-    return index >= 0 && index < m_grids.size() ? m_grids.at(index) : nullptr;
+    return qobject_cast<PicturePanelGrid*>(ZODUD::VideoPanel::GetIndexGrid(index));
 }
 
-void PictureViewerPanel::CloseGrid(int index, bool)
+int PictureViewerPanel::CloseGrid(ZODUD::VideoPanelGrid* window, bool /*flag*/)
+{
+    auto* grid = qobject_cast<PicturePanelGrid*>(window);
+    if (!grid)
+        return -1;
+    grid->Close();
+    return 0;
+}
+
+void PictureViewerPanel::CloseGrid(int index, bool flag)
 {
     if (PicturePanelGrid* grid = GetIndexGrid(index))
-        grid->Close();
+        CloseGrid(grid, flag);
 }
 
 void PictureViewerPanel::ClosePanel()
@@ -206,68 +207,21 @@ void PictureViewerPanel::ClosePanel()
         CloseGrid(i, true);
 }
 
-void PictureViewerPanel::FullScreen(QScreen* screen)
+void PictureViewerPanel::MarkGrids()
 {
-    if (m_fullScreen)
-        return;
-    m_home = parentWidget();
-    m_fullScreen = true;
-    setParent(nullptr);
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    if (screen)
-        setGeometry(screen->geometry());
-    showFullScreen();
-    setFocus();
-}
-
-void PictureViewerPanel::ExitFullScreen()
-{
-    if (!m_fullScreen)
-        return;
-    m_fullScreen = false;
-    setParent(m_home);
-    setWindowFlags(Qt::Widget);
-    show();
-    emit SignalPanelExitFullScreen();
-}
-
-void PictureViewerPanel::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    PlaceGrids();
-}
-
-void PictureViewerPanel::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && m_fullScreen) {
-        ExitFullScreen();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void PictureViewerPanel::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (m_fullScreen) {
-        ExitFullScreen();
-        return;
-    }
-    QWidget::mouseDoubleClickEvent(event);
-}
-
-void PictureViewerPanel::PlaceGrids()
-{
-    for (int i = 0; i < m_grids.size(); ++i) {
-        const std::optional<CellRect> cell = m_layout.GetCellRect(i);
-        if (!cell)
+    const ZODUD::VideoPanelLayout layout = GetGridLayout();
+    const int selected = GetSelectedIndex();
+    for (int i = 0; i < GridCount(); ++i) {
+        PicturePanelGrid* grid = GetIndexGrid(i);
+        const std::optional<CellRect> cell = layout.GetCellRect(i);
+        if (!grid || !cell)
             continue;
         uint32_t hint = 0;
-        if (cell->x + cell->width >= m_layout.GetColumns())
+        if (cell->x + cell->width >= layout.GetColumns())
             hint |= PicturePanelGrid::kHintRightEdge;
-        if (cell->y + cell->height >= m_layout.GetRows())
+        if (cell->y + cell->height >= layout.GetRows())
             hint |= PicturePanelGrid::kHintBottomEdge;
-        m_grids[i]->SetPositionHint(hint);
-        m_grids[i]->setGeometry(m_layout.GetPixelRect(size(), *cell));
-        m_grids[i]->show();
+        grid->SetPositionHint(hint);
+        grid->SetState(PicturePanelGrid::kStateSelected, i == selected && GridCount() > 1);
     }
 }

@@ -1,21 +1,19 @@
 #pragma once
 
-#include "cell/layout/SplitLayout.h"
+#include "Plimsa/VideoPanel.h"
+#include "Plimsa/VideoPanelGrid.h"
 
-#include <QList>
 #include <QPixmap>
-#include <QWidget>
 
 #include <cstdint>
 
 class CPacket;
 class PictureLoader;
 class QPainter;
-class QScreen;
 
 // One window of the picture viewer: it holds one decoded picture from a fetched packet, or shows that it
 // waits, or that the last fetch failed over an earlier picture.
-class PicturePanelGrid : public QWidget
+class PicturePanelGrid : public ZODUD::VideoPanelGrid
 {
     Q_OBJECT
 
@@ -26,7 +24,8 @@ public:
     // the panel a grid's left and top lines part it from its neighbours).
     enum : uint32_t { kHintRightEdge = 0x4, kHintBottomEdge = 0x8 };
 
-    explicit PicturePanelGrid(QWidget* parent = nullptr);
+    // A window of panel (its parent), at index.
+    explicit PicturePanelGrid(ZODUD::VideoPanel* panel, int index = 0);
     ~PicturePanelGrid() override;
 
     // Holds packet (one reference of its own); null only lets the held one go.
@@ -63,13 +62,11 @@ public:
     void DrawContent(QPainter* painter, const QRect& rect);
 
 signals:
-    void SignalPressed(PicturePanelGrid* grid);
     // A decode asked for by DecodePacket ended (with a picture or without).
     void pictureDecoded();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     QString m_locator;
@@ -84,47 +81,36 @@ private:
     uint32_t m_positionHint = 0;
 };
 
-// The grid of picture windows of the picture playback page, laid out by a split layout.
-class PictureViewerPanel : public QWidget
+// The grid of picture windows of the picture playback page: a video panel whose windows hold pictures.
+// Layout, selection and full screen are the panel's; a press selects a window, framed while the layout has
+// several.
+class PictureViewerPanel : public ZODUD::VideoPanel
 {
     Q_OBJECT
 
 public:
+    // The kind of window this panel makes.
+    static constexpr int kPictureGridType = 4;
+
     explicit PictureViewerPanel(QWidget* parent = nullptr);
 
-    void SetGridLayout(const SplitLayout& layout);
-    const SplitLayout& GetGridLayout() const { return m_layout; }
-    int GetGridCount() const { return m_layout.GetCellCount(); }
+    using ZODUD::VideoPanel::SetGridLayout;
+    void SetGridLayout(const ZODUD::VideoPanelLayout& layout, int page = -1, int count = -1) override;
+    int GetGridCount() const { return GetGridLayout().GetGridCount(); }
     // The window of that index, or null.
-    PicturePanelGrid* GetIndexGrid(int index) const;
-    void CloseGrid(int index, bool);
+    PicturePanelGrid* GetIndexGrid(int index) const override;
+    using ZODUD::VideoPanel::CloseGrid;
+    int CloseGrid(ZODUD::VideoPanelGrid* window, bool flag) override;
+    void CloseGrid(int index, bool flag);
     // Every window of the layout empties.
-    void ClosePanel();
+    void ClosePanel() override;
     // A new window of the panel (made as the layout needs them).
-    PicturePanelGrid* CreateGrid();
-    // The selected window (a mouse press selects one); framed while the layout has several.
+    PicturePanelGrid* CreateGrid() override;
+    // The selected window, framed while the layout has several.
     void SelectGrid(int index);
-    int GetSelectedIndex() const { return m_selected; }
-    // Full screen on its own, on that screen (null: where the window system puts it); Escape or a double
-    // click comes back.
-    void FullScreen(QScreen* screen = nullptr);
-    bool IsFullScreen() const { return m_fullScreen; }
-    void ExitFullScreen();
-
-signals:
-    void SignalPanelExitFullScreen();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    int GetSelectedIndex() const;
 
 private:
-    void PlaceGrids();
-
-    SplitLayout m_layout;
-    QList<PicturePanelGrid*> m_grids;
-    QWidget* m_home = nullptr;
-    bool m_fullScreen = false;
-    int m_selected = 0;
+    // Frames the selected window and tells each window whether it reaches the right or bottom edge.
+    void MarkGrids();
 };

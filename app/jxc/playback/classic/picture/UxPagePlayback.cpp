@@ -97,7 +97,7 @@ void UxPagePlayback::SetPanelBases(int width, int height)
 void UxPagePlayback::ApplyLayout()
 {
     if (m_panel)
-        m_panel->SetGridLayout(m_layout);
+        m_panel->SetGridLayout(m_layout, -1, -1);
     emit SigPanelLayoutChanged(m_layout);
 }
 

@@ -162,7 +162,8 @@ private:
                            .arg(Results()->Model()->rowCount())
                            .arg(Results()->ChannelCombo()->currentText()));
                  Shot(QStringLiteral("picture-found"));
-                 ClickCenter(Bar()->tbgrid);
+                 // the bar's layout button stays hidden: its slot opens the picker
+                 QMetaObject::invokeMethod(Page()->Layout()->GetViewerCtrl(), "OnSelectGridLayout");
              }},
             {QStringLiteral("four"), [this] { return Page()->Layout()->Picker()->isVisible(); },
              [this] {

@@ -64,13 +64,16 @@ TEST_F(PageLayoutTest, LayoutPickerOpensAndClosesAndSetsThePanels)
     auto page = PageWithPictures({1});
     UxPagePlayback* layout = page->Layout();
     QSignalSpy changed(layout, &UxPagePlayback::SigPanelLayoutChanged);
-    QToolButton* grid = layout->GetViewerCtrl()->Form()->tbgrid;
-    QTest::mouseClick(grid, Qt::LeftButton);
+    // the bar keeps its layout button hidden; its slot opens the picker
+    PictureViewerCtrl* bar = layout->GetViewerCtrl();
+    EXPECT_FALSE(bar->Form()->tbgrid->isVisible());
+    const auto pick = [bar] { ASSERT_TRUE(QMetaObject::invokeMethod(bar, "OnSelectGridLayout")); };
+    pick();
     ASSERT_TRUE(layout->Picker()->isVisible());
-    // pressed again: closed without placing it again
-    QTest::mouseClick(grid, Qt::LeftButton);
+    // asked again: closed without placing it again
+    pick();
     EXPECT_FALSE(layout->Picker()->isVisible());
-    QTest::mouseClick(grid, Qt::LeftButton);
+    pick();
     ASSERT_TRUE(layout->Picker()->isVisible());
     QTest::mouseClick(layout->Picker()->findChild<QToolButton*>(QStringLiteral("btnViews9")), Qt::LeftButton);
     EXPECT_EQ(layout->GetViewerPanel()->GetGridCount(), 9);
@@ -82,7 +85,7 @@ TEST_F(PageLayoutTest, LayoutPickerOpensAndClosesAndSetsThePanels)
     saved->SetHeight(1);
     saved->SetLayout({{0, 0, 1, 1}, {1, 0, 1, 1}});
     ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_VIEW, saved.get()), 0);
-    QTest::mouseClick(grid, Qt::LeftButton);
+    pick();
     ASSERT_TRUE(layout->Picker()->isVisible());
     auto* first = layout->Picker()->findChild<QToolButton*>(QStringLiteral("btnCustomized1"));
     ASSERT_TRUE(first && first->isVisible());

@@ -66,7 +66,7 @@ protected:
     void SetUp() override
     {
         m_panel.resize(402, 302);
-        const SplitLayout* four = GetSplitLayout(4);
+        const ZODUD::VideoPanelLayout* four = ZODUD::VideoPanelLayout::GetPredefinedLayout(4);
         ASSERT_TRUE(four);
         m_panel.SetGridLayout(*four);
         m_panel.show();
@@ -172,14 +172,14 @@ TEST_F(PictureViewerPanelTest, TheLayoutMakesClosesAndSelectsItsWindows)
     }
 
     // Fewer windows: the extra ones go, the selection falls back to the first, which alone is not framed.
-    const SplitLayout* one = GetSplitLayout(1);
+    const ZODUD::VideoPanelLayout* one = ZODUD::VideoPanelLayout::GetPredefinedLayout(1);
     ASSERT_TRUE(one);
     m_panel.SetGridLayout(*one);
     EXPECT_EQ(m_panel.GetGridCount(), 1);
     EXPECT_FALSE(m_panel.GetIndexGrid(1));
     EXPECT_EQ(m_panel.GetSelectedIndex(), 0);
     EXPECT_FALSE(Grid(0)->GetState() & PicturePanelGrid::kStateSelected);
-    m_panel.SetGridLayout(*GetSplitLayout(9));
+    m_panel.SetGridLayout(*ZODUD::VideoPanelLayout::GetPredefinedLayout(9));
     EXPECT_EQ(m_panel.GetGridCount(), 9);
     EXPECT_EQ(Grid(8)->objectName(), QStringLiteral("picture_grid_8"));
 }

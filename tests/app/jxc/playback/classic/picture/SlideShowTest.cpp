@@ -22,6 +22,7 @@
 #include <QStandardItemModel>
 #include <QImage>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -154,6 +155,23 @@ TEST_F(SlideShowTest, PlayWithNothingSelectedClearsThePanels)
     EXPECT_TRUE(page->IsStopped());
     EXPECT_TRUE(Grid(page.get(), 0)->Picture().isNull());
     EXPECT_TRUE(Bar(page.get())->tbplay->isVisible());
+}
+
+TEST_F(SlideShowTest, FullScreenCoversThePagesScreenAndEscapeBringsTheViewerBack)
+{
+    auto page = PageWithPictures({1});
+    PictureViewerPanel* panel = page->Layout()->GetViewerPanel();
+    QWidget* home = panel->parentWidget();
+    Press(Bar(page.get())->tbfullscr);
+    ASSERT_TRUE(panel->IsFullScreen());
+    EXPECT_TRUE(panel->isWindow());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->geometry() == page->screen()->geometry(); }))
+        << panel->geometry().width() << "x" << panel->geometry().height();
+    QTest::keyClick(panel, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([panel] { return !panel->IsFullScreen(); }));
+    EXPECT_FALSE(panel->isWindow());
+    EXPECT_EQ(panel->parentWidget(), home);
+    EXPECT_TRUE(panel->isVisible());
 }
 
 TEST_F(SlideShowTest, FiftyCheckedPicturesDownloadUnderTheirNames)
