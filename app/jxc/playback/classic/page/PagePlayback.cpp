@@ -209,29 +209,53 @@ void PagePlayback::ResetControlIcons()
 {
     // the pictures of the bars' buttons
     const std::initializer_list<std::pair<QAbstractButton*, const char*>> icons = {
-        {m_ui->m_btnCloseAll, "close.svg"},      {m_ui->m_btnCloseAll1, "close.svg"},
-        {m_ui->m_btnVoice, "audio.svg"},         {m_ui->m_btnVoice1, "audio.svg"},
-        {m_ui->m_btnBackPlay, "play_back.svg"},  {m_ui->m_btnBackPause, "pause.svg"},
-        {m_ui->m_btnPlay, "play.svg"},           {m_ui->m_btnPlay1, "play.svg"},
-        {m_ui->m_btnPause, "pause.svg"},         {m_ui->m_btnPause1, "pause.svg"},
-        {m_ui->m_btnStop, "stop.svg"},           {m_ui->m_btnStop1, "stop.svg"},
-        {m_ui->m_btnNext, "frame_next.svg"},     {m_ui->m_btnNext1, "frame_next.svg"},
-        {m_ui->m_btnFront, "frame_back.svg"},    {m_ui->m_btnBackward30, "back30.svg"},
-        {m_ui->m_btnForward30, "forward30.svg"}, {m_ui->m_btnSlower, "slower.svg"},
-        {m_ui->m_btnSlower1, "slower.svg"},      {m_ui->m_btnFast, "faster.svg"},
-        {m_ui->m_btnFast1, "faster.svg"},        {m_ui->m_btnRecord, "record.svg"},
-        {m_ui->m_btnRecord_2, "record.svg"},     {m_ui->m_btnCapture, "snapshot.svg"},
-        {m_ui->m_btnLock, "lock.svg"},           {m_ui->m_btnZoom, "zoom.svg"},
-        {m_ui->m_btnDwonList, "arrow_down.svg"}, {m_ui->m_btnSelectView, "ico-4.svg"},
-        {m_ui->m_btnFullScreen, "max.svg"},      {m_ui->m_btnFullScreen1, "max.svg"},
-        {m_ui->m_btnSetting, "settings.svg"},    {m_ui->m_btnOpenFile, "import.svg"},
-        {m_ui->m_btnSmartLine, "edit.svg"},      {m_ui->m_btnSmartArea, "target.svg"},
-        {m_ui->m_btnSmartMotion, "zoom.svg"},    {m_ui->m_btnSmartMotionFull, "max.svg"},
-        {m_ui->m_btnSmartFace, "face.svg"},      {m_ui->m_btnSmartPeds, "body.svg"},
-        {m_ui->m_btnSmartVech, "car.svg"},       {m_ui->m_btnSmartBycy, "bike.svg"},
-        {m_ui->m_btnSmartClear, "delete.svg"},   {m_ui->m_btnSmartSetting, "settings.svg"},
-        {m_ui->m_btnSmartSearch, "search.svg"},  {m_ui->m_btnAsyn, "switch_off.svg"},
+        {m_ui->m_btnCloseAll, "close.svg"},
+        {m_ui->m_btnCloseAll1, "close.svg"},
+        {m_ui->m_btnVoice, "audio.svg"},
+        {m_ui->m_btnVoice1, "audio.svg"},
+        {m_ui->m_btnBackPlay, "play_back.svg"},
+        {m_ui->m_btnBackPause, "pause.svg"},
+        {m_ui->m_btnPlay, "play.svg"},
+        {m_ui->m_btnPlay1, "play.svg"},
+        {m_ui->m_btnPause, "pause.svg"},
+        {m_ui->m_btnPause1, "pause.svg"},
+        {m_ui->m_btnStop, "stop.svg"},
+        {m_ui->m_btnStop1, "stop.svg"},
+        {m_ui->m_btnNext, "frame_next.svg"},
+        {m_ui->m_btnNext1, "frame_next.svg"},
+        {m_ui->m_btnFront, "frame_back.svg"},
+        {m_ui->m_btnBackward30, "back30.svg"},
+        {m_ui->m_btnForward30, "forward30.svg"},
+        {m_ui->m_btnSlower, "slower.svg"},
+        {m_ui->m_btnSlower1, "slower.svg"},
+        {m_ui->m_btnFast, "faster.svg"},
+        {m_ui->m_btnFast1, "faster.svg"},
+        {m_ui->m_btnRecord, "record.svg"},
+        {m_ui->m_btnRecord_2, "record.svg"},
+        {m_ui->m_btnCapture, "snapshot.svg"},
+        {m_ui->m_btnLock, "lock.svg"},
+        {m_ui->m_btnZoom, "zoom.svg"},
+        {m_ui->m_btnDwonList, "arrow_down.svg"},
+        {m_ui->m_btnSelectView, "ico-4.svg"},
+        {m_ui->m_btnFullScreen, "max.svg"},
+        {m_ui->m_btnFullScreen1, "max.svg"},
+        {m_ui->m_btnSetting, "settings.svg"},
+        {m_ui->m_btnOpenFile, "import.svg"},
+        {m_ui->m_btnSmartLine, "edit.svg"},
+        {m_ui->m_btnSmartArea, "target.svg"},
+        {m_ui->m_btnSmartMotion, "zoom.svg"},
+        {m_ui->m_btnSmartMotionFull, "max.svg"},
+        {m_ui->m_btnSmartFace, "face.svg"},
+        {m_ui->m_btnSmartPeds, "body.svg"},
+        {m_ui->m_btnSmartVech, "car.svg"},
+        {m_ui->m_btnSmartBycy, "bike.svg"},
+        {m_ui->m_btnSmartClear, "delete.svg"},
+        {m_ui->m_btnSmartSetting, "settings.svg"},
+        {m_ui->m_btnSmartSearch, "search.svg"},
+        {m_ui->m_btnAsyn, "switch_off.svg"},
         {m_ui->m_btnSync, "switch_on.svg"},
+        {m_ui->m_btnLocalSource, "import.svg"},
+        {m_ui->m_btnDeviceSource, "playback.svg"},
     };
     for (const auto& icon : icons)
         icon.first->setIcon(QIcon(QLatin1String(kSvgFolder) + QLatin1String(icon.second)));
@@ -352,6 +376,15 @@ void PagePlayback::InitControls()
             &PagePlayback::on_hidePanelButtonSR_clicked);
     connect(m_ui->m_btnSelectView, &QAbstractButton::clicked, this, &PagePlayback::OnCustomizeLayout);
     connect(m_ui->m_btnFisheye, &QAbstractButton::clicked, this, &PagePlayback::OnFisheyeClicked);
+    // the operator moves between device recordings and local files with these two
+    connect(m_ui->m_btnLocalSource, &QAbstractButton::clicked, this, [this]() {
+        OnCloseAll();
+        resetPanel(kLocalSource);
+    });
+    connect(m_ui->m_btnDeviceSource, &QAbstractButton::clicked, this, [this]() {
+        OnCloseAll();
+        resetPanel(kDeviceSource);
+    });
     m_ui->m_btnZoom->setCheckable(true);
     connect(m_ui->m_btnZoom, &QAbstractButton::clicked, this, &PagePlayback::OnZoom);
     m_timeBar->SetLabel(0, Tr("K3503_Normal"), m_colorNormal);
@@ -402,6 +435,8 @@ void PagePlayback::InitToolTips()
         {m_ui->m_btnFullScreen, "K3543_FullScreen"},
         {m_ui->m_btnFullScreen1, "K3543_FullScreen"},
         {m_ui->m_btnOpenFile, "K3538_OpenFile"},
+        {m_ui->m_btnLocalSource, "K3538_OpenFile"},
+        {m_ui->m_btnDeviceSource, "K3574_RecordPlayback"},
         {m_ui->m_btnVoice, "K3544_Audio"},
         {m_ui->m_btnVoice1, "K3544_Audio"},
         {m_ui->m_btnFast, "K3532_Fast"},

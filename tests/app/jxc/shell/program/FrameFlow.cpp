@@ -486,8 +486,7 @@ private:
              [this] {
                  m_clipPath = WrittenDownloads().first();
                  m_log(QStringLiteral("frameflow clip file path=[%1]").arg(m_clipPath));
-                 // local files: the page's source slot shows the local file bar
-                 QMetaObject::invokeMethod(Page(), "resetPanel", Q_ARG(int, PagePlayback::kLocalSource));
+                 ClickCenter(Form()->m_btnLocalSource);
              }},
             {QStringLiteral("open-file"),
              [this] { return Page()->IsLocalSource() && Form()->m_btnOpenFile->isVisible(); },
@@ -547,6 +546,7 @@ private:
                  m_log(QStringLiteral("frameflow local total-contrast=%1")
                            .arg(ink.isEmpty() ? 0.0 : PaintedChecks::PaintedContrast(top, total), 0, 'f', 2));
                  Shot(QStringLiteral("frame-local"));
+                 ClickCenter(Form()->m_btnDeviceSource);
                  ClickTab(PagePlaybackFrame::kSmartTab);
              }},
             {QStringLiteral("smart-channel"),

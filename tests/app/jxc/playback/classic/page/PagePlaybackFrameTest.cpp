@@ -1060,7 +1060,7 @@ TEST_F(PagePlaybackFrameTest, TheVolumeSlidersSetHowLoudAWindowPlays)
     devices.sink = [] { return std::unique_ptr<IJXAudioSink>(new PeakSpeaker); };
     JXAudioSetDevices(devices);
     Ui::PagePlayback* form = Page()->Form();
-    ASSERT_TRUE(QMetaObject::invokeMethod(Page(), "resetPanel", Q_ARG(int, PagePlayback::kLocalSource)));
+    QTest::mouseClick(form->m_btnLocalSource, Qt::LeftButton);
     ASSERT_TRUE(Page()->IsLocalSource());
     Page()->SetFileAsker([tone](QWidget*, const QString&) { return tone; });
     QTest::mouseClick(form->m_btnOpenFile, Qt::LeftButton);
