@@ -64,23 +64,30 @@ using StagedFlow::TopRow;
 // Picks a combo box's entry as an operator does: a click opens its list, a click on the entry takes it.
 void Choose(QComboBox* combo, int index)
 {
-    if (combo->currentIndex() == index)
-        return;
-    ClickCenter(combo);
-    QAbstractItemView* list = combo->view();
-    if (list && list->isVisible()) {
-        // a click too soon after the list opened is taken for the opening click's release
-        QTest::qWait(QApplication::doubleClickInterval() + kPollMs);
-        const QModelIndex entry = combo->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
-        list->scrollTo(entry);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(entry).center());
-        return;
+    // a loaded machine opens the list a while after the click, or takes a click for the opening one's
+    // release: the choice is checked and made again
+    for (int attempt = 0; attempt < 3 && combo->currentIndex() != index; ++attempt) {
+        ClickCenter(combo);
+        QAbstractItemView* list = combo->view();
+        if (list && QTest::qWaitFor([list] { return list->isVisible(); }, 1000)) {
+            // a click too soon after the list opened is taken for the opening click's release
+            QTest::qWait(QApplication::doubleClickInterval() + kPollMs);
+            const QModelIndex entry =
+                combo->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
+            list->scrollTo(entry);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              list->visualRect(entry).center());
+            QTest::qWaitFor([combo, index] { return combo->currentIndex() == index; }, 1000);
+        } else {
+            // no list came up: the keyboard steps through the entries
+            while (combo->currentIndex() < index)
+                QTest::keyClick(combo, Qt::Key_Down);
+            while (combo->currentIndex() > index)
+                QTest::keyClick(combo, Qt::Key_Up);
+        }
+        if (list && list->isVisible())
+            QTest::keyClick(list, Qt::Key_Escape);
     }
-    // no list came up: the keyboard steps through the entries
-    while (combo->currentIndex() < index)
-        QTest::keyClick(combo, Qt::Key_Down);
-    while (combo->currentIndex() > index)
-        QTest::keyClick(combo, Qt::Key_Up);
 }
 
 void Type(QLineEdit* field, const QString& text)
