@@ -337,7 +337,7 @@ TEST_F(PagePreviewActionsTest, AGroupOpenedWhileTheTreeShowsOnlineChannelsOnlySk
     ASSERT_TRUE(mixed);
     const uint32_t online = m_device->GetID();
     DevicesStatusServices::SetOnlineResolver([online](uint32_t id) { return id == online ? 1 : 0; });
-    m_page->GetGroupPanel()->OnShowOnlineActionTriger();
+    m_page->GetGroupPanel()->OnShowOnlineActionTriger(false);
     ASSERT_TRUE(m_page->GetGroupPanel()->IsOnlineOnly());
     ASSERT_EQ(
         m_page->OnAddChannelIndex(2, DragMessages::Text(PreviewDragDropMSg::Group, 0, {mixed->GetID()})), 0);
@@ -348,7 +348,7 @@ TEST_F(PagePreviewActionsTest, AGroupOpenedWhileTheTreeShowsOnlineChannelsOnlySk
     // no gap: the recorder's two channels in windows 2 and 3, nothing after them
     EXPECT_TRUE(WaitFor([&] { return shownDevice(2) == online && shownDevice(3) == online; }));
     EXPECT_EQ(shownDevice(4), 0u);
-    m_page->GetGroupPanel()->OnShowOnlineActionTriger();
+    m_page->GetGroupPanel()->OnShowOnlineActionTriger(false);
     DevicesStatusServices::SetOnlineResolver(nullptr);
 }
 
@@ -747,11 +747,13 @@ TEST_F(InstantPlaybackPageTest, SnapshotAndListeningDuringAReplayTakeWhatTheWind
     ASSERT_TRUE(saved);
     EXPECT_TRUE(saved->GetText().startsWith(QStringLiteral("Picture saved to")))
         << saved->GetText().toStdString();
-    const QString picture = window->GetPreviewCtrl()->GetSnapshotPath();
-    EXPECT_FALSE(QImage(picture).isNull()) << picture.toStdString();
+    const QString told = saved->GetText();
     saved->close();
     ASSERT_TRUE(WaitFor([&] { return opened.size() == 1; }));
-    EXPECT_EQ(QFileInfo(opened.first()), QFileInfo(picture));
+    // the replay's picture, in the folder the message names
+    const QString picture = opened.first();
+    EXPECT_FALSE(QImage(picture).isNull()) << picture.toStdString();
+    EXPECT_TRUE(told.endsWith(QFileInfo(picture).absolutePath())) << told.toStdString();
 
     // listening: the replay's sound, the button and the record say so
     TakeNotices();

@@ -69,13 +69,17 @@ TEST_F(PagePreviewToursTest, AMonitorTaskRunsInItsLayoutStepsAndClosingAllBrings
     ASSERT_TRUE(WaitForStepping(false));
     Advance(10000);
     EXPECT_EQ(Shown(0), Item(1));
-    // checked again with the same task chosen, the tour goes on where it paused: a window whose interval
-    // passed meanwhile moves on at the next tick
+    // checked again with the task chosen, the task starts anew from its first channels
     ClickPlay();
     EXPECT_TRUE(m_page->GetForm()->btnMonitorPlay->isChecked());
+    // the server's echo of the written task starts it again: the window lets its paused channel go and
+    // opens the task's first one
+    ASSERT_TRUE(WaitFor([&] { return Shown(0) != Item(1); }));
+    EXPECT_NE(Shown(0), Item(2)) << "the paused tour went on where it stood";
+    ASSERT_TRUE(WaitForTour(0, Item(0)));
     ASSERT_TRUE(WaitForStepping(true));
     Advance(5000);
-    EXPECT_EQ(Shown(0), Item(2));
+    EXPECT_EQ(Shown(0), Item(1));
 
     // image stitching opened on the window (the tool bar's stitching button) holds the tour there until the
     // operator closes its widget
@@ -84,13 +88,13 @@ TEST_F(PagePreviewToursTest, AMonitorTaskRunsInItsLayoutStepsAndClosingAllBrings
     ASSERT_TRUE(stitching && stitching->isVisible());
     ASSERT_TRUE(WaitForStepping(false));
     Advance(10000);
-    EXPECT_EQ(Shown(0), Item(2));
+    EXPECT_EQ(Shown(0), Item(1));
     QTest::mouseClick(stitching->CloseButton(), Qt::LeftButton, Qt::NoModifier,
                       stitching->CloseButton()->rect().center());
     EXPECT_FALSE(stitching->isVisible());
     ASSERT_TRUE(WaitForStepping(true));
     Advance(5000);
-    EXPECT_EQ(Shown(0), Item(0));
+    EXPECT_EQ(Shown(0), Item(2));
 
     // closing all ends the tour everywhere: the record goes and the page's own view comes back
     m_page->OnCloseAllWnd(true);

@@ -256,17 +256,42 @@ TEST_F(LiveWindowPartsTest, ASnapshotSeriesTakesItsPicturesOnceAndEndsItsClock)
     JXCConfiguration::GetJXCConfig()->GetVideoOption().snapshotCount = 2;
     JXCConfiguration::GetJXCConfig()->GetVideoOption().snapshotInterval = 1;
     PanelGridControl control;
+    // the live snapshots of the window's device
+    const QDir folder(DAVIrovude::GetPictureFolder() + QLatin1Char('/') +
+                      DAVIrovude::GetSnapshotPath(0, first->GetGridData()->GetDevID(), 0));
+    const int before = folder.entryList(QDir::Files).size();
     control.StartContinuousSnapshot(first);
     // a second ask during the series starts no second series
     control.StartContinuousSnapshot(first);
     EXPECT_TRUE(control.IsInSeries(first));
     ASSERT_TRUE(WaitFor([&] { return !control.IsInSeries(first); }, 10000));
-    const QDir folder(QFileInfo(first->GetPreviewCtrl()->GetSnapshotPath()).absolutePath());
-    EXPECT_EQ(folder.entryList(QDir::Files).size(), 2) << folder.path().toStdString();
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), before + 2) << folder.path().toStdString();
     // a window that goes leaves its series
     control.StartContinuousSnapshot(second);
     control.DropWindow(second);
     EXPECT_FALSE(control.IsInSeries(second));
+}
+
+// The series takes the interval and number of pictures when the video settings are saved, and only then.
+TEST_F(LiveWindowPartsTest, ASeriesFollowsTheVideoSettingsWhenTheyAreSaved)
+{
+    JXC::VideoOption& video = JXCConfiguration::GetJXCConfig()->GetVideoOption();
+    const JXC::VideoOption kept = video;
+    const std::shared_ptr<void> restore(
+        nullptr, [kept](void*) { JXCConfiguration::GetJXCConfig()->GetVideoOption() = kept; });
+    video.snapshotCount = 2;
+    video.snapshotInterval = 4;
+    PanelGridControl control;
+    video.snapshotCount = 5;
+    video.snapshotInterval = 7;
+    // another settings page saved: the series keeps what it had
+    ConfigChangedSignal().Commit(nullptr, 2);
+    EXPECT_EQ(control.GetSnapshotCount(), 2);
+    EXPECT_EQ(control.GetSnapshotInterval(), 4);
+    // the video settings saved
+    ConfigChangedSignal().Commit(nullptr, 3);
+    EXPECT_EQ(control.GetSnapshotCount(), 5);
+    EXPECT_EQ(control.GetSnapshotInterval(), 7);
 }
 
 TEST_F(LiveWindowPartsTest, WorkersAnswerOnceAndTheReaperTakesOnlyThoseThatEnded)
