@@ -224,6 +224,7 @@ int PanelGridControl::TakeSnapshot(ZODUD::VideoGrid* window, QString* path)
                                     bmp ? kSnapshotFlagsBmp : kSnapshotFlagsJpg);
     if (rc != 0)
         return rc;
+    m_lastSnapshot = saved;
     if (path)
         *path = saved;
     // a fisheye window keeps its dewarped views beside the plain picture

@@ -56,6 +56,8 @@ public:
     int StopRecord(ZODUD::VideoGrid* window, bool resetStatus, bool report);
     // 0 and the saved file, or the player's code.
     int TakeSnapshot(ZODUD::VideoGrid* window, QString* path);
+    // The picture this control saved last; empty before the first.
+    const QString& GetSnapshotPath() const { return m_lastSnapshot; }
     // TakeSnapshot and the operator told: the saved-picture message, then the picture opened by the desktop.
     int CaptureAndShow(ZODUD::VideoGrid* window);
     // A series of snapshots of the window at the configured interval; a window in a series is ignored.
@@ -85,6 +87,7 @@ private:
     void CopySeriesSettings();
 
     QTimer* m_timer;
+    QString m_lastSnapshot;
     int m_interval = 1;
     int m_count = 1;
     RefPtr<IJXCallback> m_settingsListener;

@@ -106,6 +106,18 @@ TEST_F(PagePreviewToursTest, AMonitorTaskRunsInItsLayoutStepsAndClosingAllBrings
     EXPECT_TRUE(m_page->GetForm()->widgetPage->isVisible());
 }
 
+// A live page that goes (the program closes) ends its running tour and deletes the tour's record.
+TEST_F(PagePreviewToursTest, APageThatGoesTakesItsRunningToursRecordWithIt)
+{
+    const RefPtr<IVMSDataCruiseTask> task = StoreTask(QStringLiteral("Halls"), {{0, 0}, {1, 0}, {3, 1}});
+    ASSERT_TRUE(WaitFor([&] { return Choose(task->GetID(), VMS_OBJ_CRUISE_TASK); }));
+    ClickPlay();
+    ASSERT_TRUE(WaitForTour(0, Item(0)));
+    ASSERT_TRUE(TourRecord());
+    m_page.reset();
+    EXPECT_FALSE(TourRecord());
+}
+
 TEST_F(PagePreviewToursTest, TheBarsNextAndPreviousStepOnlyTheSelectedWindowOfATask)
 {
     const RefPtr<IVMSDataCruiseTask> task =

@@ -12,6 +12,7 @@
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/PreviewState.h"
+#include "cell/live/PanelGridControl.h"
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/bars/ToolBarRules.h"
 #include "group/GroupDataModel.h"
@@ -203,7 +204,7 @@ QList<Step> LivePageFlow::FirstSteps()
         {QStringLiteral("snapshot-saved"), [] { return SavedBox() != nullptr; },
          [this] {
              m_log(QStringLiteral("pageflow full-disk snapshot file=[%1] box=[%2]")
-                       .arg(Cell(0)->GetPreviewCtrl()->GetSnapshotPath(), SavedBox()->GetText()));
+                       .arg(Page()->GetToolBar()->GetControl()->GetSnapshotPath(), SavedBox()->GetText()));
              ClickCenter(SavedBox()->GetButton(ZODUD::FrameLessDialog::CancelButton));
          }},
         {QStringLiteral("record-full-disk"), [this] { return !SavedBox() && ButtonReady(TOOL_LOCAL_RECORD); },

@@ -11,6 +11,7 @@
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/PreviewState.h"
+#include "cell/live/PanelGridControl.h"
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/bars/ToolBarRules.h"
 #include "eventcenter/popup/AlarmPopup.h"
@@ -276,7 +277,7 @@ private:
              }},
             {QStringLiteral("snapshot-saved"), [] { return Visible<FolderMessageBox>() != nullptr; },
              [this, next] {
-                 const QString file = Cell()->GetPreviewCtrl()->GetSnapshotPath();
+                 const QString file = Preview()->GetToolBar()->GetControl()->GetSnapshotPath();
                  Log(QStringLiteral("snapshot file=[%1] exists=%2")
                          .arg(file)
                          .arg(QFile::exists(file) ? 1 : 0));

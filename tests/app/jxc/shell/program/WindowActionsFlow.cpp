@@ -16,6 +16,7 @@
 #include "cell/live/bars/InstantPlaybackBar.h"
 #include "cell/live/bars/InstantPlayCtrlBar.h"
 #include "cell/live/bars/PreviewStatusBar.h"
+#include "cell/live/PanelGridControl.h"
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/bars/RecordDisplay.h"
 #include "cell/live/bars/ToolBarRules.h"
@@ -240,7 +241,7 @@ QList<Step> WindowActionsFlow::Steps()
         {QStringLiteral("snapshot-saved"), [] { return SavedBox() != nullptr; },
          [this] {
              m_log(QStringLiteral("winflow snapshot file=[%1] box=[%2]")
-                       .arg(Cell()->GetPreviewCtrl()->GetSnapshotPath(), SavedBox()->GetText()));
+                       .arg(Page()->GetToolBar()->GetControl()->GetSnapshotPath(), SavedBox()->GetText()));
              ClickCenter(SavedBox()->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
          }},
         {QStringLiteral("record"), [this] { return !SavedBox() && ButtonReady(TOOL_LOCAL_RECORD); },

@@ -13,6 +13,7 @@
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/PreviewState.h"
+#include "cell/live/PanelGridControl.h"
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/bars/ToolBarRules.h"
 #include "device/maintenance/RemoteConfigurationDialog.h"
@@ -258,7 +259,7 @@ QList<FlowSteps::Step> WindowRightsFlow::AdministratorSteps()
                  QStringLiteral("snapshot-saved"), [] { return SavedBox() != nullptr; },
                  [this] {
                      Log(QStringLiteral("admin snapshot box=1 file=%1")
-                             .arg(QFile::exists(Cell()->GetPreviewCtrl()->GetSnapshotPath()) ? 1 : 0));
+                             .arg(QFile::exists(Page()->GetRecordControl()->GetSnapshotPath()) ? 1 : 0));
                      ClickCenter(SavedBox()->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
                  }} // the operator, who may watch the first two channels and nothing else
           << FlowSteps::Step{QStringLiteral("accounts-button"), [] { return SavedBox() == nullptr; },
