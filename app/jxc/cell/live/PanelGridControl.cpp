@@ -4,7 +4,6 @@
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/bars/InstantPlayCtrlBar.h"
-#include "cell/notice/OperationNotices.h"
 #include "cell/task/AudioOwner.h"
 #include "cell/video/CellResult.h"
 
@@ -12,7 +11,6 @@
 #include "Dovrel/VMSDBG.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/DesktopOpener.h"
-#include "Plimsa/FolderMessageBox.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/JXCOptions.h"
 #include "Plimsa/MessageBox.h"
@@ -43,10 +41,18 @@ void ShowError(const char* text)
     ZODUD::MessageBox::Information(nullptr, Tr("K0804_Error"), Tr(text));
 }
 
-// "<what> <where>" in the box that also opens the folder.
-FolderMessageBox* ShowSaved(const char* what, const QString& where, const QString& folder)
+// "<what> <where>" in the library's information box, shown without waiting for the operator: a recording's
+// stop tells it from inside the loops that close every window and from the page's destructor.
+void ShowSaved(const char* what, const QString& where)
 {
-    return FolderMessageBox::Show(QStringLiteral("%1 %2").arg(Tr(what), where), folder);
+    auto* box = new ZODUD::MessageBox();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setIcon(QMessageBox::Information);
+    box->setWindowTitle(Tr("K4602_LbTitle"));
+    box->setText(QStringLiteral("%1 %2").arg(Tr(what), where));
+    box->setStandardButtons(QMessageBox::Ok);
+    box->setModal(false);
+    box->show();
 }
 
 std::function<bool()>& AudioInputProbe()
@@ -191,13 +197,10 @@ int PanelGridControl::StopRecord(ZODUD::VideoGrid* window, bool resetStatus, boo
     // the controller leaves the window idle either way; a quiet stop is followed by a new start at once
     Q_UNUSED(resetStatus);
     window->GetGridData();
-    if (report) {
-        // a recording split into several files names each of them
-        const QStringList files = ctrl->GetRecordFiles();
-        if (!files.isEmpty() && !files.first().isEmpty())
-            ShowSaved("K8666_RecordingFilesSavePath", SavedFilesText(files),
-                      QFileInfo(files.first()).absolutePath());
-    }
+    // the record path: the folder the recording's files went to
+    const QString recorded = ctrl->GetRecordPath();
+    if (report && !recorded.isEmpty())
+        ShowSaved("K8666_RecordingFilesSavePath", QFileInfo(recorded).absolutePath());
     return rc;
 }
 
@@ -244,14 +247,9 @@ int PanelGridControl::CaptureAndShow(ZODUD::VideoGrid* window)
     if (path.isEmpty())
         return rc;
     QTimer::singleShot(kShowDelayMs, this, [path] {
-        const QString folder = QFileInfo(path).absolutePath();
-        FolderMessageBox* box = ShowSaved("K8665_PictureSavePath", folder, folder);
-        // the picture opens once the message is closed, with the desktop's own viewer (never a shell)
-        const auto open = [path] { DesktopOpener::OpenLocal(path); };
-        if (box)
-            connect(box, &ZODUD::FrameLessDialog::finished, box, open);
-        else
-            open();
+        ShowSaved("K8665_PictureSavePath", QFileInfo(path).absolutePath());
+        // the desktop's own viewer (never a shell) opens the picture beside the message
+        DesktopOpener::OpenLocal(path);
     });
     return rc;
 }
@@ -303,10 +301,8 @@ void PanelGridControl::OnContinuiusSnapshot()
         QString path;
         if (TakeSnapshot(window, &path) == 0 && !path.isEmpty()) {
             m_failures[i] = 0;
-            if (++m_counts[i] >= wanted) {
-                const QString folder = QFileInfo(path).absolutePath();
-                ShowSaved("K8665_PictureSavePath", folder, folder);
-            }
+            if (++m_counts[i] >= wanted)
+                ShowSaved("K8665_PictureSavePath", QFileInfo(path).absolutePath());
         } else {
             ++m_failures[i];
         }

@@ -41,7 +41,6 @@
 
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/DesktopOpener.h"
-#include "Plimsa/FolderMessageBox.h"
 #include "Plimsa/MessageBox.h"
 
 #include <QApplication>
@@ -736,24 +735,21 @@ TEST_F(InstantPlaybackPageTest, SnapshotAndListeningDuringAReplayTakeWhatTheWind
         15000));
 
     ASSERT_TRUE(PressTool(0, TOOL_SNAPSHOT));
-    FolderMessageBox* saved = nullptr;
+    ZODUD::MessageBox* saved = nullptr;
     ASSERT_TRUE(WaitFor([&] {
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<FolderMessageBox*>(widget); box && box->isVisible())
+            if (auto* box = qobject_cast<ZODUD::MessageBox*>(widget); box && box->isVisible())
                 saved = box;
         return saved != nullptr || !boxes.isEmpty();
     })) << "nothing told";
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(saved);
-    EXPECT_TRUE(saved->GetText().startsWith(QStringLiteral("Picture saved to")))
-        << saved->GetText().toStdString();
-    const QString told = saved->GetText();
-    saved->close();
+    // the picture opens beside its message, which names its folder
     ASSERT_TRUE(WaitFor([&] { return opened.size() == 1; }));
-    // the replay's picture, in the folder the message names
     const QString picture = opened.first();
     EXPECT_FALSE(QImage(picture).isNull()) << picture.toStdString();
-    EXPECT_TRUE(told.endsWith(QFileInfo(picture).absolutePath())) << told.toStdString();
+    EXPECT_EQ(saved->text(), QStringLiteral("Picture saved to ") + QFileInfo(picture).absolutePath());
+    saved->close();
 
     // listening: the replay's sound, the button and the record say so
     TakeNotices();

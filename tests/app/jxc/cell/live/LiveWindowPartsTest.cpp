@@ -25,7 +25,6 @@
 #include "Dovrel/IVMSDataPanelGrid.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/FreeSpaceProbe.h"
-#include "Plimsa/FolderMessageBox.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/JXCOptions.h"
@@ -200,19 +199,24 @@ TEST_F(LiveWindowPartsTest, TheRecordControlRefusesAFullDiskAMissingMicrophoneAn
     EXPECT_EQ(first->GetGridData()->GetRecordStatus(), 1);
     ASSERT_EQ(control.SwitchRecord(first, false), 0);
     EXPECT_EQ(first->GetGridData()->GetRecordStatus(), 0);
-    // the window's own "Record saved to" box may stand beside it
-    FolderMessageBox* saved = nullptr;
+    // the recording's folder, told without waiting for the operator (the window's own "Record saved to"
+    // box may stand beside it)
+    ZODUD::MessageBox* saved = nullptr;
     QStringList shown;
     ASSERT_TRUE(WaitFor([&] {
         shown.clear();
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<FolderMessageBox*>(widget); box && box->isVisible()) {
-                shown << box->GetText();
-                if (box->GetText().startsWith(QStringLiteral("Recording files saved in")))
+            if (auto* box = qobject_cast<ZODUD::MessageBox*>(widget); box && box->isVisible()) {
+                shown << box->text();
+                if (box->text().startsWith(QStringLiteral("Recording files saved in")))
                     saved = box;
             }
         return saved != nullptr;
     })) << shown.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(saved->isModal());
+    EXPECT_EQ(saved->windowTitle(), QStringLiteral("Notice"));
+    EXPECT_EQ(saved->text(), QStringLiteral("Recording files saved in ") +
+                                 QFileInfo(first->GetPreviewCtrl()->GetRecordPath()).absolutePath());
     saved->close();
 
     // no microphone: no talk is asked for
