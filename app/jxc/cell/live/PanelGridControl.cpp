@@ -49,6 +49,8 @@ void ShowSaved(const char* what, const QString& where)
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setIcon(QMessageBox::Information);
     box->setWindowTitle(Tr("K4602_LbTitle"));
+    // a folder's name is shown as it is, never read as markup
+    box->setTextFormat(Qt::PlainText);
     box->setText(QStringLiteral("%1 %2").arg(Tr(what), where));
     box->setStandardButtons(QMessageBox::Ok);
     box->setModal(false);
