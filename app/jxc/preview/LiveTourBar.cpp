@@ -107,8 +107,9 @@ void LiveTourBar::Play()
         return m_page->OnBtnStopClicked();
     const QString choice = form->cbxMonitorPlan->currentData(kPlanRole).toString();
     const bool running = m_page->Session()->IsTourRunning();
-    // the paused tour of the chosen task or plan goes on where it stopped rather than from its start
-    if (running && (choice.isEmpty() || tour->IsRunningChoice(choice)))
+    // with nothing chosen to start (a group's tour) the paused tour goes on: the checked button would
+    // otherwise say a tour runs while it stands paused
+    if (running && choice.isEmpty())
         return m_page->OnBtnResumeClicked();
     if (!choice.isEmpty())
         Tell(m_page->Session()->StartChoice(choice));

@@ -182,16 +182,20 @@ PagePreview::PagePreview(int id, QWidget* parent, Qt::WindowFlags flags)
     SetIcon(kIconStatePressed, DAVIrovude::clip(kTabIconPressedX, 0, kTabIconSize, kTabIconSize, tabs));
     setObjectName(QStringLiteral("pagepreview"));
     setProperty("uitype", QStringLiteral("LayeredWidget"));
-    m_settingsListener.reset(IJXCallback::Create([this](uint32_t code, intptr_t, IJXRef*, IJXRef*) {
-        // only the video settings touch the windows
-        if (int(code) == kVideoSettingsKind)
-            VideoSettings::Apply(m_panel, true);
-        return 0L;
-    }));
+    m_settingsListener.reset(IJXCallback::Create(
+        [this](uint32_t code, intptr_t, IJXRef*, IJXRef*) { return long(OnSettingsChanged(code)); }));
     SysConfigPage::Attach(m_settingsListener.get());
     m_editor = new CustomizeGrid(this, QStringLiteral("preview_edit_layout"));
     connect(m_editor, &CustomizeGrid::LayoutChanged, this, &PagePreview::refreshCustomizedLayout);
     LivePages().append(this);
+}
+
+int PagePreview::OnSettingsChanged(uint32_t kind)
+{
+    // only the video settings touch the windows
+    if (int(kind) == kVideoSettingsKind)
+        VideoSettings::Apply(m_panel, true);
+    return 0;
 }
 
 PagePreview::~PagePreview()
@@ -200,8 +204,7 @@ PagePreview::~PagePreview()
     LivePages().removeAll(this);
     delete m_events;
     m_events = nullptr;
-    // a tour ends with its page; its record stays for the page's next run to replace
-    StopTour(true);
+    // a running tour ends with its page, and its record goes with it
     OnCloseAllWnd(false);
     SysConfigPage::Detach(m_settingsListener.get());
     delete m_coaxial;
@@ -1059,8 +1062,8 @@ void PagePreview::ApplyGrids()
     // it ends
     if (!m_state.preview || !m_state.KeepsWindows() || IsTourRunning())
         return;
-    RebuildLayout();
     m_session->ApplyView();
+    RebuildLayout();
 }
 
 void PagePreview::MarkPlayingChannels()

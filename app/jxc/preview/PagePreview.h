@@ -225,6 +225,9 @@ public:
     void OnEventMessage(void* data);
     // 0 hidden, 1 shown, 2 maximised over the tree.
     void SetPtzPanelState(int state);
+    // The settings page of that kind saved its settings: for the video settings (3) the playing windows
+    // take them again. 0.
+    int OnSettingsChanged(uint32_t kind);
 
 signals:
     void test();

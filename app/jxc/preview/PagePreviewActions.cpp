@@ -41,6 +41,7 @@
 #include "Dovrel/VMSDBG.h"
 #include "Dovrel/VMSObjectType.h"
 
+#include <QDebug>
 #include <QAction>
 
 namespace {
@@ -336,11 +337,8 @@ void PagePreview::OnCloseAllWnd(bool save)
     m_panel->SetCurrentGrid(0);
     if (!m_session->ClearView())
         return;
-    if (save) {
-        // no window is left beyond the first screen page
-        m_state.preview->SetCurPage(1);
-        SaveMetaData(false, true);
-    }
+    if (save)
+        SaveMetaData(true, true);
     emit sigViewStatusChanged(true);
 }
 
@@ -348,7 +346,7 @@ void PagePreview::OnAllStopPlay()
 {
     ShowWindowsVideo(true);
     for (ZODUD::VideoGrid* window : m_panel->GetAllViews()) {
-        VMSDBG_Printf_f(kLogMask, 1, "PagePreview::OnAllStopPlay", "grid %d", window->Index());
+        qDebug() << "PagePreview::OnAllStopPlay" << window->Index();
         ResetWindow(window);
     }
 }

@@ -4,7 +4,6 @@
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/bars/InstantPlayCtrlBar.h"
-#include "cell/notice/OperationNotices.h"
 #include "cell/task/AudioOwner.h"
 #include "cell/video/CellResult.h"
 
@@ -12,19 +11,25 @@
 #include "Dovrel/VMSDBG.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/DesktopOpener.h"
-#include "Plimsa/FolderMessageBox.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/JXCOptions.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/VMSTranslator.h"
 
 #include <QAudioDeviceInfo>
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 
 namespace {
 constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kMillisecondsPerSecond = 1000;
+// the settings page of the video options
+constexpr uint32_t kVideoSettingsKind = 3;
+// the packing length a snapshot's locator names (a picture has nothing to pack), and its folder's item
+constexpr int kSnapshotPackSeconds = 900;
+constexpr char kPathItem[] = "pathname=";
 
 QString Tr(const char* key)
 {
@@ -36,10 +41,20 @@ void ShowError(const char* text)
     ZODUD::MessageBox::Information(nullptr, Tr("K0804_Error"), Tr(text));
 }
 
-// "<what> <where>" in the box that also opens the folder.
-FolderMessageBox* ShowSaved(const char* what, const QString& where, const QString& folder)
+// "<what> <where>" in the library's information box, shown without waiting for the operator: a recording's
+// stop tells it from inside the loops that close every window and from the page's destructor.
+void ShowSaved(const char* what, const QString& where)
 {
-    return FolderMessageBox::Show(QStringLiteral("%1 %2").arg(Tr(what), where), folder);
+    auto* box = new ZODUD::MessageBox();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setIcon(QMessageBox::Information);
+    box->setWindowTitle(Tr("K4602_LbTitle"));
+    // a folder's name is shown as it is, never read as markup
+    box->setTextFormat(Qt::PlainText);
+    box->setText(QStringLiteral("%1 %2").arg(Tr(what), where));
+    box->setStandardButtons(QMessageBox::Ok);
+    box->setModal(false);
+    box->show();
 }
 
 std::function<bool()>& AudioInputProbe()
@@ -58,9 +73,29 @@ PreviewActionCtrl* Ctrl(ZODUD::VideoGrid* window)
 PanelGridControl::PanelGridControl(QObject* parent) : QObject(parent), m_timer(new QTimer(this))
 {
     connect(m_timer, &QTimer::timeout, this, &PanelGridControl::OnContinuiusSnapshot);
+    CopySeriesSettings();
+    m_settingsListener = RefPtr<IJXCallback>(IJXCallback::Create(this, &PanelGridControl::OnSettingsChanged));
+    ConfigChangedSignal().Attach(m_settingsListener.get());
 }
 
-PanelGridControl::~PanelGridControl() = default;
+PanelGridControl::~PanelGridControl()
+{
+    ConfigChangedSignal().Detach(m_settingsListener.get());
+}
+
+void PanelGridControl::CopySeriesSettings()
+{
+    const JXC::VideoOption& video = JXCConfiguration::GetJXCConfig()->GetVideoOption();
+    m_interval = qMax(1, video.snapshotInterval);
+    m_count = qMax(1, video.snapshotCount);
+}
+
+long PanelGridControl::OnSettingsChanged(uint32_t kind, intptr_t, IJXRef*, IJXRef*)
+{
+    if (kind == kVideoSettingsKind)
+        CopySeriesSettings();
+    return 0;
+}
 
 bool PanelGridControl::GetGridAndPlayer(ZODUD::VideoGrid* window, IVMSDataPanelGrid** grid,
                                         JXPlayerHandle** player)
@@ -121,10 +156,8 @@ int PanelGridControl::SwitchRecord(ZODUD::VideoGrid* window, bool on)
         return -1;
     if (!DiskHasRoom())
         return CELL_ERR_DISK_SPACE;
-    const int rc = StartRecord(window);
-    // the button falls back by itself; the operator hears why
-    NotifyActionFailure(rc);
-    return rc;
+    // a refused start shows in its button, which falls back
+    return StartRecord(window);
 }
 
 int PanelGridControl::ResumeRecord(ZODUD::VideoGrid* window)
@@ -161,20 +194,15 @@ int PanelGridControl::StopRecord(ZODUD::VideoGrid* window, bool resetStatus, boo
     if (!grid || !ctrl || ctrl->GetPreviewState()->recording == 0)
         return -1;
     const int rc = ctrl->SetLocalRecord(false);
-    if (rc != CELL_OK) {
-        NotifyActionFailure(rc);
+    if (rc != CELL_OK)
         return rc;
-    }
     // the controller leaves the window idle either way; a quiet stop is followed by a new start at once
     Q_UNUSED(resetStatus);
     window->GetGridData();
-    if (report) {
-        // a recording split into several files names each of them
-        const QStringList files = ctrl->GetRecordFiles();
-        if (!files.isEmpty() && !files.first().isEmpty())
-            ShowSaved("K8666_RecordingFilesSavePath", SavedFilesText(files),
-                      QFileInfo(files.first()).absolutePath());
-    }
+    // the record path: the folder the recording's files went to
+    const QString recorded = ctrl->GetRecordPath();
+    if (report && !recorded.isEmpty())
+        ShowSaved("K8666_RecordingFilesSavePath", QFileInfo(recorded).absolutePath());
     return rc;
 }
 
@@ -183,14 +211,30 @@ int PanelGridControl::TakeSnapshot(ZODUD::VideoGrid* window, QString* path)
     if (path)
         path->clear();
     IVMSDataPanelGrid* grid = nullptr;
-    JXPlayerHandle* player = nullptr;
+    JXPLAYER player = nullptr;
     GetGridAndPlayer(window, &grid, &player);
-    PreviewActionCtrl* ctrl = Ctrl(window);
-    if (!grid || !ctrl || !player)
+    if (!grid)
         return -1;
-    const int rc = ctrl->Snapshot();
-    if (rc == CELL_OK && path)
-        *path = ctrl->GetSnapshotPath();
+    const QString saveUrl = DAVIrovude::getSaveUrl(false, grid->GetDevID(), 0, kSnapshotPackSeconds, 0);
+    const QString locator =
+        saveUrl + QStringLiteral("&filename=") +
+        DAVIrovude::getSaveFileName(grid->GetDevID(), grid->GetChanIndex(), grid->GetRealStream(),
+                                    QDateTime::currentDateTime(), false, false, true);
+    if (!player)
+        return -1;
+    const bool bmp = locator.contains(QLatin1String("&format=bmp"));
+    QDir().mkpath(saveUrl.mid(saveUrl.indexOf(QLatin1String(kPathItem)) + int(qstrlen(kPathItem))));
+    QString saved;
+    const int rc = JXPlayerSnapshot(player, 0, locator.toUtf8().constData(), &saved,
+                                    bmp ? kSnapshotFlagsBmp : kSnapshotFlagsJpg);
+    if (rc != 0)
+        return rc;
+    m_lastSnapshot = saved;
+    if (path)
+        *path = saved;
+    // a fisheye window keeps its dewarped views beside the plain picture
+    if (window->IsFisheye())
+        window->SnapShotFisheyeView(saved, bmp);
     return rc;
 }
 
@@ -205,14 +249,9 @@ int PanelGridControl::CaptureAndShow(ZODUD::VideoGrid* window)
     if (path.isEmpty())
         return rc;
     QTimer::singleShot(kShowDelayMs, this, [path] {
-        const QString folder = QFileInfo(path).absolutePath();
-        FolderMessageBox* box = ShowSaved("K8665_PictureSavePath", folder, folder);
-        // the picture opens once the message is closed, with the desktop's own viewer (never a shell)
-        const auto open = [path] { DesktopOpener::OpenLocal(path); };
-        if (box)
-            connect(box, &ZODUD::FrameLessDialog::finished, box, open);
-        else
-            open();
+        ShowSaved("K8665_PictureSavePath", QFileInfo(path).absolutePath());
+        // the desktop's own viewer (never a shell) opens the picture beside the message
+        DesktopOpener::OpenLocal(path);
     });
     return rc;
 }
@@ -236,10 +275,9 @@ void PanelGridControl::StartContinuousSnapshot(ZODUD::VideoGrid* window)
     if (m_timer->isActive())
         return;
     OnContinuiusSnapshot();
-    const JXC::VideoOption& video = JXCConfiguration::GetJXCConfig()->GetVideoOption();
     // a series finished at once by its first pass leaves the timer off
     if (!m_windows.isEmpty())
-        m_timer->start(qMax(1, video.snapshotInterval) * kMillisecondsPerSecond);
+        m_timer->start(m_interval * kMillisecondsPerSecond);
 }
 
 void PanelGridControl::DropWindow(ZODUD::VideoGrid* window)
@@ -257,8 +295,7 @@ void PanelGridControl::DropWindow(ZODUD::VideoGrid* window)
 
 void PanelGridControl::OnContinuiusSnapshot()
 {
-    // the settings' number of pictures as it stands now: a change counts for the series under way
-    const int wanted = qMax(1, JXCConfiguration::GetJXCConfig()->GetVideoOption().snapshotCount);
+    const int wanted = m_count;
     for (int i = 0; i < m_windows.size(); ++i) {
         ZODUD::VideoGrid* window = m_windows[i];
         if (!window || m_counts[i] >= wanted)
@@ -266,10 +303,8 @@ void PanelGridControl::OnContinuiusSnapshot()
         QString path;
         if (TakeSnapshot(window, &path) == 0 && !path.isEmpty()) {
             m_failures[i] = 0;
-            if (++m_counts[i] >= wanted) {
-                const QString folder = QFileInfo(path).absolutePath();
-                ShowSaved("K8665_PictureSavePath", folder, folder);
-            }
+            if (++m_counts[i] >= wanted)
+                ShowSaved("K8665_PictureSavePath", QFileInfo(path).absolutePath());
         } else {
             ++m_failures[i];
         }
@@ -313,8 +348,6 @@ int PanelGridControl::SwitchListen(ZODUD::VideoGrid* window, bool on)
                                   window);
         else
             ForgetListener(window);
-    } else {
-        NotifyActionError(rc);
     }
     window->GetGridData();
     return rc;

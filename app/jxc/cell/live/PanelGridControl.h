@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JXBase/RefPtr.h"
 #include "Plimsa/VideoGrid.h"
 
 #include <QList>
@@ -50,10 +51,13 @@ public:
     int ResumeRecord(ZODUD::VideoGrid* window);
     int StartRecord(ZODUD::VideoGrid* window);
     // -1 and nothing shown for a window that does not record. The window is idle afterwards either way
-    // (resetStatus is kept for the callers' sake: a quiet stop is followed by a new start).
+    // (resetStatus false would keep the record status for the start that follows; a start the disk check
+    // then refuses would leave the window marked as recording with nothing written, so it is idle).
     int StopRecord(ZODUD::VideoGrid* window, bool resetStatus, bool report);
     // 0 and the saved file, or the player's code.
     int TakeSnapshot(ZODUD::VideoGrid* window, QString* path);
+    // The picture this control saved last; empty before the first.
+    const QString& GetSnapshotPath() const { return m_lastSnapshot; }
     // TakeSnapshot and the operator told: the saved-picture message, then the picture opened by the desktop.
     int CaptureAndShow(ZODUD::VideoGrid* window);
     // A series of snapshots of the window at the configured interval; a window in a series is ignored.
@@ -67,14 +71,26 @@ public:
     // The window leaves the snapshot series (it is freed or goes).
     void DropWindow(ZODUD::VideoGrid* window);
 
+    // The series' interval in seconds and pictures per window, as the video settings last gave them.
+    int GetSnapshotInterval() const { return m_interval; }
+    int GetSnapshotCount() const { return m_count; }
+
 private slots:
     void OnContinuiusSnapshot();
 
 private:
     // The disk check before a recording starts; the low-disk message when it fails.
     static bool DiskHasRoom();
+    // A settings page of that kind saved its settings: the video settings (3) give the series' interval
+    // and number of pictures again; the pictures already taken count.
+    long OnSettingsChanged(uint32_t kind, intptr_t, IJXRef*, IJXRef*);
+    void CopySeriesSettings();
 
     QTimer* m_timer;
+    QString m_lastSnapshot;
+    int m_interval = 1;
+    int m_count = 1;
+    RefPtr<IJXCallback> m_settingsListener;
     QList<QPointer<ZODUD::VideoGrid>> m_windows;
     QList<int> m_counts;
     QList<int> m_failures;

@@ -160,10 +160,11 @@ int HasAlarmOutput(const QByteArray& cgiUrl, int output, bool* exists)
 
 int GetDeviceUserRights(const QByteArray& cgiUrl, const QString& user, QMap<QString, bool>* rights)
 {
-    if (!rights || user.isEmpty())
+    if (!rights)
         return CELL_ERR_ARGUMENT;
     return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) {
-        // rights the device does not tell refuse nothing: none are given
+        // rights the device does not tell (none for a record without a user name) refuse nothing: none
+        // are given
         if (JXCGIGetUserInfo(handle, user, rights) != 0)
             rights->clear();
         return CELL_OK;

@@ -82,7 +82,9 @@ int CycleSmartLightMode(const SmartLightRequest& request, int* mode)
     if (next < 0)
         return 0;
     scene->GetSmartLightCfg()->SetCurSmartLightMode(next);
-    if (image.Write() != 0 || !image.Read())
+    // the answer is the mode the device holds afterwards, whatever the write gave
+    image.Write();
+    if (!image.Read())
         return kFailed;
     const CJXImageInfo* after = image.SceneInForce();
     if (!after)

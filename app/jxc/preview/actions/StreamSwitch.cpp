@@ -71,7 +71,7 @@ void StreamSwitch::UpdateView(uint32_t groupId, uint32_t channelId, int stream, 
         if ((window >= 0 && grid->GetIndex() != window) || !HasWindow(grid))
             continue;
         found = true;
-        Apply(grid, stream);
+        Apply(grid, stream, false);
     }
     if (found)
         m_page->SaveMetaData(true, true);
@@ -87,7 +87,7 @@ void StreamSwitch::UpdateView(uint32_t groupId, int stream)
         if (!HasWindow(grid))
             continue;
         found = true;
-        Apply(grid, stream);
+        Apply(grid, stream, true);
     }
     if (found)
         m_page->SaveMetaData(true, true);
@@ -99,7 +99,7 @@ bool StreamSwitch::HasWindow(const IVMSDataPanelGrid* grid) const
     return window && window->GetGridData();
 }
 
-void StreamSwitch::Apply(IVMSDataPanelGrid* grid, int stream)
+void StreamSwitch::Apply(IVMSDataPanelGrid* grid, int stream, bool wholeGroup)
 {
     ZODUD::VideoGrid* window = m_page->GetVideoPanel()->GetIndexGrid(grid->GetIndex());
     const PreviewCell* cell = PreviewCell::Of(window);
@@ -112,6 +112,8 @@ void StreamSwitch::Apply(IVMSDataPanelGrid* grid, int stream)
             m_page->ResetWindow(window);
         }
     }
+    if (wholeGroup && window && window->GetGridData())
+        window->GetGridData()->SetStream(stream);
     PagePreview::FillGridData(m_page->Server(), grid, stream);
 }
 

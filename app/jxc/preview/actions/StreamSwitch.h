@@ -42,7 +42,8 @@ public:
 private:
     bool Notify(const LiveViewSession::StreamWrite& write);
     // The grid's stream stored; a working window on another stream is freed for the echo to open it.
-    void Apply(IVMSDataPanelGrid* grid, int stream);
+    // wholeGroup: the window's own record takes the stream too.
+    void Apply(IVMSDataPanelGrid* grid, int stream, bool wholeGroup);
     // Only records whose window exists and holds a record change.
     bool HasWindow(const IVMSDataPanelGrid* grid) const;
 

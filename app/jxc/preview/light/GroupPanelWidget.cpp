@@ -323,7 +323,7 @@ void GroupPanelWidget::ShowViewSelect()
 void GroupPanelWidget::SetPredefinedLayout(unsigned id)
 {
     const SplitLayout* layout = GetSplitLayout(static_cast<int>(id));
-    if (!layout || layout->GetCellCount() > PreviewLayoutRules::kWindowCap)
+    if (!layout)
         return;
     m_panel->SetSplitLayout(*layout);
 }

@@ -44,8 +44,9 @@ public:
     explicit GroupPanelWidget(QWidget* parent = nullptr);
     ~GroupPanelWidget() override;
 
-    // The data server the panels and layouts are read from; without one, the application's.
-    virtual void SetServer(JXCServer* server);
+    // The data server the panels and layouts are read from; without one, the application's. Not virtual:
+    // the widgets' virtual operations are their slots, in order.
+    void SetServer(JXCServer* server);
     JXCServer* Server() const;
 
     void SetShowPtz(bool show) { m_showPtz = show; }

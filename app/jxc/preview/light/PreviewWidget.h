@@ -16,7 +16,8 @@ public:
     explicit PreviewWidget(QWidget* parent = nullptr, unsigned pageId = 0);
     ~PreviewWidget() override;
 
-    void SetServer(JXCServer* server) override;
+    // The base's, and the saved views panel's too.
+    void SetServer(JXCServer* server);
     PanelView* GetViewPanel() const { return m_viewPanel; }
 
 public slots:

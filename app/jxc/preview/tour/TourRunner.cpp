@@ -53,6 +53,11 @@ RefPtr<IVMSVirtualCruiseTask> TourRunner::FindTourRecord(uint32_t previewId, boo
                       rewriting ? 1 : 0);
     for (int i = 0; i < records->GetCount(); ++i) {
         auto* record = dynamic_cast<IVMSVirtualCruiseTask*>(records->At(i));
+        // an interval change logs every running tour it looks at
+        if (record && rewriting)
+            VMSDBG_Printf_f(kLogMask, 2, "PagePreview::On_TimeIntervalMenuTriggered",
+                            "~~cruize meta update====>vpre=%d,pre=%d,vuser=%d,user=%d", record->GetPremeta(),
+                            previewId, record->GetUser(), user);
         if (record && record->GetUser() == user && record->GetPremeta() == previewId)
             return RefPtr<IVMSVirtualCruiseTask>::Share(record);
     }
@@ -167,9 +172,6 @@ void TourRunner::ChangeInterval(uint32_t previewId, int seconds, int currentWind
     const RefPtr<IVMSVirtualCruiseTask> record = FindTourRecord(previewId, true);
     if (!record || !m_cruise->IsCruiseRunning())
         return;
-    VMSDBG_Printf_f(kLogMask, 2, "PagePreview::On_TimeIntervalMenuTriggered",
-                    "~~cruize meta update====>vpre=%d,pre=%d,vuser=%d,user=%d", record->GetPremeta(),
-                    previewId, record->GetUser(), JXCGetLoginUserID(Server()));
     const int type = record->GetType();
     if (type == TourRules::kTourMonitorTask)
         return;
@@ -359,19 +361,6 @@ std::vector<TourRunner::ListSection> TourRunner::PlanList() const
     JXCGetCruiseTaskList(Server(), tasks.get());
     add("K10468_TaskList", VMS_OBJ_CRUISE_TASK, tasks.get());
     return sections;
-}
-
-bool TourRunner::IsRunningChoice(const QString& choice) const
-{
-    uint32_t id = 0;
-    uint32_t type = 0;
-    if (!PreviewPageRules::ParsePlanChoice(choice, &id, &type))
-        return false;
-    const CruiseManager::TourRecord& running = m_cruise->Record();
-    if (type == VMS_OBJ_CRUISE_SCHEDULE)
-        return running.planId == id;
-    return type == VMS_OBJ_CRUISE_TASK && running.planId == 0 &&
-           running.type == TourRules::kTourMonitorTask && running.bindTaskId == id;
 }
 
 TourRunner::Outcome TourRunner::StartChoice(const QString& choice, uint32_t previewId)

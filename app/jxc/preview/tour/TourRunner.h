@@ -80,8 +80,6 @@ public:
         std::vector<ListRow> rows;
     };
     std::vector<ListSection> PlanList() const;
-    // The choice names the plan or task that runs now.
-    bool IsRunningChoice(const QString& choice) const;
     // Starts the chosen plan (the running tour stops first, by the stop hook) or monitor task.
     Outcome StartChoice(const QString& choice, uint32_t previewId);
     void SetTourStop(std::function<void()> stop) { m_stopTour = std::move(stop); }

@@ -698,6 +698,7 @@ void GroupChanWidget::OnUpdateGroupOrGroupItemName(const QString& text, const QM
         return;
     }
     IVMSData* record = m_treeViewGroup->GetRecord(index);
+    // an emptied name is not stored: a group or channel without a name could not be told from another
     if (!record || text.isEmpty())
         return;
     RefPtr<IVMSList> groups(IVMSList::CreateObject());

@@ -123,7 +123,7 @@ public slots:
     void onMenuTriggered(QAction* act);
     void onMenuTriggeredGroup(QAction* act);
     void OnCustomContextMenuRequested(const QPoint& pos);
-    void OnShowOnlineActionTriger(bool checked = false);
+    void OnShowOnlineActionTriger(bool checked);
     void OnUpdateGroupOrGroupItemName(const QString& text, const QModelIndex& index);
     void on_treeViewGroup_pressed(const QModelIndex& index);
     void on_treeViewGroup_doubleClicked(const QModelIndex& index);

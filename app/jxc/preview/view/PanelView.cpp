@@ -128,8 +128,7 @@ int PanelView::LoadData()
     // a second delivery would list every view twice
     m_tree->GetModel()->Clear();
     m_tree->InitData(views.get());
-    // the views open on their windows; the tree takes the size of what it shows
-    m_tree->expandAll();
+    // the tree takes the size of what it shows
     m_tree->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     m_tree->adjustSize();
     for (int i = 0; i < views->GetCount(); ++i)

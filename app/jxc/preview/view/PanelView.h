@@ -79,12 +79,14 @@ public slots:
     void on_treeViewView_doubleClicked(const QModelIndex& index);
     void OnTreeAction(QAbstractItemView* view, const QModelIndex& index, int action);
     void on_lineEditSearch_textChanged(const QString& text);
-    // Shows the views and windows whose names hold the text (all for an empty text).
-    void FilterTree(const QString& text);
     void OnItemEditing(const QString& text);
     void OnItemEdited();
     void onPlayStatusChanged(uint groupId, uint chnId, int status);
     void onViewStatusChanged(bool clearstatus = false);
+
+public:
+    // Shows the views and windows whose names hold the text (all for an empty text).
+    void FilterTree(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -57,6 +57,8 @@ int ViewTreeView::createVideoItem(QStandardItem* viewItem, IVMSDataPanelVIEW* vi
 {
     if (!viewItem || !view)
         return -4;
+    // every window the view holds, wherever it sits: walking the indexes 0 to count - 1 would leave out
+    // a window above them (a view whose windows had an empty one between them)
     for (const auto& windowItem : ViewWindowItems(m_server, view)) {
         QStandardItem* child = createItem(windowItem.get(), KindVideo);
         if (!child)

@@ -1,6 +1,6 @@
 // A live window's actions in the real client, by mouse, from the first start: a snapshot and ten seconds
-// of local recording from the window's tool bar (both files decode), the saved picture's folder handed to
-// the desktop opener, the alarm output switched on the simulator, the last minute replayed in the window
+// of local recording from the window's tool bar (both files decode), the saved picture handed to the
+// desktop opener, the alarm output switched on the simulator, the last minute replayed in the window
 // before it comes back live, a tour of the group in that window at five seconds a channel, ended by
 // closing all windows, which brings the saved view back, and a monitor task of three channels chosen in the
 // tour bar's list, run in its own layout and ended the same way.
@@ -64,7 +64,7 @@ TEST(WindowActionsFlowTest, SnapshotRecordAlarmOutputInstantPlaybackAndATourFrom
     const std::string all = client.All();
     ASSERT_TRUE(client.Line(QStringLiteral("winflow stuck")).isEmpty()) << all;
 
-    // the snapshot: a picture of the live window, its folder opened through the desktop opener
+    // the snapshot: a picture of the live window, opened through the desktop opener beside its message
     const QString snapshot =
         FieldBracketed(client.Line(QStringLiteral("winflow snapshot")), QStringLiteral("file"));
     ASSERT_FALSE(snapshot.isEmpty()) << all;
@@ -73,7 +73,7 @@ TEST(WindowActionsFlowTest, SnapshotRecordAlarmOutputInstantPlaybackAndATourFrom
     ASSERT_TRUE(picture.load(snapshot)) << snapshot.toStdString();
     EXPECT_GE(picture.width(), 320);
     EXPECT_EQ(FieldBracketed(client.Line(QStringLiteral("winflow desktop-open")), QStringLiteral("path")),
-              QFileInfo(snapshot).absolutePath())
+              snapshot)
         << all;
 
     // ten seconds recorded: the file plays that long and every frame decodes
@@ -94,7 +94,8 @@ TEST(WindowActionsFlowTest, SnapshotRecordAlarmOutputInstantPlaybackAndATourFrom
     // the last minute replayed in the window, on the page's player of the files its search found, then live
     // again
     const QString replayed = client.Line(QStringLiteral("winflow instant"));
-    EXPECT_TRUE(replayed.contains(QStringLiteral("picture=1")) && replayed.contains(QStringLiteral("replay=1")))
+    EXPECT_TRUE(replayed.contains(QStringLiteral("picture=1")) &&
+                replayed.contains(QStringLiteral("replay=1")))
         << all;
     EXPECT_TRUE(client.Line(QStringLiteral("winflow live-again")).contains(QStringLiteral("live=1"))) << all;
     // the tour: channel 1 for five seconds, channel 2 for five, then 3; closing all ended it and brought the

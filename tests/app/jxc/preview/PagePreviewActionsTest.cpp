@@ -41,7 +41,6 @@
 
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/DesktopOpener.h"
-#include "Plimsa/FolderMessageBox.h"
 #include "Plimsa/MessageBox.h"
 
 #include <QApplication>
@@ -337,7 +336,7 @@ TEST_F(PagePreviewActionsTest, AGroupOpenedWhileTheTreeShowsOnlineChannelsOnlySk
     ASSERT_TRUE(mixed);
     const uint32_t online = m_device->GetID();
     DevicesStatusServices::SetOnlineResolver([online](uint32_t id) { return id == online ? 1 : 0; });
-    m_page->GetGroupPanel()->OnShowOnlineActionTriger();
+    m_page->GetGroupPanel()->OnShowOnlineActionTriger(false);
     ASSERT_TRUE(m_page->GetGroupPanel()->IsOnlineOnly());
     ASSERT_EQ(
         m_page->OnAddChannelIndex(2, DragMessages::Text(PreviewDragDropMSg::Group, 0, {mixed->GetID()})), 0);
@@ -348,7 +347,7 @@ TEST_F(PagePreviewActionsTest, AGroupOpenedWhileTheTreeShowsOnlineChannelsOnlySk
     // no gap: the recorder's two channels in windows 2 and 3, nothing after them
     EXPECT_TRUE(WaitFor([&] { return shownDevice(2) == online && shownDevice(3) == online; }));
     EXPECT_EQ(shownDevice(4), 0u);
-    m_page->GetGroupPanel()->OnShowOnlineActionTriger();
+    m_page->GetGroupPanel()->OnShowOnlineActionTriger(false);
     DevicesStatusServices::SetOnlineResolver(nullptr);
 }
 
@@ -736,22 +735,21 @@ TEST_F(InstantPlaybackPageTest, SnapshotAndListeningDuringAReplayTakeWhatTheWind
         15000));
 
     ASSERT_TRUE(PressTool(0, TOOL_SNAPSHOT));
-    FolderMessageBox* saved = nullptr;
+    ZODUD::MessageBox* saved = nullptr;
     ASSERT_TRUE(WaitFor([&] {
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<FolderMessageBox*>(widget); box && box->isVisible())
+            if (auto* box = qobject_cast<ZODUD::MessageBox*>(widget); box && box->isVisible())
                 saved = box;
         return saved != nullptr || !boxes.isEmpty();
     })) << "nothing told";
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(saved);
-    EXPECT_TRUE(saved->GetText().startsWith(QStringLiteral("Picture saved to")))
-        << saved->GetText().toStdString();
-    const QString picture = window->GetPreviewCtrl()->GetSnapshotPath();
-    EXPECT_FALSE(QImage(picture).isNull()) << picture.toStdString();
-    saved->close();
+    // the picture opens beside its message, which names its folder
     ASSERT_TRUE(WaitFor([&] { return opened.size() == 1; }));
-    EXPECT_EQ(QFileInfo(opened.first()), QFileInfo(picture));
+    const QString picture = opened.first();
+    EXPECT_FALSE(QImage(picture).isNull()) << picture.toStdString();
+    EXPECT_EQ(saved->text(), QStringLiteral("Picture saved to ") + QFileInfo(picture).absolutePath());
+    saved->close();
 
     // listening: the replay's sound, the button and the record say so
     TakeNotices();

@@ -69,13 +69,17 @@ TEST_F(PagePreviewToursTest, AMonitorTaskRunsInItsLayoutStepsAndClosingAllBrings
     ASSERT_TRUE(WaitForStepping(false));
     Advance(10000);
     EXPECT_EQ(Shown(0), Item(1));
-    // checked again with the same task chosen, the tour goes on where it paused: a window whose interval
-    // passed meanwhile moves on at the next tick
+    // checked again with the task chosen, the task starts anew from its first channels
     ClickPlay();
     EXPECT_TRUE(m_page->GetForm()->btnMonitorPlay->isChecked());
+    // the server's echo of the written task starts it again: the window lets its paused channel go and
+    // opens the task's first one
+    ASSERT_TRUE(WaitFor([&] { return Shown(0) != Item(1); }));
+    EXPECT_NE(Shown(0), Item(2)) << "the paused tour went on where it stood";
+    ASSERT_TRUE(WaitForTour(0, Item(0)));
     ASSERT_TRUE(WaitForStepping(true));
     Advance(5000);
-    EXPECT_EQ(Shown(0), Item(2));
+    EXPECT_EQ(Shown(0), Item(1));
 
     // image stitching opened on the window (the tool bar's stitching button) holds the tour there until the
     // operator closes its widget
@@ -84,13 +88,13 @@ TEST_F(PagePreviewToursTest, AMonitorTaskRunsInItsLayoutStepsAndClosingAllBrings
     ASSERT_TRUE(stitching && stitching->isVisible());
     ASSERT_TRUE(WaitForStepping(false));
     Advance(10000);
-    EXPECT_EQ(Shown(0), Item(2));
+    EXPECT_EQ(Shown(0), Item(1));
     QTest::mouseClick(stitching->CloseButton(), Qt::LeftButton, Qt::NoModifier,
                       stitching->CloseButton()->rect().center());
     EXPECT_FALSE(stitching->isVisible());
     ASSERT_TRUE(WaitForStepping(true));
     Advance(5000);
-    EXPECT_EQ(Shown(0), Item(0));
+    EXPECT_EQ(Shown(0), Item(2));
 
     // closing all ends the tour everywhere: the record goes and the page's own view comes back
     m_page->OnCloseAllWnd(true);
@@ -100,6 +104,18 @@ TEST_F(PagePreviewToursTest, AMonitorTaskRunsInItsLayoutStepsAndClosingAllBrings
     EXPECT_EQ(Shown(1), 0u);
     EXPECT_FALSE(m_page->GetForm()->btnMonitorPlay->isChecked());
     EXPECT_TRUE(m_page->GetForm()->widgetPage->isVisible());
+}
+
+// A live page that goes (the program closes) ends its running tour and deletes the tour's record.
+TEST_F(PagePreviewToursTest, APageThatGoesTakesItsRunningToursRecordWithIt)
+{
+    const RefPtr<IVMSDataCruiseTask> task = StoreTask(QStringLiteral("Halls"), {{0, 0}, {1, 0}, {3, 1}});
+    ASSERT_TRUE(WaitFor([&] { return Choose(task->GetID(), VMS_OBJ_CRUISE_TASK); }));
+    ClickPlay();
+    ASSERT_TRUE(WaitForTour(0, Item(0)));
+    ASSERT_TRUE(TourRecord());
+    m_page.reset();
+    EXPECT_FALSE(TourRecord());
 }
 
 TEST_F(PagePreviewToursTest, TheBarsNextAndPreviousStepOnlyTheSelectedWindowOfATask)

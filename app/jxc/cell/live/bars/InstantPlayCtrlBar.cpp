@@ -30,8 +30,6 @@ InstantPlayCtrlBar::InstantPlayCtrlBar(PreviewActionCtrl* ctrl, QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::InstantPlayCtrlBar>()), m_ctrl(ctrl)
 {
     m_ui->setupUi(this);
-    m_ui->btnInstantPlay->setIcon(QIcon(QStringLiteral(":res/default/image/common/play.png")));
-    m_ui->btnInstantClose->setIcon(QIcon(QStringLiteral(":res/default/image/common/close.png")));
     connect(m_ui->m_progress, &InstantPlayBar::sigTimeSeeked, this, &InstantPlayCtrlBar::OnSeek);
     connect(m_ui->btnInstantPlay, &QPushButton::clicked, this, &InstantPlayCtrlBar::OnPlay);
     connect(m_ui->btnInstantClose, &QPushButton::clicked, this, &InstantPlayCtrlBar::OnClose);

@@ -29,6 +29,8 @@ std::optional<int> InstantTimeline::SecondAt(int x, int width) const
     for (const RecordTimePeriod& segment : m_segments) {
         const int left = static_cast<int>((segment.begin - m_begin) * scale);
         const int right = static_cast<int>((segment.end - m_begin) * scale);
+        // the time under the pointer on the shown range: x / scale alone is that only for a range that
+        // starts at 0 (a replay's does), and would seek before the range of a bar whose range starts later
         if (x >= left && x <= right)
             return m_begin + static_cast<int>(x / scale);
     }

@@ -32,7 +32,7 @@ int SmartLightThread::OnThreadRun()
         emit m_reports->sigSmartLight(m_grid, mode);
         return 0;
     }
-    // a light that cannot be switched gives no answer: the button keeps its mode
+    // a light whose mode cannot be read back gives no answer: the button keeps its mode
     if (CycleSmartLightMode(m_request, &mode) == 0 && mode != kNoSmartLight)
         emit m_reports->sigSmartLight(m_grid, mode);
     return 0;

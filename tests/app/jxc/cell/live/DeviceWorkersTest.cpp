@@ -73,8 +73,9 @@ TEST(DeviceWorkersTest, ListeningIsAnsweredEvenWhenTheDeviceDoesNotTellTheUsersR
     DevsimLauncher sim;
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     const QByteArray cgi = sim.CgiUrl().toUtf8();
-    // the simulator tells the rights of the user who asks only; another user's read fails
-    for (const QString& user : {sim.user(), QStringLiteral("ghost")}) {
+    // the simulator tells the rights of the user who asks only; another user's read fails, and so does a
+    // device record without a user name
+    for (const QString& user : {sim.user(), QStringLiteral("ghost"), QString()}) {
         DeviceWorkerReports reports;
         QObject receiver;
         std::vector<bool> answers;

@@ -25,7 +25,6 @@
 #include "Dovrel/IVMSDataPanelGrid.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/FreeSpaceProbe.h"
-#include "Plimsa/FolderMessageBox.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/JXCOptions.h"
@@ -200,19 +199,24 @@ TEST_F(LiveWindowPartsTest, TheRecordControlRefusesAFullDiskAMissingMicrophoneAn
     EXPECT_EQ(first->GetGridData()->GetRecordStatus(), 1);
     ASSERT_EQ(control.SwitchRecord(first, false), 0);
     EXPECT_EQ(first->GetGridData()->GetRecordStatus(), 0);
-    // the window's own "Record saved to" box may stand beside it
-    FolderMessageBox* saved = nullptr;
+    // the recording's folder, told without waiting for the operator (the window's own "Record saved to"
+    // box may stand beside it)
+    ZODUD::MessageBox* saved = nullptr;
     QStringList shown;
     ASSERT_TRUE(WaitFor([&] {
         shown.clear();
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<FolderMessageBox*>(widget); box && box->isVisible()) {
-                shown << box->GetText();
-                if (box->GetText().startsWith(QStringLiteral("Recording files saved in")))
+            if (auto* box = qobject_cast<ZODUD::MessageBox*>(widget); box && box->isVisible()) {
+                shown << box->text();
+                if (box->text().startsWith(QStringLiteral("Recording files saved in")))
                     saved = box;
             }
         return saved != nullptr;
     })) << shown.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(saved->isModal());
+    EXPECT_EQ(saved->windowTitle(), QStringLiteral("Notice"));
+    EXPECT_EQ(saved->text(), QStringLiteral("Recording files saved in ") +
+                                 QFileInfo(first->GetPreviewCtrl()->GetRecordPath()).absolutePath());
     saved->close();
 
     // no microphone: no talk is asked for
@@ -256,17 +260,42 @@ TEST_F(LiveWindowPartsTest, ASnapshotSeriesTakesItsPicturesOnceAndEndsItsClock)
     JXCConfiguration::GetJXCConfig()->GetVideoOption().snapshotCount = 2;
     JXCConfiguration::GetJXCConfig()->GetVideoOption().snapshotInterval = 1;
     PanelGridControl control;
+    // the live snapshots of the window's device
+    const QDir folder(DAVIrovude::GetPictureFolder() + QLatin1Char('/') +
+                      DAVIrovude::GetSnapshotPath(0, first->GetGridData()->GetDevID(), 0));
+    const int before = folder.entryList(QDir::Files).size();
     control.StartContinuousSnapshot(first);
     // a second ask during the series starts no second series
     control.StartContinuousSnapshot(first);
     EXPECT_TRUE(control.IsInSeries(first));
     ASSERT_TRUE(WaitFor([&] { return !control.IsInSeries(first); }, 10000));
-    const QDir folder(QFileInfo(first->GetPreviewCtrl()->GetSnapshotPath()).absolutePath());
-    EXPECT_EQ(folder.entryList(QDir::Files).size(), 2) << folder.path().toStdString();
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), before + 2) << folder.path().toStdString();
     // a window that goes leaves its series
     control.StartContinuousSnapshot(second);
     control.DropWindow(second);
     EXPECT_FALSE(control.IsInSeries(second));
+}
+
+// The series takes the interval and number of pictures when the video settings are saved, and only then.
+TEST_F(LiveWindowPartsTest, ASeriesFollowsTheVideoSettingsWhenTheyAreSaved)
+{
+    JXC::VideoOption& video = JXCConfiguration::GetJXCConfig()->GetVideoOption();
+    const JXC::VideoOption kept = video;
+    const std::shared_ptr<void> restore(
+        nullptr, [kept](void*) { JXCConfiguration::GetJXCConfig()->GetVideoOption() = kept; });
+    video.snapshotCount = 2;
+    video.snapshotInterval = 4;
+    PanelGridControl control;
+    video.snapshotCount = 5;
+    video.snapshotInterval = 7;
+    // another settings page saved: the series keeps what it had
+    ConfigChangedSignal().Commit(nullptr, 2);
+    EXPECT_EQ(control.GetSnapshotCount(), 2);
+    EXPECT_EQ(control.GetSnapshotInterval(), 4);
+    // the video settings saved
+    ConfigChangedSignal().Commit(nullptr, 3);
+    EXPECT_EQ(control.GetSnapshotCount(), 5);
+    EXPECT_EQ(control.GetSnapshotInterval(), 7);
 }
 
 TEST_F(LiveWindowPartsTest, WorkersAnswerOnceAndTheReaperTakesOnlyThoseThatEnded)

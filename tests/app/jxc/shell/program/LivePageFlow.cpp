@@ -12,6 +12,7 @@
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/PreviewState.h"
+#include "cell/live/PanelGridControl.h"
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/bars/ToolBarRules.h"
 #include "group/GroupDataModel.h"
@@ -30,7 +31,7 @@
 #include "Dovrel/IVMSList.h"
 #include "Plimsa/Applicatioin.h"
 #include "Plimsa/DAVIrovude.h"
-#include "Plimsa/FolderMessageBox.h"
+#include "Plimsa/MessageBox.h"
 #include "Plimsa/FreeSpaceProbe.h"
 #include "Plimsa/GroupTreeView.h"
 #include "Plimsa/VMSTreeModel.h"
@@ -106,7 +107,7 @@ private:
     void HoverFirst() { ::HoverCell(m_window, Cell(0)); }
     bool ButtonReady(int id) const { return ToolButtonReady(Cell(0), id); }
     void ClickTool(int id) { ClickCenter(ToolBar()->Button(id)); }
-    static FolderMessageBox* SavedBox() { return Visible<FolderMessageBox>(); }
+    static ZODUD::MessageBox* SavedBox() { return Visible<ZODUD::MessageBox>(); }
     QModelIndex GroupRow() const
     {
         const QModelIndex row = Tree()->IndexOfGroup(IVMSDataGRP::kDefaultGroupId);
@@ -203,8 +204,8 @@ QList<Step> LivePageFlow::FirstSteps()
         {QStringLiteral("snapshot-saved"), [] { return SavedBox() != nullptr; },
          [this] {
              m_log(QStringLiteral("pageflow full-disk snapshot file=[%1] box=[%2]")
-                       .arg(Cell(0)->GetPreviewCtrl()->GetSnapshotPath(), SavedBox()->GetText()));
-             ClickCenter(SavedBox()->GetButton(ZODUD::FrameLessDialog::CancelButton));
+                       .arg(Page()->GetToolBar()->GetControl()->GetSnapshotPath(), SavedBox()->text()));
+             ClickCenter(SavedBox()->button(QMessageBox::Ok));
          }},
         {QStringLiteral("record-full-disk"), [this] { return !SavedBox() && ButtonReady(TOOL_LOCAL_RECORD); },
          [this] {
@@ -232,8 +233,8 @@ QList<Step> LivePageFlow::FirstSteps()
         {QStringLiteral("record-saved"), [this] { return CellState(0)->recording == 0 && SavedBox(); },
          [this] {
              m_log(QStringLiteral("pageflow record file=[%1] box=[%2]")
-                       .arg(Cell(0)->GetPreviewCtrl()->GetRecordPath(), SavedBox()->GetText()));
-             ClickCenter(SavedBox()->GetButton(ZODUD::FrameLessDialog::CancelButton));
+                       .arg(Cell(0)->GetPreviewCtrl()->GetRecordPath(), SavedBox()->text()));
+             ClickCenter(SavedBox()->button(QMessageBox::Ok));
          }},
         // a recording stopped from the window's menu: one box, the page's
         {QStringLiteral("record-again"), [this] { return !SavedBox() && ButtonReady(TOOL_LOCAL_RECORD); },
@@ -254,15 +255,15 @@ QList<Step> LivePageFlow::FirstSteps()
          [this] {
              QStringList texts;
              for (QWidget* widget : QApplication::allWidgets()) {
-                 if (auto* box = qobject_cast<FolderMessageBox*>(widget); box && box->isVisible())
-                     texts << box->GetText().section(QLatin1Char(' '), 0, 2);
+                 if (auto* box = qobject_cast<ZODUD::MessageBox*>(widget); box && box->isVisible())
+                     texts << box->text().section(QLatin1Char(' '), 0, 2);
              }
              m_log(QStringLiteral("pageflow menu-record boxes=%1 [%2]")
                        .arg(texts.size())
                        .arg(texts.join(QLatin1Char('|'))));
              for (QWidget* widget : QApplication::allWidgets()) {
-                 if (auto* box = qobject_cast<FolderMessageBox*>(widget); box && box->isVisible())
-                     ClickCenter(box->GetButton(ZODUD::FrameLessDialog::CancelButton));
+                 if (auto* box = qobject_cast<ZODUD::MessageBox*>(widget); box && box->isVisible())
+                     ClickCenter(box->button(QMessageBox::Ok));
              }
          }},
         {QStringLiteral("talk"), [this] { return !SavedBox() && ButtonReady(TOOL_TALK_DEVICE); },

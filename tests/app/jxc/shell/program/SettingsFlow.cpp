@@ -11,6 +11,7 @@
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/PreviewState.h"
+#include "cell/live/PanelGridControl.h"
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/bars/ToolBarRules.h"
 #include "eventcenter/popup/AlarmPopup.h"
@@ -31,7 +32,7 @@
 
 #include "Dovrel/IVMSDataGRP.h"
 #include "Plimsa/DAVIrovude.h"
-#include "Plimsa/FolderMessageBox.h"
+#include "Plimsa/MessageBox.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/JXCOptions.h"
 #include "Plimsa/RenderView.h"
@@ -274,19 +275,18 @@ private:
                  Log(QStringLiteral("toolbar %1").arg(ToolBarButtons()));
                  ClickCenter(ToolBar()->Button(TOOL_SNAPSHOT));
              }},
-            {QStringLiteral("snapshot-saved"), [] { return Visible<FolderMessageBox>() != nullptr; },
+            {QStringLiteral("snapshot-saved"), [] { return Visible<ZODUD::MessageBox>() != nullptr; },
              [this, next] {
-                 const QString file = Cell()->GetPreviewCtrl()->GetSnapshotPath();
+                 const QString file = Preview()->GetToolBar()->GetControl()->GetSnapshotPath();
                  Log(QStringLiteral("snapshot file=[%1] exists=%2")
                          .arg(file)
                          .arg(QFile::exists(file) ? 1 : 0));
-                 // the box's other button would open the folder on the desktop
-                 ClickCenter(Visible<FolderMessageBox>()->GetButton(ZODUD::FrameLessDialog::CancelButton));
+                 ClickCenter(Visible<ZODUD::MessageBox>()->button(QMessageBox::Ok));
                  HoverCell();
              }},
             {QStringLiteral("record"),
              [this] {
-                 return !Visible<FolderMessageBox>() && ToolBarOnCell() &&
+                 return !Visible<ZODUD::MessageBox>() && ToolBarOnCell() &&
                         ToolBar()->Button(TOOL_LOCAL_RECORD)->isVisible();
              },
              [this] { ClickCenter(ToolBar()->Button(TOOL_LOCAL_RECORD)); }},
@@ -305,12 +305,12 @@ private:
             {QStringLiteral("record-saved"),
              [this] {
                  return Cell()->GetPreviewCtrl()->GetPreviewState()->recording == 0 &&
-                        Visible<FolderMessageBox>() != nullptr;
+                        Visible<ZODUD::MessageBox>() != nullptr;
              },
              [this, next] {
                  const QString file = Cell()->GetPreviewCtrl()->GetRecordPath();
                  Log(QStringLiteral("recorded file=[%1] bytes=%2").arg(file).arg(QFileInfo(file).size()));
-                 ClickCenter(Visible<FolderMessageBox>()->GetButton(ZODUD::FrameLessDialog::CancelButton));
+                 ClickCenter(Visible<ZODUD::MessageBox>()->button(QMessageBox::Ok));
                  QTimer::singleShot(kStepMs, this, next);
              }},
         });

@@ -16,6 +16,7 @@
 #include "cell/live/bars/InstantPlaybackBar.h"
 #include "cell/live/bars/InstantPlayCtrlBar.h"
 #include "cell/live/bars/PreviewStatusBar.h"
+#include "cell/live/PanelGridControl.h"
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/bars/RecordDisplay.h"
 #include "cell/live/bars/ToolBarRules.h"
@@ -35,7 +36,7 @@
 #include "Plimsa/TreeComboBox.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/DesktopOpener.h"
-#include "Plimsa/FolderMessageBox.h"
+#include "Plimsa/MessageBox.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VMSTreeModel.h"
 
@@ -151,7 +152,7 @@ private:
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
                           menu->actionGeometry(MenuEntry(text)).center());
     }
-    static FolderMessageBox* SavedBox() { return Visible<FolderMessageBox>(); }
+    static ZODUD::MessageBox* SavedBox() { return Visible<ZODUD::MessageBox>(); }
     QAction* MenuEntry(const QString& text) const
     {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -240,8 +241,8 @@ QList<Step> WindowActionsFlow::Steps()
         {QStringLiteral("snapshot-saved"), [] { return SavedBox() != nullptr; },
          [this] {
              m_log(QStringLiteral("winflow snapshot file=[%1] box=[%2]")
-                       .arg(Cell()->GetPreviewCtrl()->GetSnapshotPath(), SavedBox()->GetText()));
-             ClickCenter(SavedBox()->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+                       .arg(Page()->GetToolBar()->GetControl()->GetSnapshotPath(), SavedBox()->text()));
+             ClickCenter(SavedBox()->button(QMessageBox::Ok));
          }},
         {QStringLiteral("record"), [this] { return !SavedBox() && ButtonReady(TOOL_LOCAL_RECORD); },
          [this] {
@@ -268,8 +269,8 @@ QList<Step> WindowActionsFlow::Steps()
              m_log(QStringLiteral("winflow recorded file=[%1] ms=[%2] box=[%3]")
                        .arg(Cell()->GetPreviewCtrl()->GetRecordPath())
                        .arg(m_recording.elapsed())
-                       .arg(SavedBox()->GetText()));
-             ClickCenter(SavedBox()->GetButton(ZODUD::FrameLessDialog::CancelButton));
+                       .arg(SavedBox()->text()));
+             ClickCenter(SavedBox()->button(QMessageBox::Ok));
          }},
         {QStringLiteral("alarm-out"), [this] { return !SavedBox() && ButtonReady(TOOL_ALARM_OUT); },
          [this] {

@@ -13,6 +13,7 @@
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/PreviewState.h"
+#include "cell/live/PanelGridControl.h"
 #include "cell/live/bars/SubWinToolbar.h"
 #include "cell/live/bars/ToolBarRules.h"
 #include "device/maintenance/RemoteConfigurationDialog.h"
@@ -29,7 +30,7 @@
 #include "Plimsa/Applicatioin.h"
 #include "Plimsa/CLoginDlg.h"
 #include "Plimsa/DAVIrovude.h"
-#include "Plimsa/FolderMessageBox.h"
+#include "Plimsa/MessageBox.h"
 #include "Plimsa/GroupTreeView.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/RenderView.h"
@@ -173,7 +174,7 @@ private:
     }
     static QAction* MenuEntry(const QString& text) { return WidgetClicks::PopupEntry(text); }
     static void ClickMenuEntry(const QString& text) { WidgetClicks::ClickPopupEntry(text); }
-    static FolderMessageBox* SavedBox() { return Visible<FolderMessageBox>(); }
+    static ZODUD::MessageBox* SavedBox() { return Visible<ZODUD::MessageBox>(); }
     static RemoteConfigurationDialog* ConfigDialog() { return Visible<RemoteConfigurationDialog>(); }
     bool MenuClosed() const { return QApplication::activePopupWidget() == nullptr; }
     // Time for a refused action to have done anything it would have done.
@@ -258,8 +259,8 @@ QList<FlowSteps::Step> WindowRightsFlow::AdministratorSteps()
                  QStringLiteral("snapshot-saved"), [] { return SavedBox() != nullptr; },
                  [this] {
                      Log(QStringLiteral("admin snapshot box=1 file=%1")
-                             .arg(QFile::exists(Cell()->GetPreviewCtrl()->GetSnapshotPath()) ? 1 : 0));
-                     ClickCenter(SavedBox()->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+                             .arg(QFile::exists(Page()->GetRecordControl()->GetSnapshotPath()) ? 1 : 0));
+                     ClickCenter(SavedBox()->button(QMessageBox::Ok));
                  }} // the operator, who may watch the first two channels and nothing else
           << FlowSteps::Step{QStringLiteral("accounts-button"), [] { return SavedBox() == nullptr; },
                              [this] { ClickCenter(PanelButton("pageUsermanageButton")); }}
@@ -341,7 +342,7 @@ QList<FlowSteps::Step> WindowRightsFlow::OperatorSteps()
                              [this] {
                                  Log(QStringLiteral("operator snapshot box=1 notices=[%1]")
                                          .arg(m_notices.join(QLatin1Char('|'))));
-                                 ClickCenter(SavedBox()->GetButton(ZODUD::FrameLessDialog::ConfirmButton));
+                                 ClickCenter(SavedBox()->button(QMessageBox::Ok));
                              }}
           << FlowSteps::Step{QStringLiteral("closed-box"), [] { return SavedBox() == nullptr; },
                              [this] {
