@@ -5,7 +5,7 @@
 #include "cell/media/SmartTalkWrappers.h"
 #include "cell/notice/OperationNotices.h"
 #include "cell/video/CellResult.h"
-#include "cell/video/ChannelRef.h"
+#include "cell/live/PreviewParam.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
@@ -15,14 +15,6 @@
 
 namespace {
 constexpr int kMainStream = 1;
-
-QString ChannelKey(const ChannelRef* channel)
-{
-    return QStringLiteral("%1/%2/%3")
-        .arg(channel->deviceId)
-        .arg(channel->channelId)
-        .arg(channel->channelIndex);
-}
 } // namespace
 
 SmartActionCtrl::SmartActionCtrl(QObject* parent) : QObject(parent) {}
@@ -38,7 +30,7 @@ void SmartActionCtrl::SetCallback(IJXCallback* callback)
     m_callback = RefPtr<IJXCallback>::Share(callback);
 }
 
-int SmartActionCtrl::GetStreamUrl(const ChannelRef* ref, QString* url)
+int SmartActionCtrl::GetStreamUrl(const PreviewParam* ref, QString* url)
 {
     JXCHandle server = DevicesStatusServices::Server();
     if (!ref || !url || !server)
@@ -65,7 +57,7 @@ int SmartActionCtrl::GetStreamUrl(const ChannelRef* ref, QString* url)
     return CELL_OK;
 }
 
-int SmartActionCtrl::SmartAddress(const ChannelRef* channel, QString* key, SmartStreamRequest* request)
+int SmartActionCtrl::SmartAddress(const PreviewParam* channel, QString* key, SmartStreamRequest* request)
 {
     QString live;
     const int rc = GetStreamUrl(channel, &live);
@@ -77,14 +69,13 @@ int SmartActionCtrl::SmartAddress(const ChannelRef* channel, QString* key, Smart
     return CELL_OK;
 }
 
-int SmartActionCtrl::AttachSmart(const ChannelRef* channel)
+int SmartActionCtrl::AttachSmart(const PreviewParam* channel)
 {
     SmartStreamRequest request;
     QString key;
     const int rc = SmartAddress(channel, &key, &request);
     if (rc != CELL_OK)
         return rc;
-    m_channelKeys.insert(ChannelKey(channel), key);
     const auto found = m_streams.find(key);
     if (found != m_streams.end()) {
         ++found->count;
@@ -103,18 +94,15 @@ int SmartActionCtrl::AttachSmart(const ChannelRef* channel)
     return CELL_OK;
 }
 
-int SmartActionCtrl::DetachSmart(const ChannelRef* channel)
+int SmartActionCtrl::DetachSmart(const PreviewParam* channel)
 {
     SmartStreamRequest request;
     QString key;
     if (!channel)
         return CELL_ERR_ARGUMENT;
     const int rc = SmartAddress(channel, &key, &request);
-    if (rc != CELL_OK) {
-        key = m_channelKeys.value(ChannelKey(channel));
-        if (key.isEmpty())
-            return rc;
-    }
+    if (rc != CELL_OK)
+        return rc;
     const auto found = m_streams.find(key);
     if (found == m_streams.end())
         return CELL_OK;
@@ -135,5 +123,4 @@ void SmartActionCtrl::DetachAll()
     for (SmartStreamEntry& entry : m_streams)
         StopSmartStream(&entry.stream);
     m_streams.clear();
-    m_channelKeys.clear();
 }
