@@ -34,13 +34,7 @@ InstantPlayCtrlBar::InstantPlayCtrlBar(PreviewActionCtrl* ctrl, QWidget* parent)
 {
     Ui::InstantPlayCtrlBar form;
     form.setupUi(this);
-    m_progress = form.m_progress;
-    m_play = form.m_btnPlay;
-    m_close = form.m_btnClose;
-    connect(m_progress, &InstantPlayBar::sigTimeSeeked, this, &InstantPlayCtrlBar::OnTimeSeeked);
-    connect(m_play, &QAbstractButton::clicked, this, &InstantPlayCtrlBar::OnPlayClicked);
-    connect(m_close, &QAbstractButton::clicked, this, &InstantPlayCtrlBar::OnClose);
-    FinishForm(QStringLiteral("QToolButton{background: transparent;}"));
+    BuildForm(form.m_progress, form.m_btnPlay, form.m_btnClose, false);
 }
 
 InstantPlayCtrlBar::InstantPlayCtrlBar(PreviewActionCtrl* ctrl, QWidget* parent, PageForm)
@@ -48,22 +42,31 @@ InstantPlayCtrlBar::InstantPlayCtrlBar(PreviewActionCtrl* ctrl, QWidget* parent,
 {
     Ui::InstantPlaybackControlBar form;
     form.setupUi(this);
-    m_progress = form.m_progress;
-    m_play = form.btnInstantPlay;
-    m_close = form.btnInstantClose;
-    connect(form.m_progress, &InstantPlaybackBar::onseeked, this, &InstantPlayCtrlBar::OnSeek);
-    connect(m_play, &QAbstractButton::clicked, this, &InstantPlayCtrlBar::OnPlay);
-    connect(m_close, &QAbstractButton::clicked, this, &InstantPlayCtrlBar::OnClose);
-    FinishForm(QStringLiteral("QPushButton{ background: transparent; }"));
+    BuildForm(form.m_progress, form.btnInstantPlay, form.btnInstantClose, true);
 }
 
-void InstantPlayCtrlBar::FinishForm(const QString& styleSheet)
+void InstantPlayCtrlBar::BuildForm(InstantPlayBar* progress, QAbstractButton* play, QAbstractButton* close,
+                                   bool pageForm)
 {
-    m_play->setIcon(QIcon(QStringLiteral(":res/default/image/common/play.png")));
-    m_close->setIcon(QIcon(QStringLiteral(":res/default/image/common/close.png")));
+    m_progress = progress;
+    m_play = play;
+    m_close = close;
+    // each form answers by its own names; the logic beneath is one
+    if (pageForm) {
+        connect(static_cast<InstantPlaybackBar*>(progress), &InstantPlaybackBar::onseeked, this,
+                &InstantPlayCtrlBar::OnSeek);
+        connect(play, &QAbstractButton::clicked, this, &InstantPlayCtrlBar::OnPlay);
+    } else {
+        connect(progress, &InstantPlayBar::sigTimeSeeked, this, &InstantPlayCtrlBar::OnTimeSeeked);
+        connect(play, &QAbstractButton::clicked, this, &InstantPlayCtrlBar::OnPlayClicked);
+    }
+    connect(close, &QAbstractButton::clicked, this, &InstantPlayCtrlBar::OnClose);
+    play->setIcon(QIcon(QStringLiteral(":res/default/image/common/play.png")));
+    close->setIcon(QIcon(QStringLiteral(":res/default/image/common/close.png")));
     setFixedHeight(kHeight);
     setWindowFlags(Qt::FramelessWindowHint);
-    setStyleSheet(styleSheet);
+    setStyleSheet(pageForm ? QStringLiteral("QPushButton{ background: transparent; }")
+                           : QStringLiteral("QToolButton{background: transparent;}"));
 }
 
 InstantPlayCtrlBar::~InstantPlayCtrlBar()

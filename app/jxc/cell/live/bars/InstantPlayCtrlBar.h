@@ -76,8 +76,9 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    // The buttons' pictures, the strip's height, frame and style sheet.
-    void FinishForm(const QString& styleSheet);
+    // Takes the form's widgets and connects them; the buttons' pictures, the strip's height, frame and
+    // style sheet.
+    void BuildForm(InstantPlayBar* progress, QAbstractButton* play, QAbstractButton* close, bool pageForm);
 
     QPointer<PreviewActionCtrl> m_ctrl; // the window's: it may go before the strip
     InstantPlayBar* m_progress = nullptr;
