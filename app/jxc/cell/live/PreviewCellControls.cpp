@@ -303,7 +303,8 @@ void PreviewCell::OnActionCtrl(int act)
             ShowStatusBar(true, false);
         else
             ShowStatusBar(false, false);
-        if (!recording)
+        // a page that records its windows tells their saved files itself
+        if (!recording && !(HasRequestCallback() && SendRequest(PREVIEW_REQ_RECORD_OWNED).toBool()))
             NotifyRecordResult(CELL_OK, m_ctrl->GetRecordPath());
         break;
     }

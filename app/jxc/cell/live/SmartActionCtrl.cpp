@@ -15,6 +15,14 @@
 
 namespace {
 constexpr int kMainStream = 1;
+
+QString ChannelKey(const PreviewParam* channel)
+{
+    return QStringLiteral("%1/%2/%3")
+        .arg(channel->deviceId)
+        .arg(channel->channelId)
+        .arg(channel->channelIndex);
+}
 } // namespace
 
 SmartActionCtrl::SmartActionCtrl(QObject* parent) : QObject(parent) {}
@@ -76,6 +84,7 @@ int SmartActionCtrl::AttachSmart(const PreviewParam* channel)
     const int rc = SmartAddress(channel, &key, &request);
     if (rc != CELL_OK)
         return rc;
+    m_channelKeys.insert(ChannelKey(channel), key);
     const auto found = m_streams.find(key);
     if (found != m_streams.end()) {
         ++found->count;
@@ -101,8 +110,12 @@ int SmartActionCtrl::DetachSmart(const PreviewParam* channel)
     if (!channel)
         return CELL_ERR_ARGUMENT;
     const int rc = SmartAddress(channel, &key, &request);
-    if (rc != CELL_OK)
-        return rc;
+    if (rc != CELL_OK) {
+        // the device record went: the stream is found by the address it was opened under
+        key = m_channelKeys.value(ChannelKey(channel));
+        if (key.isEmpty())
+            return rc;
+    }
     const auto found = m_streams.find(key);
     if (found == m_streams.end())
         return CELL_OK;
@@ -123,4 +136,5 @@ void SmartActionCtrl::DetachAll()
     for (SmartStreamEntry& entry : m_streams)
         StopSmartStream(&entry.stream);
     m_streams.clear();
+    m_channelKeys.clear();
 }

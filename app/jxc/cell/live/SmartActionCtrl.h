@@ -32,8 +32,8 @@ public:
     // Opens the channel's stream or counts one more user of it. 0, the live address's failure, -4 when
     // the live address is no device address, -12 when no stream can be made.
     int AttachSmart(const PreviewParam* channel);
-    // Counts one user less; the last one closes the stream. 0 also for a channel without a stream; the
-    // live address's failure when it can no longer be built (the stream then stays until DetachAll).
+    // Counts one user less; the last one closes the stream. 0 also for a channel without a stream. A
+    // channel whose device record went is found under the address it was opened under.
     int DetachSmart(const PreviewParam* channel);
     // Users of the stream at that smart address, 0 when none is open.
     int UseCount(const QString& smartAddress) const;
@@ -51,4 +51,6 @@ private:
 
     RefPtr<IJXCallback> m_callback;
     QMap<QString, SmartStreamEntry> m_streams;
+    // The smart address each channel (device id, channel id, index) was opened under.
+    QMap<QString, QString> m_channelKeys;
 };
