@@ -154,10 +154,8 @@ void PagePlaybackNew::InitCellPanels()
     m_recordGrid->SelectCell(0);
     connect(m_recordGrid, &CellPanel::sigFullScreen, this, [this] { ToggleFullScreen(false); });
     // Escape on a full-screen grid brings it back by itself
-    connect(m_recordGrid, &CellPanel::sigPanelFullScreenChanged, this, [this](bool full) {
-        if (!full)
-            ZODUD::PageBase::ExitFullScreen();
-    });
+    connect(m_recordGrid, &ZODUD::VideoPanel::SignalPanelExitFullScreen, this,
+            [this] { ZODUD::PageBase::ExitFullScreen(); });
     connect(m_recordGrid, &PlaybackCellPanel::sigCellWorking, this,
             [this](int index) { OnCellChanged(index, true); });
     connect(m_recordGrid, &PlaybackCellPanel::sigCellClicked, this,
@@ -191,10 +189,8 @@ void PagePlaybackNew::InitCellPanels()
             [this](int, const QString& uri) { m_ui->treeViewPicture->SelectFile(uri); });
     connect(m_ui->treeViewPicture, &RecordFileTreeView::sigPlayFileDesc2, this,
             &PagePlaybackNew::OnPictureFileActivated);
-    connect(m_pictureGrid, &CellPanel::sigPanelFullScreenChanged, this, [this](bool full) {
-        if (!full)
-            ZODUD::PageBase::ExitFullScreen();
-    });
+    connect(m_pictureGrid, &ZODUD::VideoPanel::SignalPanelExitFullScreen, this,
+            [this] { ZODUD::PageBase::ExitFullScreen(); });
 }
 
 void PagePlaybackNew::InitSettingsHelper()

@@ -161,8 +161,8 @@ void PreviewCell::ShowToolBar(bool show)
     if (toolBar->parentWidget() != this)
         return;
     toolBar->lower();
-    // stays here, hidden: the next window the mouse enters is most often this one again
-    toolBar->Park();
+    toolBar->hide();
+    toolBar->Detach();
     PlaceStatusBar();
 }
 
@@ -189,19 +189,20 @@ void PreviewCell::ShowInstantPlayBar(bool show)
     if (show) {
         const SubWinToolbar* toolBar = m_toolBar;
         const int h = bar->height();
-        // above a tool bar that lies along the bottom
-        const bool barBelow = toolBar && toolBar->IsAttached() && toolBar->parentWidget() == this &&
-                              toolBar->geometry().bottom() >= height() - kBarHeight;
-        const int y = barBelow ? height() - h - kToolBarOffset : height() - h - kBarInset;
+        // above the tool bar while it lies on a window
+        const bool toolBarOnWindow = toolBar && toolBar->IsAttached();
+        const int y = toolBarOnWindow ? height() - h - kToolBarOffset : height() - h - kBarInset;
         bar->setFixedWidth(width() - 2 * kBarInset);
         bar->move(kBarInset, y);
         bar->raise();
         bar->show();
         return;
     }
-    // kept for the next replay of the window
     bar->lower();
     bar->hide();
+    // the page's strip is made once per window and handed its next replay's files and player
+    if (!qobject_cast<InstantPlaybackControlBar*>(bar))
+        SetInstantBar(nullptr);
 }
 
 void PreviewCell::ShowStitchingBar(bool show)
@@ -302,7 +303,9 @@ void PreviewCell::OnActionCtrl(int act)
             ShowStatusBar(true, false);
         else
             ShowStatusBar(false, false);
-        // the stop itself tells the saved file (the tool bar, the menu or the record task)
+        // a page that records its windows tells their saved files itself
+        if (!recording && !(HasRequestCallback() && SendRequest(PREVIEW_REQ_RECORD_OWNED).toBool()))
+            NotifyRecordResult(CELL_OK, m_ctrl->GetRecordPath());
         break;
     }
     case PREVIEW_ACT_STITCHING: {
@@ -333,9 +336,6 @@ void PreviewCell::OnActionCtrl(int act)
     case PREVIEW_ACT_REMOTE_CONFIG:
         SendRequest(PREVIEW_REQ_REMOTE_CONFIG, m_param.deviceId);
         break;
-    case PREVIEW_ACT_COAXIAL:
-        SendRequest(PREVIEW_REQ_COAXIAL, GetIndex());
-        break;
     case PREVIEW_ACT_PLAYBACK:
         SendRequest(PREVIEW_REQ_PLAYBACK);
         break;
@@ -364,14 +364,14 @@ int PreviewCell::SetLocalRecord(bool on)
                 if (on)
                     NotifyActionFailure(result.toInt());
                 else
-                    NotifyRecordResult(result.toInt(), ctrl->GetRecordFiles());
+                    NotifyRecordResult(result.toInt(), ctrl->GetRecordPath());
                 // a start or stop that failed leaves the clicked button as the state is
                 RefreshToolBar(PREVIEW_ACT_LOCAL_RECORD);
             });
-    if (submitted)
-        return CELL_OK;
-    RefreshToolBar(PREVIEW_ACT_LOCAL_RECORD);
-    return CELL_ERR_BUSY;
+    // a refused click leaves the button as the state is; the answer is 0 either way
+    if (!submitted)
+        RefreshToolBar(PREVIEW_ACT_LOCAL_RECORD);
+    return CELL_OK;
 }
 
 void PreviewCell::ResumeAfterReconnect()
@@ -442,7 +442,7 @@ int PreviewCell::InstantPlay(int length)
         QString::fromLatin1(kInstantTask),
         [ctrl, length, generation] { return QVariant(ctrl->InstantPlayback(length, generation)); },
         [this, length, name](const QVariant& result) {
-            if (length > 0 && result.toInt() != CELL_OK)
+            if (result.toInt() != CELL_OK)
                 NotifyInstantPlaybackFailed(true, name);
             emit sigInstantPlayResult(length, result.toInt());
         });
@@ -453,10 +453,8 @@ void PreviewCell::OnInstantPlayStart(int type, CJXTime beginTime, RecordTimePeri
 {
     if (!TestState(CELL_STATE_WORKING) || type <= 0)
         return;
-    if (!InstantBar()) {
+    if (!InstantBar())
         SetInstantBar(new InstantPlayCtrlBar(m_ctrl, this));
-        InstantBar()->UseCellForm();
-    }
     InstantBar()->StopPlayer();
     InstantBar()->SetRecords(beginTime, periods);
     InstantBar()->Start();
@@ -477,8 +475,9 @@ void PreviewCell::OnInstantPlayStop()
 
 void PreviewCell::RefreshToolBar(int notification)
 {
+    // the bar hears every window's news while it lies on one; it shows the window it lies on
     SubWinToolbar* toolBar = m_toolBar;
-    if (!toolBar || toolBar->parentWidget() != this || !toolBar->IsAttached())
+    if (!toolBar || !toolBar->IsAttached())
         return;
     toolBar->OnActionCtrl(notification);
 }

@@ -1,6 +1,5 @@
 #include "cell/live/PreviewMenuCtrl.h"
 
-#include "cell/live/CoaxialRules.h"
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewParam.h"
 #include "cell/live/WindowRights.h"
@@ -50,12 +49,6 @@ PreviewMenuCtrl::PreviewMenuCtrl(QObject* parent) : VideoMenuCtrl(parent)
     connect(m_actStopInstant, &QAction::triggered, this, [this] { OnInstantPlayback(0); });
     // shown for channels with an alarm output; the tool bar's button switches it
     m_actAlarmOut = new QAction(tr("K7040_AlarmOutput"), this);
-    // the analog cameras of a recorder, steered over their cable by the page's coaxial panel
-    m_actCoaxial = new QAction(tr("K0871_CoaxialCtrl"), this);
-    connect(m_actCoaxial, &QAction::triggered, this, [this] {
-        if (m_ctrl)
-            emit m_ctrl->sigActionCtrl(PREVIEW_ACT_COAXIAL);
-    });
 
     m_actRemoteConfig = new QAction(tr("K0033_RemoteConfig"), this);
     m_actRemoteConfig->setVisible(false);
@@ -197,11 +190,7 @@ void PreviewMenuCtrl::FillMenu(bool showsVideo)
     menu->addAction(m_actLocalRecord);
     menu->addAction(m_actAlarmOut);
     m_actAlarmOut->setVisible(caps->Has(LIVE_CAP_ALARM_OUT));
-    menu->addAction(m_actCoaxial);
     const RefPtr<IVMSDataDEV> device = m_ctrl->GetDevice();
-    const CoaxialRules::MenuEntry coaxial = CoaxialRules::CoaxialMenuEntry(device.get(), ChannelIndex());
-    m_actCoaxial->setVisible(coaxial.visible);
-    m_actCoaxial->setEnabled(coaxial.enabled);
     // a stream of an RTSP camera is the one its address names; it has no device to configure
     const bool rtsp = device && device->GetProtocal() == QLatin1String("rtsp");
     m_menuStream->setEnabled(!rtsp);
@@ -209,12 +198,6 @@ void PreviewMenuCtrl::FillMenu(bool showsVideo)
     menu->addAction(m_actRemoteConfig);
     m_actRemoteConfig->setEnabled(!rtsp);
     UpdateActions();
-}
-
-int PreviewMenuCtrl::ChannelIndex() const
-{
-    const ChannelRef* channel = m_ctrl ? m_ctrl->GetChannelRef() : nullptr;
-    return channel ? static_cast<int>(channel->channelIndex) : 0;
 }
 
 void PreviewMenuCtrl::UpdateActions()
@@ -286,7 +269,7 @@ void PreviewMenuCtrl::OnLocalRecord()
     if (!was)
         NotifyActionFailure(rc);
     else
-        NotifyRecordResult(rc, m_ctrl->GetRecordFiles());
+        NotifyRecordResult(rc, m_ctrl->GetRecordPath());
 }
 
 void PreviewMenuCtrl::OnInstantPlayback(int length)
@@ -321,8 +304,6 @@ int PreviewMenuCtrl::RightsActionOf(const QAction* action) const
         kind = WindowAction::Snapshot;
     else if (action == ContinuousSnapshotAction())
         kind = WindowAction::ContinuousSnapshot;
-    else if (action == m_actCoaxial)
-        kind = WindowAction::Coaxial;
     else if (action == DigitalZoomAction())
         kind = WindowAction::DigitalZoom;
     else if (action == CloseWindowAction())

@@ -39,7 +39,6 @@ public:
     QAction* InstantAction(int length) const;
     QAction* StopInstantAction() const { return m_actStopInstant; }
     QAction* AlarmOutAction() const { return m_actAlarmOut; }
-    QAction* CoaxialAction() const { return m_actCoaxial; }
     // Hidden unless the panel offers it.
     QAction* RemoteConfigAction() const { return m_actRemoteConfig; }
     // In no menu of the cells.
@@ -58,8 +57,6 @@ private:
     int RightsActionOf(const QAction* action) const;
     void WatchMenus();
     void FillMenu(bool showsVideo);
-    // The channel index (from 1) of the cell the menu is for; 0 without one.
-    int ChannelIndex() const;
     void OnStream(int choice);
     void OnLocalRecord();
     void OnInstantPlayback(int length);
@@ -78,7 +75,6 @@ private:
     QAction* m_actStopInstant;
     QActionGroup* m_instantGroup = nullptr;
     QAction* m_actAlarmOut;
-    QAction* m_actCoaxial;
     QAction* m_actRemoteConfig;
     QAction* m_actPlayLocalRecord;
     QAction* m_actPlayback;

@@ -58,5 +58,4 @@ enum PreviewActionCode : int {
     PREVIEW_ACT_PLAYBACK = 14,
     PREVIEW_ACT_FILE_PLAYBACK = 16,
     PREVIEW_ACT_CAPABILITIES = 20,
-    PREVIEW_ACT_COAXIAL = 21, // the menu asks for the coaxial panel of the cell's channel
 };

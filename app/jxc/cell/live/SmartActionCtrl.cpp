@@ -5,7 +5,7 @@
 #include "cell/media/SmartTalkWrappers.h"
 #include "cell/notice/OperationNotices.h"
 #include "cell/video/CellResult.h"
-#include "cell/video/ChannelRef.h"
+#include "cell/live/PreviewParam.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
@@ -16,7 +16,7 @@
 namespace {
 constexpr int kMainStream = 1;
 
-QString ChannelKey(const ChannelRef* channel)
+QString ChannelKey(const PreviewParam* channel)
 {
     return QStringLiteral("%1/%2/%3")
         .arg(channel->deviceId)
@@ -38,7 +38,7 @@ void SmartActionCtrl::SetCallback(IJXCallback* callback)
     m_callback = RefPtr<IJXCallback>::Share(callback);
 }
 
-int SmartActionCtrl::GetStreamUrl(const ChannelRef* ref, QString* url)
+int SmartActionCtrl::GetStreamUrl(const PreviewParam* ref, QString* url)
 {
     JXCHandle server = DevicesStatusServices::Server();
     if (!ref || !url || !server)
@@ -65,7 +65,7 @@ int SmartActionCtrl::GetStreamUrl(const ChannelRef* ref, QString* url)
     return CELL_OK;
 }
 
-int SmartActionCtrl::SmartAddress(const ChannelRef* channel, QString* key, SmartStreamRequest* request)
+int SmartActionCtrl::SmartAddress(const PreviewParam* channel, QString* key, SmartStreamRequest* request)
 {
     QString live;
     const int rc = GetStreamUrl(channel, &live);
@@ -77,7 +77,7 @@ int SmartActionCtrl::SmartAddress(const ChannelRef* channel, QString* key, Smart
     return CELL_OK;
 }
 
-int SmartActionCtrl::AttachSmart(const ChannelRef* channel)
+int SmartActionCtrl::AttachSmart(const PreviewParam* channel)
 {
     SmartStreamRequest request;
     QString key;
@@ -103,7 +103,7 @@ int SmartActionCtrl::AttachSmart(const ChannelRef* channel)
     return CELL_OK;
 }
 
-int SmartActionCtrl::DetachSmart(const ChannelRef* channel)
+int SmartActionCtrl::DetachSmart(const PreviewParam* channel)
 {
     SmartStreamRequest request;
     QString key;
@@ -111,6 +111,7 @@ int SmartActionCtrl::DetachSmart(const ChannelRef* channel)
         return CELL_ERR_ARGUMENT;
     const int rc = SmartAddress(channel, &key, &request);
     if (rc != CELL_OK) {
+        // the device record went: the stream is found by the address it was opened under
         key = m_channelKeys.value(ChannelKey(channel));
         if (key.isEmpty())
             return rc;

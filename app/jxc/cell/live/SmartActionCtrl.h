@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QString>
 
-struct ChannelRef;
+struct PreviewParam;
 struct SmartStreamRequest;
 class IJXCallback;
 
@@ -28,12 +28,13 @@ public:
     void SetCallback(IJXCallback* callback);
     // The channel's live address: 0, -4 without device or channel record (or an address that cannot be
     // built), -9 for an empty one.
-    int GetStreamUrl(const ChannelRef* channel, QString* url);
+    int GetStreamUrl(const PreviewParam* channel, QString* url);
     // Opens the channel's stream or counts one more user of it. 0, the live address's failure, -4 when
     // the live address is no device address, -12 when no stream can be made.
-    int AttachSmart(const ChannelRef* channel);
-    // Counts one user less; the last one closes the stream. 0 also for a channel without a stream.
-    int DetachSmart(const ChannelRef* channel);
+    int AttachSmart(const PreviewParam* channel);
+    // Counts one user less; the last one closes the stream. 0 also for a channel without a stream. A
+    // channel whose device record went is found under the address it was opened under.
+    int DetachSmart(const PreviewParam* channel);
     // Users of the stream at that smart address, 0 when none is open.
     int UseCount(const QString& smartAddress) const;
     // Stops every stream at once (an embedding page that goes first); the callback is called no more.
@@ -46,11 +47,10 @@ private:
         int count = 0;
     };
     // The smart address of the channel (empty when its live address is no device address).
-    int SmartAddress(const ChannelRef* channel, QString* key, SmartStreamRequest* request);
+    int SmartAddress(const PreviewParam* channel, QString* key, SmartStreamRequest* request);
 
     RefPtr<IJXCallback> m_callback;
     QMap<QString, SmartStreamEntry> m_streams;
-    // The smart address each channel (device id, channel id, index) was opened under: a channel whose
-    // device record went meanwhile still finds its stream.
+    // The smart address each channel (device id, channel id, index) was opened under.
     QMap<QString, QString> m_channelKeys;
 };

@@ -112,14 +112,14 @@ int SetImageStitching(const QByteArray& cgiUrl, int channel, int distance)
 int SetAlarmOutput(const QByteArray& cgiUrl, int output, int value, int state)
 {
     return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) {
-        // a value of -1 with a given state is read from the output as well: the device would store -1
+        // a toggle takes the output's value as it stands; a value of -1 with a given state is read as well:
+        // the device would store -1
         if (state == -1 || value == -1) {
             JXCGIAlarmStatus status;
             const int rc = JXCGIGetAlarmStatus(handle, output, &status);
             if (rc != 0)
                 return rc;
-            if (value == -1)
-                value = status.value;
+            value = status.value;
             if (state == -1)
                 state = StateIsOn(status) ? 0 : 1;
         }

@@ -166,7 +166,9 @@ QByteArray SmartStreamUrl(const QString& host, int port, int channel)
 
 QString CloudUrlSuffix(const QString& user, const QString& password)
 {
-    return VMSUrlText::AuthenSegment(user, password, true);
+    const QString segment = VMSUrlText::AuthenSegment(user, password, true);
+    // "/authen=user&password": the separator stands also before an empty password
+    return password.isEmpty() ? segment + QLatin1Char('&') : segment;
 }
 
 std::array<uint64_t, 4> RecordChannelMasks(int channel)

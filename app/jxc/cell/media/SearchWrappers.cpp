@@ -73,7 +73,8 @@ int DeviceRecordDays(const RecordDaysRequest& request, uint32_t* mask)
 
 int ServerRecordDays(const RecordDaysRequest& request, uint32_t* mask)
 {
-    // the search's stream types: 0 main, 1 sub; "both" asks the main stream
+    // the search's stream types: 0 main, 1 sub; "both" asks the main stream (stream - 1 would ask for no
+    // stream the server knows, and the month would show no days)
     const int stream = request.stream == 2 ? 1 : 0;
     IJXFSSearchParam param(1);
     param.SetMediaType(RECORD_MEDIA_RECORDS);

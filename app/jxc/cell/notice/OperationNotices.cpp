@@ -99,16 +99,16 @@ void NotifyActionFailure(int code)
         ShowFailure(Tr("K2356_Fail"), OperationErrorText(code));
 }
 
-FolderMessageBox* NotifyRecordResult(int code, const QStringList& files)
+FolderMessageBox* NotifyRecordResult(int code, const QString& filePath)
 {
     if (code != CELL_OK) {
         NotifyActionFailure(code);
         return nullptr;
     }
-    if (files.isEmpty() || files.first().isEmpty())
+    if (filePath.isEmpty())
         return nullptr;
-    return FolderMessageBox::Show(QStringLiteral("%1 %2").arg(Tr("K2051_RecPath"), SavedFilesText(files)),
-                                  QFileInfo(files.first()).absolutePath());
+    return FolderMessageBox::Show(QStringLiteral("%1 %2").arg(Tr("K2051_RecPath"), filePath),
+                                  QFileInfo(filePath).absolutePath());
 }
 
 QString SavedFilesText(const QStringList& files)

@@ -28,10 +28,11 @@ int NotifyAudioInUse(QString* text = nullptr);
 void NotifyActionFailure(int code);
 // A refused action: its title and text keys, translated, as a failure.
 void NotifyRefusal(const char* titleKey, const char* textKey);
-// Stopping local recording: a failure as above; success with files the folder box naming each (a line a
-// file, the folder of the first); no file nothing.
-FolderMessageBox* NotifyRecordResult(int code, const QStringList& files);
-// The files of a saved recording as its notice names them: one after the key, several a line each below it.
+// Stopping local recording: a failure as above; success with a file the folder box naming it and its
+// folder; no file nothing.
+FolderMessageBox* NotifyRecordResult(int code, const QString& filePath);
+// The files of a saved recording as the page's notice names them: one after the key, several a line each
+// below it.
 QString SavedFilesText(const QStringList& files);
 FolderMessageBox* NotifySnapshotResult(bool failed, const QString& filePath);
 // A tick of a continuous snapshot: success opens the folder box even without a path.

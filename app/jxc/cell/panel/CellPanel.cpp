@@ -16,12 +16,6 @@ CellPanel::CellPanel(QWidget* host) : ZODUD::VideoDisplayPanel(host), m_host(hos
     connect(this, &CellPanel::sigCellSelected, this, &CellPanel::SignalGridSelected);
     connect(this, &CellPanel::sigDataDropped, this, &CellPanel::SignalDataDroped);
     connect(this, &CellPanel::sigCellExchanged, this, &CellPanel::SignalGridExchanged);
-    connect(this, &CellPanel::sigPanelFullScreenChanged, this, [this](bool fullScreen) {
-        if (fullScreen)
-            emit SignalPanelFullScreen();
-        else
-            emit SignalPanelExitFullScreen();
-    });
     BuildFlipControls();
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);

@@ -126,8 +126,6 @@ public:
 
 signals:
     void sigFullScreen();
-    // The panel entered (true) or left (false) its own full screen, however it was asked to.
-    void sigPanelFullScreenChanged(bool fullScreen);
     void sigPageInfoChanged(int pageIdx, int pageNum);
     void sigCellSelected(int index);
     void sigCellExchanged(int fromIdx, int toIdx);

@@ -269,7 +269,8 @@ void CellPanel::EnterPanelFullScreen(std::optional<QRect> screen)
         setGeometry(*screen);
     LayoutCells();
     m_panelFullScreen = true;
-    emit sigPanelFullScreenChanged(true);
+    // the video panel's reports of its own full screen, however it was asked for
+    emit SignalPanelFullScreen();
 }
 
 void CellPanel::ExitPanelFullScreen()
@@ -285,7 +286,7 @@ void CellPanel::ExitPanelFullScreen()
     if (m_host && m_host->layout())
         m_host->layout()->addWidget(this);
     m_panelFullScreen = false;
-    emit sigPanelFullScreenChanged(false);
+    emit SignalPanelExitFullScreen();
 }
 
 void CellPanel::BindPanelMenu(CellPanelMenu* menu)

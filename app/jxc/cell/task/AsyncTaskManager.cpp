@@ -18,7 +18,6 @@ struct AsyncTaskManager::Job
     QPointer<QObject> owner;
     bool hasOwner = false;
     bool started = false;
-    bool cancelled = false;
     bool callbacksDropped = false;
 };
 
@@ -74,7 +73,8 @@ void AsyncTaskManager::Run(const QString& key, const std::shared_ptr<Job>& job)
 {
     {
         QMutexLocker lock(&m_mutex);
-        if (job->cancelled) {
+        // a key is marked only while its job waits to start, so the mark is this job's
+        if (m_cancelled.remove(key)) {
             if (m_tasks.value(key) == job)
                 m_tasks.remove(key);
             return;
@@ -141,7 +141,7 @@ void AsyncTaskManager::RemoveTasks(const QStringList& keys)
     for (const QString& key : keys) {
         const auto job = m_tasks.value(key);
         if (job && !job->started)
-            job->cancelled = true;
+            m_cancelled.insert(key);
     }
 }
 
@@ -150,7 +150,7 @@ void AsyncTaskManager::CancelTasksByPrefix(const QString& prefix)
     QMutexLocker lock(&m_mutex);
     for (auto it = m_tasks.cbegin(); it != m_tasks.cend(); ++it)
         if (it.key().startsWith(prefix) && !it.value()->started)
-            it.value()->cancelled = true;
+            m_cancelled.insert(it.key());
 }
 
 void AsyncTaskManager::RemoveCallbacks(const QString& prefix)
@@ -169,12 +169,13 @@ void AsyncTaskManager::CancelTasksOf(const QObject* owner)
     if (!owner)
         return;
     QMutexLocker lock(&m_mutex);
-    for (const auto& job : m_tasks) {
+    for (auto it = m_tasks.cbegin(); it != m_tasks.cend(); ++it) {
+        Job* job = it.value().get();
         if (job->ownerKey != owner)
             continue;
         job->callbacksDropped = true;
         if (!job->started)
-            job->cancelled = true;
+            m_cancelled.insert(it.key());
     }
     for (const auto& ended : qAsConst(m_undelivered))
         if (ended.second->ownerKey == owner)

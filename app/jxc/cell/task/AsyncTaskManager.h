@@ -69,6 +69,8 @@ private:
 
     mutable QMutex m_mutex; // the task map and each job's flags
     QMap<QString, std::shared_ptr<Job>> m_tasks;
+    // The keys of jobs cancelled before they started: each runs nothing and leaves the map.
+    QSet<QString> m_cancelled;
     // Jobs that ended and whose result waits in the GUI thread's queue: a withdrawal drops it too.
     QList<QPair<QString, std::shared_ptr<Job>>> m_undelivered;
 };

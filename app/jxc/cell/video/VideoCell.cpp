@@ -23,7 +23,6 @@
 
 namespace {
 constexpr int kPlayerMessagePacket = JXPLAYER_MSG_PACKET;
-constexpr char kSnapshotTaskPrefix[] = "RunCellTaskAsync#";
 constexpr int kPickerBottomGap = 27; // the fisheye picker sits over the cell's tool bar
 
 void RegisterCellMetaTypesOnce()
@@ -373,8 +372,9 @@ int VideoCell::RunCellTaskAsync()
     if (!ctrl)
         return 0;
     // keyed by the cell as owner, so that the cell's destructor withdraws it whatever its key
+    // under a new UUID text as its key
     AsyncTaskManager::Instance()->AddUniqueTask(
-        QString::fromLatin1(kSnapshotTaskPrefix), [ctrl] { return QVariant(ctrl->Snapshot()); },
+        QString(), [ctrl] { return QVariant(ctrl->Snapshot()); },
         [ctrl](const QVariant& result) {
             NotifySnapshotResult(result.toInt() != 0, ctrl->GetSnapshotPath());
         },

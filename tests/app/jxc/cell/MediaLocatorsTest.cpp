@@ -166,4 +166,6 @@ TEST(MediaLocators, WriteFormKeepsItsItemsInOrderAndLeavesOutWhatIsNotGiven)
     EXPECT_EQ(CloudUrlSuffix(QStringLiteral("admin"), QStringLiteral("x/cloudid=Y")),
               QStringLiteral("/authen=admin&x%2Fcloudid%3DY"))
         << "a password cannot add a cloud identifier";
+    EXPECT_EQ(CloudUrlSuffix(QStringLiteral("admin"), QString()), QStringLiteral("/authen=admin&"))
+        << "an empty password keeps its separator";
 }

@@ -117,20 +117,19 @@ TEST_F(PreviewMenuCtrlTest, EntriesFollowTheVideoAndTheCapabilities)
     EXPECT_FALSE(Shows(m_panelMenu, m_menu.StitchingAction()));
     EXPECT_TRUE(Shows(m_panelMenu, m_menu.AlarmOutAction())) << "channel 6 has an alarm output";
     EXPECT_TRUE(m_menu.StreamAction(0)->isChecked()) << "automatic until chosen";
-    EXPECT_FALSE(Shows(m_panelMenu, m_menu.CoaxialAction())) << "a recorder without analog channels";
-
-    // analog cameras on channels 1-8 with coaxial control: channel 6 offers the panel, which the entry asks
-    // for
+    // analog cameras with coaxial control (the live page's window menu steers them): the cell's menu still
+    // ends with local recording and alarm output
     device->SetAnalogChanNumber(8);
     device->SetSupport(kAbilityCoaxial, true);
     ASSERT_EQ(JXCUpdateDev(m_server, device.get()), 0);
     m_menu.UpdateForCell(ctrl.get(), &m_panelMenu, true);
-    ASSERT_TRUE(Shows(m_panelMenu, m_menu.CoaxialAction()));
-    QSignalSpy asked(ctrl.get(), &VideoActionCtrl::sigActionCtrl);
-    Click(&m_panelMenu, m_menu.CoaxialAction());
-    ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked.at(0).at(0).toInt(), PREVIEW_ACT_COAXIAL);
-    m_panelMenu.hide();
+    QList<QAction*> shown;
+    for (QAction* action : m_panelMenu.actions())
+        if (action->isVisible() && !action->isSeparator())
+            shown.append(action);
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown.last(), m_menu.AlarmOutAction());
+    EXPECT_EQ(shown.at(shown.size() - 2), m_menu.LocalRecordAction());
 
     // another kind's controller leaves the menu as it was
     const int entries = m_panelMenu.actions().size();
@@ -190,8 +189,8 @@ TEST_F(PreviewMenuCtrlTest, StreamRecordingAndTalkFromTheMenuWithTheMouse)
 }
 
 // A recording whose stream broke goes on in a new file once the stream is back: stopped from the menu, the
-// notice names every file it wrote.
-TEST_F(PreviewMenuCtrlTest, TheNoticeOfAStoppedRecordingNamesEachOfItsFiles)
+// notice names the recording's file and opens its folder, where the files it wrote lie.
+TEST_F(PreviewMenuCtrlTest, TheNoticeOfAStoppedRecordingNamesItsFileAndFolder)
 {
     constexpr int kBackAfterMs = 1000;
     RefPtr<IVMSDataDEV> device = AddDevsimNvr();
@@ -219,9 +218,8 @@ TEST_F(PreviewMenuCtrlTest, TheNoticeOfAStoppedRecordingNamesEachOfItsFiles)
     ASSERT_TRUE(WaitFor([&box] { return (box = ShownFolderBox()) != nullptr; }));
     const QStringList files = folder.entryList(QDir::Files, QDir::Name);
     ASSERT_GE(files.size(), 2);
-    for (const QString& file : files)
-        EXPECT_TRUE(box->GetText().contains(folder.filePath(file)))
-            << file.toStdString() << " in " << box->GetText().toStdString();
+    EXPECT_TRUE(box->GetText().endsWith(ctrl->GetRecordPath())) << box->GetText().toStdString();
+    EXPECT_EQ(QDir(box->GetFolder()), folder);
     EXPECT_EQ(ctrl->GetRecordFiles().size(), files.size());
     box->close();
     ctrl->CloseVideo();

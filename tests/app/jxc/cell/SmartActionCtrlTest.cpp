@@ -2,6 +2,7 @@
 // the last of them, frames of the right channel at the panel's observer.
 #include "CellFixture.h"
 
+#include "cell/live/PreviewParam.h"
 #include "cell/live/SmartActionCtrl.h"
 #include "cell/media/SmartTalkWrappers.h"
 #include "cell/video/ChannelRef.h"
@@ -66,11 +67,11 @@ TEST_F(SmartActionCtrlTest, OneStreamPerChannelClosedWithItsLastCell)
     ctrl.SetCallback(log.Callback());
 
     // the same channel by device and index, and by its channel id
-    const ChannelRef byIndex{0, device->GetID(), 0, 3};
+    const PreviewParam byIndex{{0, device->GetID(), 0, 3}};
     IVMSData* found = nullptr;
     ASSERT_EQ(JXCQueryChanByIDX(m_server, device->GetID(), 3, &found), 0);
     const RefPtr<IVMSData> channel(found);
-    const ChannelRef byId{0, device->GetID(), channel->GetID(), 3};
+    const PreviewParam byId{{0, device->GetID(), channel->GetID(), 3}};
     QString live;
     ASSERT_EQ(ctrl.GetStreamUrl(&byId, &live), 0);
     EXPECT_TRUE(live.contains(QStringLiteral("idc=3"))) << live.toStdString();
@@ -80,7 +81,7 @@ TEST_F(SmartActionCtrlTest, OneStreamPerChannelClosedWithItsLastCell)
     ASSERT_EQ(ctrl.AttachSmart(&byId), 0);
     EXPECT_EQ(ctrl.UseCount(key), 2) << "one stream counts both cells";
     // a window of a group: its channel id is the group's video item's, which names no channel
-    const ChannelRef fromGroup{7, device->GetID(), channel->GetID() + 100000, 3};
+    const PreviewParam fromGroup{{7, device->GetID(), channel->GetID() + 100000, 3}};
     ASSERT_EQ(ctrl.AttachSmart(&fromGroup), 0);
     EXPECT_EQ(ctrl.UseCount(key), 3);
     ASSERT_EQ(ctrl.DetachSmart(&fromGroup), 0);
@@ -129,7 +130,7 @@ TEST_F(SmartActionCtrlTest, ChannelsWithoutADeviceStreamAreRefused)
 {
     const RefPtr<IVMSDataDEV> device = AddDevsimNvr();
     SmartActionCtrl ctrl;
-    const ChannelRef missing{0, device->GetID() + 100, 0, 1};
+    const PreviewParam missing{{0, device->GetID() + 100, 0, 1}};
     QString live;
     EXPECT_EQ(ctrl.GetStreamUrl(&missing, &live), -4);
     EXPECT_EQ(ctrl.AttachSmart(&missing), -4);
@@ -150,7 +151,7 @@ TEST_F(SmartActionCtrlTest, ChannelsWithoutADeviceStreamAreRefused)
     RefPtr<IVMSList> list(IVMSList::CreateObject());
     list->Add(stream.get());
     ASSERT_EQ(JXCBatchAddChn(m_server, list.get(), false), 0);
-    const ChannelRef rtsp{0, camera->GetID(), 0, 1};
+    const PreviewParam rtsp{{0, camera->GetID(), 0, 1}};
     ASSERT_EQ(ctrl.GetStreamUrl(&rtsp, &live), 0);
     EXPECT_TRUE(live.startsWith(QStringLiteral("rtsp://viewer:pw@"))) << live.toStdString();
     EXPECT_EQ(ctrl.AttachSmart(&rtsp), -4);

@@ -265,24 +265,22 @@ TEST_F(VideoActionCtrlTest, AudioOwnerSlots)
 TEST_F(VideoActionCtrlTest, SavedFileNotices)
 {
     QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
-    EXPECT_EQ(NotifyRecordResult(0, QStringList()), nullptr) << "no path, nothing shown";
+    EXPECT_EQ(NotifyRecordResult(0, QString()), nullptr) << "no path, nothing shown";
     EXPECT_EQ(notices.count(), 0);
-    NotifyRecordResult(-63, QStringList{QStringLiteral("/x/y.mp4")});
+    NotifyRecordResult(-63, QStringLiteral("/x/y.mp4"));
     ASSERT_EQ(notices.count(), 1);
     EXPECT_EQ(notices[0][0].toString(), QStringLiteral("Failed"));
     EXPECT_EQ(notices[0][2].toInt(), 1);
-    FolderMessageBox* box = NotifyRecordResult(0, QStringList{m_dir->filePath(QStringLiteral("clip.mp4"))});
+    FolderMessageBox* box = NotifyRecordResult(0, m_dir->filePath(QStringLiteral("clip.mp4")));
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->GetText().startsWith(QStringLiteral("Record saved to")));
+    EXPECT_EQ(box->GetText(),
+              QStringLiteral("Record saved to ") + m_dir->filePath(QStringLiteral("clip.mp4")));
     EXPECT_EQ(QDir(box->GetFolder()), QDir(m_dir->path()));
     box->close();
-    // a recording split in two: both files named
-    box = NotifyRecordResult(0, QStringList{m_dir->filePath(QStringLiteral("clip.mp4")),
-                                            m_dir->filePath(QStringLiteral("clip_1.mp4"))});
-    ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->GetText().contains(m_dir->filePath(QStringLiteral("clip.mp4"))));
-    EXPECT_TRUE(box->GetText().contains(m_dir->filePath(QStringLiteral("clip_1.mp4"))));
-    box->close();
+    // the page's notice names each file of a recording split in two, a line each
+    EXPECT_EQ(SavedFilesText({QStringLiteral("/r/a.mp4"), QStringLiteral("/r/a_1.mp4")}),
+              QStringLiteral("\n/r/a.mp4\n/r/a_1.mp4"));
+    EXPECT_EQ(SavedFilesText({QStringLiteral("/r/a.mp4")}), QStringLiteral("/r/a.mp4"));
     EXPECT_EQ(NotifySnapshotResult(false, QString()), nullptr);
     FolderMessageBox* tick = NotifyCellSnapshotResult(false, QString());
     ASSERT_NE(tick, nullptr) << "a continuous tick opens the box even without a path";

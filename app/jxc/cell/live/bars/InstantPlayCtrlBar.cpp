@@ -11,14 +11,17 @@
 #include "JXFSBase/CJXFileDesc.h"
 
 #include "ui_InstantPlayCtrlBar.h"
+#include "ui_InstantPlaybackControlBar.h"
 
 #include <QTimerEvent>
 
 namespace {
 constexpr char kSeekTaskPrefix[] = "OnInstantSeek#";
-constexpr int kPaused = 6;
+// the state flag of a running player, paused or not (VideoActionCtrl::GetPlayerState)
+constexpr int kRunning = 4;
 constexpr int64_t kMsPerSecond = 1000;
-const QColor kStretchColour(0x1d, 0x6d, 0xc3);
+// painted "#1d6dc3"
+constexpr int kStretchKind = 0;
 
 int SecondsFrom(const CJXTime& base, const CJXTime& time)
 {
@@ -27,15 +30,41 @@ int SecondsFrom(const CJXTime& base, const CJXTime& time)
 } // namespace
 
 InstantPlayCtrlBar::InstantPlayCtrlBar(PreviewActionCtrl* ctrl, QWidget* parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::InstantPlayCtrlBar>()), m_ctrl(ctrl)
+    : QWidget(parent), m_ctrl(ctrl)
 {
-    m_ui->setupUi(this);
-    connect(m_ui->m_progress, &InstantPlayBar::sigTimeSeeked, this, &InstantPlayCtrlBar::OnSeek);
-    connect(m_ui->btnInstantPlay, &QPushButton::clicked, this, &InstantPlayCtrlBar::OnPlay);
-    connect(m_ui->btnInstantClose, &QPushButton::clicked, this, &InstantPlayCtrlBar::OnClose);
+    Ui::InstantPlayCtrlBar form;
+    form.setupUi(this);
+    BuildForm(form.m_progress, form.m_btnPlay, form.m_btnClose, false);
+}
+
+InstantPlayCtrlBar::InstantPlayCtrlBar(PreviewActionCtrl* ctrl, QWidget* parent, PageForm)
+    : QWidget(parent), m_ctrl(ctrl)
+{
+    Ui::InstantPlaybackControlBar form;
+    form.setupUi(this);
+    BuildForm(form.m_progress, form.btnInstantPlay, form.btnInstantClose, true);
+}
+
+void InstantPlayCtrlBar::BuildForm(InstantPlayBar* progress, QAbstractButton* play, QAbstractButton* close,
+                                   bool pageForm)
+{
+    m_progress = progress;
+    m_play = play;
+    m_close = close;
+    // each form answers by its own names; the logic beneath is one
+    if (pageForm) {
+        connect(static_cast<InstantPlaybackBar*>(progress), &InstantPlaybackBar::onseeked, this,
+                &InstantPlayCtrlBar::OnSeek);
+        connect(play, &QAbstractButton::clicked, this, &InstantPlayCtrlBar::OnPlay);
+    } else {
+        connect(progress, &InstantPlayBar::sigTimeSeeked, this, &InstantPlayCtrlBar::OnTimeSeeked);
+        connect(play, &QAbstractButton::clicked, this, &InstantPlayCtrlBar::OnPlayClicked);
+    }
+    connect(close, &QAbstractButton::clicked, this, &InstantPlayCtrlBar::OnClose);
     setFixedHeight(kHeight);
     setWindowFlags(Qt::FramelessWindowHint);
-    setStyleSheet(QStringLiteral("QPushButton{ background: transparent; }"));
+    setStyleSheet(pageForm ? QStringLiteral("QPushButton{ background: transparent; }")
+                           : QStringLiteral("QToolButton{background: transparent;}"));
 }
 
 InstantPlayCtrlBar::~InstantPlayCtrlBar()
@@ -43,33 +72,11 @@ InstantPlayCtrlBar::~InstantPlayCtrlBar()
     StopPlayer();
 }
 
-void InstantPlayCtrlBar::UseCellForm()
-{
-    m_ui->m_progress->SetSeekOnPress(true);
-    m_ui->btnInstantPlay->setObjectName(QStringLiteral("m_btnPlay"));
-    m_ui->btnInstantClose->setObjectName(QStringLiteral("m_btnClose"));
-}
-
-InstantPlaybackBar* InstantPlayCtrlBar::ProgressBar() const
-{
-    return m_ui->m_progress;
-}
-
-QPushButton* InstantPlayCtrlBar::PlayButton() const
-{
-    return m_ui->btnInstantPlay;
-}
-
-QPushButton* InstantPlayCtrlBar::CloseButton() const
-{
-    return m_ui->btnInstantClose;
-}
-
 void InstantPlayCtrlBar::SetFileList(const CJXFileDescList& files)
 {
     m_files.RemoveAll();
     m_files.CopyFrom(files);
-    InstantPlaybackBar* bar = m_ui->m_progress;
+    InstantPlayBar* bar = m_progress;
     bar->ClearSegments();
     bar->SetValue(0);
     const CJXFileDesc* first = m_files.GetHead();
@@ -78,7 +85,7 @@ void InstantPlayCtrlBar::SetFileList(const CJXFileDescList& files)
     m_begin = first->GetTimeS();
     for (const CJXFileDesc* file : m_files)
         bar->AddSegment(SecondsFrom(m_begin, file->GetTimeS()), SecondsFrom(m_begin, file->GetTimeE()),
-                        kStretchColour);
+                        kStretchKind);
 }
 
 void InstantPlayCtrlBar::SetPlayer(JXPLAYER player)
@@ -93,16 +100,16 @@ void InstantPlayCtrlBar::SetPlayer(JXPLAYER player)
 
 void InstantPlayCtrlBar::SetRecords(const CJXTime& begin, const RecordTimePeriods& periods)
 {
-    m_ui->m_progress->ClearSegments();
-    m_ui->m_progress->SetValue(0);
+    m_progress->ClearSegments();
+    m_progress->SetValue(0);
     m_begin = begin;
     for (const RecordTimePeriod& period : periods)
-        m_ui->m_progress->AddSegment(period.begin, period.end, 0);
+        m_progress->AddSegment(period.begin, period.end, 0);
 }
 
 void InstantPlayCtrlBar::Start()
 {
-    m_ui->btnInstantPlay->setChecked(true);
+    m_play->setChecked(true);
     if (m_timerId < 0)
         m_timerId = startTimer(kFollowMs);
 }
@@ -144,7 +151,7 @@ void InstantPlayCtrlBar::OnClose()
     window->OnRefresh(true);
 }
 
-void InstantPlayCtrlBar::OnPlay()
+void InstantPlayCtrlBar::OnPlayClicked()
 {
     if (m_player)
         VideoActionCtrl::TogglePause(m_player);
@@ -152,7 +159,7 @@ void InstantPlayCtrlBar::OnPlay()
         m_ctrl->PauseResume(0);
 }
 
-void InstantPlayCtrlBar::OnSeek(int target)
+void InstantPlayCtrlBar::OnTimeSeeked(int target)
 {
     CJXTime time = m_begin;
     time.AddMS(static_cast<int64_t>(target) * kMsPerSecond);
@@ -177,11 +184,12 @@ void InstantPlayCtrlBar::timerEvent(QTimerEvent* event)
                             : m_ctrl->GetPlayerState(&state, &time);
     if (rc == 0 && time != 0) {
         const int elapsed = static_cast<int>((time - m_begin.GetTicks()) / kMsPerSecond);
-        InstantPlaybackBar* bar = m_ui->m_progress;
-        // the line follows playing and paused players alike; the end of the last stretch ends the replay
+        InstantPlayBar* bar = m_progress;
+        // the line follows playing and paused players alike; the end of the last stretch ends a replay
+        // that runs, paused or not
         if (elapsed >= 0 && elapsed < bar->GetEnd()) {
             bar->SetValue(elapsed);
-        } else if (elapsed >= bar->GetEnd() && state != kPaused) {
+        } else if (elapsed >= bar->GetEnd() && (state & kRunning)) {
             OnClose();
             return;
         }
@@ -191,6 +199,6 @@ void InstantPlayCtrlBar::timerEvent(QTimerEvent* event)
 
 InstantPlaybackControlBar::InstantPlaybackControlBar(ZODUD::VideoGrid* window)
     : InstantPlayCtrlBar(PreviewCell::Of(window) ? PreviewCell::Of(window)->GetPreviewCtrl() : nullptr,
-                         window)
+                         window, PageForm{})
 {
 }

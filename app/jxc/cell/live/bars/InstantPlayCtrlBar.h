@@ -10,20 +10,15 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <memory>
-
-class InstantPlaybackBar;
+class InstantPlayBar;
 class PreviewActionCtrl;
-class QPushButton;
-namespace Ui {
-class InstantPlayCtrlBar;
-}
+class QAbstractButton;
 
 // The strip a live window shows over its video while it replays its last minutes: play and pause, the
 // progress bar over the recorded stretches, close. It follows the player every 500 ms, seeks where the
-// operator lets the mouse go, and ends the replay at its end or on close. A strip the page hands its files
-// and player stays on the window, hidden, for the next replay; the window's own replay makes one in the
-// cell's form and lets it go when the replay stops.
+// operator presses and lets the mouse go, and ends the replay at its end or on close. The window's own
+// replay makes one (tool buttons "m_btnPlay" and "m_btnClose") and lets it go when the replay stops; the
+// page's strip is the subclass below.
 // The replay's player is either the strip's own (handed with SetPlayer, with the files it plays; the strip
 // stops and deletes it) or, for the window's own replay, the one the window's controller holds.
 class InstantPlayCtrlBar : public QWidget
@@ -37,10 +32,6 @@ public:
     // parent: the live window whose replay the strip follows.
     InstantPlayCtrlBar(PreviewActionCtrl* ctrl, QWidget* parent);
     ~InstantPlayCtrlBar() override;
-
-    // The strip of the window's own replay (its controller's player): a press on a stretch seeks as well
-    // as the release, and the buttons go by the cell's names.
-    void UseCellForm();
 
     // A copy of the files the replay plays; their spans become the stretches, in seconds from the first
     // file's start.
@@ -59,29 +50,40 @@ public:
     bool IsRunning() const { return m_timerId >= 0; }
     const CJXTime& BeginTime() const { return m_begin; }
 
-    InstantPlaybackBar* ProgressBar() const;
-    QPushButton* PlayButton() const;
-    QPushButton* CloseButton() const;
+    InstantPlayBar* ProgressBar() const { return m_progress; }
+    QAbstractButton* PlayButton() const { return m_play; }
+    QAbstractButton* CloseButton() const { return m_close; }
 
 public slots:
     // Pauses a playing replay, resumes a paused one.
-    void OnPlay();
+    void OnPlayClicked();
     // Ends the replay: the window goes back to live video.
     void OnClose();
     // Plays from that second of the stretches.
-    void OnSeek(int curtime);
-
-public:
-    // The cell's names of the play button's and the bar's answers.
-    void OnPlayClicked() { OnPlay(); }
-    void OnTimeSeeked(int target) { OnSeek(target); }
+    void OnTimeSeeked(int target);
+    // The page's names of the same answers.
+    void OnPlay() { OnPlayClicked(); }
+    void OnSeek(int curtime) { OnTimeSeeked(curtime); }
 
 protected:
+    // The page's form: push buttons "btnInstantPlay" and "btnInstantClose", a bar that seeks where the
+    // mouse is let go.
+    struct PageForm
+    {
+    };
+    InstantPlayCtrlBar(PreviewActionCtrl* ctrl, QWidget* parent, PageForm);
+
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    std::unique_ptr<Ui::InstantPlayCtrlBar> m_ui;
+    // Takes the form's widgets and connects them; the buttons' pictures, the strip's height, frame and
+    // style sheet.
+    void BuildForm(InstantPlayBar* progress, QAbstractButton* play, QAbstractButton* close, bool pageForm);
+
     QPointer<PreviewActionCtrl> m_ctrl; // the window's: it may go before the strip
+    InstantPlayBar* m_progress = nullptr;
+    QAbstractButton* m_play = nullptr;
+    QAbstractButton* m_close = nullptr;
     CJXFileDescList m_files;
     JXPLAYER m_player = nullptr;
     int m_timerId = -1;

@@ -37,6 +37,7 @@ customslider::customslider(QWidget* parent)
       m_debounce(new QTimer(this))
 {
     setProperty("uitype", QStringLiteral("customslider"));
+    installEventFilter(this);
     setRange(StitchingScale::kMinimum, StitchingScale::kMaximum);
     setValue(kStartValue);
     setTickPosition(QSlider::NoTicks);

@@ -159,7 +159,7 @@ TEST(LiveBarWidgetsTest, TheInstantStripKeepsItsFilesAndEndsItsOwnPlayer)
     window.resize(400, 300);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    auto* strip = new InstantPlayCtrlBar(window.GetPreviewCtrl(), &window);
+    auto* strip = new InstantPlaybackControlBar(&window);
     window.SetInstantBar(strip);
     EXPECT_EQ(window.GetInstantBar(), strip);
     auto* play = strip->findChild<QPushButton*>(QStringLiteral("btnInstantPlay"));
@@ -179,7 +179,8 @@ TEST(LiveBarWidgetsTest, TheInstantStripKeepsItsFilesAndEndsItsOwnPlayer)
     strip->SetFileList(files);
     files.RemoveAll();
     EXPECT_EQ(strip->GetFileList().GetCount(), 2) << "the strip keeps its own copy";
-    InstantPlaybackBar* bar = strip->ProgressBar();
+    auto* bar = qobject_cast<InstantPlaybackBar*>(strip->ProgressBar());
+    ASSERT_NE(bar, nullptr) << "the page's seek bar";
     EXPECT_EQ(bar->GetBegin(), 0);
     EXPECT_EQ(bar->GetEnd(), 300);
 

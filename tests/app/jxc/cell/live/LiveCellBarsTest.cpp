@@ -36,6 +36,7 @@
 #include "JXBase/CJXMsg.h"
 #include "JXBase/IJXCallback.h"
 #include "JXFSBase/CJXFileDescList.h"
+#include "Plimsa/FolderMessageBox.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/FreeSpaceProbe.h"
 #include "Plimsa/JXCOptions.h"
@@ -198,13 +199,14 @@ TEST_F(LiveCellBarsTest, TheToolBarFollowsTheMouseAndTellsTheStream)
     }
     EXPECT_GT(shown, 0);
 
-    // out of the cell: the bars go; the tool bar waits hidden in the cell, where coming back finds it
+    // out of the cell: the bars go; the tool bar leaves the cell (no window, no parent) until the mouse
+    // comes back
     LeaveCell();
     ASSERT_TRUE(WaitFor([&] { return !toolBar->IsAttached(); }));
     EXPECT_FALSE(cell->StatusBar()->isVisible());
     EXPECT_FALSE(toolBar->isVisible());
     EXPECT_EQ(toolBar->GetAttachedWindow(), nullptr);
-    EXPECT_EQ(toolBar->parentWidget(), cell);
+    EXPECT_EQ(toolBar->parentWidget(), nullptr);
     EnterCell();
     ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->isVisible(); }));
     EXPECT_EQ(toolBar->GetAttachedWindow(), cell);
@@ -344,6 +346,68 @@ TEST_F(LiveCellBarsTest, TheAlarmOutputButtonShowsTheOutputOfTheWindowItLiesOn)
     EXPECT_TRUE(WaitFor([&] { return s_devsim->ChannelValue(1, QStringLiteral("alarmout")) == 0; }));
 }
 
+// Two windows, the tool bar on the second: the first window's news reaches the bar, which shows the window
+// it lies on; a stopped recording of the first tells its file twice (the stop's notice and the news of
+// it); the first window's replay strip stays above the tool bar's place while the bar lies on a window.
+TEST_F(LiveCellBarsTest, AnotherWindowsNewsReachesTheToolBarWhereItLies)
+{
+    panel->SetGridLayout(2, 1);
+    RefPtr<IVMSDataDEV> gate =
+        StoreSimulatedNvr(m_server, *s_others, QStringLiteral("Gate NVR"), 1, QString(), 0);
+    ASSERT_TRUE(gate);
+    panel->OpenChannels(0, ChannelsOf(gate.get(), 1));
+    panel->OpenChannels(1, ChannelsOf(nvr.get(), 1));
+    PreviewCell* first = panel->LiveCell(0);
+    PreviewCell* second = panel->LiveCell(1);
+    ASSERT_TRUE(first && second && first != second);
+    ASSERT_TRUE(WaitFor(
+        [&] { return first->IsPlaying() && second->IsPlaying() && first->GetRenderView(0)->HasPicture(); }));
+    SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
+    cell = second;
+    EnterCell();
+    ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->CurrentWindow() == second; }));
+    QToolButton* record = toolBar->Button(TOOL_LOCAL_RECORD);
+    ASSERT_TRUE(WaitFor([&] { return record->isVisible(); }));
+
+    // a check the bar holds for no recording of its window goes with the first window's news
+    record->setChecked(true);
+    const PreviewState* firstState = first->GetPreviewCtrl()->GetPreviewState();
+    EXPECT_EQ(first->SetLocalRecord(true), 0);
+    ASSERT_TRUE(WaitFor([&] { return firstState->recording == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return !record->isChecked(); })) << "the bar shows the second window";
+    EXPECT_EQ(toolBar->CurrentWindow(), second);
+    const QString path = first->GetPreviewCtrl()->GetRecordPath();
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(path).size() > 0; }, 3 * kWaitMs)) << path.toStdString();
+
+    // the stop: the stop's notice and the news of it, both naming the file
+    const auto boxes = [] {
+        QList<FolderMessageBox*> shown;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<FolderMessageBox*>(widget); box && box->isVisible())
+                shown.append(box);
+        return shown;
+    };
+    EXPECT_EQ(first->SetLocalRecord(false), 0);
+    ASSERT_TRUE(WaitFor([&] { return firstState->recording == 0 && boxes().size() == 2; }));
+    QTest::qWait(200);
+    for (FolderMessageBox* box : boxes()) {
+        EXPECT_TRUE(box->GetText().endsWith(path)) << box->GetText().toStdString();
+        box->close();
+    }
+
+    // the first window replays; the bar stays on the second; a resize lays out the first window's strip
+    // above the tool bar's place and brings no bar of its own
+    EXPECT_EQ(first->InstantPlay(5), 0);
+    ASSERT_TRUE(WaitFor([&] { return first->InstantBar() && first->InstantBar()->isVisible(); }));
+    ASSERT_EQ(toolBar->parentWidget(), second);
+    host->resize(host->width() - 40, host->height() - 30);
+    InstantPlayCtrlBar* strip = first->InstantBar();
+    ASSERT_TRUE(WaitFor([&] { return strip->width() == first->width() - 2; }));
+    EXPECT_EQ(strip->y(), first->height() - strip->height() - 27);
+    EXPECT_EQ(toolBar->parentWidget(), second);
+    EXPECT_FALSE(first->StatusBar()->isVisible());
+}
+
 TEST_F(LiveCellBarsTest, TheSmartLightButtonShowsTheLightsModeAndSwitchesIt)
 {
     // the program's sheets paint the mode: the button as the operator sees it on the bar
@@ -469,16 +533,46 @@ TEST_F(LiveCellBarsTest, InstantPlaybackReplaysTheLastMinutesAndComesBackLive)
     EXPECT_EQ(cell->InstantPlay(5), 0);
     EXPECT_EQ(cell->InstantBar(), bar);
 
-    // the cell's strip: a press on the painted stretches seeks there, and the release where it is let go
+    // the strip lies above the tool bar while the bar is on a window, at the bottom once the mouse left
+    EXPECT_EQ(bar->geometry(),
+              QRect(1, cell->height() - bar->height() - 27, cell->width() - 2, bar->height()));
+    LeaveCell();
+    ASSERT_TRUE(WaitFor([&] { return !toolBar->IsAttached(); }));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->y(), cell->height() - bar->height() - 1);
+    EnterCell();
+    ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->isVisible(); }));
+    EXPECT_EQ(bar->y(), cell->height() - bar->height() - 27);
+
+    // the cell's strip: tool buttons by the cell's names; a press on the painted stretches seeks there, and
+    // the release where it is let go
+    EXPECT_TRUE(qobject_cast<QToolButton*>(bar->PlayButton()));
     EXPECT_EQ(bar->PlayButton()->objectName(), QStringLiteral("m_btnPlay"));
     EXPECT_EQ(bar->CloseButton()->objectName(), QStringLiteral("m_btnClose"));
-    InstantPlaybackBar* progress = bar->ProgressBar();
+    EXPECT_EQ(bar->styleSheet(), QStringLiteral("QToolButton{background: transparent;}"));
+    InstantPlayBar* progress = bar->ProgressBar();
     QSignalSpy seeks(progress, &InstantPlayBar::sigTimeSeeked);
     const QPoint at(progress->width() / 4, progress->height() / 2);
     QTest::mousePress(progress, Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_EQ(seeks.count(), 1);
     QTest::mouseRelease(progress, Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_EQ(seeks.count(), 2);
+
+    // the play button pauses the replay and resumes it
+    const auto paused = [this] {
+        int state = 0;
+        return cell->GetPreviewCtrl()->GetPlayerState(&state, nullptr) == 0 && (state & 2) != 0;
+    };
+    ASSERT_TRUE(WaitFor([&] { return !paused(); }));
+    Click(bar->PlayButton());
+    EXPECT_TRUE(WaitFor(paused));
+    Click(bar->PlayButton());
+    EXPECT_TRUE(WaitFor([&] { return !paused(); }));
+
+    // a recording asked for while the window replays starts nothing, and the answer is 0
+    EXPECT_EQ(cell->SetLocalRecord(true), 0);
+    EXPECT_FALSE(AsyncTaskManager::Instance()->HasTask(cell->TaskKey(QStringLiteral("OnLocalRecord"))));
+    EXPECT_EQ(State()->recording, 0);
 
     // the strip's close button: the window goes back to live and the strip goes with the replay
     const QPointer<InstantPlayCtrlBar> closed(bar);
@@ -492,6 +586,19 @@ TEST_F(LiveCellBarsTest, InstantPlaybackReplaysTheLastMinutesAndComesBackLive)
     ASSERT_TRUE(WaitFor(
         [&] { return State()->instantType == 1 && cell->InstantBar() && cell->InstantBar()->isVisible(); }));
     EXPECT_TRUE(cell->InstantBar()->IsRunning());
+
+    // the window closed by its close button while it replays: its strip goes with it
+    const QPointer<InstantPlayCtrlBar> replaying(cell->InstantBar());
+    EnterCell();
+    ASSERT_TRUE(WaitFor([&] { return cell->StatusBar()->CloseButton()->isVisible(); }));
+    Click(cell->StatusBar()->CloseButton());
+    // the click ran outside an event loop: its later deletions wait for one
+    ASSERT_TRUE(WaitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !replaying;
+    }));
+    EXPECT_EQ(cell->InstantBar(), nullptr);
+    EXPECT_FALSE(cell->TestState(CELL_STATE_WORKING));
 }
 
 // A replay whose search waits on a device that stopped answering: the window's close button closes it at
@@ -569,7 +676,7 @@ TEST_F(LiveCellBarsTest, APagesReplayRunsInTheWindowsStripAndEndsBackLive)
     cell->SetIsPlayback(true);
     InstantPlayCtrlBar* strip = cell->InstantBar();
     if (!strip) {
-        strip = new InstantPlayCtrlBar(cell->GetPreviewCtrl(), cell);
+        strip = new InstantPlaybackControlBar(cell);
         cell->SetInstantBar(strip);
     }
     strip->StopPlayer();
