@@ -867,13 +867,20 @@ int PagePreview::OnAddChannelIndex(int index, const QString& info)
 
 int PagePreview::OpenGroup(const std::vector<uint32_t>& ids, int start)
 {
-    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
-    if (ids.empty() || JXCGetGroup(Server(), ids[0], group.get()) != 0)
-        return -1;
-    std::vector<uint32_t> items;
-    for (int i = 0; i < group->GetVideoItemCount(); ++i)
-        items.push_back(group->GetVideoItemByIndex(i)->GetID());
-    return OpenItems(group.get(), items, start, true);
+    // each listed group in turn, the next one's channels after the last one's
+    int result = -1;
+    for (const uint32_t id : ids) {
+        RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
+        if (JXCGetGroup(Server(), id, group.get()) != 0)
+            continue;
+        std::vector<uint32_t> items;
+        for (int i = 0; i < group->GetVideoItemCount(); ++i)
+            items.push_back(group->GetVideoItemByIndex(i)->GetID());
+        if (OpenItems(group.get(), items, start, true) == 0)
+            result = 0;
+        start += static_cast<int>(items.size());
+    }
+    return result;
 }
 
 int PagePreview::OpenGroupChannels(uint32_t groupId, const std::vector<uint32_t>& ids, int start)

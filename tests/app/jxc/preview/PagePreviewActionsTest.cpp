@@ -351,6 +351,26 @@ TEST_F(PagePreviewActionsTest, AGroupOpenedWhileTheTreeShowsOnlineChannelsOnlySk
     DevicesStatusServices::SetOnlineResolver(nullptr);
 }
 
+TEST_F(PagePreviewActionsTest, EveryGroupAMessageListsOpensTheNextAfterTheLast)
+{
+    const RefPtr<IVMSList> yard = Inputs(m_device->GetID(), VMS_OBJ_CHN);
+    const RefPtr<IVMSDataGRP> first = AddGroup(QStringLiteral("First"), {yard->At(0), yard->At(1)});
+    const RefPtr<IVMSDataGRP> second = AddGroup(QStringLiteral("Second"), {yard->At(2)});
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(m_page->OnAddChannelIndex(
+                  1, DragMessages::Text(PreviewDragDropMSg::Group, 0, {first->GetID(), second->GetID()})),
+              0);
+    const auto shownGroup = [this](int window) {
+        PreviewCell* cell = m_page->GetVideoPanel()->LiveCell(window);
+        return cell ? cell->Channel().groupId : 0u;
+    };
+    EXPECT_TRUE(WaitFor([&] {
+        return shownGroup(1) == first->GetID() && shownGroup(2) == first->GetID() &&
+               shownGroup(3) == second->GetID();
+    })) << shownGroup(1)
+        << " " << shownGroup(2) << " " << shownGroup(3);
+}
+
 TEST_F(PagePreviewActionsTest, SelectingAPlayingWindowSelectsItsChannelInTheTree)
 {
     QSignalSpy selected(m_page->GetVideoPanel(), &PreviewCellPanel::signalSelectView);
