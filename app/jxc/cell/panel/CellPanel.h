@@ -99,9 +99,9 @@ public:
     void FullScreen(std::optional<QRect> screen = std::nullopt) override { EnterPanelFullScreen(screen); }
     void ExitFullScreen() override { ExitPanelFullScreen(); }
     void BindPanelMenu(CellPanelMenu* menu);
-    // A tree's drag message dropped on the window at index: the base tells sigDataDropped (and so
-    // SignalDataDroped); a panel that takes the drop itself overrides it.
-    virtual void OnDropGridData(int index, const QString& text);
+    // A tree's drag message dropped on the window at index: the cell panel tells sigDataDropped (and so,
+    // once, SignalDataDroped); a panel that takes the drop itself overrides it.
+    void OnDropGridData(int index, const QString& text) override;
 
     // --- the video panel's calls, answered with the cells ---
     int GridCount() const override { return GetCellCount(); }

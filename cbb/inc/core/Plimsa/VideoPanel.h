@@ -73,6 +73,11 @@ public:
     virtual void SetHideAllThings(bool hide = true);
     bool IsHideAllThings() const { return m_hideAllThings; }
 
+public slots:
+    // A tree's drag message dropped on the window at index: tells SignalDataDroped; a panel that takes the
+    // drop itself overrides it.
+    virtual void OnDropGridData(int index, const QString& info);
+
 signals:
     void SignalGridSelected(int index);
     // A drag message of a tree dropped on the window at index (its text, as the tree wrote it).

@@ -180,6 +180,11 @@ bool VideoPanel::IsFullScreen() const
 
 void VideoPanel::ClosePanel() {}
 
+void VideoPanel::OnDropGridData(int index, const QString& info)
+{
+    emit SignalDataDroped(index, info);
+}
+
 int VideoPanel::CloseGrid(VideoPanelGrid* window, bool /*flag*/)
 {
     if (!window)
