@@ -165,7 +165,7 @@ public:
     void EnableSyncButton(bool enable);
     // The speed label as a number ("x4" gives 4); 0 when it is none.
     int SpeedLabelValue() const;
-    void ShowPlayTime(qint64 playedMs, qint64 totalMs);
+    void ShowPlayTime(int playedMs, int totalMs);
     int SeekLocalFile(int permille);
     int CaptureWindow();
     void CutRecord();

@@ -619,7 +619,8 @@ void RecordSearch::PlayResultRow(int row)
         OpenPictureResult();
         return;
     }
-    emit playbackStart(file->GetInfo());
+    JXFILEAVINFO info = file->GetInfo();
+    emit playbackStart(info);
 }
 
 int RecordSearch::FirstCheckedRow() const
@@ -697,7 +698,7 @@ void RecordSearch::PlayEventRow(int row)
     if (record.event.code == 1) {
         IVMSDataGRPAlarmInItem* alarm = group->GetAlarmInItem(static_cast<uint32_t>(record.itemId));
         if (alarm)
-            alarm->SetChnIndex(record.event.channel + 1);
+            alarm->SetChnIndex(record.event.source + 1);
         item = alarm;
     } else {
         item = group->GetVideoItem(static_cast<uint32_t>(record.itemId));
@@ -733,9 +734,8 @@ void RecordSearch::PlayEventRow(int row)
     m_currentRow = row;
 }
 
-void RecordSearch::OnChangeFile(uint wndArg)
+void RecordSearch::OnChangeFile(int wnd)
 {
-    const int wnd = static_cast<int>(wndArg);
     if (m_playMode == kEventMode) {
         QTableWidget* table = m_result->Form()->m_listEventResult;
         if (table->rowCount() > 0 && m_currentRow >= 0 && m_currentRow < table->rowCount() && wnd == -1 &&

@@ -304,7 +304,8 @@ TEST_F(RecordSearchPanelTest, CheckedRowsDownloadAsFilesFfprobeReads)
     EXPECT_EQ(key, m_device->GetAccessKey().toUtf8());
     // the download window's part: start the next task when one ends
     DownloadRecManager* service = DownloadRecManager::GetInstance();
-    const QString folder = m_searchPanel->DownloadFolder(0, m_device->GetName(), QStringLiteral("Cam 4"));
+    QString folder;
+    m_searchPanel->DownloadFolder(0, folder, m_device->GetName(), QStringLiteral("Cam 4"));
     ASSERT_TRUE(WaitFor(
         [&] {
             if (!service->IsDownloading())
