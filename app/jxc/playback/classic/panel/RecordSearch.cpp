@@ -1,10 +1,10 @@
 #include "playback/classic/panel/RecordSearch.h"
 
 #include "playback/classic/engine/CDisplayManager.h"
+#include "playback/classic/page/PagePlayback.h"
 #include "playback/classic/panel/PlaybackResultDelegate.h"
 #include "playback/classic/panel/PlaybackResultModel.h"
 #include "playback/classic/panel/PopHideButtons.h"
-#include "playback/classic/panel/RecordSearchHost.h"
 #include "playback/classic/panel/RecordSearchRules.h"
 #include "playback/classic/panel/WidgetResult.h"
 #include "playback/classic/search/SearchManager.h"
@@ -46,16 +46,16 @@ constexpr int kSplashMs = 50;
 constexpr uint32_t kDefaultGroupId = 99999999;
 } // namespace
 
-RecordSearch::RecordSearch(QWidget* parent, RecordSearchHost* host)
+RecordSearch::RecordSearch(QWidget* parent)
     : ZODUD::VMSPermWidget(parent), JXCDispatcher(QStringLiteral("RecordSearch"), {3}, Main),
-      m_ui(new Ui::RecordSearch), m_page(host)
+      m_ui(new Ui::RecordSearch), m_page(dynamic_cast<PagePlayback*>(parent))
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("recordsearch"));
     DAVIrovude::setAppStyle(this);
     m_result = new WidgetResult(nullptr);
     if (m_page)
-        m_page->SetResultWidget(m_result);
+        m_page->m_resultWidget = m_result;
     const PopHideButtons buttons = MakePopHideButtons(this);
     m_popButton = buttons.pop;
     m_hideButton = buttons.hide;
@@ -91,13 +91,6 @@ RecordSearch::~RecordSearch()
     // a result panel that no pane or dialog holds goes with the panel
     if (m_result && !m_result->parent())
         delete m_result.data();
-}
-
-void RecordSearch::SetHost(RecordSearchHost* host)
-{
-    m_page = host;
-    if (m_page)
-        m_page->SetResultWidget(m_result);
 }
 
 void RecordSearch::Init(CDisplayManager* displayManager, SearchManager* searchManager)

@@ -35,7 +35,7 @@ class QStandardItem;
 class QSortFilterProxyModel;
 class QTableWidgetItem;
 class QTimer;
-class RecordSearchHost;
+class PagePlayback;
 class SearchManager;
 class WidgetResult;
 namespace Ui {
@@ -68,12 +68,12 @@ public:
     static constexpr int kPoppedWidth = 1020;
     static constexpr int kPoppedHeight = 600;
 
-    explicit RecordSearch(QWidget* parent = nullptr, RecordSearchHost* host = nullptr);
+    // parent: the page that holds the panel (it keeps the result panel); any other parent leaves the panel
+    // without a page.
+    explicit RecordSearch(QWidget* parent = nullptr);
     ~RecordSearch() override;
 
     void Init(CDisplayManager* displayManager, SearchManager* searchManager);
-    // The page that holds the panel when a form made it (it takes the result panel).
-    void SetHost(RecordSearchHost* host);
     void SetPlayMode(int mode, int view);
     int GetPlayMode() const { return m_playMode; }
     // Lays the result panel out for the play mode and docks it to the host's anchor: how 1 shows it, 0
@@ -302,7 +302,7 @@ private:
     long OnConfigSwitched(uint32_t code, intptr_t, IJXRef*, IJXRef*);
 
     Ui::RecordSearch* m_ui;
-    RecordSearchHost* m_page; // the playback page that holds the panel
+    PagePlayback* m_page; // the parent page
     CDisplayManager* m_displayManager = nullptr;
     SearchManager* m_searchManager = nullptr;
     DownloadRecManager* m_downloadService = nullptr;

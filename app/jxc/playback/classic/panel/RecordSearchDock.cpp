@@ -2,8 +2,9 @@
 // of the page with its pop and hide buttons, or popped out into a dialog of their own.
 #include "playback/classic/panel/RecordSearch.h"
 
+#include "playback/classic/page/PagePlayback.h"
+
 #include "playback/classic/panel/PopHideButtons.h"
-#include "playback/classic/panel/RecordSearchHost.h"
 #include "playback/classic/panel/WidgetResult.h"
 
 #include "ui_WidgetResult.h"
@@ -40,7 +41,8 @@ void RecordSearch::LayOutResults()
 
 void RecordSearch::MakeResultHelper()
 {
-    QWidget* anchor = m_page ? m_page->ResultAnchor() : nullptr;
+    // the page is the helper's anchor: the pane docks to its right edge
+    QWidget* anchor = m_page;
     if (m_resultHelper || !anchor)
         return;
     // the one result panel moves between this pane and the pop-out dialog, so the pane never deletes it
@@ -58,7 +60,7 @@ void RecordSearch::MakeResultHelper()
     // a click beside the pane dismisses it too: the page's fold button follows
     connect(m_resultHelper, &ZODUD::HelperContainer::SigDismissed, this,
             [this] { emit BtnHidePanelSRState(true); });
-    m_page->KeepResultHelper(m_resultHelper);
+    m_page->m_resultHelper = m_resultHelper;
 }
 
 void RecordSearch::ShowResultPanel(int how)
@@ -110,7 +112,7 @@ void RecordSearch::OnPopHelperWidget()
         m_resultDialog->setObjectName(QStringLiteral("record_result_pop"));
         m_resultDialog->EnableMaskMainWidget(false);
         if (m_page)
-            m_page->KeepResultPopup(m_resultDialog);
+            m_page->m_resultPopup = m_resultDialog;
     }
     if (m_resultHelper) {
         emit BtnHidePanelSRState(true);

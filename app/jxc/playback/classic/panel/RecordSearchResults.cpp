@@ -1,11 +1,12 @@
 // The search panel's searches and result lists.
 #include "playback/classic/panel/RecordSearch.h"
 
+#include "playback/classic/page/PagePlayback.h"
+
 #include "playback/classic/engine/CDisplayManager.h"
 #include "playback/classic/engine/VMSDataPBGrid.h"
 #include "playback/classic/panel/PlaybackResultDelegate.h"
 #include "playback/classic/panel/PlaybackResultModel.h"
-#include "playback/classic/panel/RecordSearchHost.h"
 #include "playback/classic/panel/RecordSearchRules.h"
 #include "playback/classic/panel/VideoPanelPlayback.h"
 #include "playback/classic/panel/WidgetResult.h"
@@ -426,7 +427,7 @@ void RecordSearch::search_end(int ret, int type, int subtype, int wnd)
         // the record goes first: the window's label then names no channel
         record->Clear();
         UpdateWindowLabel(wnd);
-        Notify(QStringLiteral("K4711_Fail"), tr("K8611_SyncSupportMax").arg(m_page->MaxSyncNum()), 1);
+        Notify(QStringLiteral("K4711_Fail"), tr("K8611_SyncSupportMax").arg(m_page->m_maxSyncNum), 1);
         return;
     }
     if (subtype == 1) {
