@@ -334,6 +334,15 @@ TEST_F(RecordSearchPanelTest, AnEventDownloadThatEndsSaysWhereTheClipsWentAndASt
     form->m_ComboxPlayBefore->setCurrentIndex(form->m_ComboxPlayBefore->count() - 1);
     form->m_ComboxPlayDelay->setCurrentIndex(form->m_ComboxPlayDelay->count() - 1);
     table->item(0, 0)->setCheckState(Qt::Checked);
+    // the window chosen for the results (a window never opened here) has no record: nothing starts
+    const int unopened = form->m_cmbChannel->count() - 1;
+    ASSERT_EQ(m_engine->GetWindowData(form->m_cmbChannel->itemData(unopened).toInt()), nullptr);
+    form->m_cmbChannel->setCurrentIndex(unopened);
+    QTest::mouseClick(form->m_btnDownLoad, Qt::LeftButton);
+    EXPECT_FALSE(m_searchPanel->IsEventDownloading());
+    EXPECT_TRUE(boxes.isEmpty());
+    form->m_cmbChannel->setCurrentIndex(0);
+    ASSERT_NE(m_engine->GetWindowData(0), nullptr);
     QTest::mouseClick(form->m_btnDownLoad, Qt::LeftButton);
     ASSERT_TRUE(m_searchPanel->IsEventDownloading());
     EXPECT_EQ(form->m_btnDownLoad->text(), QCoreApplication::translate("RecordSearch", "K3523_StopDownload"));
