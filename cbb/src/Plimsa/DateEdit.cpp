@@ -11,6 +11,13 @@ DateEdit::DateEdit(QWidget* parent) : QDateEdit(parent)
     connect(calendarWidget(), &QCalendarWidget::currentPageChanged, this, &DateEdit::OnCalendarPageChanged);
 }
 
+void DateEdit::SetSelectionMode(int mode)
+{
+    m_selectionMode = mode == kSelectNothing ? kSelectNothing : kSelectDay;
+    calendarWidget()->setSelectionMode(m_selectionMode == kSelectDay ? QCalendarWidget::SingleSelection
+                                                                     : QCalendarWidget::NoSelection);
+}
+
 void DateEdit::OnCalendarPageChanged(int year, int month)
 {
     m_year = year;

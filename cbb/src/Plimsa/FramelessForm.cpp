@@ -27,8 +27,16 @@ FramelessForm::FramelessForm(QWidget* parent, Qt::WindowFlags flags)
 
 void FramelessForm::SetMainWidget(QWidget* widget, bool deleteOld)
 {
-    if (!widget || widget == m_main)
+    if (!widget)
         return;
+    if (widget == m_main) {
+        // another form took it meanwhile (a pane and a pop-out window may share one content): it comes back
+        if (widget->parentWidget() != this) {
+            m_frameLayout->insertWidget(m_frameLayout->indexOf(m_titleBar) + 1, widget, 1);
+            widget->show();
+        }
+        return;
+    }
     QWidget* old = m_main;
     // The layout hands back the item that held the old widget; it is ours to delete.
     delete m_frameLayout->replaceWidget(old, widget);

@@ -52,3 +52,25 @@ TEST(FramelessFormTest, ReplacedContentIsDeletedOrHandedBackAndTheFormsOwnAlways
     EXPECT_GE(form.layout()->indexOf(third), 0);
     EXPECT_EQ(form.layout()->indexOf(first), -1);
 }
+
+TEST(FramelessFormTest, ContentTakenByAnotherFormComesBackWhenSetAgain)
+{
+    ZODUD::FramelessForm pane;
+    ZODUD::FramelessForm popOut;
+    const int items = pane.layout()->count();
+    auto* content = new QLabel(QStringLiteral("results"));
+    pane.SetMainWidget(content, false);
+    popOut.SetMainWidget(content, false);
+    EXPECT_EQ(content->parentWidget(), &popOut);
+    EXPECT_EQ(pane.layout()->indexOf(content), -1);
+
+    pane.SetMainWidget(content, false);
+    EXPECT_EQ(content->parentWidget(), &pane);
+    EXPECT_EQ(pane.layout()->indexOf(content), 1);
+    EXPECT_EQ(pane.layout()->count(), items);
+    EXPECT_FALSE(content->isHidden());
+    // and out again
+    popOut.SetMainWidget(content, false);
+    EXPECT_EQ(content->parentWidget(), &popOut);
+    EXPECT_EQ(popOut.layout()->indexOf(content), 1);
+}

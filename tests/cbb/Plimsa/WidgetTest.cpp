@@ -1,9 +1,11 @@
+#include "Plimsa/DateEdit.h"
 #include "Plimsa/IPEditWidget.h"
 #include "Plimsa/LineEditByLimit.h"
 #include "Plimsa/PageBase.h"
 #include "Plimsa/PageMainWindow.h"
 #include "Plimsa/VMSPermWidget.h"
 
+#include <QCalendarWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -61,4 +63,17 @@ TEST(WidgetTest, FixedMainTabIsNeverRemoved)
     EXPECT_FALSE(window.IsPageOpened(&page));
     EXPECT_FALSE(page.IsOpened());
     EXPECT_EQ(window.Sibling(), &window);
+}
+
+TEST(WidgetTest, DateEditCalendarPicksADayOrNothing)
+{
+    ZODUD::DateEdit edit;
+    EXPECT_EQ(edit.GetSelectionMode(), ZODUD::DateEdit::kSelectDay);
+    edit.SetSelectionMode(ZODUD::DateEdit::kSelectNothing);
+    EXPECT_EQ(edit.calendarWidget()->selectionMode(), QCalendarWidget::NoSelection);
+    edit.SetSelectionMode(ZODUD::DateEdit::kSelectDay);
+    EXPECT_EQ(edit.calendarWidget()->selectionMode(), QCalendarWidget::SingleSelection);
+    // a mode the edit does not know picks a day
+    edit.SetSelectionMode(7);
+    EXPECT_EQ(edit.GetSelectionMode(), ZODUD::DateEdit::kSelectDay);
 }

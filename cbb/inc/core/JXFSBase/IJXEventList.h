@@ -6,7 +6,8 @@
 // One event a device logged (28 bytes). Time is a packed local date-time (RADEVI).
 struct JXDeviceEventRecord
 {
-    uint8_t reserved0[5]; // 0
+    uint16_t source;      // 0: the event's channel, from 0 (its low byte is the channel's bit in a search)
+    uint8_t reserved2[3]; // 2
     uint8_t code;         // 5: 1 an alarm input, a smart target code (32-50), else the event's own code
     uint8_t channel;      // 6: from 0
     uint8_t alarmIn;      // 7: alarm input, from 0

@@ -15,11 +15,16 @@ class DateEdit : public QDateEdit
 
 public:
     using Validator = std::function<void(int year, int month)>;
+    // What a click in the calendar picks: one day (it becomes the edit's date), or nothing (the calendar
+    // only shows the days that hold something).
+    enum SelectionMode { kSelectDay = 0, kSelectNothing = 1 };
 
     explicit DateEdit(QWidget* parent = nullptr);
 
     void SetValidator(Validator validator) { m_validator = std::move(validator); }
     void EnableValidator(bool enable) { m_validating = enable; }
+    void SetSelectionMode(int mode);
+    int GetSelectionMode() const { return m_selectionMode; }
     // The days of the month last asked for that hold something: bit d-1 for day d; every other mark goes.
     void SetValidateMask(uint32_t mask);
     uint32_t ValidateMask() const { return m_mask; }
@@ -34,6 +39,7 @@ public slots:
 private:
     Validator m_validator;
     bool m_validating = false;
+    int m_selectionMode = kSelectDay;
     uint32_t m_mask = 0;
     int m_year = 0;
     int m_month = 0;

@@ -156,6 +156,7 @@ bool ReadEvent(const CgiNode& node, JXDeviceEventRecord* event)
         return false;
     *event = JXDeviceEventRecord{};
     event->code = static_cast<uint8_t>(code);
+    event->source = static_cast<uint16_t>(channel - 1);
     event->channel = static_cast<uint8_t>(channel - 1);
     event->mask = static_cast<uint32_t>(node.Number(QStringLiteral("mask")));
     event->time = time.GetRADEVI();

@@ -234,6 +234,7 @@ TEST_F(RecordSearchTest, EventsAreFoundByMaskOrBySmartCode)
         QStringList found;
         for (const JXDeviceEventRecord& event : events) {
             EXPECT_EQ(event.channel, 3);
+            EXPECT_EQ(event.source, 3);
             found.append(CJXTime(static_cast<RADEVI>(event.time)).ToString(true));
             if (c.smartCode) {
                 EXPECT_EQ(event.code, c.asked);

@@ -10,6 +10,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <limits>
 
 namespace ClassicPageRules {
 namespace {
@@ -251,6 +252,11 @@ QString PlayTimeLabel(qint64 playedMs, qint64 totalMs, const QString& playedColo
     };
     return QStringLiteral("<font color = %1>%2</font> / <font color = %3>%4</font>")
         .arg(playedColor, text(playedMs), totalColor, text(totalMs));
+}
+
+int PlayTimeMs(qint64 ms)
+{
+    return static_cast<int>(std::clamp<qint64>(ms, 0, std::numeric_limits<int>::max()));
 }
 
 int SliderValue(qint64 playedMs, qint64 totalMs)

@@ -123,6 +123,9 @@ QString ClipFolder(const QString& recordFolder);
 QString TimeColor(const QVariant& configured, const QString& fallback);
 // The local time label ("<font …>HH:mm:ss:zzz</font> / …"); one space without a total.
 QString PlayTimeLabel(qint64 playedMs, qint64 totalMs, const QString& playedColor, const QString& totalColor);
+// A span of a file in the local time label's milliseconds: negative as 0, beyond 24 days as the most an int
+// holds.
+int PlayTimeMs(qint64 ms);
 // The position slider's value for a played part of a file; 0 for an empty file.
 int SliderValue(qint64 playedMs, qint64 totalMs);
 

@@ -59,7 +59,6 @@ PagePlayback::PagePlayback(int id, QWidget* parent)
     DAVIrovude::setAppStyle(this);
     m_configHideButton = new QPushButton();
     m_configHideButton->setObjectName(QStringLiteral("m_btnconfighide"));
-    m_ui->m_RecordSearchWidget->SetHost(this);
     m_timeBar = m_ui->timebar;
     connect(m_timeBar, &TimeBar2::signalGetTime, this, &PagePlayback::OnGetTimeBarTime);
     connect(m_timeBar, &TimeBar2::signalSeekTimeBtnclicked, this, &PagePlayback::OnSeekTimeButton_clicked);
@@ -469,26 +468,6 @@ void PagePlayback::InitToolTips()
     m_ui->label_alarm->setText(Tr("K3504_Event"));
     m_ui->label_intelligent->setText(Tr("K3509_Intelligent"));
     m_ui->m_btnFisheye->setIcon(QIcon(QLatin1String(kFisheyeOffIcon)));
-}
-
-void PagePlayback::SetResultWidget(WidgetResult* widget)
-{
-    m_resultWidget = widget;
-}
-
-QWidget* PagePlayback::ResultAnchor()
-{
-    return this;
-}
-
-void PagePlayback::KeepResultHelper(ZODUD::HelperContainer* helper)
-{
-    m_resultHelper = helper;
-}
-
-void PagePlayback::KeepResultPopup(QWidget* popup)
-{
-    m_resultPopup = popup;
 }
 
 void PagePlayback::SetPlaybackDay(int year, int month, int day)

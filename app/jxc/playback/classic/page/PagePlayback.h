@@ -1,7 +1,6 @@
 #pragma once
 
 #include "playback/classic/page/ClassicPageRules.h"
-#include "playback/classic/panel/RecordSearchHost.h"
 
 #include "base/JXCDispatcher.h"
 #include "Plimsa/VideoPanelLayout.h"
@@ -60,9 +59,11 @@ class PagePlayback;
 // The page behind the record, event and smart playback tabs of the classic playback frame: the search
 // panel, the grid of windows with their record bar, the player engine and the search engine, the two
 // control bars (device recordings and local files) and the smart tools. GUI thread.
-class PagePlayback : public ZODUD::PageBase, public JXCDispatcher, public CJXObject, public RecordSearchHost
+class PagePlayback : public ZODUD::PageBase, public JXCDispatcher, public CJXObject
 {
     Q_OBJECT
+    // the search panel fills the places where the page keeps its results
+    friend class RecordSearch;
 
 public:
     enum Tab { kRecordTab = 0, kEventTab = 1, kSmartTab = 2, kPictureTab = 3 };
@@ -87,16 +88,13 @@ public:
     void OnTeardown() override {}
     int OnAppEvent(VMSAppEvent* event) override;
 
-    // RecordSearchHost
-    void addChannel(unsigned chnId, unsigned groupId, int wnd) override;
-    void SetPlaybackDay(int year, int month, int day) override;
-    void SetTemporaryLayout(uint layout, int wnd) override;
-    bool IsSyncLimitReached() const override;
-    int MaxSyncNum() const override { return m_maxSyncNum; }
-    void SetResultWidget(WidgetResult* widget) override;
-    QWidget* ResultAnchor() override;
-    void KeepResultHelper(ZODUD::HelperContainer* helper) override;
-    void KeepResultPopup(QWidget* popup) override;
+    // What the search panel asks of its page: a channel (chnId != 0) or a whole group opened from window wnd
+    // on, the day searched, a temporary layout, and whether synchronous play is full.
+    void addChannel(unsigned chnId, unsigned groupId, int wnd);
+    void SetPlaybackDay(int year, int month, int day);
+    void SetTemporaryLayout(uint layout, int wnd);
+    bool IsSyncLimitReached() const;
+    int MaxSyncNum() const { return m_maxSyncNum; }
     // The results' pop-out window, once made.
     QWidget* ResultPopup() const { return m_resultPopup.data(); }
 
@@ -165,7 +163,7 @@ public:
     void EnableSyncButton(bool enable);
     // The speed label as a number ("x4" gives 4); 0 when it is none.
     int SpeedLabelValue() const;
-    void ShowPlayTime(qint64 playedMs, qint64 totalMs);
+    void ShowPlayTime(int playedMs, int totalMs);
     int SeekLocalFile(int permille);
     int CaptureWindow();
     void CutRecord();

@@ -308,7 +308,7 @@ void PagePlayback::on_m_sliderDlg_sliderMoved(int position)
     SeekLocalFile(position);
 }
 
-void PagePlayback::ShowPlayTime(qint64 playedMs, qint64 totalMs)
+void PagePlayback::ShowPlayTime(int playedMs, int totalMs)
 {
     m_ui->label_localtime->setText(
         ClassicPageRules::PlayTimeLabel(playedMs, totalMs, m_curTimeColor, m_totalTimeColor));

@@ -204,7 +204,7 @@ void PagePlayback::OnTimer()
         const qint64 total = CJXTime::GetTimeSpan(file.GetTimeE(), file.GetTimeS());
         const qint64 pos = std::min<qint64>(CJXTime::GetTimeSpan(time, file.GetTimeS()), total);
         m_ui->m_sliderDlg->setValue(ClassicPageRules::SliderValue(pos, total));
-        ShowPlayTime(pos, total);
+        ShowPlayTime(ClassicPageRules::PlayTimeMs(pos), ClassicPageRules::PlayTimeMs(total));
     }
 }
 
@@ -223,7 +223,8 @@ int PagePlayback::SeekLocalFile(int permille)
     CJXTime at = file.GetTimeS();
     at.AddMS(static_cast<qint64>(total * part));
     const int result = m_displayManager->SeekPlayerTime(wnd, &at);
-    ShowPlayTime(CJXTime::GetTimeSpan(at, file.GetTimeS()), total);
+    ShowPlayTime(ClassicPageRules::PlayTimeMs(CJXTime::GetTimeSpan(at, file.GetTimeS())),
+                 ClassicPageRules::PlayTimeMs(total));
     return result;
 }
 
@@ -448,7 +449,7 @@ void PagePlayback::RefreshWindowControls()
         if (m_timeBar->CurrentIndex() != m_curWnd)
             m_timeBar->SetCurrentIndex(m_curWnd, 0);
     }
-    Panel()->OnChangeFile(static_cast<uint>(m_curWnd));
+    Panel()->OnChangeFile(m_curWnd);
     if (VMSDataPBGrid* record = m_displayManager->GetWindowData(m_curWnd);
         record && m_ui->m_btnZoom->isEnabled())
         m_ui->m_btnZoom->setChecked(record->IsZoomed());

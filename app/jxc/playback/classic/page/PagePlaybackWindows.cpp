@@ -253,7 +253,7 @@ void PagePlayback::close(int wndIndex, bool /*manual*/)
         RefreshWindowControls();
         SelectSmartKind(nullptr, ClassicPageRules::kSmartNone, true);
     }
-    Panel()->OnChangeFile(static_cast<uint>(-1));
+    Panel()->OnChangeFile(-1);
     Panel()->ClearResults();
     if (m_resultWidget)
         Panel()->UpdateWindowLabel(wndIndex);

@@ -144,7 +144,7 @@ bool EventDownload::FillEventSearchParam(const DeviceEventRecord* event, IJXFSSe
     param->SetTimeE(end);
     const int stream = event->alarmIn != 0 ? 1 : 0;
     param->SetStreamType(stream);
-    param->SetChannelMask(stream, uint64_t(1) << (event->channel % 64));
+    param->SetChannelMask(stream, uint64_t(1) << ((event->source & 0xFF) % 64));
     param->SetRecordType(0xFFFF);
     return true;
 }

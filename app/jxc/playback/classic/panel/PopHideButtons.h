@@ -1,6 +1,7 @@
 #pragma once
 
 class QPushButton;
+class QWidget;
 namespace ZODUD {
 class HelperContainer;
 }
@@ -12,5 +13,9 @@ struct PopHideButtons
     QPushButton* hide = nullptr;
 };
 
-// Adds both buttons ("m_btnpop", "m_btnhide") to the container's title bar, at its right end.
+// Both buttons ("m_btnpop", "m_btnhide"), hidden on owner until a container's title bar takes them.
+PopHideButtons MakePopHideButtons(QWidget* owner);
+// Puts both buttons into the container's title bar, at its right end (16 x 16, tips "Pop" and "Hide").
+void AddPopHideButtons(ZODUD::HelperContainer* container, const PopHideButtons& buttons);
+// Both made and put into the container's title bar.
 PopHideButtons AddPopHideButtons(ZODUD::HelperContainer* container);

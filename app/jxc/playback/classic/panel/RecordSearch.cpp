@@ -1,9 +1,10 @@
 #include "playback/classic/panel/RecordSearch.h"
 
 #include "playback/classic/engine/CDisplayManager.h"
+#include "playback/classic/page/PagePlayback.h"
 #include "playback/classic/panel/PlaybackResultDelegate.h"
 #include "playback/classic/panel/PlaybackResultModel.h"
-#include "playback/classic/panel/RecordSearchHost.h"
+#include "playback/classic/panel/PopHideButtons.h"
 #include "playback/classic/panel/RecordSearchRules.h"
 #include "playback/classic/panel/WidgetResult.h"
 #include "playback/classic/search/SearchManager.h"
@@ -45,16 +46,19 @@ constexpr int kSplashMs = 50;
 constexpr uint32_t kDefaultGroupId = 99999999;
 } // namespace
 
-RecordSearch::RecordSearch(QWidget* parent, RecordSearchHost* host)
+RecordSearch::RecordSearch(QWidget* parent)
     : ZODUD::VMSPermWidget(parent), JXCDispatcher(QStringLiteral("RecordSearch"), {3}, Main),
-      m_ui(new Ui::RecordSearch), m_page(host)
+      m_ui(new Ui::RecordSearch), m_page(dynamic_cast<PagePlayback*>(parent))
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("recordsearch"));
     DAVIrovude::setAppStyle(this);
     m_result = new WidgetResult(nullptr);
     if (m_page)
-        m_page->SetResultWidget(m_result);
+        m_page->m_resultWidget = m_result;
+    const PopHideButtons buttons = MakePopHideButtons(this);
+    m_popButton = buttons.pop;
+    m_hideButton = buttons.hide;
     m_configListener = IJXCallback::Create(this, &RecordSearch::OnConfigSwitched);
     JXCConfiguration::GetJXCConfig()->Attach(m_configListener);
     ZODUD::Customization custom;
@@ -84,18 +88,9 @@ RecordSearch::~RecordSearch()
         FinishEventFile(true);
     RetireEventDownload();
     delete m_ui;
-    // the docked pane keeps its client: its holder (with the results, when docked) goes with the panel
-    const QPointer<WidgetResult> result(m_result);
-    delete m_dockHolder.data();
-    if (result && !result->parent())
-        delete result.data();
-}
-
-void RecordSearch::SetHost(RecordSearchHost* host)
-{
-    m_page = host;
-    if (m_page)
-        m_page->SetResultWidget(m_result);
+    // a result panel that no pane or dialog holds goes with the panel
+    if (m_result && !m_result->parent())
+        delete m_result.data();
 }
 
 void RecordSearch::Init(CDisplayManager* displayManager, SearchManager* searchManager)
@@ -108,12 +103,17 @@ void RecordSearch::Init(CDisplayManager* displayManager, SearchManager* searchMa
     m_buttonGroup = new QButtonGroup(this);
     m_buttonGroup->addButton(m_result->Form()->m_btnJpg, 2);
     connect(m_buttonGroup, &QButtonGroup::idToggled, this, &RecordSearch::OnRadio);
-    connect(this, &RecordSearch::emDisConnect, this, &RecordSearch::OnDeviceDisconnect);
     InitInputs();
     InitEventTable();
     InitRecordTable();
     RetranslateTexts();
-    m_ui->m_dateEdit->setMinimumDate(QDate(2000, 1, 1));
+    ZODUD::DateEdit* dateEdit = m_ui->m_dateEdit;
+    dateEdit->EnableValidator(true);
+    dateEdit->SetSelectionMode(ZODUD::DateEdit::kSelectDay);
+    // the calendar's record days: asked for each month it shows, and again for a pressed channel
+    dateEdit->SetValidator([this](int year, int month) { StartRecordDaysQuery(year, month); });
+    dateEdit->setMinimumDateTime(
+        QDateTime::fromString(QStringLiteral("2000-01-01"), QStringLiteral("yyyy-MM-dd")));
     m_displayManager = displayManager;
     m_searchManager = searchManager;
     m_downloadService = DownloadRecManager::GetInstance();
@@ -133,15 +133,10 @@ void RecordSearch::Init(CDisplayManager* displayManager, SearchManager* searchMa
     for (QCheckBox* box : {form->m_chkPeds, form->m_chkVech, form->m_chkBycy})
         connect(box, &QCheckBox::stateChanged, this, &RecordSearch::OnPedsVehcByCyCheckStateChanged);
     connect(m_ui->treeViewGroup, &QTreeView::pressed, this, &RecordSearch::OnTreeViewGroupPressed);
-    // the calendar's record days: asked for each month it shows, and again for a pressed channel
-    m_ui->m_dateEdit->SetValidator([this](int year, int month) { StartRecordDaysQuery(year, month); });
-    m_ui->m_dateEdit->EnableValidator(true);
-    connect(this, &RecordSearch::DateEditPageChange, m_ui->m_dateEdit,
-            &ZODUD::DateEdit::OnCalendarPageChanged);
+    connect(this, &RecordSearch::DateEditPageChange, dateEdit, &ZODUD::DateEdit::OnCalendarPageChanged);
     form->m_lblPeds->setPixmap(QPixmap(QStringLiteral(":res/default/image/playback/evt_peds.png")));
     form->m_lblVech->setPixmap(QPixmap(QStringLiteral(":res/default/image/playback/evt_vech.png")));
     form->m_lblBycy->setPixmap(QPixmap(QStringLiteral(":res/default/image/playback/evt_bycy.png")));
-    ShowResultPanel(-1);
 }
 
 void RecordSearch::InitState()
@@ -158,6 +153,7 @@ void RecordSearch::InitState()
     m_eventCount = 0;
     m_lastProgress = 0;
     m_eventThreadIdle = true;
+    connect(this, &RecordSearch::emDisConnect, this, &RecordSearch::OnDeviceDisconnect);
 }
 
 void RecordSearch::SetPlayMode(int mode, int view)
@@ -340,6 +336,11 @@ bool RecordSearch::event(QEvent* event)
         return true;
     }
     return ZODUD::VMSPermWidget::event(event);
+}
+
+WidgetResult* RecordSearch::ResultWidget() const
+{
+    return m_result.data();
 }
 
 QSortFilterProxyModel* RecordSearch::FilterModel() const

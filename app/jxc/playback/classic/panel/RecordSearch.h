@@ -35,7 +35,7 @@ class QStandardItem;
 class QSortFilterProxyModel;
 class QTableWidgetItem;
 class QTimer;
-class RecordSearchHost;
+class PagePlayback;
 class SearchManager;
 class WidgetResult;
 namespace Ui {
@@ -68,12 +68,12 @@ public:
     static constexpr int kPoppedWidth = 1020;
     static constexpr int kPoppedHeight = 600;
 
-    explicit RecordSearch(QWidget* parent = nullptr, RecordSearchHost* host = nullptr);
+    // parent: the page that holds the panel (it keeps the result panel); any other parent leaves the panel
+    // without a page.
+    explicit RecordSearch(QWidget* parent = nullptr);
     ~RecordSearch() override;
 
     void Init(CDisplayManager* displayManager, SearchManager* searchManager);
-    // The page that holds the panel when a form made it (it takes the result panel).
-    void SetHost(RecordSearchHost* host);
     void SetPlayMode(int mode, int view);
     int GetPlayMode() const { return m_playMode; }
     // Lays the result panel out for the play mode and docks it to the host's anchor: how 1 shows it, 0
@@ -85,7 +85,7 @@ public:
     ZODUD::FrameLessDialog* ResultDialog() const { return m_resultDialog; }
     QPushButton* PopButton() const { return m_popButton; }
     QPushButton* HideButton() const { return m_hideButton; }
-    WidgetResult* ResultWidget() const { return m_result; }
+    WidgetResult* ResultWidget() const;
     Ui::RecordSearch* Form() const { return m_ui; }
     PlaybackResultModel* ResultModel() const { return m_resultModel; }
     QSortFilterProxyModel* FilterModel() const;
@@ -167,7 +167,8 @@ public:
     // result list is covered; the row shows what the device then keeps, and signalLockAnswered(0 or the
     // device's code) follows. 0 when the call went out, -1 when there was nothing to lock or no right.
     int LockRecordFile(int row, bool lock);
-    QString DownloadFolder(int kind, const QString& deviceLabel, const QString& channelName);
+    // The download folder of a kind (0-2 records, 3 pictures), made when missing and kept as the last one.
+    void DownloadFolder(int kind, QString& folder, const QString& deviceLabel, const QString& channelName);
     bool IsEventDownloading() const { return m_eventDownloading; }
     // The search parameters of the clip around an event: the before and after spans the result panel
     // offers (EventDownload::FillEventSearchParam). GUI thread: the panel fills them as it queues events.
@@ -197,7 +198,7 @@ signals:
     void closeAll(bool clearData);
     void signalSearchBegin(int wnd);
     void channelChanged(int wnd);
-    void playbackStart(const JXFILEAVINFO& fileinfo);
+    void playbackStart(JXFILEAVINFO& fileinfo);
     // Record downloads were queued: device, channel index, writer locator and the device's access key, for
     // the download window that starts the next task when one ends (the same signature as the other pages'
     // download requests). The texts live only for the emission.
@@ -238,7 +239,7 @@ public slots:
     // The result filter's pattern: ".*word.*" alternatives of the text's words.
     QString FilterKeies(const QString& str) const;
     void OnPedsVehcByCyCheckStateChanged(int state);
-    void OnChangeFile(uint wnd);
+    void OnChangeFile(int wnd);
     // The results in a dialog of their own; the docked panel goes.
     void OnPopHelperWidget();
     void OnHideHelperWidget();
@@ -278,8 +279,6 @@ private:
     void ReplaceGroupRow(int operation, IVMSDataGRP* record, IVMSDataGRP* copy, IVMSData* second);
     void LayOutResults();
     void MakeResultHelper();
-    // The pop-out dialog hidden, the result panel back in the docked pane at its docked width.
-    void ReturnResults();
     void FillEventStyles();
     void ShowToday();
     void RefillPersianDays(int year, int month);
@@ -303,16 +302,14 @@ private:
     long OnConfigSwitched(uint32_t code, intptr_t, IJXRef*, IJXRef*);
 
     Ui::RecordSearch* m_ui;
-    RecordSearchHost* m_page; // the playback page that holds the panel
+    PagePlayback* m_page; // the parent page
     CDisplayManager* m_displayManager = nullptr;
     SearchManager* m_searchManager = nullptr;
     DownloadRecManager* m_downloadService = nullptr;
-    WidgetResult* m_result = nullptr;
+    QPointer<WidgetResult> m_result; // kept and deleted by the page
     // the result panel docked to the host's anchor, or popped out into its dialog; both made on first use
     ZODUD::HelperContainer* m_resultHelper = nullptr;
-    QPointer<QWidget> m_dockHolder; // the pane's client, which the pane does not delete
     ZODUD::FrameLessDialog* m_resultDialog = nullptr;
-    QWidget* m_popHolder = nullptr;
     QPushButton* m_popButton = nullptr;
     QPushButton* m_hideButton = nullptr;
     int m_resultView = 0;

@@ -1,8 +1,9 @@
 // The search panel's inputs: location, streams, day and time, event style and type, and the group tree.
 #include "playback/classic/panel/RecordSearch.h"
 
+#include "playback/classic/page/PagePlayback.h"
+
 #include "playback/classic/engine/CDisplayManager.h"
-#include "playback/classic/panel/RecordSearchHost.h"
 #include "playback/classic/panel/RecordSearchRules.h"
 #include "playback/classic/panel/WidgetResult.h"
 #include "playback/classic/search/RecordSearchManager.h"

@@ -2,8 +2,9 @@
 // of the page with its pop and hide buttons, or popped out into a dialog of their own.
 #include "playback/classic/panel/RecordSearch.h"
 
+#include "playback/classic/page/PagePlayback.h"
+
 #include "playback/classic/panel/PopHideButtons.h"
-#include "playback/classic/panel/RecordSearchHost.h"
 #include "playback/classic/panel/WidgetResult.h"
 
 #include "ui_WidgetResult.h"
@@ -13,26 +14,6 @@
 #include "Plimsa/HelperContainer.h"
 
 #include <QPushButton>
-#include <QVBoxLayout>
-
-namespace {
-QWidget* MakeHolder()
-{
-    auto* holder = new QWidget;
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    return holder;
-}
-
-// The result panel moves into the holder (out of the other one).
-void Adopt(QWidget* holder, QWidget* result)
-{
-    if (result->parentWidget() == holder)
-        return;
-    holder->layout()->addWidget(result);
-    result->show();
-}
-} // namespace
 
 void RecordSearch::LayOutResults()
 {
@@ -60,61 +41,61 @@ void RecordSearch::LayOutResults()
 
 void RecordSearch::MakeResultHelper()
 {
-    QWidget* anchor = m_page ? m_page->ResultAnchor() : nullptr;
+    // the page is the helper's anchor: the pane docks to its right edge
+    QWidget* anchor = m_page;
     if (m_resultHelper || !anchor)
         return;
-    m_dockHolder = MakeHolder();
-    // the helper shows its holder (and, while docked, the result panel in it) without deleting it
-    m_resultHelper = new ZODUD::HelperContainer(anchor, m_dockHolder);
+    // the one result panel moves between this pane and the pop-out dialog, so the pane never deletes it
+    m_resultHelper = new ZODUD::HelperContainer(anchor, m_result);
     m_resultHelper->setObjectName(QStringLiteral("record_result_container"));
     m_resultHelper->SetOrientation(ZODUD::HelperContainer::DockRight);
     m_resultHelper->SetAutoDeleteClient(false);
     m_resultHelper->EnableMask(false);
     m_resultHelper->SetCloseHide(true);
-    const PopHideButtons buttons = AddPopHideButtons(m_resultHelper);
-    m_popButton = buttons.pop;
-    m_hideButton = buttons.hide;
-    for (QPushButton* button : {m_popButton, m_hideButton})
-        button->setCursor(Qt::PointingHandCursor);
+    anchor->installEventFilter(m_resultHelper);
+    m_resultHelper->SetMainWidget(m_result, false);
+    AddPopHideButtons(m_resultHelper, {m_popButton, m_hideButton});
     connect(m_popButton, &QPushButton::clicked, this, &RecordSearch::OnPopHelperWidget);
     connect(m_hideButton, &QPushButton::clicked, this, &RecordSearch::OnHideHelperWidget);
+    // a click beside the pane dismisses it too: the page's fold button follows
     connect(m_resultHelper, &ZODUD::HelperContainer::SigDismissed, this,
             [this] { emit BtnHidePanelSRState(true); });
-    Adopt(m_dockHolder, m_result);
-    m_resultHelper->hide();
-    if (m_page)
-        m_page->KeepResultHelper(m_resultHelper);
+    m_page->m_resultHelper = m_resultHelper;
 }
 
 void RecordSearch::ShowResultPanel(int how)
 {
     LayOutResults();
+    m_result->setFixedWidth(kResultWidth);
     MakeResultHelper();
-    if (how == 1 || how == 0)
-        DockResults(how == 1);
-    else
-        ReturnResults();
-}
-
-void RecordSearch::ReturnResults()
-{
     if (m_resultDialog)
         m_resultDialog->hide();
-    m_result->setFixedWidth(kResultWidth);
-    if (m_resultHelper)
-        Adopt(m_dockHolder, m_result);
+    if (m_resultHelper && !m_resultHelper->IsAnchored())
+        m_resultHelper->SetMainWidget(m_result, false);
+    if (how == 1) {
+        emit BtnHidePanelSRState(false);
+        if (m_resultHelper)
+            m_resultHelper->Ajust2Fit(true);
+    } else if (how == 0) {
+        emit BtnHidePanelSRState(true);
+        if (m_resultHelper && m_resultHelper->IsAnchored())
+            m_resultHelper->Dismiss();
+    }
 }
 
 void RecordSearch::DockResults(bool show)
 {
-    ReturnResults();
+    if (m_resultDialog)
+        m_resultDialog->hide();
+    m_result->setFixedWidth(kResultWidth);
     if (!m_resultHelper) {
-        // nothing to dock to: the result panel stays where its host put it
+        // nothing to dock to: the result panel stays where it is
         if (show)
             m_result->show();
         emit BtnHidePanelSRState(!show);
         return;
     }
+    m_resultHelper->SetMainWidget(m_result, false);
     if (show) {
         m_resultHelper->Ajust2Fit(true);
         emit BtnHidePanelSRState(false);
@@ -130,17 +111,16 @@ void RecordSearch::OnPopHelperWidget()
         m_resultDialog = new ZODUD::FrameLessDialog(this, Qt::WindowCloseButtonHint);
         m_resultDialog->setObjectName(QStringLiteral("record_result_pop"));
         m_resultDialog->EnableMaskMainWidget(false);
-        m_popHolder = MakeHolder();
-        m_resultDialog->SetMainWidget(m_popHolder, true);
         if (m_page)
-            m_page->KeepResultPopup(m_resultDialog);
+            m_page->m_resultPopup = m_resultDialog;
     }
-    if (m_resultHelper)
+    if (m_resultHelper) {
+        emit BtnHidePanelSRState(true);
         m_resultHelper->Dismiss();
-    emit BtnHidePanelSRState(true);
+    }
     m_result->setFixedWidth(kPoppedResultWidth);
-    Adopt(m_popHolder, m_result);
     m_resultDialog->setFixedSize(kPoppedWidth, kPoppedHeight);
+    m_resultDialog->SetMainWidget(m_result, false);
     m_resultDialog->show();
     m_resultDialog->raise();
 }
@@ -149,6 +129,6 @@ void RecordSearch::OnHideHelperWidget()
 {
     if (!m_resultHelper)
         return;
-    m_resultHelper->Dismiss();
     emit BtnHidePanelSRState(true);
+    m_resultHelper->Dismiss();
 }

@@ -144,18 +144,18 @@ void RecordSearch::on_m_listResult_itemClicked(const QModelIndex& index)
     LockRecordFile(m_filterModel->mapToSource(index).row(), false);
 }
 
-QString RecordSearch::DownloadFolder(int kind, const QString& deviceLabel, const QString& channelName)
+void RecordSearch::DownloadFolder(int kind, QString& folder, const QString& deviceLabel,
+                                  const QString& channelName)
 {
     const JXC::FileSaveOption& option = JXCConfiguration::GetJXCConfig()->GetFileOption();
     const QString home = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
-    const QString folder = RecordSearchRules::DownloadFolder(kind, option.recordFolder, option.pictureFolder,
-                                                             home, deviceLabel, channelName);
+    folder = RecordSearchRules::DownloadFolder(kind, option.recordFolder, option.pictureFolder, home,
+                                               deviceLabel, channelName);
     QDir().mkpath(folder);
     if (kind == 3)
         m_pictureFolder = folder;
     else
         m_recordFolder = folder;
-    return folder;
 }
 
 void RecordSearch::on_m_btnDownLoad_clicked()
@@ -169,12 +169,12 @@ void RecordSearch::on_m_btnDownLoad_clicked()
         return;
     }
     const bool records = m_playMode != kEventMode;
-    const int wnd = records ? form->m_cmbChannel->currentData().toInt() : 0;
-    VMSDataPBGrid* record = m_displayManager ? m_displayManager->GetWindowData(records ? wnd : -1) : nullptr;
+    const int wnd = form->m_cmbChannel->currentData().toInt();
+    VMSDataPBGrid* record = m_displayManager ? m_displayManager->GetWindowData(wnd) : nullptr;
+    if (!record)
+        return;
     int count = 0;
     if (records) {
-        if (!record)
-            return;
         if (!HasRight(kDownloadRight, record->GetChanID(), record->GetGroupID(), 0)) {
             Notify(QStringLiteral("K2356_Fail"), tr("K4755_ErrNoPri"), 1);
             return;
@@ -194,15 +194,15 @@ void RecordSearch::on_m_btnDownLoad_clicked()
         Warn(QStringLiteral("K3521_SelectDownloadFile"));
         return;
     }
-    RecordSearchManager* manager =
-        records ? m_searchManager->GetWindowManager(wnd) : m_searchManager->GetEventManager();
+    RecordSearchManager* manager = m_searchManager->GetWindowManager(wnd);
     if (!manager)
         return;
     const int kind = manager->GetType();
     const int format = RecordSearchRules::DownloadFormat(
         kind, form->m_rdbtnMp4->isChecked(), form->m_rdbtnDav->isChecked(), form->m_rdbtnAvi->isChecked());
     if (!records) {
-        const QString folder = DownloadFolder(kind, QString(), QString());
+        QString folder;
+        DownloadFolder(kind, folder, QString(), QString());
         if (StartEventDownload(RecordSearchRules::WriterLocator(kind, format, folder)))
             form->m_btnDownLoad->setText(tr("K3523_StopDownload"));
         return;
@@ -215,7 +215,8 @@ void RecordSearch::on_m_btnDownLoad_clicked()
         return;
     const QString label = RecordSearchRules::DeviceLabel(device->GetCloud(), device->GetCloudLoginType(),
                                                          device->GetCloudID(), device->GetName());
-    const QString folder = DownloadFolder(kind, label, channelRecord->GetChnName());
+    QString folder;
+    DownloadFolder(kind, folder, label, channelRecord->GetChnName());
     const QString locator = RecordSearchRules::WriterLocator(kind, format, folder);
     for (int r = 0; r < m_resultModel->GetRowCount(); ++r) {
         auto* row = dynamic_cast<IJXRFileInfoAV*>(m_resultModel->GetRowData(r));
@@ -380,9 +381,15 @@ int RecordSearch::FinishEventFile(bool force)
     m_progressTimer->stop();
     ShowDownloadProgress(0, 0);
     // a run that went to its end says where the clips went; a stopped one says nothing
-    if (wasRunning && !force)
-        ZODUD::MessageBox::Information(this, QString(),
-                                       tr("K6013_Downloaded") + QLatin1Char('\n') + m_recordFolder);
+    if (!wasRunning || force)
+        return 0;
+    QString folder = m_recordFolder;
+    if (RecordSearchManager* manager =
+            m_searchManager
+                ? m_searchManager->GetWindowManager(m_result->Form()->m_cmbChannel->currentData().toInt())
+                : nullptr)
+        DownloadFolder(manager->GetType(), folder, QString(), QString());
+    ZODUD::MessageBox::Information(this, QString(), tr("K6013_Downloaded") + QLatin1Char('\n') + folder);
     return 0;
 }
 
@@ -492,7 +499,8 @@ void RecordSearch::OpenPictureResult()
             m_opener(name);
         return;
     }
-    const QString folder = DownloadFolder(3, QString(), QString());
+    QString folder;
+    DownloadFolder(3, folder, QString(), QString());
     const QByteArray locator =
         QStringLiteral("filew://local/type=pic&format=jpg&pathname=%1").arg(folder).toLocal8Bit();
     CJXFileDesc picture;

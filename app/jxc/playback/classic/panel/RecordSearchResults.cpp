@@ -1,11 +1,12 @@
 // The search panel's searches and result lists.
 #include "playback/classic/panel/RecordSearch.h"
 
+#include "playback/classic/page/PagePlayback.h"
+
 #include "playback/classic/engine/CDisplayManager.h"
 #include "playback/classic/engine/VMSDataPBGrid.h"
 #include "playback/classic/panel/PlaybackResultDelegate.h"
 #include "playback/classic/panel/PlaybackResultModel.h"
-#include "playback/classic/panel/RecordSearchHost.h"
 #include "playback/classic/panel/RecordSearchRules.h"
 #include "playback/classic/panel/VideoPanelPlayback.h"
 #include "playback/classic/panel/WidgetResult.h"
@@ -426,7 +427,7 @@ void RecordSearch::search_end(int ret, int type, int subtype, int wnd)
         // the record goes first: the window's label then names no channel
         record->Clear();
         UpdateWindowLabel(wnd);
-        Notify(QStringLiteral("K4711_Fail"), tr("K8611_SyncSupportMax").arg(m_page->MaxSyncNum()), 1);
+        Notify(QStringLiteral("K4711_Fail"), tr("K8611_SyncSupportMax").arg(m_page->m_maxSyncNum), 1);
         return;
     }
     if (subtype == 1) {
@@ -619,7 +620,8 @@ void RecordSearch::PlayResultRow(int row)
         OpenPictureResult();
         return;
     }
-    emit playbackStart(file->GetInfo());
+    JXFILEAVINFO info = file->GetInfo();
+    emit playbackStart(info);
 }
 
 int RecordSearch::FirstCheckedRow() const
@@ -697,7 +699,7 @@ void RecordSearch::PlayEventRow(int row)
     if (record.event.code == 1) {
         IVMSDataGRPAlarmInItem* alarm = group->GetAlarmInItem(static_cast<uint32_t>(record.itemId));
         if (alarm)
-            alarm->SetChnIndex(record.event.channel + 1);
+            alarm->SetChnIndex(record.event.source + 1);
         item = alarm;
     } else {
         item = group->GetVideoItem(static_cast<uint32_t>(record.itemId));
@@ -733,9 +735,8 @@ void RecordSearch::PlayEventRow(int row)
     m_currentRow = row;
 }
 
-void RecordSearch::OnChangeFile(uint wndArg)
+void RecordSearch::OnChangeFile(int wnd)
 {
-    const int wnd = static_cast<int>(wndArg);
     if (m_playMode == kEventMode) {
         QTableWidget* table = m_result->Form()->m_listEventResult;
         if (table->rowCount() > 0 && m_currentRow >= 0 && m_currentRow < table->rowCount() && wnd == -1 &&

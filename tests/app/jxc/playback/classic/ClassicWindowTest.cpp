@@ -148,6 +148,8 @@ TEST_F(ClassicWindowTest, TheOperatorSearchesPlaysAndLocks)
 {
     OpenByDoubleClick(0, 2);
     ASSERT_TRUE(WaitFor([&] { return WindowMs(0) >= 0; }, 30000));
+    // the search told the page which day it plays
+    EXPECT_EQ(Page()->PlayDay(), At(0));
     // the page's side button shows what the search found beside it
     QTest::mouseClick(Page()->Form()->hidePanelButtonSR, Qt::LeftButton);
     QTableView* table = Page()->Results()->Form()->m_listResult;

@@ -5,7 +5,6 @@
 #include "playback/classic/engine/CDisplayManager.h"
 #include "playback/classic/panel/PlaybackResultModel.h"
 #include "playback/classic/panel/RecordSearch.h"
-#include "playback/classic/panel/RecordSearchHost.h"
 #include "playback/classic/panel/WidgetResult.h"
 #include "playback/classic/search/RecordSearchManager.h"
 #include "playback/classic/search/SearchManager.h"
@@ -44,25 +43,6 @@
 namespace {
 // Opening the device and two calls, each ending on its time-out when the device stays silent.
 constexpr int kSilentCallMs = 20000;
-
-class TestHost : public RecordSearchHost
-{
-public:
-    void addChannel(unsigned chnId, unsigned groupId, int wnd) override
-    {
-        added << QList<int>{int(chnId), int(groupId), wnd};
-    }
-    void SetPlaybackDay(int year, int month, int day) override { this->day = QDate(year, month, day); }
-    void SetTemporaryLayout(uint layout, int) override { this->layout = static_cast<int>(layout); }
-    bool IsSyncLimitReached() const override { return false; }
-    int MaxSyncNum() const override { return 4; }
-    void SetResultWidget(WidgetResult* widget) override { result = widget; }
-
-    QList<QList<int>> added;
-    QDate day;
-    int layout = -1;
-    WidgetResult* result = nullptr;
-};
 
 // ffprobe's count of video frames in a file, -1 when it cannot read it.
 int ProbeFrames(const QString& path)
@@ -119,12 +99,13 @@ protected:
         ASSERT_TRUE(m_downloads.isValid());
         JXCConfiguration::GetJXCConfig()->GetFileOption().recordFolder = m_downloads.path();
         m_panelHost = std::make_unique<QWidget>();
-        m_searchPanel = new RecordSearch(m_panelHost.get(), &m_host);
+        // no page holds this panel: its result panel is shown on its own
+        m_searchPanel = new RecordSearch(m_panelHost.get());
         m_searchPanel->Init(m_engine.get(), m_search.get());
         m_searchPanel->FillGroupTree();
         m_searchPanel->Form()->m_dateEdit->setDate(m_day);
         m_panelHost->show();
-        m_host.result->show();
+        Results()->show();
     }
     void TearDown() override
     {
@@ -175,26 +156,26 @@ protected:
         // among the group's alarm inputs, which this search did not cover)
         events->SetEventMask(0x4);
         return events->Start() == 0 && WaitFor([&] { return ended.count() > 0; }) &&
-               m_host.result->Form()->m_listEventResult->rowCount() > 1;
+               Results()->Form()->m_listEventResult->rowCount() > 1;
     }
     // The ticked events' recordings of a few seconds around each, downloaded by the download button to the
     // run's end.
     bool DownloadShortClips()
     {
-        Ui::RecordSearchResult* form = m_host.result->Form();
+        Ui::RecordSearchResult* form = Results()->Form();
         form->m_ComboxPlayBefore->setCurrentIndex(0);
         form->m_ComboxPlayDelay->setCurrentIndex(0);
         QTest::mouseClick(form->m_btnDownLoad, Qt::LeftButton);
         return m_searchPanel->IsEventDownloading() &&
                WaitFor([&] { return !m_searchPanel->IsEventDownloading(); }, kSearchWaitMs);
     }
+    WidgetResult* Results() const { return m_searchPanel->ResultWidget(); }
     IJXRFileInfoAV* Row(int row) const
     {
         return dynamic_cast<IJXRFileInfoAV*>(m_searchPanel->ResultModel()->GetRowData(row));
     }
 
     QTemporaryDir m_downloads;
-    TestHost m_host;
     std::unique_ptr<QWidget> m_panelHost;
     RecordSearch* m_searchPanel = nullptr;
 };
@@ -202,16 +183,15 @@ protected:
 TEST_F(RecordSearchPanelTest, AChannelSearchListsItsFilesAndLabelsTheWindow)
 {
     ASSERT_TRUE(SearchChannel(2));
-    EXPECT_EQ(m_host.day, m_day);
     const int rows = m_searchPanel->ResultModel()->GetRowCount();
     EXPECT_EQ(rows, m_engine->GetWindowFiles(0)->GetCount());
-    EXPECT_EQ(m_host.result->Form()->m_cmbChannel->itemText(0), QStringLiteral("Grid1(Cam 2)"));
-    EXPECT_EQ(m_host.result->Form()->m_cmbChannel->itemText(1), QStringLiteral("Grid2"));
+    EXPECT_EQ(Results()->Form()->m_cmbChannel->itemText(0), QStringLiteral("Grid1(Cam 2)"));
+    EXPECT_EQ(Results()->Form()->m_cmbChannel->itemText(1), QStringLiteral("Grid2"));
     // the filter keeps only rows whose texts match
     const QString name = QString::fromUtf8(Row(0)->GetFileName());
-    m_host.result->Form()->lineEditFilter->setText(name);
+    Results()->Form()->lineEditFilter->setText(name);
     EXPECT_EQ(m_searchPanel->FilterModel()->rowCount(), 1);
-    m_host.result->Form()->lineEditFilter->clear();
+    Results()->Form()->lineEditFilter->clear();
     EXPECT_EQ(m_searchPanel->FilterModel()->rowCount(), rows);
 }
 
@@ -247,7 +227,7 @@ TEST_F(RecordSearchPanelTest, ALockIsKeptByTheDeviceAndReadBack)
 TEST_F(RecordSearchPanelTest, ALockOnASilentDeviceWaitsOnAWorkerAndItsAnswerComesBack)
 {
     ASSERT_TRUE(SearchChannel(3));
-    QTableView* list = m_host.result->Form()->m_listResult;
+    QTableView* list = Results()->Form()->m_listResult;
     QSignalSpy answered(m_searchPanel, &RecordSearch::signalLockAnswered);
     ASSERT_TRUE(s_devsim->SetOffline(true));
     ASSERT_EQ(m_searchPanel->LockRecordFile(1, true), 0);
@@ -287,7 +267,7 @@ TEST_F(RecordSearchPanelTest, CheckedRowsDownloadAsFilesFfprobeReads)
     const int shortest[2] = {spans[0].second, spans[1].second};
     m_searchPanel->ResultModel()->SetRowChecked(shortest[0], true);
     m_searchPanel->ResultModel()->SetRowChecked(shortest[1], true);
-    m_host.result->Form()->m_rdbtnMp4->setChecked(true);
+    Results()->Form()->m_rdbtnMp4->setChecked(true);
     int started = 0;
     QByteArray locator;
     QByteArray key;
@@ -298,13 +278,14 @@ TEST_F(RecordSearchPanelTest, CheckedRowsDownloadAsFilesFfprobeReads)
                          locator = target;
                          key = access;
                      });
-    QTest::mouseClick(m_host.result->Form()->m_btnDownLoad, Qt::LeftButton);
+    QTest::mouseClick(Results()->Form()->m_btnDownLoad, Qt::LeftButton);
     ASSERT_EQ(started, 1);
     EXPECT_TRUE(locator.contains("&format=mp4&pathname="));
     EXPECT_EQ(key, m_device->GetAccessKey().toUtf8());
     // the download window's part: start the next task when one ends
     DownloadRecManager* service = DownloadRecManager::GetInstance();
-    const QString folder = m_searchPanel->DownloadFolder(0, m_device->GetName(), QStringLiteral("Cam 4"));
+    QString folder;
+    m_searchPanel->DownloadFolder(0, folder, m_device->GetName(), QStringLiteral("Cam 4"));
     ASSERT_TRUE(WaitFor(
         [&] {
             if (!service->IsDownloading())
@@ -322,15 +303,14 @@ TEST_F(RecordSearchPanelTest, CheckedRowsDownloadAsFilesFfprobeReads)
 TEST_F(RecordSearchPanelTest, ClosingDuringAnEventDownloadReturnsAtOnce)
 {
     ASSERT_TRUE(SearchEvents());
-    QTableWidget* table = m_host.result->Form()->m_listEventResult;
+    QTableWidget* table = Results()->Form()->m_listEventResult;
     // long clips so that the download is still running when the page closes
-    m_host.result->Form()->m_ComboxPlayBefore->setCurrentIndex(
-        m_host.result->Form()->m_ComboxPlayBefore->count() - 1);
-    m_host.result->Form()->m_ComboxPlayDelay->setCurrentIndex(
-        m_host.result->Form()->m_ComboxPlayDelay->count() - 1);
+    Results()->Form()->m_ComboxPlayBefore->setCurrentIndex(Results()->Form()->m_ComboxPlayBefore->count() -
+                                                           1);
+    Results()->Form()->m_ComboxPlayDelay->setCurrentIndex(Results()->Form()->m_ComboxPlayDelay->count() - 1);
     table->item(0, 0)->setCheckState(Qt::Checked);
     table->item(1, 0)->setCheckState(Qt::Checked);
-    QTest::mouseClick(m_host.result->Form()->m_btnDownLoad, Qt::LeftButton);
+    QTest::mouseClick(Results()->Form()->m_btnDownLoad, Qt::LeftButton);
     ASSERT_TRUE(m_searchPanel->IsEventDownloading());
     ASSERT_TRUE(WaitFor([&] { return m_searchPanel->EventDownloader()->Progress() > 0; }));
     QElapsedTimer clock;
@@ -342,7 +322,7 @@ TEST_F(RecordSearchPanelTest, ClosingDuringAnEventDownloadReturnsAtOnce)
 TEST_F(RecordSearchPanelTest, AnEventDownloadThatEndsSaysWhereTheClipsWentAndAStopIsAskedFirst)
 {
     ASSERT_TRUE(SearchEvents());
-    Ui::RecordSearchResult* form = m_host.result->Form();
+    Ui::RecordSearchResult* form = Results()->Form();
     QTableWidget* table = form->m_listEventResult;
     QStringList boxes;
     int answer = QMessageBox::Cancel;
@@ -354,6 +334,15 @@ TEST_F(RecordSearchPanelTest, AnEventDownloadThatEndsSaysWhereTheClipsWentAndASt
     form->m_ComboxPlayBefore->setCurrentIndex(form->m_ComboxPlayBefore->count() - 1);
     form->m_ComboxPlayDelay->setCurrentIndex(form->m_ComboxPlayDelay->count() - 1);
     table->item(0, 0)->setCheckState(Qt::Checked);
+    // the window chosen for the results (a window never opened here) has no record: nothing starts
+    const int unopened = form->m_cmbChannel->count() - 1;
+    ASSERT_EQ(m_engine->GetWindowData(form->m_cmbChannel->itemData(unopened).toInt()), nullptr);
+    form->m_cmbChannel->setCurrentIndex(unopened);
+    QTest::mouseClick(form->m_btnDownLoad, Qt::LeftButton);
+    EXPECT_FALSE(m_searchPanel->IsEventDownloading());
+    EXPECT_TRUE(boxes.isEmpty());
+    form->m_cmbChannel->setCurrentIndex(0);
+    ASSERT_NE(m_engine->GetWindowData(0), nullptr);
     QTest::mouseClick(form->m_btnDownLoad, Qt::LeftButton);
     ASSERT_TRUE(m_searchPanel->IsEventDownloading());
     EXPECT_EQ(form->m_btnDownLoad->text(), QCoreApplication::translate("RecordSearch", "K3523_StopDownload"));
@@ -381,7 +370,7 @@ TEST_F(RecordSearchPanelTest, AnEventDownloadThatEndsSaysWhereTheClipsWentAndASt
 TEST_F(RecordSearchPanelTest, StoppingAnEventDownloadWhileItsDeviceIsSlowToAnswerReturnsAtOnce)
 {
     ASSERT_TRUE(SearchEvents());
-    Ui::RecordSearchResult* form = m_host.result->Form();
+    Ui::RecordSearchResult* form = Results()->Form();
     QTableWidget* table = form->m_listEventResult;
     QStringList boxes;
     ZODUD::MessageBox::SetAnswerer([&](QMessageBox::Icon, const QString&, const QString& text, int) {
@@ -426,7 +415,7 @@ TEST_F(RecordSearchPanelTest, ACloudDevicesDownloadsGoUnderItsCloudIdAndChannelN
     QObject::connect(m_searchPanel,
                      QOverload<long, uint, const char*, const char*>::of(&RecordSearch::signalDownLoadStar),
                      [&](long, uint, const char* target, const char*) { locator = target; });
-    QTest::mouseClick(m_host.result->Form()->m_btnDownLoad, Qt::LeftButton);
+    QTest::mouseClick(Results()->Form()->m_btnDownLoad, Qt::LeftButton);
     const QString folder = m_downloads.path() + QStringLiteral("/Download/CID0042/Cam 2");
     EXPECT_TRUE(locator.endsWith("&pathname=" + folder.toUtf8())) << locator.toStdString();
     EXPECT_TRUE(QDir(folder).exists());
@@ -449,7 +438,7 @@ TEST_F(RecordSearchPanelTest, ASettingsSwitchShowsTheStoredSearchLocation)
 TEST_F(RecordSearchPanelTest, TheHeaderBoxChecksEveryRowAndTheListsOfferTheirEntries)
 {
     ASSERT_TRUE(SearchChannel(2));
-    Ui::RecordSearchResult* form = m_host.result->Form();
+    Ui::RecordSearchResult* form = Results()->Form();
     ZODUD::TableHeaderView* header = m_searchPanel->HeaderView();
     ASSERT_EQ(form->m_listResult->horizontalHeader(), header);
     // the header's box checks every row, and unchecks them again

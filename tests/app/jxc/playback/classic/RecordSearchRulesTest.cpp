@@ -1,3 +1,4 @@
+#include "playback/classic/panel/EventDownload.h"
 #include "playback/classic/panel/PlaybackResultRules.h"
 #include "playback/classic/panel/RecordSearchRules.h"
 
@@ -99,4 +100,31 @@ TEST(RecordSearchRulesTest, ResultTexts)
     EXPECT_EQ(EncodingText(48, 0), QStringLiteral("N/A"));
     EXPECT_EQ(RecordTypeKey(4), QStringLiteral("K3731_ManualRecord"));
     EXPECT_EQ(RecordTypeKey(7), QStringLiteral("--"));
+}
+
+// The clip around an event is searched on the event's own channel (bytes 0-1 of its record), on the stream it
+// was recorded on; the channel shown in the table (byte 6 or 7) names nothing searched.
+TEST(RecordSearchRulesTest, AnEventsClipIsSearchedOnTheEventsChannel)
+{
+    const struct
+    {
+        uint16_t source;
+        uint8_t shown;
+        uint8_t subStream;
+        int stream;
+        uint64_t mask;
+    } cases[] = {{2, 5, 0, 0, 0x4}, {0, 7, 3, 1, 0x1}, {63, 0, 0, 0, uint64_t(1) << 63}};
+    for (const auto& c : cases) {
+        DeviceEventRecord event{};
+        event.source = c.source;
+        event.channel = c.shown;
+        event.alarmIn = c.subStream;
+        event.time = CJXTime(2026, 3, 4, 10, 0, 0).GetRADEVI();
+        IJXFSSearchParam param(1);
+        ASSERT_TRUE(EventDownload::FillEventSearchParam(&event, &param, 5, 10));
+        EXPECT_EQ(param.GetStreamType(), c.stream) << c.source;
+        EXPECT_EQ(param.GetMaskWord(c.stream, 0), c.mask) << c.source;
+        EXPECT_EQ(param.GetMaskWord(1 - c.stream, 0), 0u) << c.source;
+    }
+    EXPECT_FALSE(EventDownload::FillEventSearchParam(nullptr, nullptr, 5, 10));
 }

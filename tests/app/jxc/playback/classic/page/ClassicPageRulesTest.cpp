@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace ClassicPageRules;
 
 TEST(ClassicPageRulesTest, VolumeStepsOfAClickAndOfASliderValue)
@@ -228,6 +230,9 @@ TEST(ClassicPageRulesTest, LabelsColoursAndLocators)
               QStringLiteral(
                   "<font color = #2285CE>01:02:03:004</font> / <font color = #000000>02:00:00:000</font>"));
     EXPECT_EQ(PlayTimeLabel(5, 0, QStringLiteral("a"), QStringLiteral("b")), QStringLiteral(" "));
+    EXPECT_EQ(PlayTimeMs(7200000), 7200000);
+    EXPECT_EQ(PlayTimeMs(-40), 0);
+    EXPECT_EQ(PlayTimeMs(qint64(30) * 24 * 3600 * 1000), std::numeric_limits<int>::max());
     EXPECT_EQ(SliderValue(500, 0), 0);
     EXPECT_EQ(SliderValue(1500, 3000), 500);
     EXPECT_EQ(SliderValue(4000, 3000), 1000);

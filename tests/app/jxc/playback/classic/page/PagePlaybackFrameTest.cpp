@@ -665,6 +665,11 @@ TEST_F(PagePlaybackFrameTest, TheSearchPanelFollowsTheTabsAndDocksAndPopsOutEven
     Ui::RecordSearch* criteria = panel->Form();
     Ui::RecordSearchResult* results = Page()->Results()->Form();
     GroupTreeView* tree = criteria->treeViewGroup;
+    // nothing docked before the first change of mode; the pane's buttons wait from the panel's start
+    EXPECT_EQ(panel->ResultHelper(), nullptr);
+    ASSERT_NE(panel->PopButton(), nullptr);
+    EXPECT_EQ(panel->PopButton()->objectName(), QStringLiteral("m_btnpop"));
+    EXPECT_EQ(panel->HideButton()->objectName(), QStringLiteral("m_btnhide"));
     // what each tab makes of the panel: a tree of ticks and a search button for events, drags otherwise
     const struct
     {

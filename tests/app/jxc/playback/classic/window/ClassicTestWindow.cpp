@@ -9,14 +9,18 @@
 #include "playback/classic/search/RecordSearchManager.h"
 #include "playback/classic/search/SearchManager.h"
 
+#include "ui_RecordSearch.h"
+
 #include "base/DevicesStatusServices.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPItem.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
 #include "JXBase/RefPtr.h"
 #include "JXFSBase/CJXFileDescList.h"
+#include "Plimsa/GroupTreeView.h"
 #include "Plimsa/VideoGrid.h"
 
 #include <QHBoxLayout>
@@ -46,9 +50,11 @@ ClassicTestWindow::ClassicTestWindow(QWidget* parent) : QWidget(parent), m_day(Q
     m_search = std::make_unique<SearchManager>(m_engine.get(), kWindows);
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout();
-    m_panel = new RecordSearch(this, this);
+    m_panel = new RecordSearch(this);
     m_panel->setMinimumWidth(300);
     left->addWidget(m_panel, 1);
+    // no page holds the panel: its results stand under it
+    m_result = m_panel->ResultWidget();
     if (m_result) {
         m_result->setParent(this);
         left->addWidget(m_result, 1);
@@ -68,6 +74,8 @@ ClassicTestWindow::ClassicTestWindow(QWidget* parent) : QWidget(parent), m_day(Q
     m_panel->FillGroupTree();
     connect(m_search.get(), &SearchManager::signalSearchEnd, this, &ClassicTestWindow::OnSearchEnd);
     connect(m_panel, &RecordSearch::playbackStart, this, &ClassicTestWindow::OnPlayFile);
+    connect(m_panel->Form()->treeViewGroup, &QTreeView::doubleClicked, this,
+            &ClassicTestWindow::OnTreeDoubleClicked);
     connect(m_video, &ZODUD::VideoDisplayPanel::SignalGridSelected, this, &ClassicTestWindow::SelectWindow);
     m_axis->SetSeekCallback(&ClassicTestWindow::OnAxisSeek, this);
     QVector<AxisWindowEntry> windows;
@@ -90,14 +98,18 @@ ClassicTestWindow::~ClassicTestWindow()
     m_engine.reset();
 }
 
-void ClassicTestWindow::SetResultWidget(WidgetResult* widget)
+void ClassicTestWindow::OnTreeDoubleClicked(const QModelIndex& index)
 {
-    m_result = widget;
-}
-
-void ClassicTestWindow::SetPlaybackDay(int year, int month, int day)
-{
-    m_day = QDate(year, month, day);
+    IVMSData* data = m_panel->Form()->treeViewGroup->getItemData(index);
+    if (!data)
+        return;
+    // the day the search asks for is the panel's
+    m_day = m_panel->Form()->m_dateEdit->date();
+    const int wnd = qMax(0, m_engine->GetCurrentWindow());
+    if (data->GetObjectID() == VMS_OBJ_GRP)
+        OpenChannel(0, data->GetID(), wnd);
+    else if (auto* item = dynamic_cast<IVMSDataGRPItem*>(data))
+        OpenChannel(item->GetID(), item->GetGroupId(), wnd);
 }
 
 void ClassicTestWindow::SelectWindow(int wnd)
@@ -107,11 +119,6 @@ void ClassicTestWindow::SelectWindow(int wnd)
     m_engine->SetPollWindow(wnd);
     m_panel->SelectWindow(wnd);
     ShowWindowOnAxis(wnd);
-}
-
-void ClassicTestWindow::addChannel(unsigned chnId, unsigned groupId, int wnd)
-{
-    OpenChannel(chnId, groupId, wnd);
 }
 
 void ClassicTestWindow::OpenChannel(unsigned chnId, unsigned groupId, int wnd)

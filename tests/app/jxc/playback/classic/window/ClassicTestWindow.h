@@ -1,7 +1,5 @@
 #pragma once
 
-#include "playback/classic/panel/RecordSearchHost.h"
-
 #include "JXBase/CJXTime.h"
 #include "JXFSBase/JXFILEAVINFO.h"
 
@@ -11,17 +9,19 @@
 #include <memory>
 
 class CDisplayManager;
+class QModelIndex;
 class QTimer;
 class RecordSearch;
 class SearchManager;
 class TimeShaft;
 class VideoPanelPlayback;
+class WidgetResult;
 
 // The classic playback engine and search in a plain window, until the frame's own page hosts them: the
 // search panel and its results on the left, nine windows, and the time axis of the selected window under
 // them. A double click on a channel searches and plays it in the selected window; a click on the axis
 // seeks that window.
-class ClassicTestWindow : public QWidget, public RecordSearchHost
+class ClassicTestWindow : public QWidget
 {
     Q_OBJECT
 
@@ -41,18 +41,13 @@ public:
     // Searches and plays the channel item in a window (the search panel's double click does the same).
     void OpenChannel(unsigned chnId, unsigned groupId, int wnd);
 
-    void addChannel(unsigned chnId, unsigned groupId, int wnd) override;
-    void SetPlaybackDay(int year, int month, int day) override;
-    void SetTemporaryLayout(uint, int) override {}
-    bool IsSyncLimitReached() const override { return false; }
-    int MaxSyncNum() const override { return 4; }
-    void SetResultWidget(WidgetResult* widget) override;
-
 signals:
     // A window started playing (0) or failed (its code).
     void sigWindowPlayed(int wnd, int result);
 
 private:
+    // A channel or group double-clicked in the panel's tree opens in the selected window.
+    void OnTreeDoubleClicked(const QModelIndex& index);
     void OnSearchEnd(int ret, int type, int subtype, int wnd);
     void OnPlayFile(const JXFILEAVINFO& info);
     void ShowWindowOnAxis(int wnd);
