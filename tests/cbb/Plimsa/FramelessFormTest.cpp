@@ -52,3 +52,38 @@ TEST(FramelessFormTest, ReplacedContentIsDeletedOrHandedBackAndTheFormsOwnAlways
     EXPECT_GE(form.layout()->indexOf(third), 0);
     EXPECT_EQ(form.layout()->indexOf(first), -1);
 }
+
+TEST(FramelessFormTest, ContentMovedToAnotherFormComesBackWhenSetAgain)
+{
+    ZODUD::FramelessForm dock;
+    ZODUD::FramelessForm pop;
+    const int items = dock.layout()->count();
+    auto* results = new QLabel(QStringLiteral("results"));
+    dock.SetMainWidget(results, true);
+    // taken by the other form, handed over as it was
+    pop.SetMainWidget(results, false);
+    RunDeferredDeletes();
+    ASSERT_EQ(results->parentWidget(), &pop);
+    EXPECT_EQ(dock.layout()->indexOf(results), -1);
+    for (int round = 0; round < 2; ++round) {
+        dock.SetMainWidget(results, false);
+        RunDeferredDeletes();
+        ASSERT_EQ(results->parentWidget(), &dock) << round;
+        EXPECT_GE(dock.layout()->indexOf(results), 0) << round;
+        EXPECT_EQ(pop.layout()->indexOf(results), -1) << round;
+        EXPECT_EQ(dock.layout()->count(), items) << round;
+        EXPECT_FALSE(results->isHidden()) << round;
+        pop.SetMainWidget(results, false);
+        RunDeferredDeletes();
+        ASSERT_EQ(results->parentWidget(), &pop) << round;
+        EXPECT_GE(pop.layout()->indexOf(results), 0) << round;
+        EXPECT_EQ(dock.layout()->indexOf(results), -1) << round;
+    }
+    // the form it left no longer touches it when it gets new content
+    const QPointer<QLabel> guard = results;
+    dock.SetMainWidget(new QLabel(QStringLiteral("other")), true);
+    RunDeferredDeletes();
+    ASSERT_FALSE(guard.isNull());
+    EXPECT_EQ(results->parentWidget(), &pop);
+    EXPECT_FALSE(results->isHidden());
+}
