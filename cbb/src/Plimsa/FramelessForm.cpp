@@ -30,18 +30,16 @@ void FramelessForm::SetMainWidget(QWidget* widget, bool deleteOld)
     if (!widget)
         return;
     if (widget == m_main) {
-        // another form took it meanwhile (a pane and a pop-out window may share one content): it comes back
-        if (widget->parentWidget() != this) {
-            m_frameLayout->insertWidget(m_frameLayout->indexOf(m_titleBar) + 1, widget, 1);
-            widget->show();
-        }
+        // another form took it meanwhile: it comes back into its place here
+        if (widget->parentWidget() != this)
+            SeatMainWidget(widget);
         return;
     }
     QWidget* old = m_main;
-    // The layout hands back the item that held the old widget; it is ours to delete.
-    delete m_frameLayout->replaceWidget(old, widget);
-    widget->setParent(this);
-    widget->show();
+    // another form's content now: not ours to hide, hand back or delete
+    if (old && old->parentWidget() != this)
+        old = nullptr;
+    SeatMainWidget(widget);
     m_main = widget;
     const bool own = m_mainIsOwn;
     m_mainIsOwn = false;
@@ -52,6 +50,21 @@ void FramelessForm::SetMainWidget(QWidget* widget, bool deleteOld)
         else
             old->setParent(nullptr);
     }
+}
+
+void FramelessForm::SeatMainWidget(QWidget* widget)
+{
+    QWidget* current = m_main;
+    // The layout hands back the item that held the current widget; it is ours to delete.
+    QLayoutItem* replaced = current && current != widget && current->parentWidget() == this
+                                ? m_frameLayout->replaceWidget(current, widget)
+                                : nullptr;
+    if (replaced)
+        delete replaced;
+    else
+        m_frameLayout->insertWidget(m_frameLayout->indexOf(m_titleBar) + 1, widget, 1);
+    widget->setParent(this);
+    widget->show();
 }
 
 void FramelessForm::SetTitle(const QString& title)

@@ -23,7 +23,8 @@ HelperContainer::HelperContainer(QWidget* host, QWidget* client, Qt::WindowFlags
 
 HelperContainer::~HelperContainer()
 {
-    if (!m_autoDeleteClient && GetMainWidget()) {
+    // a client another form took meanwhile stays there
+    if (!m_autoDeleteClient && GetMainWidget() && GetMainWidget()->parentWidget() == this) {
         QWidget* client = GetMainWidget();
         client->hide();
         client->setParent(nullptr);

@@ -53,24 +53,37 @@ TEST(FramelessFormTest, ReplacedContentIsDeletedOrHandedBackAndTheFormsOwnAlways
     EXPECT_EQ(form.layout()->indexOf(first), -1);
 }
 
-TEST(FramelessFormTest, ContentTakenByAnotherFormComesBackWhenSetAgain)
+TEST(FramelessFormTest, ContentMovedToAnotherFormComesBackWhenSetAgain)
 {
-    ZODUD::FramelessForm pane;
-    ZODUD::FramelessForm popOut;
-    const int items = pane.layout()->count();
-    auto* content = new QLabel(QStringLiteral("results"));
-    pane.SetMainWidget(content, false);
-    popOut.SetMainWidget(content, false);
-    EXPECT_EQ(content->parentWidget(), &popOut);
-    EXPECT_EQ(pane.layout()->indexOf(content), -1);
-
-    pane.SetMainWidget(content, false);
-    EXPECT_EQ(content->parentWidget(), &pane);
-    EXPECT_EQ(pane.layout()->indexOf(content), 1);
-    EXPECT_EQ(pane.layout()->count(), items);
-    EXPECT_FALSE(content->isHidden());
-    // and out again
-    popOut.SetMainWidget(content, false);
-    EXPECT_EQ(content->parentWidget(), &popOut);
-    EXPECT_EQ(popOut.layout()->indexOf(content), 1);
+    ZODUD::FramelessForm dock;
+    ZODUD::FramelessForm pop;
+    const int items = dock.layout()->count();
+    auto* results = new QLabel(QStringLiteral("results"));
+    dock.SetMainWidget(results, true);
+    // taken by the other form, handed over as it was
+    pop.SetMainWidget(results, false);
+    RunDeferredDeletes();
+    ASSERT_EQ(results->parentWidget(), &pop);
+    EXPECT_EQ(dock.layout()->indexOf(results), -1);
+    for (int round = 0; round < 2; ++round) {
+        dock.SetMainWidget(results, false);
+        RunDeferredDeletes();
+        ASSERT_EQ(results->parentWidget(), &dock) << round;
+        EXPECT_GE(dock.layout()->indexOf(results), 0) << round;
+        EXPECT_EQ(pop.layout()->indexOf(results), -1) << round;
+        EXPECT_EQ(dock.layout()->count(), items) << round;
+        EXPECT_FALSE(results->isHidden()) << round;
+        pop.SetMainWidget(results, false);
+        RunDeferredDeletes();
+        ASSERT_EQ(results->parentWidget(), &pop) << round;
+        EXPECT_GE(pop.layout()->indexOf(results), 0) << round;
+        EXPECT_EQ(dock.layout()->indexOf(results), -1) << round;
+    }
+    // the form it left no longer touches it when it gets new content
+    const QPointer<QLabel> guard = results;
+    dock.SetMainWidget(new QLabel(QStringLiteral("other")), true);
+    RunDeferredDeletes();
+    ASSERT_FALSE(guard.isNull());
+    EXPECT_EQ(results->parentWidget(), &pop);
+    EXPECT_FALSE(results->isHidden());
 }

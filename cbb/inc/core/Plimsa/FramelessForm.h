@@ -8,8 +8,7 @@
 class QSizeGrip;
 class QVBoxLayout;
 
-namespace ZODUD
-{
+namespace ZODUD {
 class FrameLessTitleBar;
 
 // Frameless top-level window with the library's title bar over a content widget.
@@ -24,7 +23,8 @@ public:
 
     QWidget* GetMainWidget() const { return m_main; }
     // Replaces the content; deleteOld = true deletes the previous content widget, false hands it back to
-    // the caller without a parent. The form's own empty content from construction is always deleted.
+    // the caller without a parent. The form's own empty content from construction is always deleted. A
+    // content widget another form took meanwhile comes back here (the other form lets it go).
     void SetMainWidget(QWidget* widget, bool deleteOld = true);
     void SetTitle(const QString& title);
     QString GetTitle() const;
@@ -57,6 +57,7 @@ protected:
 
 private:
     bool StartDrag(const QPoint& globalPos, bool onTitle);
+    void SeatMainWidget(QWidget* widget);
 
     FrameLessTitleBar* m_titleBar;
     QPointer<QWidget> m_main;

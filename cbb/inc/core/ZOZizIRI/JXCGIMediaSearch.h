@@ -2,11 +2,12 @@
 
 #include "ZOZizIRI/JXCGIConfig.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The record-file search of a device's CGI in binary records (little-endian, bytes not named are 0).
 
-// The request (88 bytes).
+// The request (92 bytes of fields, padded to 96 by its 8-byte alignment).
 struct CgiMediaSearchRequest
 {
     uint8_t mediaType = kMediaRecords;    // 0: 1 record files, 2 pictures
@@ -23,6 +24,7 @@ struct CgiMediaSearchRequest
     int32_t endDate[3] = {}; // 60
     int32_t reserved72 = 0;
     int32_t endTime[3] = {}; // 76
+    int32_t reserved88 = 0;  // the end block ends as the begin block does
 
     static constexpr uint8_t kMediaRecords = 1;
     static constexpr uint8_t kMediaPictures = 2;
@@ -31,7 +33,9 @@ struct CgiMediaSearchRequest
     static constexpr uint8_t kStreamSub = 1;
     static constexpr uint8_t kStreamRecorded = 2; // the main stream, which every device records
 };
-static_assert(sizeof(CgiMediaSearchRequest) == 88, "CGI media search request layout");
+static_assert(offsetof(CgiMediaSearchRequest, endDate) == 60 &&
+                  offsetof(CgiMediaSearchRequest, reserved88) == 88 && sizeof(CgiMediaSearchRequest) == 96,
+              "CGI media search request layout");
 
 // One found file (328 bytes).
 struct CgiMediaSearchResult

@@ -21,7 +21,6 @@
 #include "Plimsa/HelperContainer.h"
 
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -131,24 +130,16 @@ void UxPagePlayback::SetResultWidget(QWidget* widget, int width)
 
 void UxPagePlayback::CreateResultContainer(QWidget* widget)
 {
-    // the results move between two holders of their own: docked beside the viewer, or in the pop-out window
     if (!m_pop) {
         m_pop = new ZODUD::FrameLessDialog(this, kPopFlags);
         m_pop->setObjectName(QStringLiteral("picture_result_pop"));
         m_pop->EnableMaskMainWidget(false);
-        m_popHolder = new QWidget;
-        new QVBoxLayout(m_popHolder);
-        m_popHolder->layout()->setContentsMargins(0, 0, 0, 0);
-        m_pop->SetMainWidget(m_popHolder, true);
     }
     if (!m_container) {
-        m_dockHolder = new QWidget;
-        new QVBoxLayout(m_dockHolder);
-        m_dockHolder->layout()->setContentsMargins(0, 0, 0, 0);
-        m_container = new ZODUD::HelperContainer(m_ui->wgtpanel, m_dockHolder);
+        m_container = new ZODUD::HelperContainer(m_ui->wgtpanel, widget);
         m_container->setObjectName(QStringLiteral("picture_result_container"));
     }
-    Adopt(m_dockHolder, widget);
+    m_container->SetMainWidget(widget, true);
     m_container->SetAutoDeleteClient(true);
     m_container->EnableMask(false);
     m_container->Dismiss();
@@ -163,18 +154,9 @@ void UxPagePlayback::CreateResultContainer(QWidget* widget)
     connect(m_pop, &ZODUD::FramelessForm::SigClosed, this, &UxPagePlayback::SigResultCollaped);
 }
 
-void UxPagePlayback::Adopt(QWidget* holder, QWidget* widget)
-{
-    if (!holder || !widget)
-        return;
-    if (widget->parentWidget() != holder)
-        holder->layout()->addWidget(widget);
-    widget->show();
-}
-
 bool UxPagePlayback::IsResultPopped() const
 {
-    return m_pop && m_result && m_pop->isVisible() && m_result->parentWidget() == m_popHolder;
+    return m_pop && m_result && m_pop->isVisible() && m_result->parentWidget() == m_pop;
 }
 
 void UxPagePlayback::SetResultVisible(bool visible)
@@ -182,11 +164,10 @@ void UxPagePlayback::SetResultVisible(bool visible)
     m_ui->btntoggleres->setIcon(visible ? m_expandIcon : m_retractIcon);
     if (!m_result || !m_container)
         return;
-    Adopt(m_dockHolder, m_result);
+    m_container->SetMainWidget(m_result, false);
     if (visible) {
         if (m_resultWidth > 0)
             m_result->setFixedWidth(m_resultWidth);
-        m_dockHolder->adjustSize();
         m_container->Ajust2Fit(true);
         emit SigResultCollaped();
         if (m_pop && m_pop->isVisible())
@@ -214,11 +195,12 @@ void UxPagePlayback::_on_pop_reshelper()
         SetResultVisible(true);
         m_container->Dismiss();
     }
-    if (!m_result)
+    QWidget* widget = m_container ? m_container->GetMainWidget() : nullptr;
+    if (!widget)
         return;
-    m_result->setFixedWidth(kPopWidth);
+    widget->setFixedWidth(kPopWidth);
     m_pop->setFixedSize(kPopWindowWidth, kPopWindowHeight);
-    Adopt(m_popHolder, m_result);
+    m_pop->SetMainWidget(widget, false);
     m_pop->show();
 }
 

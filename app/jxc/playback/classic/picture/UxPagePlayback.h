@@ -80,7 +80,6 @@ protected:
 
 private:
     void CreateResultContainer(QWidget* widget);
-    static void Adopt(QWidget* holder, QWidget* widget);
     void ApplyLayout();
 
     ViewSelectWnd* m_picker;
@@ -97,6 +96,4 @@ private:
     PictureViewerPanel* m_panel = nullptr;
     ZODUD::HelperContainer* m_container = nullptr;
     ZODUD::FrameLessDialog* m_pop = nullptr;
-    QWidget* m_dockHolder = nullptr;
-    QWidget* m_popHolder = nullptr;
 };

@@ -341,9 +341,14 @@ int RecordSearchManager::StartSmart(SearchObject* worker)
     worker->SetType(m_type);
     worker->SetSubType(m_subtype);
     FillDeviceInfo(worker, true);
-    const QByteArray area = m_smartArea;
+    // the device reads as much geometry as the kind has: a shorter area is refused here, not over-read
+    if (!m_smartArea.isEmpty() && m_smartArea.size() < JXCGISmartGeometryBytes(m_smartType)) {
+        m_smartArea.clear();
+        return -1;
+    }
+    request.area = SearchObject::NewSmartArea(m_smartArea);
     m_smartArea.clear(); // the worker has it now
-    return worker->StartSmartSearch(request, area);
+    return worker->StartSmartSearch(request);
 }
 
 SearchObject* RecordSearchManager::FindWorker(unsigned deviceId) const

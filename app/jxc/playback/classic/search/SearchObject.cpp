@@ -16,6 +16,7 @@
 
 #include <QUrl>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -43,6 +44,7 @@ SearchObject::SearchObject(unsigned deviceId, int direct)
 SearchObject::~SearchObject()
 {
     ThreadStop();
+    FreeSmartArea();
     for (WindowChannelRequest* request : m_requests)
         delete request;
 }
@@ -75,13 +77,31 @@ int SearchObject::StartEventSearch(const IFSSearchEvtParam* param)
     return ThreadStart();
 }
 
-int SearchObject::StartSmartSearch(const SmartSearchRequest& request, const QByteArray& area)
+int SearchObject::StartSmartSearch(const SmartSearchRequest& request)
 {
+    FreeSmartArea();
     m_smartRequest = request;
-    m_smartArea = area;
     m_place = 0;
     m_type = 2;
-    return ThreadStart();
+    const int started = ThreadStart();
+    if (started != 0)
+        FreeSmartArea();
+    return started;
+}
+
+const uint8_t* SearchObject::NewSmartArea(const QByteArray& area)
+{
+    if (area.isEmpty())
+        return nullptr;
+    auto* block = new uint8_t[static_cast<size_t>(area.size())];
+    std::memcpy(block, area.constData(), static_cast<size_t>(area.size()));
+    return block;
+}
+
+void SearchObject::FreeSmartArea()
+{
+    delete[] m_smartRequest.area;
+    m_smartRequest.area = nullptr;
 }
 
 int SearchObject::OnThreadRun()
@@ -185,26 +205,20 @@ int SearchObject::remoteSearchEvent()
 
 int SearchObject::remoteSearchSmart()
 {
-    // the device reads as much geometry as the kind has: a shorter block is refused here, not over-read
-    if (!m_smartArea.isEmpty() && m_smartArea.size() < JXCGISmartGeometryBytes(m_smartRequest.kind)) {
-        m_smartArea.clear();
-        return -1;
-    }
     JXCGIHANDLE handle = nullptr;
     int result = JXCGIConfigCreate(&handle, m_info.url.constData());
-    if (result != 0)
+    if (result != 0) {
+        FreeSmartArea();
         return result;
+    }
     if (m_smartMap.isEmpty())
         m_smartMap = QByteArray(kJXCGISmartDaySeconds, 0);
     else
         m_smartMap.fill(0);
-    m_smartRequest.area =
-        m_smartArea.isEmpty() ? nullptr : reinterpret_cast<const uint8_t*>(m_smartArea.constData());
     result = JXCGIConfigSmartSearch(handle, m_info.firstChannel - 1, &m_smartRequest,
                                     reinterpret_cast<uint8_t*>(m_smartMap.data()));
     JXCGIConfigDelete(handle);
-    m_smartRequest.area = nullptr;
-    m_smartArea.clear();
+    FreeSmartArea();
     return result;
 }
 
@@ -392,8 +406,6 @@ int SearchObject::SearchCgiRecords(const CgiRecordSource& source, const CgiMedia
                           found.endTime[1], found.endTime[2]);
         const QByteArray name(found.fileName,
                               static_cast<int>(qstrnlen(found.fileName, sizeof found.fileName)));
-        if (name.isEmpty())
-            continue;
         JXFILEAVINFO info{};
         info.kind = kJXFileKindClient;
         info.begin = begin.GetRADEVI();

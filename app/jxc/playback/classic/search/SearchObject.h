@@ -92,8 +92,10 @@ public:
     int StartMediaSearch(const IJXFSSearchParam& param);
     int StartOtherPlaceSearch(const IJXFSSearchParam& param);
     int StartEventSearch(const IFSSearchEvtParam* param);
-    // Takes the area the request points to (freed after the search).
-    int StartSmartSearch(const SmartSearchRequest& request, const QByteArray& area);
+    // Copies the request and takes the area block it points to, which is freed after the search.
+    int StartSmartSearch(const SmartSearchRequest& request);
+    // A smart area block for a request, as StartSmartSearch takes and frees it; null for no area.
+    static const uint8_t* NewSmartArea(const QByteArray& area);
 
     // The sub stream with the main stream's recordings in its gaps, in time order.
     int SearchMergedStreams(CJXFileDescList* out, IJXFSSearchParam& param);
@@ -129,6 +131,7 @@ private:
     int remoteSearchPicture();
     int SearchOnvif();
     int Search(IJXFSSearchParam& param, CJXFileDescList* out);
+    void FreeSmartArea();
 
     unsigned m_deviceId;
     std::vector<WindowChannelRequest*> m_requests;
@@ -137,7 +140,6 @@ private:
     IJXFSSearchParam m_param{1};
     IFSSearchEvtParam m_eventParam{6};
     SmartSearchRequest m_smartRequest{};
-    QByteArray m_smartArea;
     int m_type = 0;
     int m_subtype = 0;
     CJXFileDescList m_fileList{1};

@@ -1,6 +1,7 @@
 #include "playback/classic/search/SearchRules.h"
 
 #include "JXBase/CJXTime.h"
+#include "JXBase/CJXUrl.h"
 #include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/DAVIrovude.h"
 
@@ -41,27 +42,15 @@ QString RecordFileUri(const QString& deviceUrl, const QString& user, const QStri
 {
     QString address = deviceUrl;
     address.replace(QStringLiteral("*****"), QString::fromLatin1(QUrl::toPercentEncoding(password)));
-    QUrl url(address, QUrl::StrictMode);
-    bool tlsForm = tls && address.contains(QStringLiteral("tls=1"));
-    QString base;
-    if (url.isValid() && !url.host().isEmpty()) {
-        url.setUserName(user);
-        url.setPassword(password);
-        // joined, not formatted: an encoded password holds "%" and digits that a format would take for
-        // its own place-holders
-        base = url.scheme() + QStringLiteral("://") + QString::fromLatin1(QUrl::toPercentEncoding(user)) +
-               QLatin1Char(':') + QString::fromLatin1(QUrl::toPercentEncoding(password)) + QLatin1Char('@') +
-               url.host() + QLatin1Char(':') + QString::number(url.port());
-    } else {
-        base = address;
-        const int rest = base.indexOf(QLatin1Char('/'), base.indexOf(QStringLiteral("://")) + 3);
-        if (rest > 0)
-            base.truncate(rest);
-    }
+    CJXUrl url(address);
+    url.SetUser(user.toUtf8().constData(), password.toUtf8().constData());
+    const QString base = url.GetURLFull().ToQString();
     const QString name = QString::fromLatin1(QUrl::toPercentEncoding(fileName));
-    if (tlsForm)
-        return QStringLiteral("%1/tls=1/mode=file&type=rec&filename=%2").arg(base, name);
-    return QStringLiteral("%1/mode=file&type=rec&filename=%2").arg(base, name);
+    // joined, not formatted: an encoded password holds "%" and digits that a format would take for its own
+    // place-holders
+    if (tls && address.contains(QStringLiteral("tls=1")))
+        return base + QStringLiteral("/tls=1/mode=file&type=rec&filename=") + name;
+    return base + QStringLiteral("/mode=file&type=rec&filename=") + name;
 }
 
 QString SafeFileName(const QString& name)

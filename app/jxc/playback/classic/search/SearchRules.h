@@ -33,10 +33,11 @@ std::array<uint64_t, 4> ChannelMaskWords(const QList<int>& channels);
 // any other 255.
 uint8_t CgiRecordType(int recordType);
 
-// "%1/mode=file&type=rec&filename=%2" of a device's address; "%1/tls=1/mode=..." for a TLS device whose
-// address says "tls=1". The password replaces "*****" and the credentials go in as the address's
-// user info, both percent-encoded; the name is percent-encoded, so that a device's name never adds
-// parameters or path parts to the address.
+// "%1/mode=file&type=rec&filename=%2" of a device's access address; "%1/tls=1/mode=..." for a TLS device
+// whose address says "tls=1". %1 is the address in its full form (CJXUrl::GetURLFull: its path, a cloud
+// device's "/cloudid=" among it, is kept) with the password in place of "*****" and the device's user and
+// password as its credentials, both percent-encoded; the name is percent-encoded, so that a device's name
+// never adds parameters or path parts to the address.
 QString RecordFileUri(const QString& deviceUrl, const QString& user, const QString& password, bool tls,
                       const QString& fileName);
 // A device or channel name made safe for one folder level (DAVIrovude::ReplaceSpecialCharacters), and for

@@ -118,22 +118,48 @@ TEST(SearchRulesTest, DeviceFileNamesNeverEscape)
         EXPECT_FALSE(safe.contains(QStringLiteral(".."))) << c.name;
         EXPECT_FALSE(safe.isEmpty()) << c.name;
         const QString uri =
-            SearchRules::RecordFileUri(QStringLiteral("tovi://127.0.0.1:8000/"), QStringLiteral("admin"),
+            SearchRules::RecordFileUri(QStringLiteral("tovi://127.0.0.1:8000"), QStringLiteral("admin"),
                                        QStringLiteral("p@ss&w/rd"), false, QString::fromUtf8(c.name));
-        // one name part: nothing of the name adds a parameter or a path part
-        EXPECT_EQ(uri.count(QLatin1Char('&')), 2) << uri.toStdString();
+        // one name part: nothing of the name adds a parameter or a path part (the password's "&" stays in
+        // the user info, before the host)
+        EXPECT_EQ(uri.mid(uri.indexOf(QLatin1Char('@'))).count(QLatin1Char('&')), 2) << uri.toStdString();
         EXPECT_EQ(uri.count(QLatin1Char('/')), 3) << uri.toStdString();
     }
-    EXPECT_EQ(SearchRules::RecordFileUri(QStringLiteral("tovi://127.0.0.1:8000/tls=1/"), QStringLiteral("u"),
-                                         QStringLiteral("p"), true, QStringLiteral("n")),
-              QStringLiteral("tovi://u:p@127.0.0.1:8000/tls=1/mode=file&type=rec&filename=n"));
-    EXPECT_EQ(SearchRules::RecordFileUri(QStringLiteral("tovi://127.0.0.1:8000/"), QStringLiteral("u"),
-                                         QStringLiteral("p"), true, QStringLiteral("n")),
-              QStringLiteral("tovi://u:p@127.0.0.1:8000/mode=file&type=rec&filename=n"));
-    // an encoded password keeps its "%" escapes
-    EXPECT_EQ(SearchRules::RecordFileUri(QStringLiteral("tovi://127.0.0.1:8000/"), QStringLiteral("admin"),
-                                         QStringLiteral("Cell@sim:1"), false, QStringLiteral("n")),
-              QStringLiteral("tovi://admin:Cell%40sim%3A1@127.0.0.1:8000/mode=file&type=rec&filename=n"));
+}
+
+TEST(SearchRulesTest, ARecordFileKeepsItsDevicesWholeAccessAddress)
+{
+    const struct
+    {
+        const char* access;
+        const char* user;
+        const char* password;
+        bool tls;
+        const char* uri;
+    } cases[] = {
+        // a cloud device is reached through its cloud id
+        {"wmks://127.0.0.1:9/cloudid=AB12", "u", "p", false,
+         "wmks://u:p@127.0.0.1:9/cloudid=AB12/mode=file&type=rec&filename=n"},
+        // an address without a port gets none
+        {"tovi://127.0.0.1", "u", "p", false, "tovi://u:p@127.0.0.1/mode=file&type=rec&filename=n"},
+        {"tovi://admin:*****@127.0.0.1:8000", "admin", "se/cret", false,
+         "tovi://admin:se%2Fcret@127.0.0.1:8000/mode=file&type=rec&filename=n"},
+        // an encoded password keeps its "%" escapes
+        {"tovi://127.0.0.1:8000", "admin", "Cell@sim:1", false,
+         "tovi://admin:Cell%40sim:1@127.0.0.1:8000/mode=file&type=rec&filename=n"},
+        {"tovi://127.0.0.1:8000/tls=1", "u", "p", true,
+         "tovi://u:p@127.0.0.1:8000/tls=1/tls=1/mode=file&type=rec&filename=n"},
+        {"tovi://127.0.0.1:8000/tls=1", "u", "p", false,
+         "tovi://u:p@127.0.0.1:8000/tls=1/mode=file&type=rec&filename=n"},
+        // a TLS device whose address lacks "tls=1" gets the plain form
+        {"tovi://127.0.0.1:8000", "u", "p", true, "tovi://u:p@127.0.0.1:8000/mode=file&type=rec&filename=n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SearchRules::RecordFileUri(QString::fromUtf8(c.access), QString::fromUtf8(c.user),
+                                             QString::fromUtf8(c.password), c.tls, QStringLiteral("n")),
+                  QString::fromUtf8(c.uri))
+            << c.access;
+    }
 }
 
 TEST(SearchRulesTest, OnvifTimesUseTheOffsetOfTheirOwnMoment)

@@ -54,6 +54,19 @@ TEST_F(PageLayoutTest, ResultsPopOutWideAndDockAgainNarrow)
     QTest::mouseClick(page->Layout()->GetViewerCtrl()->Form()->tbdwonlist, Qt::LeftButton);
     EXPECT_TRUE(layout->ResultContainer()->IsAnchored());
     EXPECT_EQ(page->Results()->width(), PageImageViewer::kResultWidth);
+    // the results themselves came back into the dock
+    EXPECT_EQ(page->Results()->parentWidget(), layout->ResultContainer());
+    EXPECT_TRUE(page->Results()->isVisible());
+    // and go out and back again
+    QTest::mouseClick(TitleButton(layout, "m_btnpop"), Qt::LeftButton);
+    EXPECT_EQ(popped.count(), 2);
+    EXPECT_TRUE(layout->IsResultPopped());
+    EXPECT_TRUE(page->Results()->isVisible());
+    QTest::mouseClick(page->Layout()->GetViewerCtrl()->Form()->tbdwonlist, Qt::LeftButton);
+    EXPECT_FALSE(layout->PopWindow()->isVisible());
+    EXPECT_TRUE(layout->ResultContainer()->IsAnchored());
+    EXPECT_EQ(page->Results()->parentWidget(), layout->ResultContainer());
+    EXPECT_TRUE(page->Results()->isVisible());
     // a press elsewhere on the page hides them
     QTest::mouseClick(layout, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_FALSE(layout->ResultContainer()->IsAnchored());
@@ -93,5 +106,21 @@ TEST_F(PageLayoutTest, LayoutPickerOpensAndClosesAndSetsThePanels)
     QTest::mouseClick(first, Qt::LeftButton);
     EXPECT_EQ(layout->GetViewerPanel()->GetGridCount(), 2);
     EXPECT_FALSE(layout->CurrentLayout().IsSysLayout());
+    EXPECT_EQ(changed.count(), 2);
+    // a saved layout with more windows than its grid holds changes nothing
+    RefPtr<IVMSDataPanelLayout> broken(IVMSDataPanelLayout::CreateObject());
+    broken->SetName(QStringLiteral("Broken"));
+    broken->SetWidth(1);
+    broken->SetHeight(1);
+    broken->SetLayout({{0, 0, 1, 1}, {0, 0, 1, 1}, {0, 0, 1, 1}});
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_VIEW, broken.get()), 0);
+    const uint32_t shown = layout->CurrentLayout().GetLayoutID();
+    pick();
+    ASSERT_TRUE(layout->Picker()->isVisible());
+    auto* second = layout->Picker()->findChild<QToolButton*>(QStringLiteral("btnCustomized2"));
+    ASSERT_TRUE(second && second->isVisible());
+    QTest::mouseClick(second, Qt::LeftButton);
+    EXPECT_EQ(layout->GetViewerPanel()->GetGridCount(), 2);
+    EXPECT_EQ(layout->CurrentLayout().GetLayoutID(), shown);
     EXPECT_EQ(changed.count(), 2);
 }
