@@ -88,6 +88,13 @@ protected:
         QApplication::sendEvent(cell, &enter);
     }
     SubWinToolbar* Bar() const { return panel->GetToolBar(); }
+    // The video options as they are now come back when the holder goes.
+    static std::shared_ptr<void> KeepVideoOptions()
+    {
+        const JXC::VideoOption kept = JXCConfiguration::GetJXCConfig()->GetVideoOption();
+        return std::shared_ptr<void>(
+            nullptr, [kept](void*) { JXCConfiguration::GetJXCConfig()->GetVideoOption() = kept; });
+    }
 
     std::unique_ptr<QWidget> host;
     PreviewCellPanel* panel = nullptr;
@@ -286,9 +293,7 @@ TEST_F(LiveWindowPartsTest, ASnapshotSeriesTakesItsPicturesOnceAndEndsItsClock)
 TEST_F(LiveWindowPartsTest, ASeriesEndsOnlyOnceEveryWindowHasItsPictures)
 {
     JXC::VideoOption& video = JXCConfiguration::GetJXCConfig()->GetVideoOption();
-    const JXC::VideoOption kept = video;
-    const std::shared_ptr<void> restore(
-        nullptr, [kept](void*) { JXCConfiguration::GetJXCConfig()->GetVideoOption() = kept; });
+    const std::shared_ptr<void> restore = KeepVideoOptions();
     video.snapshotCount = 1;
     video.snapshotInterval = 1;
     PanelGridControl control;
@@ -314,9 +319,7 @@ TEST_F(LiveWindowPartsTest, ASeriesEndsOnlyOnceEveryWindowHasItsPictures)
 TEST_F(LiveWindowPartsTest, ASeriesFollowsTheVideoSettingsWhenTheyAreSaved)
 {
     JXC::VideoOption& video = JXCConfiguration::GetJXCConfig()->GetVideoOption();
-    const JXC::VideoOption kept = video;
-    const std::shared_ptr<void> restore(
-        nullptr, [kept](void*) { JXCConfiguration::GetJXCConfig()->GetVideoOption() = kept; });
+    const std::shared_ptr<void> restore = KeepVideoOptions();
     video.snapshotCount = 2;
     video.snapshotInterval = 4;
     PanelGridControl control;
