@@ -271,7 +271,6 @@ void PanelGridControl::StartContinuousSnapshot(ZODUD::VideoGrid* window)
         return;
     m_windows.append(window);
     m_counts.append(0);
-    m_failures.append(0);
     if (m_timer->isActive())
         return;
     OnContinuiusSnapshot();
@@ -286,7 +285,6 @@ void PanelGridControl::DropWindow(ZODUD::VideoGrid* window)
         if (m_windows[i] == window || !m_windows[i]) {
             m_windows.removeAt(i);
             m_counts.removeAt(i);
-            m_failures.removeAt(i);
         }
     }
     if (m_windows.isEmpty())
@@ -301,24 +299,18 @@ void PanelGridControl::OnContinuiusSnapshot()
         if (!window || m_counts[i] >= wanted)
             continue;
         QString path;
-        if (TakeSnapshot(window, &path) == 0 && !path.isEmpty()) {
-            m_failures[i] = 0;
-            if (++m_counts[i] >= wanted)
-                ShowSaved("K8665_PictureSavePath", QFileInfo(path).absolutePath());
-        } else {
-            ++m_failures[i];
-        }
+        if (TakeSnapshot(window, &path) == 0 && !path.isEmpty() && ++m_counts[i] >= wanted)
+            ShowSaved("K8665_PictureSavePath", QFileInfo(path).absolutePath());
     }
-    // done, gone, or failing again and again: out of the series
-    for (int i = m_windows.size() - 1; i >= 0; --i) {
-        if (!m_windows[i] || m_counts[i] >= wanted || m_failures[i] >= kSeriesFailures) {
-            m_windows.removeAt(i);
-            m_counts.removeAt(i);
-            m_failures.removeAt(i);
-        }
+    // a window that went can take no more pictures; the series ends once every other one has its own
+    DropWindow(nullptr);
+    for (int taken : qAsConst(m_counts)) {
+        if (taken < wanted)
+            return;
     }
-    if (m_windows.isEmpty())
-        m_timer->stop();
+    m_windows.clear();
+    m_counts.clear();
+    m_timer->stop();
 }
 
 int PanelGridControl::SwitchListen(ZODUD::VideoGrid* window, bool on)

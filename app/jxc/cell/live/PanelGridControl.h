@@ -27,8 +27,6 @@ public:
     static constexpr int kRecordSpaceGigabytes = 2;
     // The picture is opened once the saved-picture message has had its moment.
     static constexpr int kShowDelayMs = 50;
-    // A window of a series whose snapshots fail this often in a row leaves the series.
-    static constexpr int kSeriesFailures = 3;
 
     explicit PanelGridControl(QObject* parent = nullptr);
     ~PanelGridControl() override;
@@ -61,6 +59,7 @@ public:
     // TakeSnapshot and the operator told: the saved-picture message, then the picture opened by the desktop.
     int CaptureAndShow(ZODUD::VideoGrid* window);
     // A series of snapshots of the window at the configured interval; a window in a series is ignored.
+    // The windows stay listed until every one has its pictures (a failing one keeps the clock running).
     void StartContinuousSnapshot(ZODUD::VideoGrid* window);
     bool IsInSeries(ZODUD::VideoGrid* window) const;
     // Listening is refused while a talk runs; switched on in one window it stops in any other.
@@ -87,11 +86,10 @@ private:
     void CopySeriesSettings();
 
     QTimer* m_timer;
-    QString m_lastSnapshot;
+    QList<QPointer<ZODUD::VideoGrid>> m_windows;
+    QList<int> m_counts;
     int m_interval = 1;
     int m_count = 1;
     RefPtr<IJXCallback> m_settingsListener;
-    QList<QPointer<ZODUD::VideoGrid>> m_windows;
-    QList<int> m_counts;
-    QList<int> m_failures;
+    QString m_lastSnapshot;
 };

@@ -351,7 +351,8 @@ int PreviewActionCtrl::SetLocalRecord(bool on)
         if (!m_localRecord)
             return CELL_ERR_ARGUMENT;
         QStringList written;
-        const int rc = StopLocalRecord(&m_localRecord, nullptr, nullptr, &written);
+        const int rc =
+            StopLocalRecord(&m_localRecord, m_recordObserver.get(), &IJXCallback::OnSignal, &written);
         if (rc == CELL_OK) {
             m_lastRecordFiles = written.isEmpty() ? QStringList(m_lastRecordPath) : written;
             m_localRecord = nullptr;
@@ -378,10 +379,13 @@ int PreviewActionCtrl::SetLocalRecord(bool on)
                                     m_state.streamType, QDateTime::currentDateTime(), true, false, true);
     request.url = m_streamAddress;
     request.key1 = request.key2 = request.key3 = KeyOf(device.get());
+    request.observer = m_recordObserver.get();
+    request.observerFunction = &IJXCallback::OnSignal;
     QDir().mkpath(request.folder);
     const int rc = StartLocalRecord(&m_localRecord, request);
     if (rc == CELL_OK) {
         m_state.recording = 1;
+        m_recordFolder = request.folder;
         // the file the recording goes to: the name with its format's suffix
         m_lastRecordPath = QDir(request.folder).filePath(request.fileName) + RecordSuffix(request.format);
         emit sigActionCtrl(PREVIEW_ACT_LOCAL_RECORD);

@@ -95,6 +95,9 @@ public:
     int SetLocalRecord(bool on);
     // After the stream came back: the running file ends and a new one starts (after the disk check).
     int ResumeLocalRecord();
+    // The running recording's download handle (null when none) and the folder its files go to.
+    JXDOWNLOAD GetRecHandle() const { return m_localRecord; }
+    const QString& GetRecordFolder() const { return m_recordFolder; }
     // After the stream came back: listening is switched on again on the player (0 when not listening).
     int ResumeListen();
     // A talk starts and stops on the shared talk thread: 0 says the request went there (the state follows
@@ -174,6 +177,9 @@ private:
     PreviewState m_state;
     LiveCapabilities m_capabilities;
     JXDOWNLOAD m_localRecord = nullptr;
+    QString m_recordFolder; // the locator's "pathname=" part of the running recording
+    // attached to every recording for its lifetime; nothing of a local recording needs observing
+    RefPtr<IJXCallback> m_recordObserver{IJXCallback::Create(IJXCallback::Handler())};
     std::atomic<int> m_openGeneration{0}; // written under the mutex
     bool m_iot = false;
     bool m_lent = false;        // m_player is the page's replay player, which its strip closes

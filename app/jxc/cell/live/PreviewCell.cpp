@@ -223,7 +223,9 @@ IVMSDataPanelGrid* PreviewCell::GetGridData()
     grid->SetZoomIn(state->digitalZoom > 0);
     grid->SetRealStream(state->streamInUse);
     grid->SetBitRate(static_cast<int>(qMin<uint64_t>(state->Bitrate(), INT32_MAX)));
-    grid->SetRecPath(state->recording > 0 ? m_ctrl->GetRecordPath() : QString());
+    const bool recording = state->recording > 0;
+    grid->SetRecHandle(recording ? m_ctrl->GetRecHandle() : nullptr);
+    grid->SetRecPath(recording ? m_ctrl->GetRecordFolder() : QString());
     grid->SetTalkStatus(state->deviceTalk > 0 ? 1 : state->channelTalk > 0 ? 2 : 0);
     return grid;
 }

@@ -172,12 +172,15 @@ int StartLocalRecord(JXDOWNLOAD* download, const LocalRecordRequest& request)
     int rc = JXDownloadOpenLive(&opened, locator.constData(), request.url.constData());
     if (rc != 0)
         return rc;
-    if (request.observer && request.observerFunction)
+    const bool observed = request.observer && request.observerFunction;
+    if (observed)
         rc = JXDownloadAttachStream(opened, request.observer, request.observerFunction);
     if (rc == 0) {
         JXDownloadSetKey(opened, request.key1.constData(), request.key2.constData(),
                          request.key3.constData());
         rc = JXDownloadStart(opened);
+        if (rc != 0 && observed)
+            JXDownloadDetachStream(opened, request.observer, request.observerFunction);
     }
     if (rc != 0) {
         JXDownloadClose(opened);

@@ -51,6 +51,7 @@ void InstantPlayCtrlBar::BuildForm(InstantPlayBar* progress, QAbstractButton* pl
     m_progress = progress;
     m_play = play;
     m_close = close;
+    m_pageForm = pageForm;
     // each form answers by its own names; the logic beneath is one
     if (pageForm) {
         connect(static_cast<InstantPlaybackBar*>(progress), &InstantPlaybackBar::onseeked, this,
@@ -134,6 +135,8 @@ void InstantPlayCtrlBar::StopPlayer()
 void InstantPlayCtrlBar::OnClose()
 {
     hide();
+    if (m_pageForm && !m_player)
+        return;
     auto* window = qobject_cast<ZODUD::VideoGrid*>(parentWidget());
     // without a replay there is nothing to end
     if (!window || !(m_player || window->IsPlayback())) {
@@ -142,6 +145,7 @@ void InstantPlayCtrlBar::OnClose()
     }
     if (window->GetPlayer())
         window->ClearFisheyeView(false, nullptr);
+    // the replay's player is deleted next: the window must not keep it as its painter
     window->DelegatePainting(nullptr);
     StopPlayer();
     window->SetIsPlayback(false);
@@ -151,7 +155,7 @@ void InstantPlayCtrlBar::OnClose()
     window->OnRefresh(true);
 }
 
-void InstantPlayCtrlBar::OnPlayClicked()
+void InstantPlayCtrlBar::OnPlay()
 {
     if (m_player)
         VideoActionCtrl::TogglePause(m_player);
@@ -159,7 +163,7 @@ void InstantPlayCtrlBar::OnPlayClicked()
         m_ctrl->PauseResume(0);
 }
 
-void InstantPlayCtrlBar::OnTimeSeeked(int target)
+void InstantPlayCtrlBar::OnSeek(int target)
 {
     CJXTime time = m_begin;
     time.AddMS(static_cast<int64_t>(target) * kMsPerSecond);
@@ -167,6 +171,8 @@ void InstantPlayCtrlBar::OnTimeSeeked(int target)
         StartPlayerAt(m_player, time);
         return;
     }
+    if (m_pageForm)
+        return;
     PreviewActionCtrl* ctrl = m_ctrl;
     // a key of its own per seek, so that seeks never drop each other; owned by the controller
     AsyncTaskManager::Instance()->AddUniqueTask(

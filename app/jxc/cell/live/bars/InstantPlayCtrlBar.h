@@ -56,14 +56,14 @@ public:
 
 public slots:
     // Pauses a playing replay, resumes a paused one.
-    void OnPlayClicked();
+    void OnPlay();
     // Ends the replay: the window goes back to live video.
     void OnClose();
     // Plays from that second of the stretches.
-    void OnTimeSeeked(int target);
-    // The page's names of the same answers.
-    void OnPlay() { OnPlayClicked(); }
-    void OnSeek(int curtime) { OnTimeSeeked(curtime); }
+    void OnSeek(int curtime);
+    // The window's own strip's names of the same answers.
+    void OnPlayClicked() { OnPlay(); }
+    void OnTimeSeeked(int target) { OnSeek(target); }
 
 protected:
     // The page's form: push buttons "btnInstantPlay" and "btnInstantClose", a bar that seeks where the
@@ -80,14 +80,16 @@ private:
     // style sheet.
     void BuildForm(InstantPlayBar* progress, QAbstractButton* play, QAbstractButton* close, bool pageForm);
 
-    QPointer<PreviewActionCtrl> m_ctrl; // the window's: it may go before the strip
     InstantPlayBar* m_progress = nullptr;
     QAbstractButton* m_play = nullptr;
     QAbstractButton* m_close = nullptr;
     CJXFileDescList m_files;
     JXPLAYER m_player = nullptr;
-    int m_timerId = -1;
     CJXTime m_begin;
+    int m_timerId = -1;
+    QPointer<PreviewActionCtrl> m_ctrl; // the window's: it may go before the strip
+    // the page's strip acts only on the player it was handed
+    bool m_pageForm = false;
 };
 
 // The strip as the live page makes it for its replays: a child of the window, which hands it the files the

@@ -217,6 +217,15 @@ TEST(LiveBarWidgetsTest, TheInstantStripKeepsItsFilesAndEndsItsOwnPlayer)
     EXPECT_FALSE(strip->isVisible());
     EXPECT_FALSE(window.IsPlayback());
     EXPECT_EQ(window.GetInstantBar(), strip);
+
+    // the page's strip without a player of its own leaves a window that replays by other means alone
+    window.SetIsPlayback(true);
+    window.ShowInstantPlayBar(true);
+    ASSERT_TRUE(strip->isVisible());
+    QTest::mouseClick(close, Qt::LeftButton, Qt::NoModifier, close->rect().center());
+    EXPECT_FALSE(strip->isVisible());
+    EXPECT_TRUE(window.IsPlayback());
+    window.SetIsPlayback(false);
 }
 
 TEST(LiveBarWidgetsTest, ABarButtonPaintsItsPictureAsTheStyleSheetsImageWould)

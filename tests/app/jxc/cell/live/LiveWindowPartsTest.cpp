@@ -88,6 +88,13 @@ protected:
         QApplication::sendEvent(cell, &enter);
     }
     SubWinToolbar* Bar() const { return panel->GetToolBar(); }
+    // The video options as they are now come back when the holder goes.
+    static std::shared_ptr<void> KeepVideoOptions()
+    {
+        const JXC::VideoOption kept = JXCConfiguration::GetJXCConfig()->GetVideoOption();
+        return std::shared_ptr<void>(
+            nullptr, [kept](void*) { JXCConfiguration::GetJXCConfig()->GetVideoOption() = kept; });
+    }
 
     std::unique_ptr<QWidget> host;
     PreviewCellPanel* panel = nullptr;
@@ -197,8 +204,13 @@ TEST_F(LiveWindowPartsTest, TheRecordControlRefusesAFullDiskAMissingMicrophoneAn
     SetFreeSpaceProbe({});
     ASSERT_EQ(control.SwitchRecord(first, true), 0);
     EXPECT_EQ(first->GetGridData()->GetRecordStatus(), 1);
+    // the record holds the recording's handle and the folder its files go to
+    EXPECT_NE(first->GetGridData()->GetRecHandle(), nullptr);
+    EXPECT_EQ(QDir(first->GetGridData()->GetRecPath()).absolutePath(),
+              QFileInfo(first->GetPreviewCtrl()->GetRecordPath()).absolutePath());
     ASSERT_EQ(control.SwitchRecord(first, false), 0);
     EXPECT_EQ(first->GetGridData()->GetRecordStatus(), 0);
+    EXPECT_EQ(first->GetGridData()->GetRecHandle(), nullptr);
     // the recording's folder, told without waiting for the operator (the window's own "Record saved to"
     // box may stand beside it)
     ZODUD::MessageBox* saved = nullptr;
@@ -276,13 +288,38 @@ TEST_F(LiveWindowPartsTest, ASnapshotSeriesTakesItsPicturesOnceAndEndsItsClock)
     EXPECT_FALSE(control.IsInSeries(second));
 }
 
+// A series ends for all its windows at once: a window with its pictures stays listed (a new ask is
+// ignored) while another window's snapshots still fail.
+TEST_F(LiveWindowPartsTest, ASeriesEndsOnlyOnceEveryWindowHasItsPictures)
+{
+    JXC::VideoOption& video = JXCConfiguration::GetJXCConfig()->GetVideoOption();
+    const std::shared_ptr<void> restore = KeepVideoOptions();
+    video.snapshotCount = 1;
+    video.snapshotInterval = 1;
+    PanelGridControl control;
+    // a window whose video stopped: each of its snapshots fails
+    PreviewCell* dark = second;
+    dark->GetPreviewCtrl()->StopVideo();
+    ASSERT_NE(dark->GetGridData(), nullptr);
+    ASSERT_EQ(dark->GetPlayer(), nullptr);
+    control.StartContinuousSnapshot(dark);
+    control.StartContinuousSnapshot(first);
+    ASSERT_TRUE(WaitFor([&] { return !control.GetSnapshotPath().isEmpty(); }, 10000));
+    const QString taken = control.GetSnapshotPath();
+    EXPECT_TRUE(control.IsInSeries(first)) << "the series still runs for the dark window";
+    EXPECT_TRUE(control.IsInSeries(dark));
+    control.StartContinuousSnapshot(first);
+    // the dark window goes: the next pass finds every count reached and ends the series
+    control.DropWindow(dark);
+    ASSERT_TRUE(WaitFor([&] { return !control.IsInSeries(first); }, 10000));
+    EXPECT_EQ(control.GetSnapshotPath(), taken) << "the second ask took no picture";
+}
+
 // The series takes the interval and number of pictures when the video settings are saved, and only then.
 TEST_F(LiveWindowPartsTest, ASeriesFollowsTheVideoSettingsWhenTheyAreSaved)
 {
     JXC::VideoOption& video = JXCConfiguration::GetJXCConfig()->GetVideoOption();
-    const JXC::VideoOption kept = video;
-    const std::shared_ptr<void> restore(
-        nullptr, [kept](void*) { JXCConfiguration::GetJXCConfig()->GetVideoOption() = kept; });
+    const std::shared_ptr<void> restore = KeepVideoOptions();
     video.snapshotCount = 2;
     video.snapshotInterval = 4;
     PanelGridControl control;
