@@ -25,9 +25,17 @@ QIcon BarButton::Picture(const QString& path)
     return found.value();
 }
 
+void BarButton::LeavePictureToSheet()
+{
+    m_picture = QIcon();
+    update();
+}
+
 void BarButton::paintEvent(QPaintEvent* event)
 {
     QToolButton::paintEvent(event);
+    if (m_picture.isNull())
+        return;
     QStyleOptionToolButton option;
     initStyleOption(&option);
     // the style sheet's contents box, where it draws an image: inside border and padding (even on both

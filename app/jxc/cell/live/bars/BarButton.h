@@ -16,6 +16,8 @@ public:
 
     // The icon of that file, made once for the whole program.
     static QIcon Picture(const QString& path);
+    // The button draws no picture of its own: the style sheet's image, selected on its name, shows.
+    void LeavePictureToSheet();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

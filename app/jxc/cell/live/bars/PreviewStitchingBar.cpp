@@ -75,7 +75,10 @@ void PreviewStitchingBar::ReadDistance()
             return GetImageStitching(cgi, channel, &settings) == 0 ? QVariant(settings.distance) : QVariant();
         },
         [self](const QVariant& distance) {
-            if (self && distance.isValid() && !self->Slider()->isSliderDown())
-                self->Slider()->SetRealValue(distance.toInt());
+            if (!self || !distance.isValid())
+                return;
+            self->m_distance = distance.toInt();
+            if (!self->Slider()->isSliderDown())
+                self->Slider()->SetRealValue(self->m_distance);
         });
 }

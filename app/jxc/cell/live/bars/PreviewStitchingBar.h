@@ -17,6 +17,9 @@ public:
     PreviewStitchingBar(PreviewActionCtrl* ctrl, QWidget* cell);
     ~PreviewStitchingBar() override;
 
+    // The distance as last read from the camera, in whole metres (0 before the first answer).
+    int Distance() const { return m_distance; }
+
 public slots:
     void OnCloseClicked() { on_btn_close_clicked(); }
     void OnRealValueChanged(double metres);
@@ -31,4 +34,5 @@ private:
 
     PreviewActionCtrl* m_ctrl;
     int m_timerId = -1;
+    int m_distance = 0;
 };

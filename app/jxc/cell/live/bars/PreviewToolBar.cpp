@@ -4,6 +4,7 @@
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellRules.h"
+#include "cell/live/bars/BarButton.h"
 #include "cell/live/bars/ToolBarRules.h"
 #include "cell/notice/OperationNotices.h"
 #include "cell/panel/ToolbarChoice.h"
@@ -22,6 +23,8 @@
 
 namespace {
 constexpr char kBitrateTask[] = "OnPreviewkBitreate";
+// What the grid control answers for a listening it refuses before asking the controller.
+constexpr int kListenRefused = -1;
 
 // The cell's object names of the buttons it shares with the window tool bar.
 constexpr struct
@@ -69,11 +72,14 @@ PreviewToolBar::PreviewToolBar()
         QToolButton* button = Button(id);
         button->setFixedSize(kButtonWidth, kButtonHeight);
         button->setIconSize(QSize(kButtonWidth, kButtonHeight));
+        // the application's sheet gives the cell's buttons their pictures, by their names
+        if (auto* pictured = qobject_cast<BarButton*>(button))
+            pictured->LeavePictureToSheet();
         row->addWidget(button);
         m_ids.insert(button, id);
         // every button acts on the attached cell's controller
         disconnect(button, &QToolButton::clicked, this, nullptr);
-        connect(button, &QToolButton::clicked, this, [this, id] { OnButtonClicked(id); });
+        connect(button, &QToolButton::clicked, this, &PreviewToolBar::OnButtonClicked);
     }
     row->addItem(new QSpacerItem(kSpacerSize, kSpacerSize, QSizePolicy::Expanding, QSizePolicy::Minimum));
     QLabel* label = BitrateLabel();
@@ -262,7 +268,13 @@ void PreviewToolBar::OnActionCtrl(int notification)
     update();
 }
 
-void PreviewToolBar::OnButtonClicked(int id)
+void PreviewToolBar::OnButtonClicked()
+{
+    if (qobject_cast<QToolButton*>(sender()))
+        Act(IdOf(sender()));
+}
+
+void PreviewToolBar::Act(int id)
 {
     QToolButton* button = Button(id);
     PreviewCell* window = CurrentWindow();
@@ -300,8 +312,11 @@ void PreviewToolBar::OnButtonClicked(int id)
             window->InstantPlay(0);
         return;
     case TOOL_AUDIO:
-        // the grid control switches the controller's audio, tells a failure and moves listening here
+        // the grid control switches the controller's audio (SetAudioEnabled) and moves listening here; a
+        // switch it refuses (-1) it has told itself, the controller's failures are told here
         rc = GetControl()->SwitchListen(window, state->audio == 0);
+        if (rc != kListenRefused)
+            NotifyActionError(rc);
         break;
     case TOOL_TALK_CHANNEL:
         rc = ctrl->SetChannelTalk(state->channelTalk == 0);

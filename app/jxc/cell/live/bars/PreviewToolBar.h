@@ -38,8 +38,8 @@ public:
     // A notification of the attached cell's controller: the part of the bar it names shows it again (the
     // others are ignored; -1 refreshes the whole bar).
     void OnActionCtrl(int notification) override;
-    // As a click on the button of that id.
-    void OnButtonClicked(int id);
+    // A click of one of the bar's buttons (the sender); a sender that is not one of them does nothing.
+    Q_SLOT void OnButtonClicked();
     // The buttons' check marks and tool tips from the controller's state.
     void UpdateButtonStates();
     // Which buttons show for the controller's capabilities and video, then their states.
@@ -72,6 +72,8 @@ private:
     // The button's check and tool tip (keys for on and off; null keeps the tool tip).
     void SetState(int id, bool on, const char* onTip = nullptr, const char* offTip = nullptr);
     void KillTimers();
+    // What the button of that id does on the attached cell.
+    void Act(int id);
 
     QPointer<PreviewActionCtrl> m_ctrl; // the attached cell's
     QHash<const QObject*, int> m_ids;

@@ -15,8 +15,8 @@ double Linear(double v, double a, double b, double c, double e)
     return (v - a) / (b - a) * (e - c) + c;
 }
 
-// Up step: upStep - (value - upFrom) mod upStep; down step: downStep - (downTo - value) mod downStep. At the
-// 100 m mark the way up is the last band's and the way down the band below's.
+// Up step: upStep - (value - upFrom) mod upStep; down step: downStep - (downTo - value) mod downStep. From
+// the 100 m mark on, both ways take the last band's steps.
 struct WheelSegment
 {
     int upTo; // values at or below (the last segment: any)
@@ -26,8 +26,8 @@ struct WheelSegment
     int downTo;
 };
 constexpr WheelSegment kWheel[] = {
-    {3750, 469, 0, 469, 3750},       {7500, 188, 3750, 188, 7500},    {11250, 53, 7500, 53, 11250},
-    {14999, 750, 11250, 750, 15000}, {15000, 375, 15000, 750, 15000}, {2147483647, 375, 15000, 375, 22500},
+    {3750, 469, 0, 469, 3750},       {7500, 188, 3750, 188, 7500},         {11250, 53, 7500, 53, 11250},
+    {14999, 750, 11250, 750, 15000}, {2147483647, 375, 15000, 375, 22500},
 };
 } // namespace
 

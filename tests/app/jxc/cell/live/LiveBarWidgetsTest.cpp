@@ -71,6 +71,11 @@ TEST(LiveBarWidgetsTest, WheelNotchesAreReportedOnceTheWheelRests)
     slider.SetRealValue(15);
     EXPECT_EQ(slider.value(), 7500);
     EXPECT_EQ(reported.count(), clicked);
+
+    // on the 100 m mark a notch down takes the last band's step, as a notch up does
+    slider.setValue(StitchingScale::ValueForDistance(100));
+    Wheel(&slider, -120);
+    EXPECT_EQ(slider.value(), StitchingScale::ValueForDistance(100) - 375);
 }
 
 TEST(LiveBarWidgetsTest, AClickOnTheRulersMarkReportsItsDistanceAtAnyWidth)

@@ -6,6 +6,7 @@
 
 #include "cell/live/PreviewActionCtrl.h"
 #include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataCHN.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/PreviewCellRules.h"
@@ -23,7 +24,9 @@
 #include "cell/live/bars/customslider.h"
 #include "cell/live/bars/ToolBarRules.h"
 #include "cell/panel/CellState.h"
+#include "cell/notice/OperationNotices.h"
 #include "cell/task/AsyncTaskManager.h"
+#include "cell/task/AudioOwner.h"
 
 #include "shell/AppStyleSheet.h"
 #include "support/FilledHost.h"
@@ -408,6 +411,36 @@ TEST_F(LiveCellBarsTest, AnotherWindowsNewsReachesTheToolBarWhereItLies)
     EXPECT_FALSE(first->StatusBar()->isVisible());
 }
 
+// The cell's buttons wear the pictures the program's sheet gives them by name: without the sheet they are
+// bare, with it every shown button carries its picture on the bar's ground.
+TEST_F(LiveCellBarsTest, TheCellsButtonsTakeTheirPicturesFromTheSheet)
+{
+    const QString previousSheet = qApp->styleSheet();
+    struct SheetBack
+    {
+        QString sheet;
+        ~SheetBack() { qApp->setStyleSheet(sheet); }
+    } sheetBack{previousSheet};
+    qApp->setStyleSheet(QString());
+    EnterCell();
+    SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
+    ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->isVisible(); }));
+    ASSERT_TRUE(qobject_cast<PreviewToolBar*>(toolBar));
+    QList<QToolButton*> shown;
+    for (int id = TOOL_ALARM_OUT; id <= TOOL_FISHEYE; ++id)
+        if (toolBar->Button(id)->isVisible())
+            shown.append(toolBar->Button(id));
+    ASSERT_GE(shown.size(), 6);
+    // a picture stands out from the ground of its button
+    constexpr double kPictureContrast = 3.0;
+    for (QToolButton* button : shown)
+        EXPECT_LT(PaintedChecks::PaintedContrast(button), 1.5) << button->objectName().toStdString();
+    qApp->setStyleSheet(AppStyleSheet::Build(TestPaths::SourceDir()));
+    for (QToolButton* button : shown)
+        EXPECT_GT(PaintedChecks::PaintedContrast(toolBar, button->geometry()), kPictureContrast)
+            << button->objectName().toStdString();
+}
+
 TEST_F(LiveCellBarsTest, TheSmartLightButtonShowsTheLightsModeAndSwitchesIt)
 {
     // the program's sheets paint the mode: the button as the operator sees it on the bar
@@ -511,6 +544,32 @@ TEST_F(LiveCellBarsTest, ARecordingThatCannotStartLeavesItsButtonOff)
     EXPECT_FALSE(record->isChecked());
     EXPECT_EQ(State()->recording, 0);
     EXPECT_EQ(record->toolTip(), QStringLiteral("Start local recording"));
+}
+
+// The speaker is held elsewhere (a replay of the channel listens): the audio button's click is refused
+// by the controller, the operator is told who holds it, and the button the click checked goes back.
+TEST_F(LiveCellBarsTest, AnAudioSwitchTheSpeakerRefusesTellsWhoHoldsIt)
+{
+    EnterCell();
+    SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
+    ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && toolBar->isVisible(); }));
+    QToolButton* audio = toolBar->Button(TOOL_AUDIO);
+    ASSERT_TRUE(audio->isVisible());
+    ASSERT_FALSE(audio->isChecked());
+    const ChannelRef channel = *cell->GetPreviewCtrl()->GetChannelRef();
+    const RefPtr<IVMSDataCHN> stored = GetOwnerChannel(channel);
+    ASSERT_TRUE(stored);
+    AudioOwner::Instance().SetListen(AudioOwner::kListen, channel);
+    const std::shared_ptr<void> speaker(nullptr, [](void*) { AudioOwner::Instance().ClearListen(); });
+    NoticeLog notices;
+    notices.Attach();
+    Click(audio);
+    ASSERT_TRUE(WaitFor([&] { return !notices.Notices().isEmpty(); }));
+    EXPECT_EQ(notices.Notices().first(),
+              QStringLiteral("Operation failed: %1 is playing its audio. Stop it first.")
+                  .arg(stored->GetChnName()));
+    EXPECT_FALSE(audio->isChecked());
+    EXPECT_EQ(State()->audio, 0);
 }
 
 TEST_F(LiveCellBarsTest, InstantPlaybackReplaysTheLastMinutesAndComesBackLive)
@@ -821,9 +880,14 @@ TEST_F(LiveCellBarsTest, TheStitchingBarReadsTheCamerasDistanceAndWritesTheOpera
     ASSERT_EQ(s_devsim->ChannelValue(kChannel, QStringLiteral("distance")), 50);
     EXPECT_TRUE(WaitFor([&] { return slider->value() == StitchingScale::ValueForDistance(50); },
                         3 * PreviewStitchingBar::kRefreshMs));
+    auto* bar = qobject_cast<PreviewStitchingBar*>(cell->StitchingBar());
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->Distance(), 50);
     // the operator settles on 15 m
     slider->setValue(StitchingScale::ValueForDistance(15));
     EXPECT_TRUE(WaitFor([&] { return s_devsim->ChannelValue(kChannel, QStringLiteral("distance")) == 15; }));
+    // the next read has the operator's distance as the camera's
+    EXPECT_TRUE(WaitFor([&] { return bar->Distance() == 15; }, 3 * PreviewStitchingBar::kRefreshMs));
     Click(cell->StitchingBar()->CloseButton());
     ASSERT_TRUE(WaitFor([&] { return cell->StitchingBar() == nullptr; }));
 }
