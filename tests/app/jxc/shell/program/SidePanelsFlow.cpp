@@ -18,6 +18,7 @@
 #include "preview/view/SaveViewDlg.h"
 #include "shell/VMSMainWindow.h"
 #include "ui_PagePreview.h"
+#include "ui_PanelView.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataGRP.h"
@@ -281,7 +282,9 @@ QList<Step> SidePanelsFlow::Steps()
              QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
              QTest::keyClicks(editor, kNewName);
              Shot(QStringLiteral("side-rename"));
+             // Enter closes the editor; the next press in the panel stores the name
              QTest::keyClick(editor, Qt::Key_Return);
+             ClickCenter(Page()->GetViewPanel()->GetForm()->lineEditSearch);
          }},
         {QStringLiteral("renamed"),
          [this] { return ShownViews() == kNewName && StoredViews().startsWith(kNewName + QLatin1Char(':')); },
