@@ -18,7 +18,6 @@
 #include "preview/view/SaveViewDlg.h"
 #include "shell/VMSMainWindow.h"
 #include "ui_PagePreview.h"
-#include "ui_PanelView.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataGRP.h"
@@ -284,7 +283,7 @@ QList<Step> SidePanelsFlow::Steps()
              Shot(QStringLiteral("side-rename"));
              // Enter closes the editor; the next press in the panel stores the name
              QTest::keyClick(editor, Qt::Key_Return);
-             ClickCenter(Page()->GetViewPanel()->GetForm()->lineEditSearch);
+             ClickCenter(Page()->GetViewPanel()->findChild<QLineEdit*>(QStringLiteral("lineEditSearch")));
          }},
         {QStringLiteral("renamed"),
          [this] { return ShownViews() == kNewName && StoredViews().startsWith(kNewName + QLatin1Char(':')); },
