@@ -348,8 +348,8 @@ void PagePreview::SetupTree()
 
     ZODUD::ToolBoxWidget* groups = m_toolBox->AddTab(kGroupTab, Tr("K0453_DevGroup"));
     groups->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    // the page as owner: the group menu offers its tours
-    m_groupPanel = new GroupChanWidget(groups, this);
+    // no owner: the live page's group menu offers no tours of the group
+    m_groupPanel = new GroupChanWidget(groups, nullptr);
     m_groupPanel->SetGroupListSource(false);
     m_groupPanel->SetOption(true);
     // channels are listed where the operator may watch them

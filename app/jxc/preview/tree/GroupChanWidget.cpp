@@ -115,6 +115,7 @@ GroupChanWidget::GroupChanWidget(QWidget* parent, QObject* owner)
 {
     setObjectName(QStringLiteral("GroupChanWidget"));
     InitUi();
+    m_owner = owner;
     InitMenus(owner);
     qDebug() << "GroupChanWidget::GroupChanWidget" << __LINE__ << "==>New GroupWidget:" << this << "->"
              << static_cast<JXCDispatcher*>(this);
@@ -158,7 +159,8 @@ void GroupChanWidget::InitUi()
     m_treeViewGroup = new JXCGroupTreeView(this);
     m_treeViewGroup->setObjectName(QStringLiteral("treeViewGroup"));
     m_treeViewGroup->SetItemMask(JXCGroupTreeView::kMaskVideo);
-    m_treeViewGroup->GetModel()->SetEditable(true);
+    m_model = m_treeViewGroup->GetModel();
+    m_model->SetEditable(true);
     // the row icons show on the row under the mouse
     m_treeViewGroup->setMouseTracking(true);
     m_treeViewGroup->viewport()->setAttribute(Qt::WA_Hover);
@@ -261,7 +263,7 @@ void GroupChanWidget::LoadTree()
         if (copy)
             listed->Add(copy.get());
     }
-    m_treeViewGroup->GetModel()->Clear();
+    m_model->Clear();
     m_treeViewGroup->InitData(listed.get());
     m_treeViewGroup->expandAll();
     m_streamSwitch = true;
@@ -344,7 +346,7 @@ int GroupChanWidget::OnDataChangeEvent(VMSAppEvent* event)
 int GroupChanWidget::OnDataResetEvent(VMSAppEvent* event)
 {
     if (event)
-        m_treeViewGroup->GetModel()->Clear();
+        m_model->Clear();
     return JXCDispatcher::OnDataResetEvent(event);
 }
 
@@ -412,7 +414,7 @@ void GroupChanWidget::SetChannelStatus(uint32_t groupId, int chnId, int status)
 {
     const QModelIndex row =
         m_treeViewGroup->IndexOfItem(groupId, VMS_OBJ_GRP_VIDEO_ITEM, static_cast<uint32_t>(chnId));
-    if (IVMSDataHIR* node = m_treeViewGroup->GetModel()->NodeByIndex(row)) {
+    if (IVMSDataHIR* node = m_model->NodeByIndex(row)) {
         node->SetChnStatus(status);
         m_treeViewGroup->viewport()->update();
     }
@@ -428,7 +430,7 @@ void GroupChanWidget::RefreshChannelState(const IVMSDataGRPVideoItem* item)
 
 void GroupChanWidget::RefreshChannelStates()
 {
-    VMSTreeModel* model = m_treeViewGroup->GetModel();
+    VMSTreeModel* model = m_model;
     std::map<uint32_t, bool> online;
     for (int g = 0; g < model->rowCount(); ++g) {
         const QModelIndex group = model->index(g, 0);
@@ -453,7 +455,7 @@ void GroupChanWidget::RefreshChannelStates()
 void GroupChanWidget::onPlayStatusChanged(uint groupId, uint chnId, int status)
 {
     const QModelIndex row = m_treeViewGroup->IndexOfItem(groupId, VMS_OBJ_GRP_VIDEO_ITEM, chnId);
-    VMSTreeModel* model = m_treeViewGroup->GetModel();
+    VMSTreeModel* model = m_model;
     if (IVMSDataHIR* node = model->NodeByIndex(row)) {
         if (status != kPlaying)
             model->NodeByIndex(row.parent())->SetPlayStatus(status);
@@ -484,7 +486,7 @@ void GroupChanWidget::on_edtSearch_textChanged(const QString& /*text*/)
 
 void GroupChanWidget::FilterTree()
 {
-    VMSTreeModel* model = m_treeViewGroup->GetModel();
+    VMSTreeModel* model = m_model;
     const QString text = m_edtSearch->text();
     for (int g = 0; g < model->rowCount(); ++g) {
         const QModelIndex group = model->index(g, 0);
@@ -517,7 +519,7 @@ void GroupChanWidget::OnShowOnlineActionTriger(bool /*checked*/)
 
 void GroupChanWidget::ApplyOnlineOnly()
 {
-    VMSTreeModel* model = m_treeViewGroup->GetModel();
+    VMSTreeModel* model = m_model;
     for (int g = 0; g < model->rowCount(); ++g) {
         const QModelIndex group = model->index(g, 0);
         for (int c = 0; c < model->rowCount(group); ++c) {
@@ -758,11 +760,6 @@ int GroupChanWidget::RenameChannel(const QModelIndex& index, const QString& text
     const IVMSData* parent = m_treeViewGroup->GetRecord(index.parent());
     if (TypeOf(parent) != VMS_OBJ_GRP)
         return -1;
-    // renaming a group's channels is right 15, as renaming the group is
-    if (!GroupRights::HoldsOnItem(GroupRights::kRightGroups, item)) {
-        NotifyFail(Tr("K4755_ErrNoPri"));
-        return -1;
-    }
     RefPtr<IVMSData> stored(JXCGetVMSObject(Server(), VMS_OBJ_GRP, parent->GetID()));
     auto* group = dynamic_cast<IVMSDataGRP*>(stored.get());
     if (!group)

@@ -21,6 +21,7 @@ class QLineEdit;
 class QMenu;
 struct JXCServer;
 class VMSDelegate;
+class VMSTreeModel;
 
 // The live view's group and channel tree: the groups with their video channels under a filter field. The
 // operator opens a channel or a group into the host's windows (double-click, the row's open icon, a drag),
@@ -98,7 +99,6 @@ public:
     int OnDataChangeEvent(VMSAppEvent* event) override;
     int OnDataResetEvent(VMSAppEvent* event) override;
     int OnAppEvent(VMSAppEvent* event) override;
-    int OnDataSyncEvent(VMSAppEvent*) override { return 0; }
 
 signals:
     // Neither is sent by the panel (a host may relay them).
@@ -150,23 +150,26 @@ private:
 
     LineEditIgnoreDrop* m_edtSearch = nullptr;
     JXCGroupTreeView* m_treeViewGroup = nullptr;
-    VMSDelegate* m_delegate = nullptr;
     QMenu* m_channelMenu = nullptr;
     QMenu* m_groupMenu = nullptr;
-    QMenu* m_channelStreams = nullptr;
-    QMenu* m_groupStreams = nullptr;
-    QMenu* m_onlineMenu = nullptr;
-    QAction* m_onlineAction = nullptr;
     QAction* m_remoteConfig = nullptr;
     QAction* m_renameChannel = nullptr;
     QAction* m_renameGroup = nullptr;
-    JXCServer* m_server = nullptr;
-    int m_deviceFilter = 0;
     bool m_streamSwitch = false;
+    QMenu* m_channelStreams = nullptr;
+    QMenu* m_groupStreams = nullptr;
     bool m_openGroups = false;
     bool m_firstList = true;
     bool m_refreshStates = false;
+    QMenu* m_onlineMenu = nullptr;
+    QAction* m_onlineAction = nullptr;
     bool m_onlineOnly = false;
     bool m_actionsShown = true;
+    int m_deviceFilter = 0;
+    QObject* m_owner = nullptr;
+    VMSTreeModel* m_model = nullptr;
+    VMSDelegate* m_delegate = nullptr;
+    // the server a test or a host works on, and a status refresh already queued
+    JXCServer* m_server = nullptr;
     bool m_statePending = false;
 };

@@ -11,7 +11,8 @@
 namespace SideTreeRules {
 constexpr int kNameMax = 32;
 
-// Rows of one top-level row that a filter shows. The text is taken literally: a top-level row matches
+// Rows of one top-level row that a filter shows. The text is taken literally (read as an expression, "(" or
+// "." would leave rows as the previous text had them): a top-level row matches
 // when its text contains it in any case, a child when its name contains it in the same case. A matching
 // top-level row is shown with its matching children; any other is shown when one of its children matches.
 struct Shown

@@ -53,9 +53,10 @@ PanelView::PanelView(QWidget* parent)
     m_ui->setupUi(this);
     m_ui->lineEditSearch->setPlaceholderText(QCoreApplication::translate("PanelView", "K0624_Filter"));
     m_tree = m_ui->treeViewView;
+    m_model = m_tree->GetModel();
     m_tree->setMouseTracking(true);
     m_tree->viewport()->setAttribute(Qt::WA_Hover);
-    m_tree->GetModel()->SetEditable(true);
+    m_model->SetEditable(true);
     m_delegate = new VMSViewTreeDelegate(m_tree);
     m_delegate->SetView(m_tree);
     m_delegate->SetActionAlign(Qt::AlignRight);
@@ -64,8 +65,9 @@ PanelView::PanelView(QWidget* parent)
     connect(m_delegate, &VMSViewTreeDelegate::SignalEditing, this, &PanelView::OnItemEditing);
     connect(m_delegate, &VMSViewTreeDelegate::SignalEdited, this, &PanelView::OnItemEdited);
     connect(m_delegate, &VMSDelegate::SignalActionTriggered, this, &PanelView::OnTreeAction);
-    // Enter (or leaving the editor) commits the editor's text; Escape closes it without
-    connect(m_delegate, &QAbstractItemDelegate::commitData, this, [this] { CommitRename(); });
+    // the form connects it by name too
+    connect(m_ui->lineEditSearch, &QLineEdit::textChanged, this, &PanelView::on_lineEditSearch_textChanged);
+    // the rename is stored at the next press; Escape drops it, so that the press after it stores nothing
     connect(m_delegate, &QAbstractItemDelegate::closeEditor, this,
             [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
                 if (hint == QAbstractItemDelegate::RevertModelCache)
@@ -126,7 +128,7 @@ int PanelView::LoadData()
     m_tree->setUserRole(VMSTreeModel::kRecordRole);
     m_tree->setDragEnabled(true);
     // a second delivery would list every view twice
-    m_tree->GetModel()->Clear();
+    m_model->Clear();
     m_tree->InitData(views.get());
     // the tree takes the size of what it shows
     m_tree->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
@@ -166,11 +168,9 @@ void PanelView::SyncView(int operation, IVMSData* record, IVMSData* previous)
     case VMS_NOTIFY_MODIFY:
         if (!IsOwnView(record))
             return;
-        if (m_tree->IndexOfView(record->GetID()).isValid())
-            m_tree->ReplaceViewNode(previous ? previous : record, record);
-        else
-            m_tree->AddViewNode(record);
-        m_tree->expand(m_tree->IndexOfView(record->GetID()));
+        if (!previous)
+            return;
+        m_tree->ReplaceViewNode(previous, record);
         break;
     case VMS_NOTIFY_ADD:
         if (!IsOwnView(record))
@@ -189,7 +189,7 @@ void PanelView::SyncView(int operation, IVMSData* record, IVMSData* previous)
 void PanelView::RefreshViewChannelStates(const IVMSData* view)
 {
     const QModelIndex row = view ? m_tree->IndexOfView(view->GetID()) : QModelIndex();
-    VMSTreeModel* model = m_tree->GetModel();
+    VMSTreeModel* model = m_model;
     if (!m_showChannelState || !row.isValid())
         return;
     for (int c = 0; c < model->rowCount(row); ++c) {
@@ -203,7 +203,7 @@ void PanelView::RefreshViewChannelStates(const IVMSData* view)
 
 IVMSData* PanelView::GetCurrentData() const
 {
-    if (m_tree->GetModel()->rowCount() == 0)
+    if (m_model->rowCount() == 0)
         return nullptr;
     return m_tree->GetRecord(m_tree->currentIndex());
 }
@@ -211,7 +211,7 @@ IVMSData* PanelView::GetCurrentData() const
 void PanelView::MarkWindowRows(const std::function<bool(const IVMSDataGRPItem*)>& match,
                                const std::function<void(IVMSDataHIR*)>& mark)
 {
-    VMSTreeModel* model = m_tree->GetModel();
+    VMSTreeModel* model = m_model;
     for (int v = 0; v < model->rowCount(); ++v) {
         const QModelIndex view = model->index(v, 0);
         for (int c = 0; c < model->rowCount(view); ++c) {
@@ -263,7 +263,7 @@ void PanelView::onPlayStatusChanged(uint groupId, uint chnId, int status)
 void PanelView::onViewStatusChanged(bool clearstatus)
 {
     const QModelIndex current = m_tree->currentIndex();
-    VMSTreeModel* model = m_tree->GetModel();
+    VMSTreeModel* model = m_model;
     if (!current.isValid())
         return;
     for (int v = 0; v < model->rowCount(); ++v)
@@ -316,7 +316,7 @@ void PanelView::on_lineEditSearch_textChanged(const QString& text)
 
 void PanelView::FilterTree(const QString& text)
 {
-    VMSTreeModel* model = m_tree->GetModel();
+    VMSTreeModel* model = m_model;
     for (int v = 0; v < model->rowCount(); ++v) {
         const QModelIndex view = model->index(v, 0);
         QStringList names;
@@ -355,7 +355,7 @@ void PanelView::BeginRename(const QModelIndex& index)
         return;
     m_startName = m_tree->ItemText(index);
     m_renamed = index;
-    EditedText() = m_startName;
+    EditedText().clear();
     m_tree->setCurrentIndex(index);
     m_tree->edit(index);
 }

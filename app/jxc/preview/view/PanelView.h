@@ -18,6 +18,7 @@ class IVMSDataHIR;
 class JXCViewTreeView;
 struct JXCServer;
 class PagePreview;
+class VMSTreeModel;
 class VMSViewTreeDelegate;
 
 namespace Ui {
@@ -107,11 +108,13 @@ private:
     void MarkChannelRows(uint32_t groupId, uint32_t chnId, const std::function<void(IVMSDataHIR*)>& mark);
 
     Ui::PanelView* m_ui;
-    JXCViewTreeView* m_tree;
-    VMSViewTreeDelegate* m_delegate;
-    QPointer<PagePreview> m_page;
-    JXCServer* m_server = nullptr;
     QString m_startName;
-    QPersistentModelIndex m_renamed;
+    VMSTreeModel* m_model = nullptr;
+    JXCViewTreeView* m_tree = nullptr;
+    VMSViewTreeDelegate* m_delegate = nullptr;
+    QPointer<PagePreview> m_page;
     bool m_showChannelState = false;
+    // the server a test or a host works on, and the row whose rename is under way
+    JXCServer* m_server = nullptr;
+    QPersistentModelIndex m_renamed;
 };

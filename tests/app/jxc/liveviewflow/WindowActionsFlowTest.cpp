@@ -1,9 +1,9 @@
 // A live window's actions in the real client, by mouse, from the first start: a snapshot and ten seconds
 // of local recording from the window's tool bar (both files decode), the saved picture handed to the
 // desktop opener, the alarm output switched on the simulator, the last minute replayed in the window
-// before it comes back live, a tour of the group in that window at five seconds a channel, ended by
-// closing all windows, which brings the saved view back, and a monitor task of three channels chosen in the
-// tour bar's list, run in its own layout and ended the same way.
+// before it comes back live, the group row's menu without tours of the group, and a monitor task of three
+// channels chosen in the tour bar's list, run in its own layout and ended by closing all windows, which
+// brings the page's own layout and window back.
 #include "support/DevsimLauncher.h"
 #include "support/FlowRun.h"
 #include "support/HookClient.h"
@@ -98,22 +98,8 @@ TEST(WindowActionsFlowTest, SnapshotRecordAlarmOutputInstantPlaybackAndATourFrom
                 replayed.contains(QStringLiteral("replay=1")))
         << all;
     EXPECT_TRUE(client.Line(QStringLiteral("winflow live-again")).contains(QStringLiteral("live=1"))) << all;
-    // the tour: channel 1 for five seconds, channel 2 for five, then 3; closing all ended it and brought the
-    // saved window back
-    EXPECT_TRUE(client.Line(QStringLiteral("winflow tour-started")).contains(QStringLiteral("windows=[0=1]")))
-        << all;
-    EXPECT_TRUE(client.Line(QStringLiteral("winflow tour-interval")).contains(QStringLiteral("running=1")))
-        << all;
-    const int step =
-        FieldBracketed(client.Line(QStringLiteral("winflow tour-step channel=3")), QStringLiteral("ms"))
-            .toInt();
-    EXPECT_GE(step, 4500) << all;
-    EXPECT_LE(step, 8000) << all;
-    EXPECT_TRUE(client.Line(QStringLiteral("winflow tour-stopped"))
-                    .contains(QStringLiteral("running=0 windows=[0=1]")))
-        << all;
-    EXPECT_FALSE(client.Line(QStringLiteral("winflow notice [Success] [The tour started.]")).isEmpty())
-        << all;
+    // the live page's group menu offers no tours of the group
+    EXPECT_TRUE(client.Line(QStringLiteral("winflow group-menu")).contains(QStringLiteral("tours=0"))) << all;
     // the monitor task: its layout of four windows, channels 2, 3 and 4 in the first at five seconds each;
     // closing all brought the page's own layout and window back
     EXPECT_TRUE(

@@ -173,6 +173,17 @@ TEST_F(PagePreviewActionsTest, AGroupsStreamChangesTheChannelsTheOperatorMayWatc
     EXPECT_EQ(StreamOf(StoredGroup(m_group->GetID()).get(), Item(0)), 1);
 }
 
+TEST_F(PagePreviewActionsTest, TheLivePagesGroupMenuOffersNoToursOfTheGroup)
+{
+    GroupChanWidget* panel = m_page->GetGroupPanel();
+    QStringList entries;
+    for (const QAction* action : panel->GetGroupMenu()->actions())
+        entries << action->objectName();
+    ASSERT_TRUE(panel->GetGroupMenu()->actions().contains(panel->GetRenameGroupAction()));
+    EXPECT_FALSE(entries.contains(QStringLiteral("singleCruise")));
+    EXPECT_FALSE(entries.contains(QStringLiteral("multiCruise")));
+}
+
 TEST_F(PagePreviewActionsTest, RemoteConfigurationOfAWindowsDeviceAsksForItsRight)
 {
     // an operator without the right to configure the device

@@ -263,13 +263,15 @@ TEST_F(SidePanelsTest, RowsOpenByTheirIconOrAChannelsDoubleClickAsDragMessages)
     EXPECT_EQ(mime->text(), opened.at(1).at(0).toString());
 }
 
-TEST_F(SidePanelsTest, RenamingAChannelAsksTheRightToRenameTheGroupsChannels)
+TEST_F(SidePanelsTest, RenamingAChannelNeedsOnlyTheRightToWatchIt)
 {
     ASSERT_NO_FATAL_FAILURE(OpenGroups());
     const QModelIndex channel = Tree()->GetModel()->index(0, 0, GroupRow());
     const auto* item = static_cast<const IVMSDataGRPItem*>(Tree()->GetRecord(channel));
+    // the row is made again when the server's change comes
     const auto rename = [&](const QString& name) {
-        ASSERT_TRUE(ClickIcon(Tree(), channel, GroupChanWidget::kActionMenu));
+        ASSERT_TRUE(
+            ClickIcon(Tree(), Tree()->GetModel()->index(0, 0, GroupRow()), GroupChanWidget::kActionMenu));
         QMenu* menu = m_groups->GetChannelMenu();
         ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
         ClickEntry(menu, m_groups->GetRenameChannelAction());
@@ -279,23 +281,24 @@ TEST_F(SidePanelsTest, RenamingAChannelAsksTheRightToRenameTheGroupsChannels)
         QTest::keyClicks(editor, name);
         QTest::keyClick(editor, Qt::Key_Return);
     };
-    // the operator may watch the channel (9) but not rename the group's channels (15)
+    // the operator may watch the channel (9) and nothing more: the menu's right is the only one asked
     ZODUD::VMSPermWidget::ApplyUserAOL({{GroupRights::kRightPreview, {GroupRights::ItemAct(item)}}},
                                        USER_TYPE_ADMIN);
     TakeNotices();
     ASSERT_NO_FATAL_FAILURE(rename(QStringLiteral("Front door")));
-    EXPECT_TRUE(TakeNotices().join(QLatin1Char(' ')).contains(QStringLiteral("no permission")));
-    EXPECT_EQ(StoredGroup(m_group->GetID())->GetVideoItemByIndex(0)->GetName(), QStringLiteral("Hall cam 1"));
+    EXPECT_TRUE(TakeNotices().join(QLatin1Char(' ')).contains(QStringLiteral("Saved.")));
+    EXPECT_EQ(StoredGroup(m_group->GetID())->GetVideoItemByIndex(0)->GetName(), QStringLiteral("Front door"));
+    ASSERT_TRUE(WaitFor([this] {
+        return Tree()->GetModel()->index(0, 0, GroupRow()).data().toString() == QStringLiteral("Front door");
+    }));
 
     GrantRights();
-    const QModelIndex again = Tree()->GetModel()->index(0, 0, GroupRow());
-    ASSERT_EQ(again, channel);
     // a group's name, or one of 33 characters, is refused; 32 are stored
     ASSERT_NO_FATAL_FAILURE(rename(QStringLiteral("Yard")));
     EXPECT_TRUE(TakeNotices().join(QLatin1Char(' ')).contains(QStringLiteral("a group of this name exists")));
     ASSERT_NO_FATAL_FAILURE(rename(QString(33, QLatin1Char('x'))));
     EXPECT_FALSE(TakeNotices().isEmpty());
-    EXPECT_EQ(StoredGroup(m_group->GetID())->GetVideoItemByIndex(0)->GetName(), QStringLiteral("Hall cam 1"));
+    EXPECT_EQ(StoredGroup(m_group->GetID())->GetVideoItemByIndex(0)->GetName(), QStringLiteral("Front door"));
     ASSERT_NO_FATAL_FAILURE(rename(QString(32, QLatin1Char('y'))));
     EXPECT_TRUE(TakeNotices().join(QLatin1Char(' ')).contains(QStringLiteral("Saved.")));
     EXPECT_EQ(StoredGroup(m_group->GetID())->GetVideoItemByIndex(0)->GetName(),
@@ -426,21 +429,29 @@ TEST_F(SidePanelsTest, TheOperatorsViewsListTheirWindowsAndDragAsTheirMessages)
                           ViewTree()->GetRecord(ViewTree()->GetModel()->index(1, 0))->GetID())});
 }
 
-TEST_F(SidePanelsTest, AViewRenameIsCommittedByEnterOrTheNextPressAndEscapeDropsIt)
+TEST_F(SidePanelsTest, AViewRenameIsStoredByTheNextPressNotByEnterAndEscapeDropsIt)
 {
     const RefPtr<IVMSDataPanelVIEW> hall = AddView(QStringLiteral("Hall"), {Item(0)});
     const RefPtr<IVMSDataPanelVIEW> yard = AddView(QStringLiteral("Yard"), {Item(1)});
     ASSERT_NO_FATAL_FAILURE(OpenViews());
     const uint32_t id = hall->GetID();
 
+    // Enter closes the editor and stores nothing yet
     ASSERT_NO_FATAL_FAILURE(TypeViewName(id, QStringLiteral("Lobby")));
     QTest::keyClick(Editor(ViewTree()), Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([this] { return !Editor(ViewTree()); }));
+    EXPECT_EQ(StoredViewName(id), QStringLiteral("Hall"));
+    EXPECT_EQ(ViewTree()->IndexOfView(id).data().toString(), QStringLiteral("Hall"));
+    // the next press anywhere in the panel stores it
+    WidgetClicks::ClickCenter(m_views->GetForm()->lineEditSearch);
     ASSERT_TRUE(WaitFor([&] { return StoredViewName(id) == QLatin1String("Lobby"); }));
     ASSERT_TRUE(
         WaitFor([&] { return ViewTree()->IndexOfView(id).data().toString() == QLatin1String("Lobby"); }));
-    EXPECT_TRUE(WaitFor([this] { return !Editor(ViewTree()); }));
+    // the server's change replaces the row where it stands, folded as it was
+    EXPECT_EQ(ViewTree()->IndexOfView(id).row(), 0);
+    EXPECT_FALSE(ViewTree()->isExpanded(ViewTree()->IndexOfView(id)));
 
-    // the next press anywhere in the panel commits too
+    // also with the editor still open
     ASSERT_NO_FATAL_FAILURE(TypeViewName(id, QStringLiteral("Front")));
     WidgetClicks::ClickCenter(m_views->GetForm()->lineEditSearch);
     ASSERT_TRUE(
@@ -455,7 +466,7 @@ TEST_F(SidePanelsTest, AViewRenameIsCommittedByEnterOrTheNextPressAndEscapeDrops
     for (const QString& name : {QStringLiteral("Yard"), QString(33, QLatin1Char('z'))}) {
         ASSERT_NO_FATAL_FAILURE(TypeViewName(id, name));
         QTest::keyClick(Editor(ViewTree()), Qt::Key_Return);
-        QTest::qWait(100);
+        WidgetClicks::ClickCenter(m_views->GetForm()->lineEditSearch);
     }
     // each refusal says why
     EXPECT_EQ(TakeNotices(),

@@ -281,7 +281,9 @@ QList<Step> SidePanelsFlow::Steps()
              QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
              QTest::keyClicks(editor, kNewName);
              Shot(QStringLiteral("side-rename"));
+             // Enter closes the editor; the next press in the panel stores the name
              QTest::keyClick(editor, Qt::Key_Return);
+             ClickCenter(Page()->GetViewPanel()->findChild<QLineEdit*>(QStringLiteral("lineEditSearch")));
          }},
         {QStringLiteral("renamed"),
          [this] { return ShownViews() == kNewName && StoredViews().startsWith(kNewName + QLatin1Char(':')); },

@@ -319,59 +319,21 @@ QList<Step> WindowActionsFlow::Steps()
          [this] {
              m_log(QStringLiteral("winflow live-again %1 picture=[%2]")
                        .arg(State(), SavePicture(QStringLiteral("live"))));
-             // a tour of the group in the first window, from the group row's menu
+             // the group row's menu: the live page's offers no tours of the group
              QWidget* first = Panel()->GetCellByIndex(0, false);
              QTest::mouseClick(first, Qt::LeftButton, Qt::NoModifier, first->rect().center());
              if (!ClickRowIcon(Tree(), GroupRow(), GroupChanWidget::kActionMenu))
                  m_log(QStringLiteral("winflow no-icon"));
          }},
-        {QStringLiteral("group-menu"),
-         [this] { return MenuEntry(Tr("K0856_SingleWindowCruise")) != nullptr; },
-         [this] { ClickMenuEntry(Tr("K0856_SingleWindowCruise")); }},
-        // the tour's first channel comes at its first tick after a second
-        {QStringLiteral("tour-running"),
+        {QStringLiteral("group-menu"), [this] { return MenuEntry(Tr("K0637_StreamType")) != nullptr; },
          [this] {
-             return Tour()->IsCruiseRunning() && Page()->GetForm()->btnTimeInterval->isVisible() &&
-                    Cell()->Channel().channelIndex == 1;
-         },
-         [this] {
-             m_log(QStringLiteral("winflow tour-started %1 interval=[%2]")
-                       .arg(TourState(), Page()->GetForm()->btnTimeInterval->text()));
-             ClickCenter(Page()->GetForm()->btnTimeInterval);
+             const int tours = (MenuEntry(Tr("K0856_SingleWindowCruise")) ? 1 : 0) +
+                               (MenuEntry(Tr("K0857_Multi-windowCruise")) ? 1 : 0);
+             m_log(QStringLiteral("winflow group-menu tours=%1").arg(tours));
+             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
          }},
-        // five seconds a channel, from the menu over the interval button
-        {QStringLiteral("interval-menu"),
-         [this] { return MenuEntry(Tr("K5320_CruiseFiveSeconds")) != nullptr; },
-         [this] { ClickMenuEntry(Tr("K5320_CruiseFiveSeconds")); }},
-        {QStringLiteral("tour-five-seconds"),
+        {QStringLiteral("group-menu-closed"), [] { return QApplication::activePopupWidget() == nullptr; },
          [this] {
-             const CruiseGrid* grid = Tour()->FindCruiseGrid(0);
-             const IVMSDataCruiseChan* channel = grid ? grid->CurrentChannel() : nullptr;
-             return channel && channel->GetTimeInterval() == 5 && Cell()->Channel().channelIndex == 1;
-         },
-         [this] {
-             m_tour.start();
-             m_log(QStringLiteral("winflow tour-interval %1").arg(TourState()));
-         }},
-        {QStringLiteral("tour-second-channel"), [this] { return Cell()->Channel().channelIndex == 2; },
-         [this] { m_log(QStringLiteral("winflow tour-step channel=2 ms=[%1]").arg(m_tour.restart())); }},
-        {QStringLiteral("tour-third-channel"),
-         [this] { return Cell()->Channel().channelIndex == 3 && Decoding(); },
-         [this] {
-             m_log(QStringLiteral("winflow tour-step channel=3 ms=[%1] %2")
-                       .arg(m_tour.elapsed())
-                       .arg(TourState()));
-             Shot(QStringLiteral("win-tour"));
-             // closing all windows ends the tour
-             ClickCenter(Page()->GetForm()->closeAllChannels);
-         }},
-        {QStringLiteral("tour-stopped"),
-         [this] {
-             return !Tour()->IsCruiseRunning() && Cell()->Channel().channelIndex == 1 &&
-                    CellState()->live > 0 && !Page()->GetForm()->btnPre->isVisible();
-         },
-         [this] {
-             m_log(QStringLiteral("winflow tour-stopped %1").arg(TourState()));
              m_pageLayout = Panel()->GetSplitLayout().GetId();
              m_taskId = StoreMonitorTask();
          }},
