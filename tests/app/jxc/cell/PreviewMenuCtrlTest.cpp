@@ -179,7 +179,8 @@ TEST_F(PreviewMenuCtrlTest, StreamRecordingAndTalkFromTheMenuWithTheMouse)
     Click(&m_panelMenu, m_menu.TalkMenu()->menuAction());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_menu.TalkMenu()));
     Click(m_menu.TalkMenu(), m_menu.ChannelTalkAction());
-    EXPECT_EQ(state->channelTalk, 1);
+    // the talk opens on the talk thread: its state comes back when it has
+    EXPECT_TRUE(WaitFor([&state] { return state->channelTalk == 1; }));
     EXPECT_TRUE(WaitFor([] { return s_devsim->ChannelValue(7, QStringLiteral("talking")) == 1; }));
     m_panelMenu.hide();
     m_menu.UpdateForCell(ctrl.get(), &m_panelMenu, true);
