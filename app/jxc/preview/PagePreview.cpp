@@ -851,9 +851,9 @@ int PagePreview::OnAddChannelIndex(int index, const QString& info)
     const LiveViewSession::Drop drop = LiveViewSession::ReadDrop(info);
     switch (drop.source) {
     case PreviewDragDropMSg::Group:
-        return OpenGroup(drop.ids, index);
+        return drop.ids.empty() ? -1 : OpenGroup(drop.ids, index);
     case PreviewDragDropMSg::VideoItems:
-        return OpenGroupChannels(drop.groupId, drop.ids, index);
+        return drop.ids.empty() ? -1 : OpenGroupChannels(drop.groupId, drop.ids, index);
     case PreviewDragDropMSg::SavedView:
         // the views panel's selected view: the drag started on it
         OnPlayView();

@@ -517,22 +517,13 @@ LiveViewSession::Drop LiveViewSession::ReadDrop(const QString& info)
 {
     Drop drop;
     RefPtr<PreviewDragDropMSg> message(new PreviewDragDropMSg());
-    // drops may come from anywhere on the desktop: only a whole, known message opens anything
-    if (message->LoadJsonString(info.toUtf8()) != 0) {
+    // text that is no message is logged and the page goes on with what the message holds: without ids or
+    // with a source it does not take it opens nothing
+    if (message->LoadJsonString(info.toUtf8()) != 0)
         VMSDBG_Printf_f(kLogMask, 2, "PagePreview::OnAddChannelIndex", "!OnAddChannel- error data\n");
-        return drop;
-    }
-    // a source type the page does not take is told by its caller ("error data[2]") and opens nothing
     drop.source = message->GetSoruceType();
-    if (!message->IsValid() || message->GetIDs().isEmpty()) {
-        if (drop.source >= 0 && !message->GetIDs().isEmpty())
-            return drop;
-        drop.source = -1;
-        VMSDBG_Printf_f(kLogMask, 2, "PagePreview::OnAddChannelIndex", "!OnAddChannel- error data\n");
-        return drop;
-    }
-    drop.ids.assign(message->GetIDs().cbegin(), message->GetIDs().cend());
     drop.groupId = message->GetGroupId();
+    drop.ids.assign(message->GetIDs().cbegin(), message->GetIDs().cend());
     return drop;
 }
 

@@ -603,6 +603,7 @@ void GroupChanWidget::PopupItemMenu(const QModelIndex& index)
     if (!record)
         return;
     const QPoint at = QCursor::pos();
+    m_menuRecord = RefPtr<IVMSData>::Share(record);
     const auto address = QVariant::fromValue(reinterpret_cast<qint64>(record));
     if (record->GetObjectID() == VMS_OBJ_GRP) {
         m_groupMenu->setProperty("data", address);

@@ -2,6 +2,7 @@
 
 #include "base/JXCDispatcher.h"
 
+#include "JXBase/RefPtr.h"
 #include "Plimsa/VMSPermWidget.h"
 
 #include <QModelIndex>
@@ -172,4 +173,7 @@ private:
     // the server a test or a host works on, and a status refresh already queued
     JXCServer* m_server = nullptr;
     bool m_statePending = false;
+    // the row a menu was opened on, held while the menu may act on it: a group change meanwhile drops the
+    // tree's own reference
+    RefPtr<IVMSData> m_menuRecord;
 };
