@@ -859,8 +859,7 @@ int PagePreview::OnAddChannelIndex(int index, const QString& info)
         OnPlayView();
         return 0;
     default:
-        if (drop.source >= 0)
-            VMSDBG_Printf_f(kLogMask, 2, "PagePreview::OnAddChannelIndex", "!OnAddChannel- error data[2]\n");
+        VMSDBG_Printf_f(kLogMask, 2, "PagePreview::OnAddChannelIndex", "!OnAddChannel- error data[2]\n");
         return -1;
     }
 }

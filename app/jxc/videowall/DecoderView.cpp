@@ -2,6 +2,7 @@
 
 #include "base/DevicesStatusServices.h"
 #include "group/JXCGroupTreeView.h"
+#include "group/JXCGroupTreeViewEmap.h"
 #include "ui_DecoderView.h"
 #include "videowall/DecoderCommands.h"
 #include "videowall/DecoderQueue.h"
@@ -657,7 +658,9 @@ void DecoderView::dropEvent(QDropEvent* event)
 {
     const IVMSData* record = nullptr;
     QObject* source = event->source();
-    if (auto* groups = qobject_cast<JXCGroupTreeView*>(source))
+    // the base group tree only: the e-map's tree, built on it, holds map items the wall cannot show
+    auto* groups = qobject_cast<JXCGroupTreeView*>(source);
+    if (groups && !qobject_cast<JXCGroupTreeViewEmap*>(source))
         record = groups->GetRecord(groups->currentIndex());
     else if (auto* devices = qobject_cast<DeviceTreeView*>(source))
         record = devices->getCurrentItemData();
