@@ -60,6 +60,8 @@ JXCDragDropMessage* JXCGroupTreeViewEmap::GenerateDragMessage(const QModelIndex&
         message->SetGroupId(static_cast<const IVMSDataGRPItem*>(record)->GetGroupId());
         break;
     case VMS_OBJ_GRP_ALARMIN_ITEM:
+    // a network alarm is an alarm input of its group as well: the map places it as one, and without this it
+    // could not be put on a map at all
     case VMS_OBJ_GRP_NETALARM_ITEM:
         message->SetSourceType(PreviewDragDropMSg::AlarmInItems);
         message->SetGroupId(static_cast<const IVMSDataGRPItem*>(record)->GetGroupId());

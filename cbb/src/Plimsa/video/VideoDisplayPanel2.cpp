@@ -188,9 +188,8 @@ void VideoDisplayPanel2::dropEvent(QDropEvent* event)
     if (index < 0)
         return;
     event->acceptProposedAction();
-    const QString info =
-        QString::fromUtf8(event->mimeData()->data(QLatin1String(JXCDragDropMessage::kMimeType)));
-    emit SignalDataDroped(index, info);
+    // the drag carries its message as plain text as well
+    OnDropGridData(index, event->mimeData()->text());
 }
 
 void VideoDisplayPanel2::resizeEvent(QResizeEvent* event)
