@@ -230,7 +230,7 @@ bool PagePlayback::PrepareCutSearch(int wnd, ClipSearchRequest* request)
     if (device->IsIOTDev()) {
         request->kind = ClipSearchRequest::kIot;
         request->cgi = RecordSearchManager::CgiSource(device.get());
-    } else if (device->GetProtocal().compare(QStringLiteral("onvif"), Qt::CaseInsensitive) == 0) {
+    } else if (device->GetProtocal() == QLatin1String("onvif")) {
         request->kind = ClipSearchRequest::kOnvif;
     } else {
         request->kind = ClipSearchRequest::kDevice;

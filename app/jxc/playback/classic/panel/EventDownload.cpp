@@ -14,6 +14,7 @@
 #include "JXBase/RefPtr.h"
 #include "JXBase/CJXMessageT.h"
 #include "JXBase/CJXTime.h"
+#include "JXBase/CJXUrl.h"
 #include "JXBase/JXClock.h"
 #include "JXFSBase/CJXFileDescList.h"
 #include "JXFSBase/IJXFSSearchParam.h"
@@ -156,7 +157,7 @@ void EventDownload::Post(int index, int count)
         QCoreApplication::postEvent(m_owner, new CMessageEvent(index, count));
 }
 
-bool EventDownload::ReadEventDevice(const EventRowRecord& row, QByteArray* url, QByteArray* key)
+bool EventDownload::ReadEventDevice(const EventRowRecord& row, CJXUrl* url, QByteArray* key)
 {
     RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
     if (JXCGetGroup(DevicesStatusServices::Server(), static_cast<uint32_t>(row.groupId), group.get()) != 0)
@@ -172,7 +173,7 @@ bool EventDownload::ReadEventDevice(const EventRowRecord& row, QByteArray* url, 
         return false;
     QString address;
     device->GetDeviceURL(address);
-    *url = address.toUtf8();
+    url->Setup(address);
     *key = device->GetAccessKey().toUtf8();
     return true;
 }
@@ -199,13 +200,15 @@ int EventDownload::OnThreadRun()
         if ((JXGetMessage(message, 100) == 0 && message.Command == 1) || m_stop)
             break;
         QByteArray key;
-        if (!ReadEventDevice(item.row, &m_deviceUrl, &key))
+        CJXUrl address;
+        if (!ReadEventDevice(item.row, &address, &key))
             continue;
+        m_deviceUrl = address.GetURLFull();
         if (item.searchable) {
             VMSDBG_Printf_f(0x7fff, 1, "EventDownload::OnThreadRun", "so[4]============>key=>%s", "***");
-            JXMediaSearch(m_deviceUrl.constData(), &item.param, m_fileList.get(), 0, key.constData(),
+            JXMediaSearch(m_deviceUrl.c_str(), &item.param, m_fileList.get(), 0, key.constData(),
                           key.constData());
-            RecordSearch::DownloadEventFiles(*this, m_saveLocator, index, events.size(), key);
+            RecordSearch::DownloadEventFiles(*this, m_saveLocator.c_str(), index, events.size(), key.constData());
             ++index;
         }
     }

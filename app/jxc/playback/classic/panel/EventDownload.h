@@ -3,6 +3,7 @@
 #include "playback/classic/engine/VMSDataPBGrid.h"
 
 #include "JXBase/CJXMutex.h"
+#include "JXBase/CJXString.h"
 #include "JXBase/CJXThread.h"
 #include "JXFSBase/IJXFSSearchParam.h"
 
@@ -16,6 +17,7 @@
 #include <memory>
 
 class CJXFileDescList;
+class CJXUrl;
 class RecordSearch;
 
 // The record behind a row of the event table: the group, the group item and the event.
@@ -68,7 +70,7 @@ public:
     // The panel the progress goes to and the list the searches fill (shared: a retired worker may still be
     // searching into it).
     void SetTarget(RecordSearch* owner, std::shared_ptr<CJXFileDescList> files);
-    void SetSaveLocator(const QByteArray& locator) { m_saveLocator = locator; }
+    void SetSaveLocator(const char* locator) { m_saveLocator = locator; }
     void AddEvent(const EventDownloadItem& item);
     int EventCount();
     // Ends the run: the current download is closed by the worker and the thread joined.
@@ -98,14 +100,14 @@ protected:
 private:
     // The device address and access key of the event's group item (its alarm input for an alarm-input event,
     // else its video item); false when the group, the item or the device is gone.
-    static bool ReadEventDevice(const EventRowRecord& row, QByteArray* url, QByteArray* key);
+    static bool ReadEventDevice(const EventRowRecord& row, CJXUrl* url, QByteArray* key);
     static constexpr uint8_t kAlarmInputEvent = 1;
     // The download of each event's recordings is the panel's, on this thread.
     friend class RecordSearch;
     void Post(int index, int count);
 
-    QByteArray m_saveLocator;
-    QByteArray m_deviceUrl;
+    CJXString m_saveLocator;
+    CJXString m_deviceUrl; // the full form of the event's device address, as searched
     std::shared_ptr<CJXFileDescList> m_fileList;
     CJXMutex m_lock; // the queue and the owner
     QList<EventDownloadItem> m_events;

@@ -176,8 +176,8 @@ public:
     // One event's recordings, found into the worker's list, downloaded on the worker's thread into the
     // locator: opened, polled and closed there; the panel only asks the worker to stop or to skip a
     // stalled file. index and count go to the panel's progress.
-    static void DownloadEventFiles(EventDownload& worker, const QByteArray& locator, int index, int count,
-                                   const QByteArray& key);
+    static void DownloadEventFiles(EventDownload& worker, const char* locator, int index, int count,
+                                   const char* key);
     // The worker of the current (or last) event download run; null before the first.
     EventDownload* EventDownloader() const { return m_eventDownload; }
     // Files the last event download run wrote.

@@ -256,8 +256,8 @@ bool RecordSearch::FillEventSearchParam(const DeviceEventRecord* event, IJXFSSea
                                                form->m_ComboxPlayDelay->currentData().toInt());
 }
 
-void RecordSearch::DownloadEventFiles(EventDownload& worker, const QByteArray& locator, int index, int count,
-                                      const QByteArray& key)
+void RecordSearch::DownloadEventFiles(EventDownload& worker, const char* locator, int index, int count,
+                                      const char* key)
 {
     if (worker.m_stop)
         return;
@@ -267,9 +267,9 @@ void RecordSearch::DownloadEventFiles(EventDownload& worker, const QByteArray& l
     if (worker.m_fileList->IsEmpty())
         return;
     JXDOWNLOAD download = nullptr;
-    if (JXDownloadOpenFile(&download, locator.constData(), worker.m_fileList.get()) != 0)
+    if (JXDownloadOpenFile(&download, locator, worker.m_fileList.get()) != 0)
         return;
-    JXDownloadSetKey(download, key.constData(), key.constData(), key.constData());
+    JXDownloadSetKey(download, key, key, key);
     if (JXDownloadStart(download) == 0) {
         QElapsedTimer stall;
         stall.start();
@@ -319,7 +319,7 @@ bool RecordSearch::StartEventDownload(const QString& locator)
     m_eventDownloaded = 0;
     m_eventFiles = std::make_shared<CJXFileDescList>();
     m_eventDownload->SetTarget(this, m_eventFiles);
-    m_eventDownload->SetSaveLocator(locator.toUtf8());
+    m_eventDownload->SetSaveLocator(locator.toUtf8().constData());
     int queued = 0;
     for (int r = 0; r < form->m_listEventResult->rowCount(); ++r) {
         QTableWidgetItem* check = form->m_listEventResult->item(r, 0);

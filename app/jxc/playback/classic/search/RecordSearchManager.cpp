@@ -188,7 +188,7 @@ void RecordSearchManager::FillDeviceInfo(SearchObject* worker, bool cgi) const
         info.iot = device->IsIOTDev() && m_location == kDevices;
         if (info.iot)
             info.cgi = CgiSource(device.get());
-        info.onvif = device->GetProtocal().compare(QStringLiteral("onvif"), Qt::CaseInsensitive) == 0;
+        info.onvif = device->GetProtocal() == QLatin1String("onvif");
     } else {
         // a device record that is gone leaves the address and key the worker holds
         info.url = worker->GetDeviceInfo().url;

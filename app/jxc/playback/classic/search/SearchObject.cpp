@@ -125,7 +125,8 @@ int SearchObject::OnThreadRun()
             break;
         }
     }
-    // a stop during the pause ends the worker without a report
+    // a stop during the pause ends the worker without a report: the stop is the coordinator's reset or end on
+    // the GUI thread, which would otherwise wait out the pause for a report nobody waits for
     CJXMessageT message;
     if (JXGetMessage(message, m_reportDelayMs) == 0 && message.Command == 1)
         return 0;
@@ -303,7 +304,9 @@ int SearchObject::SearchOnvif()
 int SearchObject::SearchOnvifRecords(const QByteArray& url, const IJXFSSearchParam& param,
                                      CJXFileDescList* out)
 {
-    // the recorder's service address as the device address the device control opens
+    // the device control opens a device by its media address only (a service address is "not a device
+    // address"); it reaches the recorder's search service from there, so the same host, port and
+    // credentials go in that form
     const QUrl address(QString::fromUtf8(url));
     QUrl control;
     control.setScheme(QStringLiteral("tovi"));
@@ -356,8 +359,12 @@ int SearchObject::SearchOnvifRecords(const QByteArray& url, const IJXFSSearchPar
         file->SetChannelNum(search.GetChannel() - 1);
         file->SetStreamType(0);
         file->SetFileName(record.token);
-        file->SetUri(SearchRules::OnvifRecordUri(search.GetUrl(), address.userName(), address.password(),
-                                                 record.token));
+        // stored as Latin-1: the parts that may hold other characters (user, password, name) are
+        // percent-encoded
+        file->SetURI(SearchRules::OnvifRecordUri(search.GetUrl(), address.userName(), address.password(),
+                                                 record.token)
+                         .toLatin1()
+                         .constData());
         out->Add(file);
     }
     JXDeviceClose(device);
@@ -415,8 +422,11 @@ int SearchObject::SearchCgiRecords(const CgiRecordSource& source, const CgiMedia
         auto* file = new CJXFileDesc();
         file->SetFileName(name.constData());
         file->Setup(info);
-        file->SetUri(SearchRules::RecordFileUri(source.accessUrl, source.user, source.password, source.tls,
-                                                QString::fromLocal8Bit(name)));
+        // stored as Latin-1, as the ONVIF addresses
+        file->SetURI(SearchRules::RecordFileUri(source.accessUrl, source.user, source.password, source.tls,
+                                                QString::fromLocal8Bit(name))
+                         .toLatin1()
+                         .constData());
         out->Add(file);
     }
     JXCGIFreeMediaSearch(results);

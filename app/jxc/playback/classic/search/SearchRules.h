@@ -60,7 +60,9 @@ CJXTime ToUtc(const CJXTime& local);
 bool ParseOnvifTime(const QString& text, CJXTime* local);
 // Plain file names only: letters, digits, ".", "_" and "-", not starting with a dot, at most 128.
 bool IsSafeToken(const QString& token);
-// "tovi://host:port/mode=file&type=rec&filename=TOKEN/authen=USER&PASSWORD", both percent-encoded.
+// "tovi://host:port/mode=file&type=rec&filename=TOKEN/authen=USER&PASSWORD", both percent-encoded. The
+// search's address names the recorder, not a recording: the token makes each record an address of its own,
+// and the player takes a record address's credentials from its "authen" part.
 QString OnvifRecordUri(const QString& base, const QString& user, const QString& password,
                        const QString& token);
 

@@ -16,8 +16,10 @@
 #include "JXBase/CJXHTTPSocket.h"
 #include "JXFSBase/CJXFileDescList.h"
 #include "VAZavu/JXPlayerRecord.h"
+#include "VAZavu/VAZavuError.h"
 
 #include <QSignalSpy>
+#include <QTcpServer>
 
 #include <memory>
 
@@ -70,6 +72,36 @@ protected:
         }
         ASSERT_EQ(JXCBatchAddChn(m_server, list.get(), true), 0);
         m_day = QDate::currentDate().addDays(-1);
+    }
+
+    // Searches yesterday on channel 2 of the stored recorder; the coordinator's result, and the files the
+    // window got in *count.
+    int SearchYesterday(int* count)
+    {
+        RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
+        if (JXCGetGroup(m_server, IVMSDataGRP::kDefaultGroupId, group.get()) != 0)
+            return 1;
+        RefPtr<IVMSList> list(IVMSList::CreateObject());
+        for (int i = 0; i < group->GetVideoItemCount(); ++i) {
+            if (group->GetVideoItemByIndex(i)->GetDevId() == m_device->GetID() &&
+                group->GetVideoItemByIndex(i)->GetChnIndex() == 2)
+                list->Add(group->GetVideoItemByIndex(i));
+        }
+        CDisplayManager engine(4);
+        SearchManager search(&engine, 4);
+        search.SetReportDelay(0);
+        RecordSearchManager* manager = search.GetWindowManager(0);
+        QSignalSpy ended(manager, &RecordSearchManager::signalSearchEnd);
+        const CJXTime begin(m_day.year(), m_day.month(), m_day.day());
+        const CJXTime end(m_day.year(), m_day.month(), m_day.day(), 23, 59, 59);
+        manager->SetType(RecordSearchManager::kRecord);
+        manager->SetTimeRange(&begin, &end);
+        if (list->GetCount() != 1 || manager->SetChannels(list.get(), RecordSearchManager::kDevices, {}) != 0 ||
+            manager->Start() != 0 || !WaitFor([&] { return ended.count() == 1; }))
+            return 1;
+        CJXFileDescList* files = engine.GetWindowFiles(0);
+        *count = files ? files->GetCount() : 0;
+        return ended.first().at(0).toInt();
     }
 
     static DevsimLauncher* s_onvif;
@@ -154,4 +186,47 @@ TEST_F(OnvifSearchTest, ASearchWithoutAValidDigestIsRefused)
     socket.SetHeader("Content-Type", "application/soap+xml");
     EXPECT_EQ(socket.Commit("POST", url, body, 5000), 400);
     EXPECT_TRUE(body.contains("NotAuthorized"));
+}
+
+TEST_F(OnvifSearchTest, ARecorderThatCannotBeSearchedIsReportedWithItsCode)
+{
+    quint16 closedPort = 0;
+    {
+        QTcpServer listener;
+        ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+        closedPort = listener.serverPort();
+    }
+    struct Case
+    {
+        const char* what;
+        int port;
+        QString password;
+        int expected;
+    };
+    const Case cases[] = {
+        // the device control cannot open the recorder
+        {"refused log-in", s_onvif->httpPort(), QStringLiteral("not its password"), -1},
+        {"nothing listens", closedPort, s_onvif->password(), -1},
+        // opened, but a device that is no ONVIF recorder refuses the search: the search's own code
+        {"no recorder", s_devsim->httpPort(), s_devsim->password(), VAZAVU_ERR_DEVICE},
+    };
+    for (const Case& c : cases) {
+        m_device->SetIPPort(static_cast<uint16_t>(c.port));
+        m_device->SetUser(c.port == s_devsim->httpPort() ? s_devsim->user() : s_onvif->user());
+        m_device->SetPwd(c.password);
+        m_device->UpdateDeviceURL();
+        ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, m_device.get()), 0);
+        int count = -1;
+        EXPECT_EQ(SearchYesterday(&count), c.expected) << c.what;
+        EXPECT_EQ(count, 0) << c.what;
+    }
+    // the same worker path finds the recordings once the device is right again
+    m_device->SetIPPort(static_cast<uint16_t>(s_onvif->httpPort()));
+    m_device->SetUser(s_onvif->user());
+    m_device->SetPwd(s_onvif->password());
+    m_device->UpdateDeviceURL();
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, m_device.get()), 0);
+    int count = 0;
+    EXPECT_EQ(SearchYesterday(&count), 0);
+    EXPECT_GT(count, 0);
 }
