@@ -3,6 +3,7 @@
 #include "playback/classic/panel/RecordSearch.h"
 
 #include "base/DevicesStatusServices.h"
+#include "base/RetiredThreads.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
@@ -21,57 +22,6 @@
 #include "VAZavu/JXMediaSearch.h"
 
 #include <QCoreApplication>
-#include <QPointer>
-#include <QTimer>
-
-namespace {
-constexpr int kReapMs = 200;
-
-// The workers of stopped runs, kept until their threads have ended and then deleted on the GUI thread.
-class RetiredWorkers : public QObject
-{
-public:
-    static RetiredWorkers* Instance()
-    {
-        static QPointer<RetiredWorkers> instance;
-        if (!instance && QCoreApplication::instance())
-            instance = new RetiredWorkers(QCoreApplication::instance());
-        return instance;
-    }
-    void Add(EventDownload* worker)
-    {
-        m_workers.append(worker);
-        Reap();
-    }
-    // at shut-down the last ones are waited for
-    ~RetiredWorkers() override { qDeleteAll(m_workers); }
-
-private:
-    explicit RetiredWorkers(QObject* parent) : QObject(parent)
-    {
-        m_timer.setInterval(kReapMs);
-        connect(&m_timer, &QTimer::timeout, this, &RetiredWorkers::Reap);
-    }
-    void Reap()
-    {
-        for (auto it = m_workers.begin(); it != m_workers.end();) {
-            if ((*it)->IsRunning()) {
-                ++it;
-                continue;
-            }
-            delete *it;
-            it = m_workers.erase(it);
-        }
-        if (m_workers.isEmpty())
-            m_timer.stop();
-        else if (!m_timer.isActive())
-            m_timer.start();
-    }
-
-    QList<EventDownload*> m_workers;
-    QTimer m_timer;
-};
-} // namespace
 
 QEvent::Type CMessageEvent::Type()
 {
@@ -123,10 +73,7 @@ void EventDownload::Retire(EventDownload* worker)
     }
     worker->m_stop = true;
     worker->PostMessage(1);
-    if (RetiredWorkers* retired = RetiredWorkers::Instance())
-        retired->Add(worker);
-    else
-        delete worker;
+    RetiredThreads::Add(worker);
 }
 
 bool EventDownload::FillEventSearchParam(const DeviceEventRecord* event, IJXFSSearchParam* param, int before,
@@ -208,7 +155,8 @@ int EventDownload::OnThreadRun()
             VMSDBG_Printf_f(0x7fff, 1, "EventDownload::OnThreadRun", "so[4]============>key=>%s", "***");
             JXMediaSearch(m_deviceUrl.c_str(), &item.param, m_fileList.get(), 0, key.constData(),
                           key.constData());
-            RecordSearch::DownloadEventFiles(*this, m_saveLocator.c_str(), index, events.size(), key.constData());
+            RecordSearch::DownloadEventFiles(*this, m_saveLocator.c_str(), index, events.size(),
+                                             key.constData());
             ++index;
         }
     }

@@ -80,8 +80,9 @@ void RecordSearchManager::Reset()
     for (IVMSData* channel : m_channels)
         channel->Release();
     m_channels.clear();
+    // a search still running is not waited for: the device may hold it until its time-out
     for (auto& entry : m_workers)
-        delete entry.second;
+        SearchObject::Retire(entry.second);
     m_workers.clear();
     m_finishedCount = 0;
     m_failedCount = 0;
@@ -183,17 +184,14 @@ void RecordSearchManager::FillDeviceInfo(SearchObject* worker, bool cgi) const
         } else {
             device->GetDeviceURL(url);
         }
-        info.url = url.toUtf8();
-        info.accessKey = m_location == kDevices ? device->GetAccessKey().toUtf8() : QByteArray();
+        worker->SetAddress(CJXString(url),
+                           m_location == kDevices ? CJXString(device->GetAccessKey()) : CJXString());
         info.iot = device->IsIOTDev() && m_location == kDevices;
         if (info.iot)
             info.cgi = CgiSource(device.get());
         info.onvif = device->GetProtocal() == QLatin1String("onvif");
-    } else {
-        // a device record that is gone leaves the address and key the worker holds
-        info.url = worker->GetDeviceInfo().url;
-        info.accessKey = worker->GetDeviceInfo().accessKey;
     }
+    // a device record that is gone leaves the address and key the worker holds
     worker->SetDeviceInfo(info);
     if (m_reportDelayMs >= 0)
         worker->SetReportDelay(m_reportDelayMs);
@@ -440,8 +438,11 @@ void RecordSearchManager::searchEvent_end(int nResult, uint devID, int type, int
 
 SearchObject* RecordSearchManager::CountFinished(unsigned deviceId, int type, int subtype)
 {
-    ++m_finishedCount;
     SearchObject* worker = FindWorker(deviceId);
+    // a report queued by a worker that a reset handed over is not this run's, though its device may be
+    if (sender() && sender() != worker)
+        return nullptr;
+    ++m_finishedCount;
     return worker && type == m_type && subtype == m_subtype ? worker : nullptr;
 }
 

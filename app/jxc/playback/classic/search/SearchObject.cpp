@@ -1,5 +1,9 @@
 #include "playback/classic/search/SearchObject.h"
 
+#include "playback/classic/engine/VMSDataPBGrid.h"
+
+#include "base/RetiredThreads.h"
+
 #include "Dovrel/IVMSData.h"
 #include "Dovrel/VMSDBG.h"
 #include "JXBase/JXClock.h"
@@ -47,6 +51,15 @@ SearchObject::~SearchObject()
     FreeSmartArea();
     for (WindowChannelRequest* request : m_requests)
         delete request;
+}
+
+void SearchObject::Retire(SearchObject* worker)
+{
+    if (!worker)
+        return;
+    worker->disconnect();
+    worker->PostMessage(1);
+    RetiredThreads::Add(worker);
 }
 
 void SearchObject::AddRequest(int window, IVMSData* item)
@@ -138,9 +151,9 @@ int SearchObject::Search(IJXFSSearchParam& param, CJXFileDescList* out)
 {
     // a record server answers its own file search
     if (m_direct == 0)
-        return SearchRecordServer(m_info.url, param, out);
-    const char* key = m_info.accessKey.constData();
-    return JXMediaSearch(m_info.url.constData(), &param, out, 0, key, key);
+        return SearchRecordServer(m_url.ToByteArray(), param, out);
+    const char* key = m_accessKey.c_str();
+    return JXMediaSearch(m_url.c_str(), &param, out, 0, key, key);
 }
 
 int SearchObject::SearchRecordServer(const QByteArray& url, const IJXFSSearchParam& param,
@@ -188,16 +201,17 @@ int SearchObject::remoteSearchEvent()
 {
     m_eventList.RemoveAll();
     VMSDBG_Printf_f(0x7fff, 1, "SearchObject::remoteSearchEvent", "so[2]============>key=> %s", "***");
-    const char* key = m_info.accessKey.constData();
+    const char* key = m_accessKey.c_str();
     if (m_eventTypes.isEmpty())
-        return JXEventSearch(m_info.url.constData(), &m_eventParam, &m_eventList, 0, key, key);
+        return JXEventSearch(m_url.c_str(), &m_eventParam, &m_eventList, 0, key, key);
     int result = 0;
     for (int type : m_eventTypes) {
         m_eventParam.SetEventMask(static_cast<uint32_t>(type));
         IJXEventList found;
-        result = JXEventSearch(m_info.url.constData(), &m_eventParam, &found, 0, key, key);
+        result = JXEventSearch(m_url.c_str(), &m_eventParam, &found, 0, key, key);
         if (result == 0) {
-            for (const JXDeviceEventRecord& event : found)
+            // each 28-byte record copied whole
+            for (const DeviceEventRecord& event : found)
                 m_eventList.Add(event);
         }
     }
@@ -207,7 +221,7 @@ int SearchObject::remoteSearchEvent()
 int SearchObject::remoteSearchSmart()
 {
     JXCGIHANDLE handle = nullptr;
-    int result = JXCGIConfigCreate(&handle, m_info.url.constData());
+    int result = JXCGIConfigCreate(&handle, m_url.c_str());
     if (result != 0) {
         FreeSmartArea();
         return result;
@@ -298,7 +312,7 @@ int SearchObject::SearchMergedStreams(CJXFileDescList* out, IJXFSSearchParam& pa
 
 int SearchObject::SearchOnvif()
 {
-    return SearchOnvifRecords(m_info.url, m_param, &m_fileList);
+    return SearchOnvifRecords(m_url.ToByteArray(), m_param, &m_fileList);
 }
 
 int SearchObject::SearchOnvifRecords(const QByteArray& url, const IJXFSSearchParam& param,
@@ -343,6 +357,8 @@ int SearchObject::SearchOnvifRecords(const QByteArray& url, const IJXFSSearchPar
             continue;
         CJXTime begin;
         CJXTime end;
+        // a record whose times do not parse, or that ends before it begins, has no span to give a file: its
+        // packed times and length would be made up
         if (!SearchRules::ParseOnvifTime(record.start, &begin) ||
             !SearchRules::ParseOnvifTime(record.end, &end) || end < begin)
             continue;
@@ -361,10 +377,10 @@ int SearchObject::SearchOnvifRecords(const QByteArray& url, const IJXFSSearchPar
         file->SetFileName(record.token);
         // stored as Latin-1: the parts that may hold other characters (user, password, name) are
         // percent-encoded
-        file->SetURI(SearchRules::OnvifRecordUri(search.GetUrl(), address.userName(), address.password(),
-                                                 record.token)
-                         .toLatin1()
-                         .constData());
+        file->SetURI(
+            SearchRules::OnvifRecordUri(search.GetUrl(), address.userName(), address.password(), record.token)
+                .toLatin1()
+                .constData());
         out->Add(file);
     }
     JXDeviceClose(device);

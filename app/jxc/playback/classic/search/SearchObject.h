@@ -44,12 +44,12 @@ struct CgiRecordSource
     bool tls = false;
 };
 
-// What a worker needs of its device, read on the GUI thread before it starts (workers read no records).
+// What a worker needs of its device besides its address, read on the GUI thread before it starts. A worker
+// reads no record itself: one handed over by a reset is never waited for and may still run when the store
+// has closed.
 struct SearchDeviceInfo
 {
     bool found = false;
-    QByteArray url;       // device, record server or CGI address as the search kind needs it
-    QByteArray accessKey; // never logged
     bool iot = false;
     bool onvif = false;
     int firstChannel = 1; // of the first request, from 1
@@ -77,6 +77,15 @@ public:
     void SetSubType(int subtype) { m_subtype = subtype; }
     void SetDeviceInfo(const SearchDeviceInfo& info) { m_info = info; }
     const SearchDeviceInfo& GetDeviceInfo() const { return m_info; }
+    // The device, record server or CGI address the search kind needs, and the key handed to the media
+    // library (never logged). A device record that is gone leaves both as they are.
+    void SetAddress(const CJXString& url, const CJXString& accessKey)
+    {
+        m_url = url;
+        m_accessKey = accessKey;
+    }
+    const CJXString& GetUrl() const { return m_url; }
+    const CJXString& GetAccessKey() const { return m_accessKey; }
     // Tests shorten the report delay.
     void SetReportDelay(int ms) { m_reportDelayMs = ms; }
 
@@ -88,6 +97,11 @@ public:
         return m_smartMap.isEmpty() ? nullptr : reinterpret_cast<const uint8_t*>(m_smartMap.constData());
     }
     unsigned GetDeviceId() const { return m_deviceId; }
+
+    // Hands the worker over without waiting for its search (a device that does not answer holds it until its
+    // time-out): nothing more reaches the coordinator, a pause before the report ends at once, and the
+    // worker is deleted on the GUI thread once its thread has ended.
+    static void Retire(SearchObject* worker);
 
     int StartMediaSearch(const IJXFSSearchParam& param);
     int StartOtherPlaceSearch(const IJXFSSearchParam& param);
@@ -135,6 +149,8 @@ private:
 
     unsigned m_deviceId;
     std::vector<WindowChannelRequest*> m_requests;
+    CJXString m_accessKey;
+    CJXString m_url;
     SearchDeviceInfo m_info;
     int m_place = 0;
     IJXFSSearchParam m_param{1};

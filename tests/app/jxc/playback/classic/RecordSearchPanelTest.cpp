@@ -367,6 +367,30 @@ TEST_F(RecordSearchPanelTest, AnEventDownloadThatEndsSaysWhereTheClipsWentAndASt
     EXPECT_FALSE(form->m_progCtrl->isVisible());
 }
 
+TEST_F(RecordSearchPanelTest, ANewSearchWhileTheDeviceHoldsTheLastOneStartsAtOnce)
+{
+    RefPtr<IVMSDataGRP> group = DefaultGroup();
+    IVMSDataGRPVideoItem* first = ItemOf(group.get(), 1);
+    IVMSDataGRPVideoItem* second = ItemOf(group.get(), 2);
+    QSignalSpy ended(m_search.get(), &SearchManager::signalSearchEnd);
+    // the device holds the first channel's search past the library's time-out
+    ASSERT_TRUE(s_devsim->SetSearchDelay(kSlowSearchMs));
+    m_engine->SetWindowChannel(0, first->GetID(), group->GetID(), m_device->GetID(), 1);
+    m_searchPanel->searchByGroupChn(group->GetID(), first->GetID(), 0);
+    ASSERT_TRUE(WaitFor([] { return s_devsim->WaitingSearches() > 0; }));
+    ASSERT_TRUE(s_devsim->SetSearchDelay(0));
+    // the window bound to another channel of the same device searches again meanwhile
+    QElapsedTimer clock;
+    clock.start();
+    m_engine->SetWindowChannel(0, second->GetID(), group->GetID(), m_device->GetID(), 2);
+    m_searchPanel->searchByGroupChn(group->GetID(), second->GetID(), 0);
+    EXPECT_LT(clock.elapsed(), kSlowSearchMs / 4) << "the new search waited on the device";
+    // the new search ends by itself; the one handed over reports nothing into it
+    ASSERT_TRUE(WaitFor([&] { return ended.count() > 0; }, kSearchWaitMs));
+    EXPECT_EQ(ended.first().at(0).toInt(), 0);
+    EXPECT_GT(m_searchPanel->ResultModel()->GetRowCount(), 0);
+}
+
 TEST_F(RecordSearchPanelTest, StoppingAnEventDownloadWhileItsDeviceIsSlowToAnswerReturnsAtOnce)
 {
     ASSERT_TRUE(SearchEvents());
