@@ -74,9 +74,9 @@ protected:
         m_day = QDate::currentDate().addDays(-1);
     }
 
-    // Searches yesterday on channel 2 of the stored recorder; the coordinator's result, and the files the
-    // window got in *count.
-    int SearchYesterday(int* count)
+    // Searches yesterday on channel 2 of the stored recorder into window 0 of the engine; the coordinator's
+    // result (1 when it gave none).
+    int SearchYesterday(CDisplayManager* engine)
     {
         RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
         if (JXCGetGroup(m_server, IVMSDataGRP::kDefaultGroupId, group.get()) != 0)
@@ -87,8 +87,7 @@ protected:
                 group->GetVideoItemByIndex(i)->GetChnIndex() == 2)
                 list->Add(group->GetVideoItemByIndex(i));
         }
-        CDisplayManager engine(4);
-        SearchManager search(&engine, 4);
+        SearchManager search(engine, 4);
         search.SetReportDelay(0);
         RecordSearchManager* manager = search.GetWindowManager(0);
         QSignalSpy ended(manager, &RecordSearchManager::signalSearchEnd);
@@ -96,12 +95,17 @@ protected:
         const CJXTime end(m_day.year(), m_day.month(), m_day.day(), 23, 59, 59);
         manager->SetType(RecordSearchManager::kRecord);
         manager->SetTimeRange(&begin, &end);
-        if (list->GetCount() != 1 || manager->SetChannels(list.get(), RecordSearchManager::kDevices, {}) != 0 ||
+        manager->SetStream(1);
+        if (list->GetCount() != 1 ||
+            manager->SetChannels(list.get(), RecordSearchManager::kDevices, {}) != 0 ||
             manager->Start() != 0 || !WaitFor([&] { return ended.count() == 1; }))
             return 1;
-        CJXFileDescList* files = engine.GetWindowFiles(0);
-        *count = files ? files->GetCount() : 0;
         return ended.first().at(0).toInt();
+    }
+    static int FileCount(CDisplayManager& engine)
+    {
+        CJXFileDescList* files = engine.GetWindowFiles(0);
+        return files ? files->GetCount() : 0;
     }
 
     static DevsimLauncher* s_onvif;
@@ -113,31 +117,8 @@ DevsimLauncher* OnvifSearchTest::s_onvif = nullptr;
 
 TEST_F(OnvifSearchTest, FoundRecordingsMatchTheRecorderAndHostileTokensAreLeftOut)
 {
-    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
-    ASSERT_EQ(JXCGetGroup(m_server, IVMSDataGRP::kDefaultGroupId, group.get()), 0);
-    IVMSDataGRPVideoItem* item = nullptr;
-    for (int i = 0; i < group->GetVideoItemCount(); ++i) {
-        if (group->GetVideoItemByIndex(i)->GetDevId() == m_device->GetID() &&
-            group->GetVideoItemByIndex(i)->GetChnIndex() == 2)
-            item = group->GetVideoItemByIndex(i);
-    }
-    ASSERT_TRUE(item);
     CDisplayManager engine(4);
-    SearchManager search(&engine, 4);
-    search.SetReportDelay(0);
-    RecordSearchManager* manager = search.GetWindowManager(0);
-    QSignalSpy ended(manager, &RecordSearchManager::signalSearchEnd);
-    const CJXTime begin(m_day.year(), m_day.month(), m_day.day());
-    const CJXTime end(m_day.year(), m_day.month(), m_day.day(), 23, 59, 59);
-    manager->SetType(RecordSearchManager::kRecord);
-    manager->SetTimeRange(&begin, &end);
-    RefPtr<IVMSList> list(IVMSList::CreateObject());
-    list->Add(item);
-    ASSERT_EQ(manager->SetChannels(list.get(), RecordSearchManager::kDevices, {}), 0);
-    manager->SetStream(1);
-    ASSERT_EQ(manager->Start(), 0);
-    ASSERT_TRUE(WaitFor([&] { return ended.count() == 1; }));
-    ASSERT_EQ(ended.first().at(0).toInt(), 0);
+    ASSERT_EQ(SearchYesterday(&engine), 0);
     CJXFileDescList* files = engine.GetWindowFiles(0);
     ASSERT_TRUE(files);
     const QStringList lines =
@@ -216,9 +197,9 @@ TEST_F(OnvifSearchTest, ARecorderThatCannotBeSearchedIsReportedWithItsCode)
         m_device->SetPwd(c.password);
         m_device->UpdateDeviceURL();
         ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, m_device.get()), 0);
-        int count = -1;
-        EXPECT_EQ(SearchYesterday(&count), c.expected) << c.what;
-        EXPECT_EQ(count, 0) << c.what;
+        CDisplayManager engine(4);
+        EXPECT_EQ(SearchYesterday(&engine), c.expected) << c.what;
+        EXPECT_EQ(FileCount(engine), 0) << c.what;
     }
     // the same worker path finds the recordings once the device is right again
     m_device->SetIPPort(static_cast<uint16_t>(s_onvif->httpPort()));
@@ -226,7 +207,7 @@ TEST_F(OnvifSearchTest, ARecorderThatCannotBeSearchedIsReportedWithItsCode)
     m_device->SetPwd(s_onvif->password());
     m_device->UpdateDeviceURL();
     ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_DEVICE, m_device.get()), 0);
-    int count = 0;
-    EXPECT_EQ(SearchYesterday(&count), 0);
-    EXPECT_GT(count, 0);
+    CDisplayManager engine(4);
+    EXPECT_EQ(SearchYesterday(&engine), 0);
+    EXPECT_GT(FileCount(engine), 0);
 }
