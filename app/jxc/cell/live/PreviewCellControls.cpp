@@ -305,7 +305,7 @@ void PreviewCell::OnActionCtrl(int act)
             ShowStatusBar(false, false);
         // a page that records its windows tells their saved files itself
         if (!recording && !(HasRequestCallback() && SendRequest(PREVIEW_REQ_RECORD_OWNED).toBool()))
-            NotifyRecordResult(CELL_OK, m_ctrl->GetRecordPath());
+            NotifyRecordResult(CELL_OK, m_ctrl->GetRecordFiles());
         break;
     }
     case PREVIEW_ACT_STITCHING: {
@@ -364,7 +364,7 @@ int PreviewCell::SetLocalRecord(bool on)
                 if (on)
                     NotifyActionFailure(result.toInt());
                 else
-                    NotifyRecordResult(result.toInt(), ctrl->GetRecordPath());
+                    NotifyRecordResult(result.toInt(), ctrl->GetRecordFiles());
                 // a start or stop that failed leaves the clicked button as the state is
                 RefreshToolBar(PREVIEW_ACT_LOCAL_RECORD);
             });

@@ -269,7 +269,7 @@ void PreviewMenuCtrl::OnLocalRecord()
     if (!was)
         NotifyActionFailure(rc);
     else
-        NotifyRecordResult(rc, m_ctrl->GetRecordPath());
+        NotifyRecordResult(rc, m_ctrl->GetRecordFiles());
 }
 
 void PreviewMenuCtrl::OnInstantPlayback(int length)

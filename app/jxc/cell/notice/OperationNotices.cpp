@@ -101,14 +101,19 @@ void NotifyActionFailure(int code)
 
 FolderMessageBox* NotifyRecordResult(int code, const QString& filePath)
 {
+    return NotifyRecordResult(code, filePath.isEmpty() ? QStringList() : QStringList(filePath));
+}
+
+FolderMessageBox* NotifyRecordResult(int code, const QStringList& files)
+{
     if (code != CELL_OK) {
         NotifyActionFailure(code);
         return nullptr;
     }
-    if (filePath.isEmpty())
+    if (files.isEmpty() || files.first().isEmpty())
         return nullptr;
-    return FolderMessageBox::Show(QStringLiteral("%1 %2").arg(Tr("K2051_RecPath"), filePath),
-                                  QFileInfo(filePath).absolutePath());
+    return FolderMessageBox::Show(QStringLiteral("%1 %2").arg(Tr("K2051_RecPath"), SavedFilesText(files)),
+                                  QFileInfo(files.first()).absolutePath());
 }
 
 QString SavedFilesText(const QStringList& files)

@@ -31,6 +31,9 @@ void NotifyRefusal(const char* titleKey, const char* textKey);
 // Stopping local recording: a failure as above; success with a file the folder box naming it and its
 // folder; no file nothing.
 FolderMessageBox* NotifyRecordResult(int code, const QString& filePath);
+// The same for every file a recording wrote (one that was split wrote several): each named, with the first
+// one's folder.
+FolderMessageBox* NotifyRecordResult(int code, const QStringList& files);
 // The files of a saved recording as the page's notice names them: one after the key, several a line each
 // below it.
 QString SavedFilesText(const QStringList& files);

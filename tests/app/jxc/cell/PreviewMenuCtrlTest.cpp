@@ -191,7 +191,7 @@ TEST_F(PreviewMenuCtrlTest, StreamRecordingAndTalkFromTheMenuWithTheMouse)
 
 // A recording whose stream broke goes on in a new file once the stream is back: stopped from the menu, the
 // notice names the recording's file and opens its folder, where the files it wrote lie.
-TEST_F(PreviewMenuCtrlTest, TheNoticeOfAStoppedRecordingNamesItsFileAndFolder)
+TEST_F(PreviewMenuCtrlTest, TheNoticeOfAStoppedRecordingNamesEachOfItsFilesAndTheirFolder)
 {
     constexpr int kBackAfterMs = 1000;
     RefPtr<IVMSDataDEV> device = AddDevsimNvr();
@@ -219,9 +219,12 @@ TEST_F(PreviewMenuCtrlTest, TheNoticeOfAStoppedRecordingNamesItsFileAndFolder)
     ASSERT_TRUE(WaitFor([&box] { return (box = ShownFolderBox()) != nullptr; }));
     const QStringList files = folder.entryList(QDir::Files, QDir::Name);
     ASSERT_GE(files.size(), 2);
-    EXPECT_TRUE(box->GetText().endsWith(ctrl->GetRecordPath())) << box->GetText().toStdString();
-    EXPECT_EQ(QDir(box->GetFolder()), folder);
     EXPECT_EQ(ctrl->GetRecordFiles().size(), files.size());
+    // the recording went on in a second file after the break: the notice names each, a line each
+    for (const QString& file : files)
+        EXPECT_TRUE(box->GetText().contains(QLatin1Char('\n') + folder.filePath(file)))
+            << file.toStdString() << " in " << box->GetText().toStdString();
+    EXPECT_EQ(QDir(box->GetFolder()), folder);
     box->close();
     ctrl->CloseVideo();
 }
