@@ -291,9 +291,13 @@ void PreviewToolBar::Act(int id)
     case TOOL_WHISTLE:
         DoAction(GRID_ACT_WHISTLE, button->isChecked());
         return;
-    case TOOL_WARNING_LIGHT:
+    case TOOL_WARNING_LIGHT: {
+        // the cell's bar keeps the light's tool tip as it was made; the page's bar names the new state
+        const QString tip = button->toolTip();
         DoAction(GRID_ACT_WARNING_LIGHT, button->isChecked());
+        button->setToolTip(tip);
         return;
+    }
     case TOOL_SMART_LIGHT:
         DoAction(GRID_ACT_SMART_LIGHT, true);
         return;
