@@ -154,6 +154,8 @@ signals:
     void sigInstantPlayClicked();
     // The window menu asks for an instant playback of that length (0: back to live).
     void sigInstantPlayRequested(int length);
+    // The window menu asks to start (or stop) local recording: the cell runs it as its own task.
+    void sigLocalRecordRequested(bool on);
     // A talk the talk thread could not start (or stop): its code.
     void sigTalkFailed(bool device, int code);
 

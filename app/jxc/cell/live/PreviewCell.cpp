@@ -133,6 +133,7 @@ void PreviewCell::InitControls()
     connect(m_ctrl, &PreviewActionCtrl::sigInstantPlayClicked, this, &PreviewCell::OnInstantPlayClicked);
     connect(m_ctrl, &PreviewActionCtrl::sigTalkFailed, this, &PreviewCell::OnTalkFailed);
     connect(m_ctrl, &PreviewActionCtrl::sigInstantPlayRequested, this, &PreviewCell::InstantPlay);
+    connect(m_ctrl, &PreviewActionCtrl::sigLocalRecordRequested, this, &PreviewCell::SetLocalRecord);
 }
 
 void PreviewCell::InitStatics()

@@ -264,12 +264,9 @@ void PreviewMenuCtrl::OnLocalRecord()
     // a page that records its windows does it from the same entry, with its own notice
     if (!m_ctrl || OwnedByPage(PREVIEW_REQ_RECORD_OWNED))
         return;
-    const bool was = m_ctrl->GetPreviewState()->recording != 0;
-    const int rc = m_ctrl->SetLocalRecord(!was);
-    if (!was)
-        NotifyActionFailure(rc);
-    else
-        NotifyRecordResult(rc, m_ctrl->GetRecordFiles());
+    // the window records in a task of its own, as from its tool bar, and tells the result: a start checks the
+    // disk and opens a file, a stop finishes it, and the GUI thread waits for neither
+    emit m_ctrl->sigLocalRecordRequested(m_ctrl->GetPreviewState()->recording == 0);
 }
 
 void PreviewMenuCtrl::OnInstantPlayback(int length)

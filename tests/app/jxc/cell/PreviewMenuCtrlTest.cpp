@@ -139,7 +139,7 @@ TEST_F(PreviewMenuCtrlTest, EntriesFollowTheVideoAndTheCapabilities)
     ctrl->CloseVideo();
 }
 
-TEST_F(PreviewMenuCtrlTest, StreamRecordingAndTalkFromTheMenuWithTheMouse)
+TEST_F(PreviewMenuCtrlTest, StreamAndTalkFromTheMenuWithTheMouse)
 {
     RefPtr<IVMSDataDEV> device = AddDevsimNvr();
     device->SetSupport(kAbilityChannelTalk, true);
@@ -158,22 +158,6 @@ TEST_F(PreviewMenuCtrlTest, StreamRecordingAndTalkFromTheMenuWithTheMouse)
     ASSERT_TRUE(WaitFor([this] { return m_view.HasPicture(); }));
     m_panelMenu.hide();
 
-    // local recording started and stopped from the menu: the entry's text follows, the saved file shows
-    m_menu.UpdateForCell(ctrl.get(), &m_panelMenu, true);
-    const QString startText = m_menu.LocalRecordAction()->text();
-    Click(&m_panelMenu, m_menu.LocalRecordAction());
-    ASSERT_EQ(state->recording, 1);
-    m_menu.UpdateForCell(ctrl.get(), &m_panelMenu, true);
-    EXPECT_NE(m_menu.LocalRecordAction()->text(), startText);
-    // the file begins with the stream's next key frame
-    ASSERT_TRUE(WaitFor([&ctrl] { return QFileInfo(ctrl->GetRecordPath()).size() > 0; }));
-    Click(&m_panelMenu, m_menu.LocalRecordAction());
-    EXPECT_EQ(state->recording, 0);
-    FolderMessageBox* box = nullptr;
-    ASSERT_TRUE(WaitFor([&box] { return (box = ShownFolderBox()) != nullptr; }));
-    EXPECT_TRUE(QFileInfo::exists(ctrl->GetRecordPath())) << ctrl->GetRecordPath().toStdString();
-    box->close();
-
     // talk with the channel from the two-way talk entry
     m_menu.UpdateForCell(ctrl.get(), &m_panelMenu, true);
     Click(&m_panelMenu, m_menu.TalkMenu()->menuAction());
@@ -189,17 +173,15 @@ TEST_F(PreviewMenuCtrlTest, StreamRecordingAndTalkFromTheMenuWithTheMouse)
     ctrl->CloseVideo();
 }
 
-// A recording whose stream broke goes on in a new file once the stream is back: stopped from the menu, the
-// notice names the recording's file and opens its folder, where the files it wrote lie.
-TEST_F(PreviewMenuCtrlTest, TheNoticeOfAStoppedRecordingNamesEachOfItsFilesAndTheirFolder)
+// A recording whose stream broke goes on in a new file once the stream is back: the controller's stop lists
+// each file it wrote, which the window's notice names.
+TEST_F(PreviewMenuCtrlTest, ARecordingWhoseStreamBrokeListsEachFileItWrote)
 {
     constexpr int kBackAfterMs = 1000;
     RefPtr<IVMSDataDEV> device = AddDevsimNvr();
     auto ctrl = Live(device, 3);
     ASSERT_TRUE(WaitFor([this] { return m_view.HasPicture(); }));
-    m_menu.UpdateForCell(ctrl.get(), &m_panelMenu, true);
-    Click(&m_panelMenu, m_menu.LocalRecordAction());
-    ASSERT_EQ(ctrl->GetPreviewState()->recording, 1);
+    ASSERT_EQ(ctrl->SetLocalRecord(true), 0);
     ASSERT_TRUE(WaitFor([&ctrl] { return QFileInfo(ctrl->GetRecordPath()).size() > 0; }));
     const QDir folder = QFileInfo(ctrl->GetRecordPath()).absoluteDir();
     ASSERT_TRUE(s_devsim->DropOff(kBackAfterMs));
@@ -212,20 +194,12 @@ TEST_F(PreviewMenuCtrlTest, TheNoticeOfAStoppedRecordingNamesEachOfItsFilesAndTh
         },
         2 * kWaitMs))
         << folder.entryList(QDir::Files).join(' ').toStdString();
-    m_menu.UpdateForCell(ctrl.get(), &m_panelMenu, true);
-    Click(&m_panelMenu, m_menu.LocalRecordAction());
-    ASSERT_EQ(ctrl->GetPreviewState()->recording, 0);
-    FolderMessageBox* box = nullptr;
-    ASSERT_TRUE(WaitFor([&box] { return (box = ShownFolderBox()) != nullptr; }));
-    const QStringList files = folder.entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(ctrl->SetLocalRecord(false), 0);
+    QStringList files;
+    for (const QFileInfo& file : folder.entryInfoList(QDir::Files, QDir::Name))
+        files << file.filePath();
     ASSERT_GE(files.size(), 2);
-    EXPECT_EQ(ctrl->GetRecordFiles().size(), files.size());
-    // the recording went on in a second file after the break: the notice names each, a line each
-    for (const QString& file : files)
-        EXPECT_TRUE(box->GetText().contains(QLatin1Char('\n') + folder.filePath(file)))
-            << file.toStdString() << " in " << box->GetText().toStdString();
-    EXPECT_EQ(QDir(box->GetFolder()), folder);
-    box->close();
+    EXPECT_EQ(ctrl->GetRecordFiles(), files);
     ctrl->CloseVideo();
 }
 

@@ -281,6 +281,15 @@ TEST_F(VideoActionCtrlTest, SavedFileNotices)
     EXPECT_EQ(SavedFilesText({QStringLiteral("/r/a.mp4"), QStringLiteral("/r/a_1.mp4")}),
               QStringLiteral("\n/r/a.mp4\n/r/a_1.mp4"));
     EXPECT_EQ(SavedFilesText({QStringLiteral("/r/a.mp4")}), QStringLiteral("/r/a.mp4"));
+    // so does the window's notice, with the first file's folder
+    box = NotifyRecordResult(
+        0, QStringList{m_dir->filePath(QStringLiteral("a.mp4")), m_dir->filePath(QStringLiteral("a_1.mp4"))});
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetText(),
+              QStringLiteral("Record saved to \n%1\n%2")
+                  .arg(m_dir->filePath(QStringLiteral("a.mp4")), m_dir->filePath(QStringLiteral("a_1.mp4"))));
+    EXPECT_EQ(QDir(box->GetFolder()), QDir(m_dir->path()));
+    box->close();
     EXPECT_EQ(NotifySnapshotResult(false, QString()), nullptr);
     FolderMessageBox* tick = NotifyCellSnapshotResult(false, QString());
     ASSERT_NE(tick, nullptr) << "a continuous tick opens the box even without a path";

@@ -10,6 +10,7 @@
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/PreviewCellRules.h"
+#include "cell/live/PreviewMenuCtrl.h"
 #include "cell/media/RecordPlayerWrappers.h"
 #include "cell/media/RecordRequests.h"
 #include "cell/live/bars/InstantPlaybackBar.h"
@@ -63,6 +64,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <future>
 #include <memory>
 
 namespace {
@@ -522,6 +524,62 @@ TEST_F(LiveCellBarsTest, LocalRecordingRunsInTheStatusBarAndLeavesAFile)
         << QDir(file.path()).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString() << "]";
     LeaveCell();
     ASSERT_TRUE(WaitFor([&] { return !cell->StatusBar()->isVisible(); }));
+}
+
+// Local recording from the window's own menu, opened with the right button and picked with the mouse: it
+// runs as the window's task, as from the tool bar, so a press while the window's last start or stop still
+// runs is not run beside it; the stop's notice names the file and its folder.
+TEST_F(LiveCellBarsTest, TheWindowMenusLocalRecordingIsTheWindowsTask)
+{
+    QAction* entry = panel->LiveMenu()->LocalRecordAction();
+    const auto pick = [&] {
+        const QPoint at = cell->rect().center();
+        QTest::mousePress(cell, Qt::RightButton, Qt::NoModifier, at);
+        QTest::mouseRelease(cell, Qt::RightButton, Qt::NoModifier, at);
+        QMenu* menu = nullptr;
+        if (!WaitFor([&] {
+                menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                return menu && menu->isVisible() && menu->actions().contains(entry) && entry->isVisible();
+            })) {
+            ADD_FAILURE() << "menu " << (menu ? "without the entry" : "not shown");
+            return false;
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+        return WaitFor([] { return QApplication::activePopupWidget() == nullptr; });
+    };
+    // the window's last record task still runs: the menu's press waits its turn instead of running beside it
+    std::promise<void> gate;
+    std::shared_future<void> open = gate.get_future().share();
+    const QString key = cell->TaskKey(QStringLiteral("OnLocalRecord"));
+    ASSERT_TRUE(AsyncTaskManager::Instance()->AddTask(key, [open] {
+        open.wait();
+        return QVariant(0);
+    }));
+    ASSERT_TRUE(pick());
+    EXPECT_EQ(State()->recording, 0);
+    gate.set_value();
+    ASSERT_TRUE(WaitFor([&] { return !AsyncTaskManager::Instance()->HasTask(key); }));
+    EXPECT_EQ(State()->recording, 0);
+
+    // notices of earlier recordings go first
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<FolderMessageBox*>(widget))
+            widget->close();
+    }
+    ASSERT_TRUE(pick());
+    ASSERT_TRUE(WaitFor([&] { return State()->recording == 1; }));
+    PreviewActionCtrl* ctrl = cell->GetPreviewCtrl();
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(ctrl->GetRecordPath()).size() > 0; }, 3 * kWaitMs));
+    const QString path = ctrl->GetRecordPath();
+    ASSERT_TRUE(pick());
+    ASSERT_TRUE(WaitFor([&] { return State()->recording == 0; }));
+    FolderMessageBox* box = nullptr;
+    ASSERT_TRUE(WaitFor([&box] { return (box = ShownFolderBox()) != nullptr; }));
+    EXPECT_EQ(ctrl->GetRecordFiles(), QStringList(path));
+    EXPECT_TRUE(box->GetText().endsWith(path)) << box->GetText().toStdString();
+    const QDir folder = QFileInfo(path).absoluteDir();
+    EXPECT_EQ(QDir(box->GetFolder()), folder);
+    box->close();
 }
 
 // A recording that cannot start (the record folder's disk is full): the operator hears the code, and the
