@@ -23,6 +23,8 @@
 
 namespace {
 constexpr char kBitrateTask[] = "OnPreviewkBitreate";
+constexpr char kSmartLightTask[] = "OnSmartLight";
+constexpr char kLightTask[] = "OnWarningLightWhistle";
 // What the grid control answers for a listening it refuses before asking the controller.
 constexpr int kListenRefused = -1;
 
@@ -158,8 +160,7 @@ void PreviewToolBar::UpdateButtonVisibility()
     show(TOOL_SNAPSHOT, Chosen(TOOL_SNAPSHOT));
     show(TOOL_INSTANT_PLAY, Chosen(TOOL_INSTANT_PLAY));
     show(TOOL_DIGITAL_ZOOM, Chosen(TOOL_DIGITAL_ZOOM));
-    // a channel whose device refuses its user listening offers none
-    show(TOOL_AUDIO, !caps->Has(LIVE_CAP_LISTEN_REFUSED));
+    show(TOOL_AUDIO, true);
     show(TOOL_PTZ, true);
     if (state->instantType > 0 || state->filePlayback > 0) {
         for (int id : kLiveOnly)
@@ -383,6 +384,22 @@ void PreviewToolBar::ReadBitrate()
         QString::fromLatin1(kBitrateTask), [ctrl] { return QVariant(ctrl->UpdateBitrate()); }, {}, {}, ctrl);
 }
 
+void PreviewToolBar::ReadSmartLight()
+{
+    if (PreviewActionCtrl* ctrl = Ctrl())
+        AsyncTaskManager::Instance()->AddTask(
+            QString::fromLatin1(kSmartLightTask), [ctrl] { return QVariant(ctrl->QueryLightConfig(0)); }, {},
+            {}, ctrl);
+}
+
+void PreviewToolBar::ReadWarningLight()
+{
+    if (PreviewActionCtrl* ctrl = Ctrl())
+        AsyncTaskManager::Instance()->AddTask(
+            QString::fromLatin1(kLightTask), [ctrl] { return QVariant(ctrl->QueryWarningLightWhistle()); },
+            {}, {}, ctrl);
+}
+
 void PreviewToolBar::showEvent(QShowEvent* event)
 {
     SubWinToolbar::showEvent(event);
@@ -393,13 +410,14 @@ void PreviewToolBar::showEvent(QShowEvent* event)
     if (!StreamOpen())
         return;
     const LiveCapabilities* caps = window->GetPreviewCtrl()->GetCapabilities();
+    // the reads wait on the device: tasks of the runner, whose answers come back as the controller's news
     if (caps->Has(LIVE_CAP_SMART_LIGHT))
-        emit SignalGetSmartLightMode(window);
+        ReadSmartLight();
     ReadBitrate();
     if (m_bitrateTimerId < 0)
         m_bitrateTimerId = startTimer(kBitrateMs);
     if (caps->Has(LIVE_CAP_WARNING_LIGHT)) {
-        emit SignalGetWarnningLightWhistle(window);
+        ReadWarningLight();
         if (m_lightTimerId < 0)
             m_lightTimerId = startTimer(kLightMs);
     }
@@ -434,7 +452,7 @@ void PreviewToolBar::timerEvent(QTimerEvent* event)
         ReadBitrate();
         ShowBitrateText();
     } else {
-        emit SignalGetWarnningLightWhistle(window);
+        ReadWarningLight();
     }
 }
 

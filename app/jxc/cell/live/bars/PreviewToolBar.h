@@ -11,8 +11,8 @@ class PreviewCell;
 // A live cell's own tool bar, for a cell panel no page hands one to: the fourteen buttons in a row, their
 // id order, under the cell's names, then the stream's bit rate and picture size at the right end. Every
 // button acts on the attached cell's controller and shows its state record and capabilities; the
-// controller's notifications refresh the part they name. The camera's switches and lights, which wait on
-// the device, go to the panel's device workers rather than run on the GUI thread.
+// controller's notifications refresh the part they name. The camera's switches, which wait on the device,
+// go to the panel's device workers rather than run on the GUI thread; its light reads are tasks.
 class PreviewToolBar : public SubWinToolbar
 {
     Q_OBJECT
@@ -69,6 +69,9 @@ private:
     void ShowBitrateText();
     void RefreshSmartLight();
     void ReadBitrate();
+    // The device's smart light mode, and its warning light and whistle, read by tasks of the runner.
+    void ReadSmartLight();
+    void ReadWarningLight();
     // The button's check and tool tip (keys for on and off; null keeps the tool tip).
     void SetState(int id, bool on, const char* onTip = nullptr, const char* offTip = nullptr);
     void KillTimers();
