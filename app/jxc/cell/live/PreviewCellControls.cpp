@@ -361,7 +361,8 @@ int PreviewCell::SetLocalRecord(bool on)
         SubmitTask(
             QString::fromLatin1(kRecordTask), [ctrl, on] { return QVariant(ctrl->SetLocalRecord(on)); },
             [this, ctrl, on](const QVariant& result) {
-                if (on)
+                // a stop that succeeded is told by the controller's news of it (OnActionCtrl), once
+                if (on || result.toInt() == CELL_OK)
                     NotifyActionFailure(result.toInt());
                 else
                     NotifyRecordResult(result.toInt(), ctrl->GetRecordFiles());

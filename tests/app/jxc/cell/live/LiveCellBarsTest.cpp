@@ -352,8 +352,9 @@ TEST_F(LiveCellBarsTest, TheAlarmOutputButtonShowsTheOutputOfTheWindowItLiesOn)
 }
 
 // Two windows, the tool bar on the second: the first window's news reaches the bar, which shows the window
-// it lies on; a stopped recording of the first tells its file twice (the stop's notice and the news of
-// it); the first window's replay strip stays above the tool bar's place while the bar lies on a window.
+// it lies on; a stopped recording of the first tells its file once (by the news of the stop; the stop's own
+// answer tells only a failure); the first window's replay strip stays above the tool bar's place while the
+// bar lies on a window.
 TEST_F(LiveCellBarsTest, AnotherWindowsNewsReachesTheToolBarWhereItLies)
 {
     panel->SetGridLayout(2, 1);
@@ -384,7 +385,7 @@ TEST_F(LiveCellBarsTest, AnotherWindowsNewsReachesTheToolBarWhereItLies)
     const QString path = first->GetPreviewCtrl()->GetRecordPath();
     ASSERT_TRUE(WaitFor([&] { return QFileInfo(path).size() > 0; }, 3 * kWaitMs)) << path.toStdString();
 
-    // the stop: the stop's notice and the news of it, both naming the file
+    // the stop: one notice, naming the file
     const auto boxes = [] {
         QList<FolderMessageBox*> shown;
         for (QWidget* widget : QApplication::topLevelWidgets())
@@ -393,8 +394,12 @@ TEST_F(LiveCellBarsTest, AnotherWindowsNewsReachesTheToolBarWhereItLies)
         return shown;
     };
     EXPECT_EQ(first->SetLocalRecord(false), 0);
-    ASSERT_TRUE(WaitFor([&] { return firstState->recording == 0 && boxes().size() == 2; }));
-    QTest::qWait(200);
+    ASSERT_TRUE(WaitFor([&] { return firstState->recording == 0 && boxes().size() == 1; }));
+    ASSERT_TRUE(WaitFor([&] {
+        return !AsyncTaskManager::Instance()->HasTask(first->TaskKey(QStringLiteral("OnLocalRecord")));
+    }));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(boxes().size(), 1);
     for (FolderMessageBox* box : boxes()) {
         EXPECT_TRUE(box->GetText().endsWith(path)) << box->GetText().toStdString();
         box->close();
@@ -547,7 +552,7 @@ TEST_F(LiveCellBarsTest, TheWindowMenusLocalRecordingIsTheWindowsTask)
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
         return WaitFor([] { return QApplication::activePopupWidget() == nullptr; });
     };
-    // the window's last record task still runs: the menu's press waits its turn instead of running beside it
+    // the window's last record task still runs: the menu's press is dropped, not run beside it
     std::promise<void> gate;
     std::shared_future<void> open = gate.get_future().share();
     const QString key = cell->TaskKey(QStringLiteral("OnLocalRecord"));
@@ -577,6 +582,13 @@ TEST_F(LiveCellBarsTest, TheWindowMenusLocalRecordingIsTheWindowsTask)
     ASSERT_TRUE(WaitFor([&box] { return (box = ShownFolderBox()) != nullptr; }));
     EXPECT_EQ(ctrl->GetRecordFiles(), QStringList(path));
     EXPECT_TRUE(box->GetText().endsWith(path)) << box->GetText().toStdString();
+    // told once: the stop task's answer, delivered after it has ended, adds no second box
+    ASSERT_TRUE(WaitFor([&] { return !AsyncTaskManager::Instance()->HasTask(key); }));
+    QCoreApplication::sendPostedEvents();
+    int boxes = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        boxes += qobject_cast<FolderMessageBox*>(widget) && widget->isVisible() ? 1 : 0;
+    EXPECT_EQ(boxes, 1);
     const QDir folder = QFileInfo(path).absoluteDir();
     EXPECT_EQ(QDir(box->GetFolder()), folder);
     box->close();
