@@ -43,10 +43,11 @@ public:
     // True with the device id when the point lies on the shown password prompt.
     bool HitPasswordPrompt(const QPoint& point, uint32_t* deviceId) const;
     // Starts or stops local recording in a task of the cell; the operator hears a failure and the tool bar
-    // follows the result. -27 when no task could take it (a replay runs, or a switch is on its way).
+    // follows the result. Answers 0 at once, also when no task could take it (a replay runs, or a switch is
+    // on its way): the bar then shows the state as it is.
     int SetLocalRecord(bool on);
     void SetVideoVisible(bool show);
-    // length 1-5 (30 s to 10 min back), 0 back to live: runs as a task of the cell (0, or -4 out of range);
+    // length 1-5 (30 s to 10 min back), 0 back to live: runs as a task of the cell and answers 0 at once;
     // sigInstantPlayResult tells how it went.
     int InstantPlay(int length);
     bool IsInstantPlaying() const;
