@@ -100,7 +100,10 @@ inline bool ClickComboEntry(QComboBox* combo, const QString& text)
         QAbstractItemView* list = combo->view();
         if (list && list->window()->isVisible())
             combo->hidePopup();
-        QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, combo->rect().center());
+        // an editable box opens its list from the arrow at its right end; a click elsewhere goes to its text
+        const QPoint opener =
+            combo->isEditable() ? QPoint(combo->width() - 8, combo->height() / 2) : combo->rect().center();
+        QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, opener);
         list = combo->view();
         if (!list || !QTest::qWaitForWindowExposed(list->window()))
             continue;

@@ -240,20 +240,9 @@ void RecServerFlow::BuildSteps()
          [this] {
              QComboBox* cuids = Dialog()->Form()->m_cmb_cuid;
              m_firstCuid = cuids->currentText();
-             // the box is editable: its arrow at the right end opens the list
-             bool chosen = false;
-             if (cuids->count() == 2) {
-                 QTest::mouseClick(cuids, Qt::LeftButton, Qt::NoModifier,
-                                   QPoint(cuids->width() - 8, cuids->height() / 2));
-                 QAbstractItemView* list = cuids->view();
-                 if (list && QTest::qWaitForWindowExposed(list->window())) {
-                     QTest::qWait(QApplication::doubleClickInterval() + 50);
-                     const QRect entry = list->visualRect(cuids->model()->index(1, 0));
-                     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                                       QPoint(entry.left() + 12, entry.center().y()));
-                 }
-                 chosen = cuids->currentIndex() == 1;
-             }
+             // a list shown late under load misses the click: the choice is made again until it holds
+             const bool chosen =
+                 cuids->count() == 2 && WidgetClicks::ClickComboEntry(cuids, cuids->itemText(1));
              m_log(QStringLiteral("recserverflow second-cuid-chosen=%1").arg(chosen ? 1 : 0));
              ClickCenter(Dialog()->Form()->m_button_search);
          }},
