@@ -121,6 +121,15 @@ protected:
         cell = panel->LiveCell(0);
         ASSERT_TRUE(WaitFor([this] { return cell->GetRenderView(0)->HasPicture(); }));
     }
+    // The saved-file boxes on show.
+    static QList<FolderMessageBox*> ShownBoxes()
+    {
+        QList<FolderMessageBox*> shown;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<FolderMessageBox*>(widget); box && box->isVisible())
+                shown.append(box);
+        return shown;
+    }
     void Click(QWidget* widget)
     {
         QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
@@ -386,13 +395,7 @@ TEST_F(LiveCellBarsTest, AnotherWindowsNewsReachesTheToolBarWhereItLies)
     ASSERT_TRUE(WaitFor([&] { return QFileInfo(path).size() > 0; }, 3 * kWaitMs)) << path.toStdString();
 
     // the stop: one notice, naming the file
-    const auto boxes = [] {
-        QList<FolderMessageBox*> shown;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<FolderMessageBox*>(widget); box && box->isVisible())
-                shown.append(box);
-        return shown;
-    };
+    const auto boxes = &LiveCellBarsTest::ShownBoxes;
     EXPECT_EQ(first->SetLocalRecord(false), 0);
     ASSERT_TRUE(WaitFor([&] { return firstState->recording == 0 && boxes().size() == 1; }));
     ASSERT_TRUE(WaitFor([&] {
@@ -567,10 +570,8 @@ TEST_F(LiveCellBarsTest, TheWindowMenusLocalRecordingIsTheWindowsTask)
     EXPECT_EQ(State()->recording, 0);
 
     // notices of earlier recordings go first
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<FolderMessageBox*>(widget))
-            widget->close();
-    }
+    for (FolderMessageBox* box : ShownBoxes())
+        box->close();
     ASSERT_TRUE(pick());
     ASSERT_TRUE(WaitFor([&] { return State()->recording == 1; }));
     PreviewActionCtrl* ctrl = cell->GetPreviewCtrl();
@@ -585,10 +586,7 @@ TEST_F(LiveCellBarsTest, TheWindowMenusLocalRecordingIsTheWindowsTask)
     // told once: the stop task's answer, delivered after it has ended, adds no second box
     ASSERT_TRUE(WaitFor([&] { return !AsyncTaskManager::Instance()->HasTask(key); }));
     QCoreApplication::sendPostedEvents();
-    int boxes = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        boxes += qobject_cast<FolderMessageBox*>(widget) && widget->isVisible() ? 1 : 0;
-    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(ShownBoxes().size(), 1);
     const QDir folder = QFileInfo(path).absoluteDir();
     EXPECT_EQ(QDir(box->GetFolder()), folder);
     box->close();
