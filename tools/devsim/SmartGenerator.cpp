@@ -222,7 +222,7 @@ QByteArray SmartGenerator::Make(int channel, int kind, const SmartRaise& raise)
     if (scene.isEmpty() || crop.isEmpty())
         return QByteArray();
     QByteArray pictures;
-    const QJsonArray scenePlace = Append(pictures, scene);
+    const QJsonArray scenePlace = raise.scene ? Append(pictures, scene) : QJsonArray();
     object.insert(QStringLiteral("box"), Box(box));
     object.insert(QStringLiteral("picture"), Append(pictures, crop));
     object.insert(QStringLiteral("size"), QJsonArray{box.width(), box.height()});
@@ -246,9 +246,11 @@ QByteArray SmartGenerator::Make(int channel, int kind, const SmartRaise& raise)
                       {QStringLiteral("time"), now.toMSecsSinceEpoch()},
                       {QStringLiteral("clock"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))},
                       {QStringLiteral("info"), info},
-                      {QStringLiteral("picture"), scenePlace},
-                      {QStringLiteral("size"), QJsonArray{SmartPicture::kWidth, SmartPicture::kHeight}},
                       {QStringLiteral("objects"), QJsonArray{object}}};
+    // without a scene the placement is empty: with none at all the whole picture section is the scene
+    frame.insert(QStringLiteral("picture"), scenePlace);
+    if (raise.scene)
+        frame.insert(QStringLiteral("size"), QJsonArray{SmartPicture::kWidth, SmartPicture::kHeight});
     if (kind == kKindFace && object.contains(QStringLiteral("person"))) {
         // the device's face comparison: the captured face beside the database's picture of the person
         QJsonObject compare = object.value(QStringLiteral("person")).toObject();

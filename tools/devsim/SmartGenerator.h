@@ -35,6 +35,7 @@ struct SmartRaise
     int person = 0;   // face identity 1-8; 0: the next of the device's own
     QString text0;    // picture information texts; null: the device's own
     QString text32;
+    bool scene = true;   // false: the frame carries no scene picture, only the object's own
     int similarity = -1; // a face's similarity to its match in tenths of a percent; -1: the device's own
     // A face compared when it was asked for (the answer and the frame agree): matched says whether it is
     // known, match what with. Otherwise the comparison runs when the frame is made.

@@ -100,11 +100,17 @@ QByteArray SmartService::Control(const QUrlQuery& query, int* status)
         bool personOk = true;
         if (query.hasQueryItem(QStringLiteral("face")))
             raise.person = query.queryItemValue(QStringLiteral("face")).toInt(&personOk);
-        if (!kindOk || raise.kind < 0 || raise.kind > kMaxKind || !countOk || raise.count < 1 ||
+        bool sceneOk = true;
+        if (query.hasQueryItem(QStringLiteral("scene"))) {
+            const QString scene = query.queryItemValue(QStringLiteral("scene"));
+            sceneOk = scene == QLatin1String("0") || scene == QLatin1String("1");
+            raise.scene = scene == QLatin1String("1");
+        }
+        if (!kindOk || !sceneOk || raise.kind < 0 || raise.kind > kMaxKind || !countOk || raise.count < 1 ||
             raise.count > kMaxRaise || !personOk || raise.person < 0 ||
             raise.person > SmartGenerator::kPersons) {
             *status = kHttpBadRequest;
-            return "bad kind, count or face";
+            return "bad kind, count, face or scene";
         }
         raise.plate = query.queryItemValue(QStringLiteral("plate"), QUrl::FullyDecoded).toUtf8();
         if (query.hasQueryItem(QStringLiteral("text0")))

@@ -35,10 +35,11 @@ public:
     void AddReader(int channel, SmartStreamer* reader);
     void RemoveReader(int channel, SmartStreamer* reader);
 
-    // "smart?idc=C[&kind=K&count=N][&plate=TEXT][&face=P][&text0=T][&text32=T]": raises N detections of kind
-    // K (0 face, 1 plate, 2 human body, 3 vehicle) on channel C now. Answers "readers=R raised=N sent=S
-    // skipped=K" (objects sent to readers so far and those a reader was too far behind for); status 400
-    // for a channel the device lacks or values out of range.
+    // "smart?idc=C[&kind=K&count=N][&plate=TEXT][&face=P][&text0=T][&text32=T][&scene=0]": raises N
+    // detections of kind K (0 face, 1 plate, 2 human body, 3 vehicle) on channel C now; scene=0 sends them
+    // without the scene picture. Answers "readers=R raised=N sent=S skipped=K" (objects sent to readers so
+    // far and those a reader was too far behind for); status 400 for a channel the device lacks or values
+    // out of range.
     QByteArray Control(const QUrlQuery& query, int* status);
     // Raises detections on a channel now, as the control path does.
     void RaiseDetection(int channel, const SmartRaise& raise);

@@ -8,13 +8,13 @@
 #include "cell/live/bars/InstantPlaybackBar.h"
 #include "cell/media/MediaLocators.h"
 #include "base/DevicesStatusServices.h"
+#include "base/OutsidePicture.h"
 #include "base/PictureLoader.h"
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "DUVIdoror/JXCRecordServer.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "Dovrel/IVMSDataPanelGrid.h"
-#include "Dovrel/VMSObjectType.h"
 #include "JXBase/CJXMsg.h"
 #include "JXBase/CJXString.h"
 #include "JXBase/IJXCallback.h"
@@ -68,6 +68,11 @@ constexpr int kMainStream = 0;
 constexpr int kSubStream = 1;
 constexpr char kCloudIdItem[] = "/cloudid=";
 
+bool IsClipKind(int kind)
+{
+    return kind == SMART_KIND_FACE || kind == SMART_KIND_HUMAN || kind == SMART_KIND_VEHICLE;
+}
+
 QString Tr(const char* key)
 {
     return QCoreApplication::translate("QObject", key);
@@ -108,17 +113,20 @@ QToolButton* OverlayButton(QWidget* parent, const char* name, const char* icon, 
 }
 } // namespace
 
-// What the search needs, copied on the GUI thread, and what it finds.
+// What the search is given on the GUI thread (the result's own reference and what the clip's grid names), and
+// what it reads and finds on the busy runner's thread: the GUI thread's once the search returned.
 struct RealtimeResultDetails::ClipJob
 {
-    int kind = -1;
-    CJXTime detection;
+    RefPtr<ISmartInfo> result;
+    JXCHandle server = nullptr;
+    bool hasGrid = false;
+    uint32_t deviceId = 0;
     int channel = 0;
+    RefPtr<IVMSDataDEV> device; // read by the search, the job's own
     QString deviceUrl;
     QString accessKey;
     QString recorderUrl;
     QString cuid;
-    RefPtr<IVMSDataDEV> device; // a copy of the record, the job's own
     int stream = kMainStream;
     CJXFileDescList files{1};
     bool searched = false; // set on the GUI thread once the search returned: files are then the GUI's
@@ -258,7 +266,7 @@ void RealtimeResultDetails::SetResult(int place, ISmartInfo* result)
         return;
     m_result = RefPtr<ISmartInfo>::Share(result);
     const int kind = result->GetKind();
-    const bool known = kind == SMART_KIND_FACE || kind == SMART_KIND_HUMAN || kind == SMART_KIND_VEHICLE;
+    const bool known = IsClipKind(kind);
     if (kind == SMART_KIND_FACE)
         m_ui->objVal->setText(Tr("Face"));
     else if (kind == SMART_KIND_HUMAN)
@@ -266,35 +274,33 @@ void RealtimeResultDetails::SetResult(int place, ISmartInfo* result)
     else if (kind == SMART_KIND_VEHICLE)
         m_ui->objVal->setText(Tr("Vehicle"));
     m_ui->chnVal->setText(result->GetChnName());
-    CJXTime detection;
     if (known) {
-        if (CPacket* scene = SmartResultAccess::ScenePicture(result))
-            m_sceneLoader->Load(
-                scene->FrameGetBuffer(), QSize(kPictureWidth, kPictureHeight), Qt::KeepAspectRatio,
+        // The picture of this result or none: the last result's picture would stand beside this one's channel
+        // and time (and be saved under its name) until a decode lands, or for good when it has no scene.
+        m_sceneLoader->Cancel();
+        m_ui->imgLbl->clear();
+        if (CPacket* scene = SmartResultAccess::ScenePicture(result)) {
+            const QSize box(kPictureWidth, kPictureHeight);
+            m_sceneLoader->Run(
+                [bytes = scene->FrameGetBuffer(), box] {
+                    // fitted into the box either way, a small scene enlarged too
+                    const QImage picture = OutsidePicture::Decode(bytes);
+                    return picture.isNull()
+                               ? picture
+                               : picture.scaled(box, Qt::KeepAspectRatio, Qt::FastTransformation);
+                },
                 [this](const QImage& picture) { m_ui->imgLbl->setPixmap(QPixmap::fromImage(picture)); });
+        }
+        CJXTime detection;
         if (SmartResultAccess::DetectionTime(result, &detection)) {
             m_ui->timeVal->setText(SmartResultAccess::TimeText(detection));
             m_clipStart = SmartClipRules::ClipStart(detection);
         }
     }
 
-    // copies of what the search needs: the result may go while it runs
     auto job = std::make_shared<ClipJob>();
-    job->kind = kind;
-    job->detection = detection;
-    job->channel = result->GetChnIndex();
-    JXCHandle server = DevicesStatusServices::Server();
-    RefPtr<IVMSData> stored(
-        server ? JXCGetVMSObject(server, VMS_OBJ_DEV, static_cast<uint32_t>(result->GetDevID())) : nullptr);
-    if (const auto* device = dynamic_cast<const IVMSDataDEV*>(stored.get())) {
-        job->device.reset(static_cast<IVMSDataDEV*>(device->Clone()));
-        device->GetDeviceURL(job->deviceUrl);
-        job->accessKey = device->GetAccessKey();
-        device->GetCUID(job->cuid, job->channel);
-        CJXString recorder;
-        if (JXCRECGetDeviceURL(server, device->GetID(), recorder) == 0)
-            job->recorderUrl = QString::fromUtf8(recorder.c_str());
-    }
+    job->result = m_result;
+    job->server = DevicesStatusServices::Server();
     m_job = job;
     ZODUD::VideoGrid* grid = m_panel->GetIndexGrid(kClipWindow);
     if (!grid)
@@ -304,6 +310,10 @@ void RealtimeResultDetails::SetResult(int place, ISmartInfo* result)
     m_gridData->SetDevID(static_cast<uint32_t>(result->GetDevID()));
     m_gridData->SetChanIndex(result->GetChnIndex());
     grid->SetGridData(m_gridData.get());
+    // the search reads the grid's device and channel through copies: the grid is the GUI thread's
+    job->hasGrid = true;
+    job->deviceId = m_gridData->GetDevID();
+    job->channel = m_gridData->GetChanIndex();
     ZODUD::BusyLoading* busy = ZODUD::BusyLoading::Start(
         this, this, [job] { return SearchClip(job.get()); }, "SearchClip");
     if (busy)
@@ -317,20 +327,33 @@ void RealtimeResultDetails::SetResult(int place, ISmartInfo* result)
 
 int RealtimeResultDetails::SearchClip(ClipJob* job)
 {
-    if (!job ||
-        (job->kind != SMART_KIND_FACE && job->kind != SMART_KIND_HUMAN && job->kind != SMART_KIND_VEHICLE) ||
-        !job->device)
+    ISmartInfo* result = job ? job->result.get() : nullptr;
+    if (!result || !IsClipKind(result->GetKind()) || !job->hasGrid)
         return -1;
+    // the device record of the grid's device, the client library's answer when it has none
+    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+    const int read = job->server ? JXCGetDev(job->server, job->deviceId, device.get()) : -1;
+    if (read != 0)
+        return read;
+    job->device = device;
+    device->GetDeviceURL(job->deviceUrl);
+    job->accessKey = device->GetAccessKey();
+    device->GetCUID(job->cuid, job->channel);
+    CJXString recorder;
+    if (JXCRECGetDeviceURL(job->server, device->GetID(), recorder) == 0)
+        job->recorderUrl = QString::fromUtf8(recorder.c_str());
+    CJXTime detection;
+    SmartResultAccess::DetectionTime(result, &detection);
     job->files.RemoveAll();
     IJXFSSearchParam param(1);
-    SmartClipRules::FillSearch(&param, job->detection, job->channel, kMainStream);
+    SmartClipRules::FillSearch(&param, detection, job->channel, kMainStream);
     const QByteArray key = job->accessKey.toUtf8();
     job->stream = kMainStream;
     int rc = JXMediaSearch(job->deviceUrl.toUtf8().constData(), &param, &job->files, 0, key.constData(),
                            key.constData());
     if (rc != 0) {
         job->stream = kSubStream;
-        SmartClipRules::FillSearch(&param, job->detection, job->channel, kSubStream);
+        SmartClipRules::FillSearch(&param, detection, job->channel, kSubStream);
         rc = JXMediaSearch(job->deviceUrl.toUtf8().constData(), &param, &job->files, 0, key.constData(),
                            key.constData());
     }
@@ -339,7 +362,6 @@ int RealtimeResultDetails::SearchClip(ClipJob* job)
         rc = JXMediaSearch(job->recorderUrl.toUtf8().constData(), &param, &job->files, 0, "", "");
     }
     // cloud files carry the credentials the device's sub-device or cloud log-in needs
-    const IVMSDataDEV* device = job->device.get();
     for (CJXFileDesc* file : job->files) {
         const QString uri = QString::fromUtf8(file->GetUri().ToByteArray());
         if (!uri.contains(QLatin1String(kCloudIdItem)))
@@ -367,8 +389,10 @@ void RealtimeResultDetails::PlayClip(int result)
     ZODUD::VideoGrid* grid = m_panel->GetIndexGrid(kClipWindow);
     if (!grid || !m_job->device)
         return;
-    if (!m_task && JXPlayerTaskCreate(&m_task, kTaskMode) != 0)
+    if (!m_task && JXPlayerTaskCreate(&m_task, kTaskMode) != 0) {
         m_task = nullptr;
+        return;
+    }
     // the clip draws into the player window of the grid the search named
     m_panel->CreatePlayerWnd(m_gridData->GetIndex());
     QObject* window = m_panel->GetPlayerWnd(m_gridData->GetIndex());
@@ -602,7 +626,8 @@ void RealtimeResultDetails::OnDownVideo()
         ZODUD::MessageBox::Warning(this, QString(), Tr("K0498_UpgDownloding"));
         return;
     }
-    if (!m_job || !m_job->device || !m_panel->GetIndexGrid(kClipWindow))
+    // the device record is the search's, read once it returned
+    if (!m_job || !m_job->searched || !m_job->device || !m_panel->GetIndexGrid(kClipWindow))
         return;
     // asked even when no clip was found: the failure is then said, not swallowed
     const QString folder = ChooseFolder();

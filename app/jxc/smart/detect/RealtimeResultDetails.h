@@ -52,7 +52,11 @@ public:
     // search of its clip.
     void SetResult(int place, ISmartInfo* result);
 
-    // The search on the busy runner: 0 when a clip was found.
+    // The search on the busy runner: 0 when a clip was found; -1 without a result of a clip's kind or without
+    // the clip's grid; else the client library's answer for the device record, or the media library's for the
+    // last search. It is handed the job the GUI thread made (the dialog's reference of the result, the grid's
+    // device and channel) rather than the record alone: the grid is the GUI thread's, and the job, which the
+    // search also fills, outlives a dialog that goes while the search runs.
     struct ClipJob;
     static int SearchClip(ClipJob* job);
     void PlayClip(int result);

@@ -352,3 +352,58 @@ TEST_F(RealtimeResultDetailsTest, TheClipOnTheWholeScreenComesBackByEscapeByDoub
     EXPECT_FALSE(grid->isWindow());
     EXPECT_EQ(grid->window(), details);
 }
+
+TEST_F(RealtimeResultDetailsTest, AResultWithoutASceneShowsAndSavesNoPictureOfTheOneBefore)
+{
+    RaiseDetection(1, SMART_KIND_HUMAN);
+    ASSERT_TRUE(WaitFor([this] { return List()->TileCount() == 1; }));
+    RaiseDetection(1, SMART_KIND_VEHICLE, 1, QStringLiteral("&scene=0"));
+    ASSERT_TRUE(WaitFor([this] { return List()->TileCount() == 2; }));
+    ASSERT_NE(SmartResultAccess::ScenePicture(List()->ResultAt(0)), nullptr);
+    ASSERT_EQ(SmartResultAccess::ScenePicture(List()->ResultAt(1)), nullptr);
+    CJXTime second;
+    ASSERT_TRUE(SmartResultAccess::DetectionTime(List()->ResultAt(1), &second));
+
+    RealtimeResultDetails* details = List()->GetDetails();
+    QSignalSpy searched(details, &RealtimeResultDetails::sigClipSearched);
+    const QString folder = m_dir->filePath(QStringLiteral("pictures-saved"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    details->SetFolderChooser([folder] { return folder; });
+    const auto click = [](QAbstractButton* button) {
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    };
+    bool ran = false;
+    QTimer::singleShot(0, details, [&] {
+        struct Cancel
+        {
+            RealtimeResultDetails* dialog;
+            ~Cancel() { dialog->GetForm()->cancelBtn->click(); }
+        } cancel{details};
+        ASSERT_TRUE(WaitFor([details] { return details->isVisible() && details->IsRunning(); }));
+        QLabel* picture = details->GetForm()->imgLbl;
+        ASSERT_TRUE(WaitFor([picture] { return !picture->pixmap(Qt::ReturnByValue).isNull(); }));
+        // the scene fills the 450 x 300 box on one side, keeping its aspect
+        const QSize shown = picture->pixmap(Qt::ReturnByValue).size();
+        EXPECT_TRUE(shown.width() == RealtimeResultDetails::kPictureWidth ||
+                    shown.height() == RealtimeResultDetails::kPictureHeight)
+            << shown.width() << "x" << shown.height();
+        ASSERT_TRUE(WaitFor([&searched] { return searched.count() == 1; }, 60000));
+
+        // the next result has no scene: no picture is shown beside its channel and time
+        click(details->GetForm()->nextBtn);
+        ASSERT_EQ(details->GetPlace(), 1);
+        EXPECT_EQ(details->GetForm()->objVal->text(), QStringLiteral("Vehicle"));
+        EXPECT_EQ(details->GetForm()->timeVal->text(), SmartResultAccess::TimeText(second));
+        ASSERT_TRUE(WaitFor([&searched] { return searched.count() == 2; }, 60000));
+        EXPECT_TRUE(picture->pixmap(Qt::ReturnByValue).isNull());
+
+        // and nothing is saved under its time
+        click(details->GetForm()->downBtn1);
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty())
+            << QDir(folder).entryList().join(' ').toStdString();
+        ran = true;
+    });
+    click(List()->TileAt(0)->GetForm()->detailBtn);
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(details->isVisible());
+}
