@@ -62,13 +62,15 @@ void TaskCopyTo::SetDevice(IVMSDataDEV* device)
 int TaskCopyTo::GetCheckedChannels(QList<int32_t>& channels) const
 {
     RefPtr<IVMSList> checked(IVMSList::CreateObject());
-    const int count = m_tree->getCheckedItems(checked.get(), false);
+    // the tree answers 0 for a filled list, not how many it holds
+    if (m_tree->getCheckedItems(checked.get(), false) != 0)
+        return 0;
     for (int i = 0; i < checked->GetCount(); ++i) {
         auto* channel = dynamic_cast<IVMSDataCHN*>(checked->At(i));
         if (channel && channel->GetObjectID() == VMS_OBJ_CHN)
             channels.append(channel->GetChnIndex());
     }
-    return count;
+    return checked->GetCount();
 }
 
 void TaskCopyTo::OnConfirm()

@@ -15,11 +15,12 @@ public:
     explicit TaskCopyTo(QWidget* parent = nullptr);
 
     void SetDevice(IVMSDataDEV* device);
-    // Appends the channel index of every checked video channel; answers the number of checked items.
+    // Appends the channel index of every checked video channel; answers the number of checked items the tree
+    // gives, of every kind (0 when nothing is checked).
     int GetCheckedChannels(QList<int32_t>& channels) const;
     DeviceTreeView* Tree() const { return m_tree; }
 
-public slots:
+    // The frame's own confirmation: the dialog closes as confirmed (1).
     void OnConfirm() override;
 
 private:

@@ -2,7 +2,7 @@
 // channel's limit answers -8, a modify keeps link bits 16-31 and the device's own settings, deletes and
 // copies reach the device; the page loads a channel from its tree, adds, modifies and copies through its
 // dialogs, tells a full channel, deletes by a row's icon and the ticked rows, and a failed enable switch
-// shows the device's state again.
+// shows the device's state again; the copy dialog answers the channels ticked in it.
 #include "FaceDbFixture.h"
 
 #include "../../shell/program/RowIcons.h"
@@ -277,6 +277,32 @@ TEST_F(FaceCompareTest, ThePageLoadsAChannelAddsModifiesAndCopiesItsTasks)
         EXPECT_EQ(page.Model()->GetDetailCheckedCount(), ticked ? page.Model()->GetRowCount() : 0);
         EXPECT_EQ(remove->isEnabled(), ticked);
         EXPECT_EQ(page.findChild<QPushButton*>(QStringLiteral("btnCopyTo"))->isEnabled(), ticked);
+    }
+}
+
+TEST_F(FaceCompareTest, TheCopyDialogAnswersTheChannelsTickedByMouseAndHowManyItemsAre)
+{
+    RefPtr<IVMSDataDEV> camera = AddCamera(0, QStringLiteral("Lobby"));
+    const struct
+    {
+        QStringList ticked;
+        QList<int32_t> channels;
+    } cases[] = {{{}, {}}, {{QStringLiteral("Door 2")}, {2}}, {{QStringLiteral("Lobby")}, {1, 2}}};
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.ticked.join(',').toStdString());
+        // as the task page runs it
+        TaskCopyTo dialog;
+        dialog.SetDevice(camera.get());
+        AnswerDialog([&example](QWidget* shown) {
+            auto* copy = static_cast<TaskCopyTo*>(shown);
+            for (const QString& text : example.ticked)
+                WidgetClicks::ClickCheck(copy->Tree(), Find(copy->Tree()->model(), text));
+            WidgetClicks::ClickCenter(copy->findChild<QPushButton*>(QStringLiteral("btnConfirm")));
+        });
+        ASSERT_EQ(dialog.exec(), 1);
+        QList<int32_t> channels;
+        EXPECT_EQ(dialog.GetCheckedChannels(channels), example.channels.size());
+        EXPECT_EQ(channels, example.channels) << "a ticked device adds no index of its own";
     }
 }
 
