@@ -11,8 +11,7 @@ ILicencePlateInfo::ILicencePlateInfo(CPacket* object, CPacket* extended, CPacket
       m_scene(RefPtr<CPacket>::Share(scene)), m_time(CJXTime::Now())
 {
     SetKind(SMART_KIND_PLATE);
-    if (plate)
-        m_plate = *plate;
+    SetPlateAttr(plate);
 }
 
 void ILicencePlateInfo::CopyFrom(const ISmartInfo* source)

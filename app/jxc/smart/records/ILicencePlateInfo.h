@@ -30,6 +30,17 @@ public:
     // The blending thread only, before the record reaches a panel.
     void SetListType(int type) { m_listType = type; }
 
+    // For a record being made, before it is handed over: a picture takes a reference of its own (null for
+    // none), the block is copied (zero for null).
+    void SetObjectPicture(CPacket* picture) { m_object = RefPtr<CPacket>::Share(picture); }
+    void SetExtPicture(CPacket* picture) { m_extended = RefPtr<CPacket>::Share(picture); }
+    void SetScenePicture(CPacket* picture) { m_scene = RefPtr<CPacket>::Share(picture); }
+    void SetTime(const CJXTime& time) { m_time = time; }
+    void SetPlateAttr(const tag_JXSMART_FRAME_LPROBJ* plate)
+    {
+        m_plate = plate ? *plate : tag_JXSMART_FRAME_LPROBJ();
+    }
+
 protected:
     ~ILicencePlateInfo() override = default;
 

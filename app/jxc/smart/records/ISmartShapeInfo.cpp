@@ -16,10 +16,16 @@ ISmartShapeInfo::ISmartShapeInfo(int kind, CPacket* object, CPacket* scene, cons
       m_time(SmartSnapshotRules::HeadTime(head)), m_box(box)
 {
     SetKind(kind);
-    if (block)
-        m_objectBlock = *block;
+    SetObjectBlock(block);
+    SetAttrBytes(attr);
+}
+
+void ISmartShapeInfo::SetAttrBytes(const void* attr)
+{
     if (attr)
         std::memcpy(m_attr, attr, kAttrBytes);
+    else
+        std::memset(m_attr, 0, kAttrBytes);
 }
 
 void ISmartShapeInfo::CopyFrom(const ISmartInfo* source)

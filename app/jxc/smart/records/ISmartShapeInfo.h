@@ -28,6 +28,14 @@ public:
     QString GetScenePicturePath() const { return m_scenePath; }
     void SetScenePicturePath(const QString& path) { m_scenePath = path; }
 
+    // For a record being made, before it is handed over: a picture takes a reference of its own (null for
+    // none), a block is copied (zero for null).
+    void SetObjectPicture(CPacket* picture) { m_object = RefPtr<CPacket>::Share(picture); }
+    void SetScenePicture(CPacket* picture) { m_scene = RefPtr<CPacket>::Share(picture); }
+    void SetObjectBlock(const JXSmartFrameObj* block) { m_objectBlock = block ? *block : JXSmartFrameObj(); }
+    void SetTime(const CJXTime& time) { m_time = time; }
+    void SetRect(const QRect& box) { m_box = box; }
+
     void CopyFrom(const ISmartInfo* source) override;
 
 protected:
@@ -37,6 +45,8 @@ protected:
                     const FRAMEHEAD* head, const QRect& box);
     ~ISmartShapeInfo() override = default;
     const uint8_t* AttrBytes() const { return m_attr; }
+    // kAttrBytes bytes, or zero for null.
+    void SetAttrBytes(const void* attr);
 
 private:
     RefPtr<CPacket> m_scene;
@@ -64,6 +74,7 @@ public:
     {
         return reinterpret_cast<const tag_JXSMART_FRAME_PEDS_ATTR*>(AttrBytes());
     }
+    void SetAttrBlock(const tag_JXSMART_FRAME_PEDS_ATTR* attr) { SetAttrBytes(attr); }
 
 protected:
     ~IHumanShapeInfo() override = default;
@@ -84,6 +95,7 @@ public:
     {
         return reinterpret_cast<const tag_JXSMART_FRAME_VEHC_ATTR*>(AttrBytes());
     }
+    void SetAttrBlock(const tag_JXSMART_FRAME_VEHC_ATTR* attr) { SetAttrBytes(attr); }
 
 protected:
     ~IVehicleShapeInfo() override = default;

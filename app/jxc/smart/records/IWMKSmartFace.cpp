@@ -17,12 +17,9 @@ IWMKSmartFace::IWMKSmartFace(CPacket* object, CPacket* extended, CPacket* scene,
 {
     SetKind(SMART_KIND_FACE);
     SetDevID(-1);
-    if (faceHead)
-        m_head = *faceHead;
-    if (attr)
-        m_attr = *attr;
-    if (faceObject)
-        m_faceObject = *faceObject;
+    SetHead(faceHead);
+    SetAttr(attr);
+    SetFaceObject(faceObject);
 }
 
 void IWMKSmartFace::CopyFrom(const ISmartInfo* source)

@@ -44,6 +44,20 @@ public:
     QString GetCgiUrl() const { return m_cgiUrl; }
     void SetCgiUrl(const QString& url) { m_cgiUrl = url; }
 
+    // For a record being made, before it is handed over: a picture takes a reference of its own (null for
+    // none), a block is copied (zero for null).
+    void SetObjectPicture(CPacket* picture) { m_object = RefPtr<CPacket>::Share(picture); }
+    void SetExtPicture(CPacket* picture) { m_extended = RefPtr<CPacket>::Share(picture); }
+    void SetScenePicture(CPacket* picture) { m_scene = RefPtr<CPacket>::Share(picture); }
+    void SetHead(const tag_JXSMART_FACE_HEAD* head) { m_head = head ? *head : tag_JXSMART_FACE_HEAD(); }
+    void SetAttr(const tag_JXSMART_FACE_ATTR* attr) { m_attr = attr ? *attr : tag_JXSMART_FACE_ATTR(); }
+    void SetFaceObject(const tag_JXSMART_FRAME_FACEOBJ* object)
+    {
+        m_faceObject = object ? *object : tag_JXSMART_FRAME_FACEOBJ();
+    }
+    void SetTime(const CJXTime& time) { m_time = time; }
+    void SetBox(const QRect& box) { m_box = box; }
+
 protected:
     ~IWMKSmartFace() override = default;
 

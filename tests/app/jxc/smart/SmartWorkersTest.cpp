@@ -135,6 +135,54 @@ TEST(SmartRecordsTest, ClonesSharePicturesAndOutliveTheirSource)
         std::all_of(bytes, bytes + sizeof(tag_JXSMART_FRAME_FACE_INFO), [](uint8_t b) { return b == 0; }));
 }
 
+TEST(SmartRecordsTest, EmptyRecordsFilledBySettersHoldWhatTheyWereGiven)
+{
+    const RefPtr<CPacket> object = Packet("object");
+    const RefPtr<CPacket> scene = Packet("scene");
+    const CJXTime time(2025, 10, 22, 12, 0, 20);
+
+    RefPtr<IWMKSmartFace> face(new IWMKSmartFace());
+    tag_JXSMART_FACE_ATTR attr;
+    attr.age = 41;
+    face->SetObjectPicture(object.get());
+    face->SetScenePicture(scene.get());
+    face->SetAttr(&attr);
+    face->SetTime(time);
+    face->SetBox(QRect(5, 6, 7, 8));
+    EXPECT_EQ(object->GetRef(), 2) << "a set picture takes a reference of its own";
+    EXPECT_EQ(face->GetScenePicture(), scene.get());
+    EXPECT_EQ(face->GetAttr()->age, 41);
+    EXPECT_EQ(face->GetTime().GetTicks(), time.GetTicks());
+    EXPECT_EQ(face->GetBox(), QRect(5, 6, 7, 8));
+    face->SetScenePicture(nullptr);
+    face->SetAttr(nullptr);
+    EXPECT_EQ(scene->GetRef(), 1);
+    EXPECT_EQ(face->GetAttr()->age, 0) << "a block set from nothing is zero";
+
+    RefPtr<ILicencePlateInfo> plate(new ILicencePlateInfo());
+    tag_JXSMART_FRAME_LPROBJ block;
+    std::strcpy(block.number, "PL-0042");
+    plate->SetPlateAttr(&block);
+    plate->SetExtPicture(object.get());
+    plate->SetTime(time);
+    EXPECT_STREQ(plate->GetPlateAttr()->number, "PL-0042");
+    EXPECT_EQ(plate->GetExtPicture(), object.get());
+    EXPECT_EQ(plate->GetTime().GetTicks(), time.GetTicks());
+
+    RefPtr<IVehicleShapeInfo> vehicle(new IVehicleShapeInfo());
+    tag_JXSMART_FRAME_VEHC_ATTR colours;
+    colours.colour = 3;
+    vehicle->SetAttrBlock(&colours);
+    vehicle->SetObjectPicture(object.get());
+    vehicle->SetRect(QRect(1, 1, 2, 2));
+    RefPtr<ISmartInfo> copy(vehicle->Clone());
+    const auto* cloned = dynamic_cast<IVehicleShapeInfo*>(copy.get());
+    ASSERT_NE(cloned, nullptr);
+    EXPECT_EQ(cloned->GetAttrBlock()->colour, 3);
+    EXPECT_EQ(cloned->GetObjectPicture(), object.get());
+    EXPECT_EQ(cloned->GetRect(), QRect(1, 1, 2, 2));
+}
+
 TEST(ShowBlendTest, TwentyPlacesKeepTheNewestAndEveryPassOffersThemNewestFirst)
 {
     IShowBlend blend;
