@@ -311,7 +311,8 @@ void ImportFaceWidget::on_btnExport_clicked()
     if (path.isEmpty())
         return;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // text mode: each line's line feed is the platform's line end
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         ZODUD::MessageBox::Information(this, QString(), FaceTr("K9709_ANPR_Failed"));
         return;
     }
