@@ -32,7 +32,7 @@ FacePageFrame FacePageFrame::Build(QWidget* page, const std::function<void(QWidg
     frame.showOrHide->setObjectName(QStringLiteral("btnShowOrHide"));
     frame.showOrHide->setFixedSize(10, 40);
     frame.showOrHide->setIconSize(QSize(6, 40));
-    frame.showOrHide->setIcon(QIcon(QString::fromLatin1(kRetract)));
+    SetFoldArrow(frame.showOrHide, false);
     outer->addWidget(frame.showOrHide);
     frame.right = new QWidget(page);
     frame.right->setObjectName(QStringLiteral("widget_right"));
@@ -45,7 +45,12 @@ void FacePageFrame::Toggle(QWidget* left, QToolButton* showOrHide)
 {
     const bool visible = left->isVisible();
     left->setVisible(!visible);
-    showOrHide->setIcon(QIcon(QString::fromLatin1(visible ? kExpand : kRetract)));
+    SetFoldArrow(showOrHide, visible);
+}
+
+void FacePageFrame::SetFoldArrow(QToolButton* showOrHide, bool folded)
+{
+    showOrHide->setIcon(QIcon(QString::fromLatin1(folded ? kExpand : kRetract)));
 }
 
 ZODUD::TableHeaderView* FacePageFrame::CheckedRowsHeader(QTableView* table)

@@ -27,6 +27,8 @@ struct FacePageFrame
     static FacePageFrame Build(QWidget* page, const std::function<void(QWidget*, QVBoxLayout*)>& fillLeft);
     // Folds the left panel away or back; the button's arrow follows.
     static void Toggle(QWidget* left, QToolButton* showOrHide);
+    // The button's arrow for a panel folded away or shown.
+    static void SetFoldArrow(QToolButton* showOrHide, bool folded);
     // The right side's table: whole rows one at a time, no row numbers, and a new header (not yet set on
     // the table) with the check box of every row.
     static ZODUD::TableHeaderView* CheckedRowsHeader(QTableView* table);

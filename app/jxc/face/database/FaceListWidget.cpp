@@ -12,6 +12,7 @@
 #include "face/database/FaceText.h"
 #include "face/database/ImportFaceWidget.h"
 #include "face/realtime/FacePictureWidget.h"
+#include "ui_FaceListWidget.h"
 
 #include "base/DevicesStatusServices.h"
 #include "base/FileChoosers.h"
@@ -24,12 +25,10 @@
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/TableHeaderView.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,11 +38,11 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSaveFile>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
-#include <QVBoxLayout>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -55,9 +54,6 @@ constexpr int kAbilityFaceLists = 27;
 constexpr int kTypeRecordServer = 50;
 constexpr int kTypeEventServer = 51;
 constexpr int kColumnWidth = 120;
-constexpr int kPagingLabelWidth = 100;
-constexpr int kPageButton = 20;
-constexpr int kPageIcon = 12;
 constexpr int kPageSizes = 14;
 
 bool Offered(const IVMSDataDEV* device)
@@ -65,19 +61,6 @@ bool Offered(const IVMSDataDEV* device)
     return device && device->IsSupport(kAbilityFaceLists) && FaceRights::MayManage(device->GetID());
 }
 
-QLabel* Label(QWidget* parent, const char* name, const char* key)
-{
-    auto* label = new QLabel(FaceTr(key), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const char* key)
-{
-    auto* button = new QPushButton(FaceTr(key), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
 } // namespace
 
 struct FaceListWidget::SearchResult
@@ -93,10 +76,9 @@ struct FaceListWidget::SearchResult
 
 FaceListWidget::FaceListWidget(QWidget* parent)
     : ZODUD::VMSPermWidget(parent),
-      JXCDispatcher(QStringLiteral("FaceListWidget"), {kCategoryDevices}, Secondary)
+      JXCDispatcher(QStringLiteral("FaceListWidget"), {kCategoryDevices}, Secondary),
+      m_ui(std::make_unique<Ui::FaceListWidgetClass>())
 {
-    setObjectName(QStringLiteral("FaceListWidget"));
-    setWindowTitle(QCoreApplication::translate("FaceListWidgetClass", "FaceListWidget"));
     BuildForm();
     SetButtonsEnabled(false);
     m_treeModel = new FaceListTreeModel(this);
@@ -153,148 +135,80 @@ FaceListWidget::~FaceListWidget() = default;
 
 void FaceListWidget::BuildForm()
 {
-    const FacePageFrame frame = FacePageFrame::Build(this, [this](QWidget* panel, QVBoxLayout* left) {
-        auto* title = new QLabel(FaceTr("K6842_FaceDatabase"), panel);
-        title->setObjectName(QStringLiteral("label_leftTitle"));
-        title->setMinimumHeight(40);
-        m_devices = new QComboBox(panel);
-        m_devices->setObjectName(QStringLiteral("comboBox_dev"));
-        m_devices->setMinimumHeight(30);
-        m_tree = new QTreeView(panel);
-        m_tree->setObjectName(QStringLiteral("treeView"));
-        left->addWidget(title);
-        left->addWidget(m_devices);
-        left->addWidget(m_tree);
-    });
-    m_left = frame.left;
-    m_showOrHide = frame.showOrHide;
+    // the form's slots named after its objects are connected by setupUi
+    m_ui->setupUi(this);
+    m_left = m_ui->widget_left;
+    m_devices = m_ui->comboBox_dev;
+    m_tree = m_ui->treeView;
+    m_showOrHide = m_ui->btnShowOrHide;
+    m_name = m_ui->lineEdit_name;
+    m_idNumber = m_ui->lineEdit_IDNo;
+    m_state = m_ui->comboBoxModeStatus;
+    m_perPage = m_ui->cbBox_perpageNum;
+    m_search = m_ui->btnSearch;
+    m_reset = m_ui->btnReset;
+    m_add = m_ui->btnAdd;
+    m_delete = m_ui->btnDelete;
+    m_copyTo = m_ui->btnCopyTo;
+    m_modeling = m_ui->btnModeling;
+    m_import = m_ui->btnImport;
+    m_export = m_ui->btnExport;
+    m_template = m_ui->btnDownTemplate;
+    m_listView = m_ui->toolButton_list;
+    m_picView = m_ui->toolButton_pic;
+    m_table = m_ui->tableView;
+    m_thumbs = m_ui->listWidget;
+    m_totalLabel = m_ui->label_TotalCount;
+    m_prePage = m_ui->btnPrePage;
+    m_currentPage = m_ui->label_currentPage;
+    m_nextPage = m_ui->btnNextPage;
+    m_pageEdit = m_ui->lineEdit_PageNum;
 
-    QWidget* right = frame.right;
-    QVBoxLayout* column = frame.rightColumn;
-    auto* filter = new QHBoxLayout();
-    m_name = new QLineEdit(right);
-    m_name->setObjectName(QStringLiteral("lineEdit_name"));
-    m_idNumber = new QLineEdit(right);
-    m_idNumber->setObjectName(QStringLiteral("lineEdit_IDNo"));
-    m_state = new QComboBox(right);
-    m_state->setObjectName(QStringLiteral("comboBoxModeStatus"));
+    const struct
+    {
+        QLabel* label;
+        const char* key;
+    } labels[] = {{m_ui->label_leftTitle, "K6842_FaceDatabase"}, {m_ui->label_name, "K6841_Name"},
+                  {m_ui->label_IDNo, "K6850_CertificateNumber"}, {m_ui->label_status, "K6956_ModelingState"},
+                  {m_ui->label_goto, "K1981_ButtonGoJump"},      {m_ui->label_page, "K6961_Page"}};
+    for (const auto& text : labels)
+        text.label->setText(FaceTr(text.key));
+    const struct
+    {
+        QPushButton* button;
+        const char* key;
+    } buttons[] = {{m_search, "K8025_Search"},
+                   {m_reset, "K0827_PanelRestore"},
+                   {m_add, "K0007_Add"},
+                   {m_delete, "K0008_Delete"},
+                   {m_copyTo, "K0640_CopyTo"},
+                   {m_modeling, "K6959_Modeling"},
+                   {m_import, "K0604_Import"},
+                   {m_export, "K3723_Export"},
+                   {m_template, "K9698_ANPR_DownloadTemplate"}};
+    for (const auto& text : buttons)
+        text.button->setText(FaceTr(text.key));
+    m_totalLabel->setText(FaceTr("K4104_PgTotal").arg(0));
+
+    FacePageFrame::SetFoldArrow(m_showOrHide, false);
+    m_listView->setIcon(QIcon(QStringLiteral(":res/default/image/face/list.png")));
+    m_picView->setIcon(QIcon(QStringLiteral(":res/default/image/face/thumbs.png")));
+    m_prePage->setIcon(QIcon(QStringLiteral(":res/default/image/face/page_previous.png")));
+    m_nextPage->setIcon(QIcon(QStringLiteral(":res/default/image/face/page_next.png")));
     m_state->addItem(FaceTr("K0019_All"), -1);
     m_state->addItem(FaceTr("K6965_Unmodeled"), 0);
     m_state->addItem(FaceTr("K6964_ModelingSuccess"), 1);
     m_state->addItem(FaceTr("K6966_ModelingFail"), 2);
-    m_search = Button(right, "btnSearch", "K8025_Search");
-    m_reset = Button(right, "btnReset", "K0827_PanelRestore");
-    filter->addWidget(Label(right, "label_name", "K6841_Name"));
-    filter->addWidget(m_name);
-    filter->addWidget(Label(right, "label_IDNo", "K6850_CertificateNumber"));
-    filter->addWidget(m_idNumber);
-    filter->addWidget(Label(right, "label_status", "K6956_ModelingState"));
-    filter->addWidget(m_state);
-    filter->addStretch();
-    filter->addWidget(m_search);
-    filter->addWidget(m_reset);
-    column->addLayout(filter);
-
-    auto* actions = new QHBoxLayout();
-    m_add = Button(right, "btnAdd", "K0007_Add");
-    m_delete = Button(right, "btnDelete", "K0008_Delete");
-    m_copyTo = Button(right, "btnCopyTo", "K0640_CopyTo");
-    m_modeling = Button(right, "btnModeling", "K6959_Modeling");
-    m_import = Button(right, "btnImport", "K0604_Import");
-    m_export = Button(right, "btnExport", "K3723_Export");
-    m_template = Button(right, "btnDownTemplate", "K9698_ANPR_DownloadTemplate");
-    for (QPushButton* button : {m_add, m_delete, m_copyTo, m_modeling, m_import, m_export, m_template})
-        actions->addWidget(button);
-    actions->addStretch();
-    m_listView = new QToolButton(right);
-    m_listView->setObjectName(QStringLiteral("toolButton_list"));
-    m_listView->setIcon(QIcon(QStringLiteral(":res/default/image/face/list.png")));
-    m_listView->setText(QStringLiteral("="));
-    m_listView->setCheckable(true);
-    m_listView->setChecked(true);
-    m_picView = new QToolButton(right);
-    m_picView->setObjectName(QStringLiteral("toolButton_pic"));
-    m_picView->setIcon(QIcon(QStringLiteral(":res/default/image/face/thumbs.png")));
-    m_picView->setText(QStringLiteral("#"));
-    m_picView->setCheckable(true);
-    auto* group = new QButtonGroup(this);
-    group->setExclusive(true);
-    group->addButton(m_listView);
-    group->addButton(m_picView);
-    actions->addWidget(m_listView);
-    actions->addWidget(m_picView);
-    column->addLayout(actions);
-
-    m_table = new QTableView(right);
-    m_table->setObjectName(QStringLiteral("tableView"));
-    m_thumbs = new QListWidget(right);
-    m_thumbs->setObjectName(QStringLiteral("listWidget"));
-    column->addWidget(m_table, 1);
-    column->addWidget(m_thumbs, 1);
-
-    auto* paging = new QHBoxLayout();
-    paging->addStretch();
-    m_totalLabel = new QLabel(FaceTr("K4104_PgTotal").arg(0), right);
-    m_totalLabel->setObjectName(QStringLiteral("label_TotalCount"));
-    m_totalLabel->setMaximumWidth(kPagingLabelWidth);
-    m_prePage = new QPushButton(right);
-    m_prePage->setObjectName(QStringLiteral("btnPrePage"));
-    m_prePage->setFixedSize(kPageButton, kPageButton);
-    m_prePage->setIcon(QIcon(QStringLiteral(":res/default/image/face/page_previous.png")));
-    m_prePage->setIconSize(QSize(kPageIcon, kPageIcon));
-    m_currentPage = new QLabel(QStringLiteral("1"), right);
-    m_currentPage->setObjectName(QStringLiteral("label_currentPage"));
-    m_currentPage->setAlignment(Qt::AlignCenter);
-    m_currentPage->setMinimumWidth(30);
-    m_currentPage->setMaximumWidth(kPagingLabelWidth);
-    m_nextPage = new QPushButton(right);
-    m_nextPage->setObjectName(QStringLiteral("btnNextPage"));
-    m_nextPage->setFixedSize(kPageButton, kPageButton);
-    m_nextPage->setIcon(QIcon(QStringLiteral(":res/default/image/face/page_next.png")));
-    m_nextPage->setIconSize(QSize(kPageIcon, kPageIcon));
-    // the page size is fixed at 20: the box of sizes stays hidden
-    m_perPage = new QComboBox(right);
-    m_perPage->setObjectName(QStringLiteral("cbBox_perpageNum"));
+    // the page size is fixed at 20: the box of sizes stays hidden (and filled quietly, as setupUi connected
+    // its slot already)
+    const QSignalBlocker quiet(m_perPage);
     for (int size = 1; size <= kPageSizes; ++size)
         m_perPage->addItem(QStringLiteral("%1per page").arg(size));
     m_perPage->hide();
-    m_pageEdit = new QLineEdit(right);
-    m_pageEdit->setObjectName(QStringLiteral("lineEdit_PageNum"));
-    m_pageEdit->setMaximumWidth(50);
-    m_pageEdit->setAlignment(Qt::AlignCenter);
-    m_pageEdit->setPlaceholderText(QStringLiteral("1"));
     m_pageEdit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_pageEdit));
-    paging->addWidget(m_totalLabel);
-    paging->addWidget(m_prePage);
-    paging->addWidget(m_currentPage);
-    paging->addWidget(m_nextPage);
-    paging->addWidget(m_perPage);
-    paging->addWidget(Label(right, "label_goto", "K1981_ButtonGoJump"));
-    paging->addWidget(m_pageEdit);
-    paging->addWidget(Label(right, "label_page", "K6961_Page"));
-    paging->addStretch();
-    column->addLayout(paging);
-
+    // named without its signal, it is the one slot of the form connected by hand
     connect(m_showOrHide, &QToolButton::clicked, this, &FaceListWidget::on_btnShowOrHide);
-    connect(m_listView, &QToolButton::clicked, this, &FaceListWidget::on_toolButton_list_clicked);
-    connect(m_picView, &QToolButton::clicked, this, &FaceListWidget::on_toolButton_pic_clicked);
-    connect(m_add, &QPushButton::clicked, this, &FaceListWidget::on_btnAdd_clicked);
-    connect(m_delete, &QPushButton::clicked, this, &FaceListWidget::on_btnDelete_clicked);
-    connect(m_modeling, &QPushButton::clicked, this, &FaceListWidget::on_btnModeling_clicked);
-    connect(m_copyTo, &QPushButton::clicked, this, &FaceListWidget::on_btnCopyTo_clicked);
-    connect(m_search, &QPushButton::clicked, this, &FaceListWidget::on_btnSearch_clicked);
-    connect(m_reset, &QPushButton::clicked, this, &FaceListWidget::on_btnReset_clicked);
-    connect(m_template, &QPushButton::clicked, this, &FaceListWidget::on_btnDownTemplate_clicked);
-    connect(m_import, &QPushButton::clicked, this, &FaceListWidget::on_btnImport_clicked);
-    connect(m_export, &QPushButton::clicked, this, &FaceListWidget::on_btnExport_clicked);
-    connect(m_prePage, &QPushButton::clicked, this, &FaceListWidget::on_btnPrePage_clicked);
-    connect(m_nextPage, &QPushButton::clicked, this, &FaceListWidget::on_btnNextPage_clicked);
-    connect(m_pageEdit, &QLineEdit::returnPressed, this, &FaceListWidget::on_lineEdit_PageNum_returnPressed);
-    connect(m_perPage, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &FaceListWidget::on_cbBox_perpageNum_currentIndexChanged);
-    connect(m_devices, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &FaceListWidget::on_comboBox_dev_currentIndexChanged);
 }
 
 void FaceListWidget::SetButtonsEnabled(bool enabled)
@@ -980,7 +894,8 @@ void FaceListWidget::on_btnExport_clicked()
     if (!target.mkpath(QStringLiteral("Image")))
         return;
     QSaveFile csv(target.filePath(QStringLiteral("FacePicutre.csv")));
-    if (!csv.open(QIODevice::WriteOnly)) {
+    // text mode: each line's line feed is the platform's line end
+    if (!csv.open(QIODevice::WriteOnly | QIODevice::Text)) {
         ZODUD::MessageBox::Information(this, QString(), FaceTr("K9709_ANPR_Failed"));
         return;
     }

@@ -26,6 +26,9 @@ class QTableView;
 class QToolButton;
 class QTreeView;
 class TreeItemDelegate;
+namespace Ui {
+class FaceListWidgetClass;
+}
 namespace ZODUD {
 class TableHeaderView;
 }
@@ -96,7 +99,6 @@ public slots:
     void on_comboBox_dev_currentIndexChanged(int index);
     void OnHeaderCheckChange(bool checked);
     void OnsigItemCheckStateChange(QAbstractItemView* view, const QModelIndex& index);
-    // One click on a face database opens it, as a double click does.
 
 signals:
     // A picture query or a device load has been answered (tests and the flow wait for it).
@@ -129,6 +131,7 @@ private:
                      QWidget* cover = nullptr);
     std::vector<int32_t> SelectedIds() const;
 
+    std::unique_ptr<Ui::FaceListWidgetClass> m_ui;
     FaceListTreeModel* m_treeModel = nullptr;
     TreeItemDelegate* m_treeDelegate = nullptr;
     FaceListModel* m_tableModel = nullptr;
