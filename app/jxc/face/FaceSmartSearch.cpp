@@ -421,6 +421,7 @@ void FaceSmartSearch::OnAddSample()
 {
     if (m_ui->comboBoxSrc->currentData().toInt() == kSourceDatabase) {
         RefPtr<IVMSList> checked(IVMSList::CreateObject());
+        // false: the checked channels; this tree answers true with its top-level group rows only
         m_ui->m_DeviceTree->getCheckedItems(checked.get(), false);
         RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
         bool found = false;

@@ -302,7 +302,7 @@ TEST_F(FaceSmartSearchTest, RefusedConditionsSayWhy)
     EXPECT_TRUE(m_page->GetSamples().isEmpty());
 }
 
-TEST_F(FaceSmartSearchTest, LocalSampleSetFromOutsideShowsItsPicture)
+TEST_F(FaceSmartSearchTest, ALocalSampleChosenByTheOperatorShowsItsPicture)
 {
     // the page starts on the face database source: the switch to local files must keep the new sample
     ASSERT_EQ(Form()->comboBoxSrc->currentData().toInt(), kSourceDatabase);
@@ -312,8 +312,14 @@ TEST_F(FaceSmartSearchTest, LocalSampleSetFromOutsideShowsItsPicture)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(JpegOfSize(4000));
     file.close();
-    m_page->SetLocalSample(QStringLiteral("front door"), path);
-    EXPECT_EQ(Form()->comboBoxSrc->currentData().toInt(), kSourceLocal);
+    FileChoosers::SetChooser(
+        [&](FileChoosers::Ask, const QString&, const QString&, const QString&) { return path; });
+    const auto choose = [](QComboBox* box, int data) {
+        return WidgetClicks::ClickComboEntry(box, box->itemText(box->findData(data)));
+    };
+    ASSERT_TRUE(choose(Form()->comboBoxFilter, kSearchKindSample));
+    ASSERT_TRUE(choose(Form()->comboBoxSrc, kSourceLocal));
+    QTest::mouseClick(Form()->btnAddSample, Qt::LeftButton);
     ASSERT_EQ(m_page->GetSamples().size(), 1);
     EXPECT_EQ(m_page->GetSamples().first()->picId, 0);
     auto* tile = m_page->findChild<pictureWidget*>(QStringLiteral("sampleTile0"));
