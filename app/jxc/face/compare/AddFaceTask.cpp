@@ -73,11 +73,18 @@ AddFaceTask::AddFaceTask(int mode, QWidget* parent) : ZODUD::FrameLessDialog(par
     };
     QLabel* thresholdLabel = label("labelThreshold", "K10128_AlarmThreshold");
     thresholdLabel->setMinimumHeight(27);
-    form->addRow(m_enable);
-    form->addRow(label("labelName", "K9591_ANPR_TaskName"), m_name);
-    form->addRow(label("labelType", "K10129_MonitoringType"), m_type);
-    form->addRow(thresholdLabel, thresholdRow);
-    form->addRow(label("labelRemark", "K6166_Memo"), m_memo);
+    // the form's rows: 0 the switch, 1 left empty, 2-5 the fields
+    form->setWidget(0, QFormLayout::SpanningRole, m_enable);
+    const std::pair<QWidget*, QWidget*> rows[] = {{label("labelName", "K9591_ANPR_TaskName"), m_name},
+                                                  {label("labelType", "K10129_MonitoringType"), m_type},
+                                                  {thresholdLabel, thresholdRow},
+                                                  {label("labelRemark", "K6166_Memo"), m_memo}};
+    int row = 2;
+    for (const auto& [text, field] : rows) {
+        form->setWidget(row, QFormLayout::LabelRole, text);
+        form->setWidget(row, QFormLayout::FieldRole, field);
+        ++row;
+    }
     layout->addWidget(widget);
     m_tree = new QTreeWidget(main);
     m_tree->setObjectName(QStringLiteral("treeWidget"));
