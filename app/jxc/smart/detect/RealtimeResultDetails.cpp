@@ -419,6 +419,7 @@ void RealtimeResultDetails::PlayClip(int result)
         OnStopVideo();
         return;
     }
+    // a new player runs forward: the step direction is its
     m_stepDirection = 1;
     m_clipTimer = startTimer(kTimerMs, Qt::CoarseTimer);
     InitClipBar();

@@ -85,6 +85,22 @@ TEST_F(SnapDialogsTest, VehicleAndBodyDialogsTakeTheSizeOfTheirModeAndScaleTheSc
     EXPECT_TRUE(opened.isEmpty());
     QTest::mouseDClick(withoutScene.GetForm()->labelPicture, Qt::LeftButton);
     EXPECT_EQ(opened, QStringList{vehicle.objectPath});
+
+    // the body dialog the same way: with its scene, whose saved file a double click on it opens
+    HumanSnapRecord body;
+    body.bodyPicture.reset(MakeJpeg(60, 120));
+    body.scenePicture.reset(MakeJpeg(1920, 1080));
+    body.box = SnapBox{0, 0, 8191, 8191};
+    body.scenePath = m_dir->filePath(QStringLiteral("b.jpg"));
+    QFile(body.scenePath).open(QIODevice::WriteOnly);
+    HumanBodyDisplay bodyDialog;
+    bodyDialog.SetDetail(&body);
+    EXPECT_EQ(bodyDialog.size(), QSize(670, 640));
+    EXPECT_EQ(bodyDialog.GetForm()->labelBigPicture->geometry(), QRect(43, 6, 515, 289));
+    bodyDialog.show();
+    opened.clear();
+    QTest::mouseDClick(bodyDialog.GetForm()->labelBigPicture, Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList{body.scenePath});
 }
 
 TEST_F(SnapDialogsTest, BodyAttributesShowTheirRowsOnlyWhenTheDeviceGaveThem)
@@ -104,6 +120,7 @@ TEST_F(SnapDialogsTest, BodyAttributesShowTheirRowsOnlyWhenTheDeviceGaveThem)
     } cases[] = {
         {12, 1, 3, -1, true, true, true, false, "K6836_Child", "K6834_Female"},
         {13, 0, 0, 5, true, true, false, true, "K6837_Juvenile", "K6833_Male"},
+        {55, 0, -1, 1, true, true, false, true, "K6839_MiddleAge", "K6833_Male"},
         {56, -1, -1, -1, true, false, false, false, "K6840_Elderly", "K6835_Uncertain"},
         {-1, 2, 8, 8, false, false, true, true, "K3564_Unknown", "K6835_Uncertain"},
     };
