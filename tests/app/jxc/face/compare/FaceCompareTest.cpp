@@ -304,6 +304,9 @@ TEST_F(FaceCompareTest, TheCopyDialogAnswersTheChannelsTickedByMouseAndHowManyIt
         EXPECT_EQ(dialog.GetCheckedChannels(channels), example.channels.size());
         EXPECT_EQ(channels, example.channels) << "a ticked device adds no index of its own";
     }
+    TaskCopyTo none;
+    none.SetDevice(nullptr);
+    EXPECT_EQ(none.Tree()->getModel()->rowCount(), 0) << "no record, no tree";
 }
 
 TEST_F(FaceCompareTest, AFailedSwitchShowsTheDevicesStateAndAFailedLoadLeavesNothingToActOn)
