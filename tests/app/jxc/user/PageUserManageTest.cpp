@@ -308,7 +308,7 @@ TEST_F(PageUserManageTest, AnAccountDeletedElsewhereLeavesTheListAndKeepsTheNewA
     QTest::keyClicks(Form()->lineEditConfirmPassword, kOperatorPassword);
     RefPtr<IVMSDataUSR> desk = Stored(QStringLiteral("desk"));
     ASSERT_TRUE(desk);
-    ASSERT_EQ(JXCDeleteUser(m_server, desk->GetID()), 0);
+    ASSERT_EQ(JXCDeleteUser(m_server, desk->GetID()), 1); // the number deleted
     Sync();
     ASSERT_TRUE(WaitFor([this] { return !Listed().contains(QStringLiteral("desk")); }));
     EXPECT_EQ(Listed(), (QStringList{QStringLiteral("admin"), QStringLiteral("New account 1")}));
