@@ -47,9 +47,8 @@ EMapItem::EMapItem(QWidget* parent)
     // a channel's name comes from its device: shown as it stands, never as markup
     m_nameLabel->setTextFormat(Qt::PlainText);
     m_nameLabel->setGeometry(0, kNameTop, width(), height() - kIconSize);
-    // white on an opaque blue band, so that the name reads over any plan (a fraction as the fourth value of
-    // rgb() counts as no alpha at all: the name stood light grey on the item's light ground)
-    m_nameLabel->setStyleSheet(QStringLiteral("background-color:rgb(79,107,205);color:#ffffff"));
+    // a 60 % blue band; spelt rgba() because Qt's parser warns of a fourth value given to rgb()
+    m_nameLabel->setStyleSheet(QStringLiteral("background-color:rgba(79,107,205,0.6)"));
     m_nameLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_area->resize(100, 100);
     m_area->hide();

@@ -271,14 +271,9 @@ void PageEMapCtrlView::OnAddItem(QPoint pos, QString message)
     RefPtr<PreviewDragDropMSg> drag(new PreviewDragDropMSg());
     if (drag->LoadJsonString(message.toUtf8()) != 0)
         VMSDBG_Printf_f(kLogMask, 2, "PageEMapCtrlView::OnAddItem", "!OnAddChannel- error data\n");
-    const int source = drag->GetSoruceType();
-    if (source != PreviewDragDropMSg::VideoItems && source != PreviewDragDropMSg::AlarmInItems &&
-        source != PreviewDragDropMSg::MapBinder) {
-        VMSDBG_Printf_f(kLogMask, 2, "PageEMapCtrlView::OnAddItem", "!OnAddChannel- error data[2]\n");
-        return;
-    }
     if (drag->GetIDs().isEmpty())
         return;
+    const int source = drag->GetSoruceType();
     const uint32_t id = drag->GetIDs().first();
     if (!hasMemberRight(id, drag->GetGroupId(), source == PreviewDragDropMSg::AlarmInItems ? 1 : 0)) {
         NotifyFailure("K4755_ErrNoPri");
@@ -304,6 +299,7 @@ void PageEMapCtrlView::OnAddItem(QPoint pos, QString message)
         addMapItem(EMapKindHotZone, point, true, false);
         break;
     default:
+        VMSDBG_Printf_f(kLogMask, 2, "PageEMapCtrlView::OnAddItem", "!OnAddChannel- error data[2]\n");
         return;
     }
     m_canvas->updateFovVisibility();

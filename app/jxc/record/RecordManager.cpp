@@ -154,6 +154,10 @@ int RecordManager::OnDataChangeEvent(VMSAppEvent* event)
     if (!record)
         return 0;
     if (record->GetObjectID() == VMS_OBJ_GRP) {
+        if (event->GetOperation() == VMS_NOTIFY_DELETE)
+            m_noticedGroups.remove(record->GetID());
+        else
+            m_noticedGroups.insert(record->GetID());
         LoadGroupTree();
     } else if (record->GetObjectID() == VMS_OBJ_DEV) {
         auto* device = dynamic_cast<IVMSDataDEV*>(record);
@@ -170,6 +174,7 @@ int RecordManager::OnDataResetEvent(VMSAppEvent* event)
     if (IsInitPending())
         return 0;
     m_ui->m_GroupTreeView->clearModel();
+    m_noticedGroups.clear();
     return JXCDispatcher::OnDataResetEvent(event);
 }
 
@@ -195,10 +200,11 @@ void RecordManager::LoadGroupTree()
     RefPtr<IVMSList> groups(IVMSList::CreateObject());
     JXCGetGroupList(Server(), groups.get(), 0);
     for (int i = 0; i < groups->GetCount(); ++i) {
-        if (groups->At(i)->GetID() == IVMSDataGRP::kDefaultGroupId) {
+        if (groups->At(i)->GetID() == IVMSDataGRP::kDefaultGroupId)
             JXCGroupTreeView::ApplyDisplayName(groups->At(i));
-            break;
-        }
+        auto* group = dynamic_cast<IVMSDataGRP*>(groups->At(i));
+        if (group && m_noticedGroups.contains(group->GetID()))
+            group->FilterZeroChannel(true);
     }
     tree->CreateCheckedVideo(groups.get(), GroupTreeView::kShowVideo, Qt::UserRole, false);
     tree->SetCheckVisible(false, Qt::Unchecked);

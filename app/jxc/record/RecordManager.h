@@ -74,6 +74,8 @@ private:
     JXCServer* Server() const;
     void LoadRecordServers();
     void LoadGroupTree();
+    // Groups added or changed since the page filled: the tree shows them without their index-0 channels.
+    QSet<uint32_t> m_noticedGroups;
     // Shows the tree's rows that the text names (GroupTreeFilter.h).
     void FilterGroupTree(const QString& text);
     // Where the operator stands in the tree: the current group or channel item and the open groups.

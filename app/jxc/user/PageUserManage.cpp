@@ -153,10 +153,7 @@ int PageUserManage::OnDataChangeEvent(VMSAppEvent* event)
         return 0;
     IVMSData* record = event->GetData();
     auto* previous = dynamic_cast<IVMSData*>(event->GetObject());
-    if (record && record->GetObjectID() == VMS_OBJ_USR)
-        OnAccountDataChanged(event->GetOperation(), record, previous);
-    else
-        OnTreeDataChanged(event->GetOperation(), record, previous);
+    OnAccountDataChanged(event->GetOperation(), record, previous);
     return 0;
 }
 
@@ -443,11 +440,12 @@ void PageUserManage::DropNewAccount(QListWidgetItem* item)
         const QSignalBlocker block(m_ui->comboBoxUserType);
         m_ui->comboBoxUserType->setEnabled(false);
     }
+    // The record is read before its item goes: the item holds the only pointer to it.
+    IVMSDataUSR* record = ItemRecord(item);
     const int row = m_ui->listWidgetUser->row(item);
-    if (row >= 0) {
+    if (row >= 0)
         delete m_ui->listWidgetUser->takeItem(row);
-    }
-    if (IVMSDataUSR* record = ItemRecord(item))
+    if (record)
         record->Release();
     if (m_ui->listWidgetUser->currentRow() < 0 && m_ui->listWidgetUser->count() > 0)
         m_ui->listWidgetUser->setCurrentRow(0);
@@ -587,6 +585,11 @@ void PageUserManage::StoreReplace(IVMSData* previous, IVMSData* record)
 
 void PageUserManage::OnAccountDataChanged(int operation, IVMSData* data, IVMSData* previousData)
 {
+    // Group and device rows go to their trees.
+    if (!data || data->GetObjectID() != VMS_OBJ_USR) {
+        OnTreeDataChanged(operation, data, previousData);
+        return;
+    }
     auto* record = static_cast<IVMSDataUSR*>(data);
     auto* previous = dynamic_cast<IVMSDataUSR*>(previousData);
     QListWidget* list = m_ui->listWidgetUser;
@@ -628,10 +631,18 @@ void PageUserManage::OnAccountDataChanged(int operation, IVMSData* data, IVMSDat
         QListWidgetItem* item = FindItem(record->GetName());
         if (!item)
             return;
+        const bool typing = IsNewAccountMode();
+        // The account being typed is not stored yet, so no deletion elsewhere can be its own.
+        if (typing && item == list->currentItem())
+            return;
         const bool current = item == list->currentItem();
         if (IVMSDataUSR* held = ItemRecord(item))
             held->Release();
         delete list->takeItem(list->row(item));
+        // A new account being typed stays in front, as on add and modify notices: showing another account
+        // would clear what was typed and leave Save and Delete on an account of ID 0.
+        if (typing)
+            break;
         if (current || list->currentRow() < 0)
             list->setCurrentRow(0);
         ShowAccount(false);

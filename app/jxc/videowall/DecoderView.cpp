@@ -608,21 +608,12 @@ bool DecoderView::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool DecoderView::IsShownSelected() const
-{
-    if (!m_selected)
-        return false;
-    const auto* parent = qobject_cast<const DecoderView*>(parentWidget());
-    const bool nested = parent && qobject_cast<const DecoderView*>(parent->parentWidget());
-    return !nested || parent->m_selected;
-}
-
 void DecoderView::paintEvent(QPaintEvent*)
 {
     if (!m_children.isEmpty())
         return;
     QPainter painter(this);
-    const bool selected = IsShownSelected();
+    const bool selected = m_selected;
     painter.setPen(selected ? m_selectedBorder : m_border);
     painter.setBrush(selected ? m_selectedFill : m_fill);
     painter.drawRect(0, 0, width() - 1, height() - 1);

@@ -45,9 +45,6 @@ public:
     void SetSelectable(bool selectable);
     bool IsSelectable() const { return m_selectable; }
     bool IsSelected() const { return m_selected; }
-    // Drawn as selected: a pane only while its wall window is the selected one too, so that the wall shows
-    // one selection, the one the split buttons act on.
-    bool IsShownSelected() const;
     void SetPlaceholderShown(bool shown) { m_placeholder = shown; }
     DecoderView* EnsureChild(int n);
     void SetGrid(int columns, int rows);

@@ -142,22 +142,6 @@ void PageAddVideoWall::SetWall(VideoWall* wall)
 {
     m_ownedWall.reset();
     m_wall = wall;
-    // a wall of the page opens at its own grid with copies of its outputs: Confirm replaces the wall's
-    // windows with the cells', Cancel frees only the copies
-    if (!wall || wall->columns <= 0 || wall->rows <= 0)
-        return;
-    m_ui->videoWallWidthEdt->setText(QString::number(wall->columns));
-    m_ui->videoWallHeightEdt->setText(QString::number(wall->rows));
-    OnEditClick();
-    const std::map<int, WallWindow*> cells = VideoWallRules::CellWindows(*wall);
-    for (DecoderView* cell : m_view->CollectChildren()) {
-        const auto found = cells.find(cell->GetIndex());
-        if (found == cells.end() || !found->second)
-            continue;
-        cell->SetOwnedWindow(std::make_unique<WallWindow>(*found->second));
-        cell->SetLines({found->second->name, found->second->displayText});
-        cell->ShowToolbar(true);
-    }
 }
 
 std::unique_ptr<VideoWall> PageAddVideoWall::TakeWall()

@@ -37,8 +37,7 @@ public:
     void SetWallName(const QString& name);
     // A wall made for this dialog (adding): the dialog frees it on Cancel, the page takes it after Confirm.
     void SetWall(std::unique_ptr<VideoWall> wall);
-    // A wall of the page (editing): the dialog opens at its grid with copies of its outputs; Confirm changes
-    // it in place, Cancel leaves it to the page.
+    // A wall of the page (editing): kept, not owned; Confirm changes it in place, Cancel leaves it to the page.
     void SetWall(VideoWall* wall);
     // Null after Cancel of a new wall.
     VideoWall* GetWall() const { return m_wall; }

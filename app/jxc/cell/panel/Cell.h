@@ -42,6 +42,7 @@ public:
     void SetState(uint32_t flags, bool on);
     // True when any of the given bits is set.
     bool TestState(uint32_t flags) const { return (m_state & flags) != 0; }
+    bool IsEnlarged() const override { return TestState(CELL_STATE_MAXIMIZED); }
     uint32_t GetState() const { return m_state; }
 
     // Over the whole panel: (2, 2, width - 4, height - 4), raised, flag 0x2.

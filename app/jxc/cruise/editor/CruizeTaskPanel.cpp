@@ -5,7 +5,6 @@
 
 #include "base/GroupRights.h"
 #include "cell/panel/Cell.h"
-#include "cell/panel/CellState.h"
 #include "preview/layout/PreviewLayoutRules.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -75,7 +74,7 @@ void CruizeTaskPanel::OnDrawInstantMessage(QPainter& painter, const QRect& rect,
     RefPtr<IVMSArray> items(IVMSArray::CreateObject());
     m_task->GetGridItems(items.get(), window->GetIndex());
     const int count = items->GetCount();
-    if (window->TestState(CELL_STATE_MAXIMIZED)) {
+    if (window->IsEnlarged()) {
         const int line = QFontMetrics(font).height() + kLineGap;
         const int rows = area.height() / line;
         const int shown = qMin(count, qMax(0, rows - 1));

@@ -425,8 +425,8 @@ void MonitorTaskDlg::OnCustomizeLayout()
         m_picker->hide();
         return;
     }
-    // below the button, reaching to its left
-    const QPoint at = mapToGlobal(m_ui->btnViewSelect->mapTo(this, QPoint(0, 0)));
+    // below the button, reaching to its left: the button's place in its parent, taken as a point of the dialog
+    const QPoint at = mapToGlobal(m_ui->btnViewSelect->pos());
     // the picker keeps room for all of its buttons
     const QSize hint = m_picker->sizeHint();
     m_picker->setGeometry(at.x() - kPickerLeft, at.y() + m_ui->btnViewSelect->height() + kPickerGap,

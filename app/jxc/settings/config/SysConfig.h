@@ -67,6 +67,12 @@ public:
     PlaybackConfig* GetPlaybackConfig() const;
     VideoConfig* GetVideoConfig() const;
 
+protected:
+    // Declared ahead of the slots: the frame's own virtual operations come in this order.
+    virtual void CreatePages();
+    // The current page warns of unsaved changes and shows its stored block again.
+    virtual void OnHidden();
+
 signals:
     // After the current page saved, whatever the result.
     void sigSave();
@@ -80,9 +86,6 @@ protected:
     // Takes the pages of the rows out of the frame and destroys their widgets, in the order given; a row
     // taken out is no longer shown, reloaded, checked, restored or told of switches.
     void RemovePages(std::initializer_list<int> rows);
-    virtual void CreatePages();
-    // The current page warns of unsaved changes and shows its stored block again.
-    virtual void OnHidden();
     void hideEvent(QHideEvent* event) override;
 
 private:

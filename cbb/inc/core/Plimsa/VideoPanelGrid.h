@@ -30,6 +30,8 @@ public:
     virtual void SetGridData(const IVMSDataPanelGrid* grid);
     // The record last handed, or null.
     virtual IVMSDataPanelGrid* GetGridData();
+    // Whether the window is shown over its whole panel; a window kind that cannot be enlarged answers false.
+    virtual bool IsEnlarged() const { return false; }
 
 protected:
     // The record as kept, for subclasses that fill it in their own way; null while none is.

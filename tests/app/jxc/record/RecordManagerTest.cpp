@@ -250,3 +250,53 @@ TEST_F(RecordManagerTest, CopyToWritesTheShownSettingsToTheTickedChannels)
               (QStringList{QStringLiteral("Yard cam 1"), QStringLiteral("Yard cam 3")}));
     EXPECT_EQ(TakeNotices(), QStringList{QStringLiteral("Success: Save success")});
 }
+
+// A group added while the page is open shows its channels without those of index 0, and keeps showing them
+// so when another group change rebuilds the tree; the groups the page filled with are shown as stored.
+TEST_F(RecordManagerTest, AnAddedGroupIsShownWithoutItsIndexZeroChannels)
+{
+    RefPtr<IVMSList> extra(IVMSList::CreateObject());
+    extra->Add(MakeChannelRecord(*m_device, 0, QStringLiteral("Yard whole")).get());
+    ASSERT_EQ(JXCBatchAddChn(m_server, extra.get(), false), 0);
+    RefPtr<IVMSList> stored(IVMSList::CreateObject());
+    JXCQueryDataByObj(m_server, VMS_OBJ_CHN, stored.get(), VMS_OBJ_DEV, m_device->GetID(), 0);
+    const auto makeGroup = [&](const QString& name) {
+        RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
+        group->SetName(name);
+        group->SetOwner(JXCGetLoginUserID(m_server));
+        for (int i = 0; i < stored->GetCount(); ++i)
+            EXPECT_TRUE(group->InsertItem(m_device.get(), stored->At(i)));
+        return group;
+    };
+    RefPtr<IVMSDataGRP> before = makeGroup(QStringLiteral("Before"));
+    ASSERT_EQ(JXCAddGroup(m_server, before.get()), 0);
+    Open();
+    const auto channelsOf = [this](const QString& groupName) {
+        QStringList names;
+        QStandardItemModel* model = Tree()->getModel();
+        for (int row = 0; model && row < model->rowCount(); ++row) {
+            QStandardItem* group = model->item(row);
+            if (group->text() != groupName)
+                continue;
+            for (int child = 0; child < group->rowCount(); ++child)
+                names << group->child(child)->text();
+        }
+        return names;
+    };
+    ASSERT_TRUE(channelsOf(QStringLiteral("Before")).contains(QStringLiteral("Yard whole")));
+
+    RefPtr<IVMSDataGRP> added = makeGroup(QStringLiteral("Gate"));
+    ASSERT_EQ(JXCAddGroup(m_server, added.get()), 0);
+    Sync();
+    ASSERT_TRUE(WaitFor([&] { return !channelsOf(QStringLiteral("Gate")).isEmpty(); }));
+    EXPECT_FALSE(channelsOf(QStringLiteral("Gate")).contains(QStringLiteral("Yard whole")));
+    EXPECT_TRUE(channelsOf(QStringLiteral("Gate")).contains(QStringLiteral("Yard cam 1")));
+    EXPECT_TRUE(channelsOf(QStringLiteral("Before")).contains(QStringLiteral("Yard whole")));
+
+    // another group's arrival rebuilds the tree; the added group stays filtered
+    RefPtr<IVMSDataGRP> later = makeGroup(QStringLiteral("Later"));
+    ASSERT_EQ(JXCAddGroup(m_server, later.get()), 0);
+    Sync();
+    ASSERT_TRUE(WaitFor([&] { return !channelsOf(QStringLiteral("Later")).isEmpty(); }));
+    EXPECT_FALSE(channelsOf(QStringLiteral("Gate")).contains(QStringLiteral("Yard whole")));
+}

@@ -289,6 +289,54 @@ TEST_F(PageUserManageTest, AnAccountAddedElsewhereIsListedAndKeepsTheNewAccountB
     EXPECT_TRUE(Stored(QStringLiteral("desk")));
 }
 
+TEST_F(PageUserManageTest, AnAccountDeletedElsewhereLeavesTheListAndKeepsTheNewAccountBeingTyped)
+{
+    {
+        RefPtr<IVMSDataUSR> desk(IVMSDataUSR::CreateObject());
+        desk->SetName(QStringLiteral("desk"));
+        desk->SetType(USER_TYPE_OPERATOR);
+        desk->SetPwd(kOperatorPassword);
+        ASSERT_EQ(JXCAddUser(m_server, desk.get()), 0);
+    }
+    Open();
+    ASSERT_TRUE(Listed().contains(QStringLiteral("desk")));
+    QTest::mouseClick(Form()->m_btnAdd, Qt::LeftButton);
+    ASSERT_TRUE(m_page->IsNewAccountMode());
+    Form()->lineEditUsername->selectAll();
+    QTest::keyClicks(Form()->lineEditUsername, QStringLiteral("clerk"));
+    QTest::keyClicks(Form()->lineEditPassword, kOperatorPassword);
+    QTest::keyClicks(Form()->lineEditConfirmPassword, kOperatorPassword);
+    RefPtr<IVMSDataUSR> desk = Stored(QStringLiteral("desk"));
+    ASSERT_TRUE(desk);
+    ASSERT_EQ(JXCDeleteUser(m_server, desk->GetID()), 1); // the number deleted
+    Sync();
+    ASSERT_TRUE(WaitFor([this] { return !Listed().contains(QStringLiteral("desk")); }));
+    EXPECT_EQ(Listed(), (QStringList{QStringLiteral("admin"), QStringLiteral("New account 1")}));
+    EXPECT_TRUE(m_page->IsNewAccountMode());
+    EXPECT_EQ(Form()->listWidgetUser->currentRow(), 1);
+    EXPECT_EQ(Form()->lineEditUsername->text(), QStringLiteral("clerk"));
+    EXPECT_EQ(Form()->lineEditPassword->text(), kOperatorPassword);
+    EXPECT_TRUE(Form()->btnCancel->isVisible());
+    // what was typed is still saved as a new account
+    QTest::mouseClick(Form()->btnSave, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([this] { return bool(Stored(QStringLiteral("clerk"))); }));
+    EXPECT_EQ(JXCUserLogin(m_server, QStringLiteral("clerk"), kOperatorPassword), 0);
+}
+
+TEST_F(PageUserManageTest, HidingThePageDropsTheUnsavedNewAccount)
+{
+    Open();
+    for (int round = 0; round < 2; ++round) {
+        QTest::mouseClick(Form()->m_btnAdd, Qt::LeftButton);
+        ASSERT_TRUE(m_page->IsNewAccountMode());
+        m_page->hide();
+        EXPECT_EQ(Listed(), QStringList{QStringLiteral("admin")});
+        EXPECT_FALSE(m_page->IsNewAccountMode());
+        m_page->show();
+    }
+    EXPECT_FALSE(Stored(QStringLiteral("New account 1")));
+}
+
 TEST_F(PageUserManageTest, PressingAnotherAccountAndKeepingTheNewOneKeepsWhatWasTyped)
 {
     Open();

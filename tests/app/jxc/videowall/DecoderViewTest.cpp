@@ -89,14 +89,12 @@ TEST(DecoderViewTest, APressSelectsAViewAmongItsSiblingsAndItsParentAmongTheirs)
     QTest::mouseClick(right->GetChild(3), Qt::LeftButton);
     EXPECT_EQ(right->GetSelectedChild(), right->GetChild(3));
     EXPECT_EQ(wall.GetSelectedChild(), right);
-    EXPECT_TRUE(right->GetChild(3)->IsShownSelected());
     QTest::mouseClick(wall.GetChild(0), Qt::LeftButton);
     EXPECT_EQ(wall.GetSelectedChild(), wall.GetChild(0));
     EXPECT_FALSE(right->IsSelected());
-    // the pane keeps its place among its siblings but is drawn selected only with its wall window
+    // the pane keeps its place among its siblings
     EXPECT_TRUE(right->GetChild(3)->IsSelected());
-    EXPECT_FALSE(right->GetChild(3)->IsShownSelected());
-    EXPECT_TRUE(wall.GetChild(0)->IsShownSelected());
+    EXPECT_TRUE(wall.GetChild(0)->IsSelected());
     // a view that is not selectable selects nothing
     wall.SetSelectable(false);
     QTest::mouseClick(right, Qt::LeftButton);
