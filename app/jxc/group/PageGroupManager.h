@@ -48,6 +48,9 @@ public:
     explicit PageGroupManager(QWidget* parent = nullptr);
     ~PageGroupManager() override;
 
+    // The page's own virtual operation, after the bases' ones: it does nothing, and nothing calls it.
+    virtual void OnPageHook() {}
+
     // The server this page works on; the application's when none was set.
     void SetServer(JXCServer* server);
     JXCServer* GetServer() const;

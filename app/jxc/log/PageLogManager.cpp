@@ -108,8 +108,6 @@ void PageLogManager::SetupForm()
     table->setColumnWidth(LogRules::ColTime, kTimeColumnWidth);
     table->setColumnWidth(LogRules::ColClass, kClassColumnWidth);
     table->setSortingEnabled(true);
-    // Oldest first until the operator sorts otherwise.
-    table->sortByColumn(LogRules::ColTime, Qt::AscendingOrder);
     m_ui->pageNavigator->SetPagedModel(m_filter);
 
     const QDateTime now = QDateTime::currentDateTime();

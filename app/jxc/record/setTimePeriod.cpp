@@ -233,6 +233,7 @@ void setTimePeriod::on_btn_cancel_clicked()
 
 void setTimePeriod::on_checkBox_all_clicked(bool checked)
 {
+    // Unticked, it unticks the other days: otherwise unticking it would change nothing (readme).
     const unsigned mask = TickAllDays(m_weekday, checked);
     for (int day = 0; day < kDays; ++day) {
         if (day != m_weekday)

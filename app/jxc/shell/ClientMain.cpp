@@ -171,7 +171,7 @@ int VMSClientMain(int argc, char** argv, const ClientHooks& hooks)
     StopSignals stops;
     QObject::connect(&stops, &StopSignals::SigStop, &app, [&app](int signo) { app.StopInOrder(signo); });
 
-    if (!CrashHandler::StartCrashHandler(dataFolder)) {
+    if (!CrashHandler::StartCrashHandler(QCoreApplication::applicationDirPath(), dataFolder)) {
         VMSDBG_Printf_f(kLogMask, 1, "main", "%s", kCrashFallbackLog);
         CrashHandler::CrashCoreDump();
     }

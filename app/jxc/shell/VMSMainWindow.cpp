@@ -209,8 +209,8 @@ void VMSMainWindow::BuildSettingsMenu()
     connect(help, &QAction::triggered, this, &VMSMainWindow::OnSettingHelp);
     connect(licenses, &QAction::triggered, this, &VMSMainWindow::OnOpenSource);
     connect(about, &QAction::triggered, this, &VMSMainWindow::OnAppAbout);
-    // Without customised help content the entry opens the help centre and its guide, shipped with the
-    // client, so help never depends on a network address.
+    // Without customised help content the entry stays and opens the help centre (page 205): it is kept only
+    // because nothing else opens that page, which would otherwise never be reached (readme).
     help->setObjectName(QStringLiteral("helpAction"));
     m_aboutAction = about;
 }
@@ -591,8 +591,10 @@ void VMSMainWindow::OnSwitchUer()
         this, QPixmap(JXCSplash::LanguagePixmapPath(app ? app->GetStartLanguage() : QString())));
     splash->show();
     splash->showMessage(ShellText("K0118_SwitchingUser"), Qt::AlignLeft, Qt::black);
-    // The splash stands for its time on a timer, not a sleep, so other windows keep painting; it goes with
-    // the window.
+    // It deletes itself later: once the event loop has ended for the restart, so that it stands over the
+    // log-out until then.
+    connect(qApp, &QCoreApplication::aboutToQuit, splash, &QObject::deleteLater);
+    // The splash stands for its time on a timer, not a sleep, so other windows keep painting.
     QTimer::singleShot(kSwitchUserSplashMs, this, []() {
         ClientCfg::GetInstance()->SetSwitchLogin(1);
         ClientCfg::GetInstance()->OnSave();

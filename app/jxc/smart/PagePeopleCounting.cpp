@@ -5,6 +5,7 @@
 #include "ui_PagePeopleCounting.h"
 
 #include "base/DevicesStatusServices.h"
+#include "base/ProtocolTables.h"
 #include "preview/tree/GroupChanWidget.h"
 #include "base/VMSAppEvent.h"
 
@@ -48,11 +49,15 @@ QString Tr(const char* key)
     return QCoreApplication::translate("QObject", key);
 }
 
+// The start's weekday table, its seven keys translated again into it before the page uses them.
 QStringList Weekdays()
 {
+    QString* table = WeekdayNames();
     QStringList names;
-    for (const char* key : kWeekdayKeys)
-        names.append(Tr(key));
+    for (int day = 0; day < 7; ++day) {
+        table[day] = Tr(kWeekdayKeys[day]);
+        names.append(table[day]);
+    }
     return names;
 }
 

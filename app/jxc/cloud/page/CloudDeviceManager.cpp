@@ -71,7 +71,7 @@ bool IsCloudClient(const IVMSDataDEV* device)
 
 // ---- Model ---------------------------------------------------------------------------------------------
 
-CloudDeviceDataModel::CloudDeviceDataModel(QObject* parent) : VMSTableDataModel(nullptr, parent)
+CloudDeviceDataModel::CloudDeviceDataModel(QObject* parent) : DeviceDataModel(nullptr, parent)
 {
     SetHeaders({{0, QString()},
                 {1, Tr("K0400_DeviceName")},
@@ -84,9 +84,14 @@ CloudDeviceDataModel::CloudDeviceDataModel(QObject* parent) : VMSTableDataModel(
                 {8, Tr("K0474_Operation")}});
 }
 
+int CloudDeviceDataModel::columnCount(const QModelIndex&) const
+{
+    return kColumnCount;
+}
+
 QString CloudDeviceDataModel::AccountUser(uint32_t id) const
 {
-    JXCServer* server = DataServer(m_server);
+    JXCServer* server = ServerHandle();
     if (!server)
         return QString();
     RefPtr<IVMSDataCloud> account(static_cast<IVMSDataCloud*>(JXCGetVMSObject(server, VMS_OBJ_CLOUD, id)));

@@ -348,8 +348,8 @@ void RemoteConfigurationDialog::OnLoadWidget(int result)
         return;
     const int shareCode = m_shareCode;
     if (shareCode != 0) {
-        // The share refused before the library was asked: there is no session to close.
-        hide();
+        // The share refused before the library was asked. The dialog ends as a failed load does.
+        done(0);
         const QString text = shareCode == kSharedAccessNoRight       ? tr("K8686_ShareNoPermission")
                              : shareCode == kSharedAccessOutsideTime ? tr("K8687_ShareNoPeriod")
                                                                      : tr("K8682_SharedDeviceNoSupport");
@@ -359,7 +359,10 @@ void RemoteConfigurationDialog::OnLoadWidget(int result)
     } else if (result == kRemoteConfigLoaded) {
         RemoteConfigShow();
     } else {
-        hide();
+        // Ended, not only hidden: this frame's exec runs until done, and the opener's CloseRemoteDevice
+        // follows exec. A dialog hidden under its exec kept the opener waiting until the dialog was deleted,
+        // which then went on with the freed dialog.
+        done(0);
         Notify(tr("K4602_LbTitle"),
                GetTitle() + QStringLiteral(" ") + VMSTranslator::Text(tr("K0499_UpgNetErr")), kLevelInfo);
     }
@@ -450,7 +453,10 @@ int RemoteConfigurationDialog::Run(QWidget* page, int deviceId, int knownOnline)
             page->activateWindow();
         return -1;
     }
+    QPointer<RemoteConfigurationDialog> shown(dialog);
     const int result = dialog->exec(ZODUD::ShowModalWindow);
-    dialog->CloseRemoteDevice();
+    // DestroyAll (the device page closing) may delete the dialog under exec; it closed the device itself.
+    if (shown)
+        shown->CloseRemoteDevice();
     return result;
 }

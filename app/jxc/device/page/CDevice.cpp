@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -169,7 +170,7 @@ bool CDevice::HasCloud() const
     return m_cloud != nullptr;
 }
 
-void CDevice::CreateCloudID()
+void CDevice::CreateCloudID(const char* abilityScheme)
 {
     JXCLOUDHANDLE cloud = nullptr;
     CJXString cloudId;
@@ -197,7 +198,13 @@ void CDevice::CreateCloudID()
         return;
     const char* scheme = kSchemeHttp;
     int kind = kJXNetKindSecure;
-    if (!QString::fromUtf8(cloudId.GetBuffer()).startsWith(QLatin1String(kUmPrefix))) {
+    if (QString::fromUtf8(cloudId.GetBuffer()).startsWith(QLatin1String(kUmPrefix))) {
+        // "um" cloud IDs always go over http, kind 2.
+    } else if (abilityScheme) {
+        // The direct log-in read the device's abilities: they choose, not the stored CGI address.
+        scheme = abilityScheme;
+        kind = std::strcmp(abilityScheme, kSchemeHttps) == 0 ? kJXNetKindSecure : kJXNetKindPlain;
+    } else {
         const QString cgi = device->GetCgiUrl();
         if (cgi.isEmpty())
             return;
@@ -290,9 +297,8 @@ int CDevice::CheckLogin()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_deviceHandle = handle;
-        m_scheme = CJXString(secure ? kSchemeHttps : kSchemeHttp);
     }
-    CreateCloudID();
+    CreateCloudID(secure ? kSchemeHttps : kSchemeHttp);
     JXDeviceAttachStatus(handle, this, &CDevice::OnStatus);
     return 0;
 }

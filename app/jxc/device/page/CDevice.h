@@ -64,7 +64,9 @@ public:
     static constexpr uint32_t kIdleCallMs = 100;
 
 private:
-    void CreateCloudID();
+    // abilityScheme: the scheme the device's abilities chose (the direct log-in); null reads the stored CGI
+    // address.
+    void CreateCloudID(const char* abilityScheme = nullptr);
     void ReleaseCloud();
     void OnTunnelUp(int port);
     void ProbeTunnel(const CJXString& cgiUrl, const CJXString& user, const CJXString& password);

@@ -5,7 +5,8 @@
 struct JXCServer;
 
 // Rows of the device table: the devices stored in the local server with their online state and
-// upgrade progress.
+// upgrade progress. The cloud device page's model derives from it, with columns of its own; the header
+// count and the tool tips key on this table's columns.
 class DeviceDataModel : public VMSTableDataModel
 {
     Q_OBJECT
@@ -38,7 +39,9 @@ public:
     // The server the cloud-account tool tip looks accounts up in (the application's when not set).
     void SetServer(JXCServer* server) { m_server = server; }
 
-private:
+protected:
     JXCServer* ServerHandle() const;
+
+private:
     JXCServer* m_server = nullptr;
 };

@@ -10,7 +10,8 @@ struct WebFlags
     bool embedded = false;   // "isEmbed"
 };
 
-// Reads the file at address (at most two GET requests: a redirect to the same host is followed; 5000 ms
-// each) and its two flags. Peers are verified as for any other request: a page whose certificate does not
-// verify counts as not fetched. Blocks in its own event loop: never on the GUI thread.
+// Reads the file at address (at most two GET requests, timeoutMs each: a redirect that stays on the same
+// host is followed; at most 1 MiB of the body is read) and its two flags. The peer is not verified: the
+// probe sends nothing secret and devices carry self-signed certificates. Blocks in its own event loop:
+// never on the GUI thread.
 WebFlags FetchWebFlags(const QUrl& address, int timeoutMs = 5000);

@@ -9,8 +9,8 @@ class QCompleter;
 class QStandardItemModel;
 
 // The e-mail page: the account alert mail is sent with (server, encryption with one port each, user,
-// sender, password, subject, up to three recipients) and a test mail with the values on screen. The test
-// goes through the client's mail service; without one the page says that sending is not available.
+// sender, password, subject, up to three recipients) and a test mail with the values on screen, sent by
+// a JXCSmtp of its own (the button is off until the mail service reports).
 class EmailConfig : public OptionBlockPage
 {
     Q_OBJECT

@@ -205,57 +205,127 @@ __attribute__((noinline)) int Overflow(volatile char* previous, long depth)
     return Overflow(frame, depth + 1) + frame[0];
 }
 
-// Runs body in a child process with the crash handler of data; answers how the child ended.
-int CrashInChild(const QString& data, void (*body)())
+struct ChildEnd
 {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (!CrashHandler::StartCrashHandler(data))
+    pid_t pid = -1;
+    int status = -1;
+};
+
+// Forks a child that runs body (with start, the build's crash handler for data first); answers how the
+// child ended.
+ChildEnd InChild(const QString& data, bool start, void (*body)())
+{
+    ChildEnd end;
+    end.pid = ::fork();
+    if (end.pid == 0) {
+        if (start && !CrashHandler::StartCrashHandler(TestPaths::BinDir(), data))
             ::_exit(3);
         body();
         ::_exit(4);
     }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child)
-        return -1;
-    return status;
+    if (end.pid < 0 || ::waitpid(end.pid, &end.status, 0) != end.pid)
+        end.status = -1;
+    return end;
+}
+
+// The report the handler wrote for the crashed process.
+QByteArray ReportOf(const QString& data, pid_t pid)
+{
+    return ReadFile(CrashHandler::CrashFolder(data) + QStringLiteral("/crash-%1.txt").arg(long(pid)));
+}
+
+// What the build's handler program writes for a crashed process: the signal, the backtrace and the
+// process's modules (which only a reader outside the dying process adds).
+void ExpectReport(const QString& data, const ChildEnd& end)
+{
+    ASSERT_TRUE(WIFSIGNALED(end.status)) << end.status;
+    EXPECT_EQ(WTERMSIG(end.status), SIGSEGV);
+    const QByteArray text = ReportOf(data, end.pid);
+    EXPECT_TRUE(text.startsWith("VMS Client crashed, signal 11\n")) << text.left(400).constData();
+    const int modules = text.indexOf(QByteArray("Modules of process ") + QByteArray::number(end.pid) + ":\n");
+    ASSERT_GT(modules, 0);
+    EXPECT_GT(text.left(modules).count('\n'), 2);
+    EXPECT_TRUE(text.mid(modules).contains("ShellTest")) << text.mid(modules, 400).constData();
+}
+
+bool ProcessGone(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    return !stat.open(QIODevice::ReadOnly);
 }
 } // namespace
 
 TEST(CrashHandlerTest, AStackOverflowIsReportedFromTheAlternateStack)
 {
     TempDataDir data;
-    const int status = CrashInChild(data.path(), [] { Overflow(nullptr, 0); });
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    const ChildEnd end = InChild(data.path(), true, [] { Overflow(nullptr, 0); });
+    ExpectReport(data.path(), end);
     const QStringList reports = QDir(CrashHandler::CrashFolder(data.path())).entryList(QDir::Files);
-    ASSERT_EQ(reports.size(), 1);
-    const QByteArray text = ReadFile(CrashHandler::CrashFolder(data.path()) + QLatin1Char('/') + reports[0]);
-    EXPECT_TRUE(text.startsWith("VMS Client crashed, signal 11")) << text.constData();
-    EXPECT_GT(text.count('\n'), 2);
+    EXPECT_EQ(reports, QStringList({QStringLiteral("crash-%1.txt").arg(long(end.pid)),
+                                    QStringLiteral("reports.log")}));
 }
 
-TEST(CrashHandlerTest, AFatalSignalLeavesABacktraceInTheCrashFolder)
+TEST(CrashHandlerTest, TheHandlerProgramWritesTheReportOfAFatalSignal)
 {
     TempDataDir data;
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (!CrashHandler::StartCrashHandler(data.path()))
-            ::_exit(3);
-        ::raise(SIGSEGV);
-        ::_exit(4);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
-    const QString report =
-        CrashHandler::CrashFolder(data.path()) + QStringLiteral("/crash-%1.txt").arg(long(child));
-    const QByteArray text = ReadFile(report);
-    EXPECT_TRUE(text.startsWith("VMS Client crashed, signal 11")) << text.constData();
-    EXPECT_GT(text.count('\n'), 2);
-    EXPECT_FALSE(CrashHandler::StartCrashHandler(QString()));
+    const ChildEnd end = InChild(data.path(), true, [] { ::raise(SIGSEGV); });
+    ExpectReport(data.path(), end);
+    EXPECT_TRUE(QFileInfo(CrashHandler::CrashFolder(data.path())).absoluteFilePath().endsWith(
+        QStringLiteral("/vmscrashrpt/c")));
+    const QByteArray log = ReadFile(CrashHandler::CrashFolder(data.path()) + QStringLiteral("/reports.log"));
+    EXPECT_TRUE(log.contains(QStringLiteral(" crash-%1.txt signal 11\n").arg(long(end.pid)).toLatin1()))
+        << log.constData();
+}
+
+// Without a handler program, or with one that does not run in time, nothing is hooked and nothing is left
+// running: start-up falls back to the core file.
+TEST(CrashHandlerTest, WithoutARunningHandlerNothingIsHooked)
+{
+    TempDataDir data;
+    TempDataDir program;
+    EXPECT_FALSE(CrashHandler::StartCrashHandler(program.path(), data.path()));
+    EXPECT_FALSE(CrashHandler::StartCrashHandler(TestPaths::BinDir(), QString()));
+
+    // A program that says nothing: it is waited for, then ended.
+    const QString silent = CrashHandler::HandlerPath(program.path());
+    const QString pidFile = program.filePath(QStringLiteral("silent.pid"));
+    WriteFile(silent, QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec sleep 60\n").arg(pidFile).toUtf8());
+    ASSERT_TRUE(QFile::setPermissions(silent, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(CrashHandler::StartCrashHandler(program.path(), data.path(), 500));
+    EXPECT_GE(waited.elapsed(), 500);
+    EXPECT_EQ(CrashHandler::HandlerPid(), 0);
+    const qint64 pid = ReadFile(pidFile).trimmed().toLongLong();
+    ASSERT_GT(pid, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(ProcessGone(pid), 5000);
+
+    // Not hooked: the child ends by its signal with no report.
+    const ChildEnd end = InChild(data.path(), false, [] { ::raise(SIGSEGV); });
+    ASSERT_TRUE(WIFSIGNALED(end.status));
+    EXPECT_TRUE(ReportOf(data.path(), end.pid).isEmpty());
+}
+
+// A handler that ends while the client runs is started again, and the new one writes the next crash's
+// report; stopped, it ends.
+TEST(CrashHandlerTest, AHandlerThatEndsIsStartedAgain)
+{
+    TempDataDir data;
+    ASSERT_TRUE(CrashHandler::StartCrashHandler(TestPaths::BinDir(), data.path()));
+    const qint64 first = CrashHandler::HandlerPid();
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(::kill(pid_t(first), SIGKILL), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(CrashHandler::HandlerPid() != first && CrashHandler::HandlerPid() > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(ProcessGone(first), 5000);
+    const qint64 second = CrashHandler::HandlerPid();
+
+    // The child has this process's hooks and handler.
+    const ChildEnd end = InChild(data.path(), false, [] { ::raise(SIGSEGV); });
+    ExpectReport(data.path(), end);
+
+    CrashHandler::StopCrashHandler();
+    EXPECT_EQ(CrashHandler::HandlerPid(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(ProcessGone(second), 5000);
 }
 
 TEST(StopSignalsTest, TermIntAndHupReachTheGuiThreadInsteadOfEndingTheProcess)

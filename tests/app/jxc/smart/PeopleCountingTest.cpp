@@ -10,6 +10,7 @@
 #include "smart/people/PeopleCountingRules.h"
 #include "ui_PagePeopleCounting.h"
 
+#include "base/ProtocolTables.h"
 #include "base/VMSAppEvent.h"
 
 #include "support/CsvRows.h"
@@ -145,6 +146,10 @@ TEST_F(PeopleCountingTest, DayWeekMonthAndCustomReportsSumToTheSimulatorsNumbers
     const QDate monday(2024, 5, 13);
     for (int d = 0; d < 7; ++d)
         EXPECT_EQ(Column(1).value(d), DaySum(s_devsim, 1, monday.addDays(d)).first) << d;
+    // the rows are named by the start's weekday table, which the page has translated
+    EXPECT_EQ(WeekdayNames()[0], QStringLiteral("Monday"));
+    EXPECT_EQ(WeekdayNames()[6], QStringLiteral("Sunday"));
+    EXPECT_EQ(m_page->GetModel()->data(m_page->GetModel()->index(0, 0)).toString(), WeekdayNames()[0]);
 
     // a month by day
     Form()->cbreporttype->setCurrentIndex(PeopleCountingRules::Monthly);

@@ -9,12 +9,15 @@
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCloud.h"
 #include "JXConfig/CJXChannelsName.h"
+#include "Kelvar/RemoteConfigSession.h"
 #include "Kelvar/RemoteConfigWidget.h"
+#include "Plimsa/FrameLessTitleBar.h"
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSTranslator.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -22,9 +25,11 @@
 #include <QTimer>
 
 #include <cstddef>
+#include <functional>
 
 namespace {
 constexpr int kLoadTimeoutMs = 15000;
+constexpr int kRunLimitMs = 2 * kLoadTimeoutMs;
 
 // A share of the whole device with the rights the test gives; the device's clock is read from the device.
 class ShareRights : public SharedDeviceSource
@@ -80,6 +85,46 @@ protected:
         device->UpdateDeviceURL();
         EXPECT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), 0);
         return static_cast<int>(device->GetID());
+    }
+
+    struct RunOutcome
+    {
+        int result = -2;
+        bool stuck = false;
+    };
+
+    // The opener's steps as a page takes them (Run: CanOpen, a new dialog, OpenDevice, the modal exec,
+    // CloseRemoteDevice). Inside the dialog's modal loop `act` is offered the shown session dialog every
+    // 20 ms until it answers true. A run still inside exec long after any load's answer is ended from
+    // outside and counted as stuck.
+    static RunOutcome RunAsPage(QWidget* page, int id,
+                                const std::function<bool(RemoteConfigurationDialog*)>& act = {})
+    {
+        RunOutcome outcome;
+        QTimer actor;
+        QObject::connect(&actor, &QTimer::timeout, [&] {
+            RemoteConfigurationDialog* dialog = RemoteConfigurationDialog::SessionDialog();
+            if (act && dialog && dialog->isVisible() && act(dialog))
+                actor.stop();
+        });
+        actor.start(20);
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        QObject::connect(&rescue, &QTimer::timeout, [&] {
+            outcome.stuck = true;
+            if (RemoteConfigurationDialog* dialog = RemoteConfigurationDialog::SessionDialog())
+                dialog->done(-5);
+        });
+        rescue.start(kRunLimitMs);
+        outcome.result = RemoteConfigurationDialog::Run(page, id);
+        return outcome;
+    }
+
+    // The operator closes the dialog from its title bar.
+    static void ClickClose(RemoteConfigurationDialog* dialog)
+    {
+        QPushButton* close = dialog->GetTitleBar()->GetCloseButton();
+        QTest::mouseClick(close, Qt::LeftButton, Qt::NoModifier, close->rect().center());
     }
 
     static QStringList DeviceChannelNames(int index)
@@ -274,8 +319,45 @@ TEST_F(RemoteConfigurationTest, PageClosingDuringASilentLoadLeavesTheWorkerToEnd
     next->CloseRemoteDevice();
 }
 
-// The share of a shared device is judged after the dialog has opened: granted, the pages load; refused,
-// the dialog closes with the reason.
+// A load the device refuses ends the opener's modal run at once, with its notice; the next configuration
+// then deletes that dialog and runs until the operator closes it.
+TEST_F(RemoteConfigurationTest, AFailedLoadEndsTheOpenersRun)
+{
+    RefPtr<IVMSDataDEV> refusing = MakeDevice(1);
+    refusing->SetUser(QStringLiteral("nobody"));
+    refusing->UpdateDeviceURL();
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, refusing.get()), 0);
+    const int good = Store(0);
+    QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+    QWidget page;
+
+    const RunOutcome failed = RunAsPage(&page, static_cast<int>(refusing->GetID()));
+    EXPECT_FALSE(failed.stuck);
+    EXPECT_EQ(failed.result, 0);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0][1].toString().endsWith(VMSTranslator::Text(QStringLiteral("K0499_UpgNetErr"))));
+    QPointer<RemoteConfigurationDialog> previous = RemoteConfigurationDialog::SessionDialog();
+    ASSERT_TRUE(previous);
+    EXPECT_FALSE(previous->isVisible());
+    EXPECT_TRUE(RemoteConfigurationDialog::IsIdle());
+
+    bool shownLoaded = false;
+    const RunOutcome closed = RunAsPage(&page, good, [&](RemoteConfigurationDialog* dialog) {
+        if (!RemoteConfigurationDialog::IsIdle())
+            return false;
+        shownLoaded = RemoteConfigurationDialog::ConfigWidget()->isEnabled();
+        ClickClose(dialog);
+        return true;
+    });
+    EXPECT_FALSE(closed.stuck);
+    EXPECT_EQ(closed.result, 0);
+    EXPECT_TRUE(shownLoaded);
+    EXPECT_TRUE(previous.isNull());
+    EXPECT_FALSE(RemoteConfigSession::Instance().IsOpen());
+}
+
+// The share of a shared device is judged after the dialog opens: granted, the pages load; refused, the
+// opener's run ends with the reason.
 TEST_F(RemoteConfigurationTest, ShareDecidesAfterTheDialogOpens)
 {
     const int id = StoreShared(0);
@@ -290,28 +372,33 @@ TEST_F(RemoteConfigurationTest, ShareDecidesAfterTheDialogOpens)
         source.rights = QString::fromLatin1(c.rights);
         QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
         QWidget page;
-        ASSERT_TRUE(RemoteConfigurationDialog::CanOpen(id)) << c.rights;
-        auto* dialog = new RemoteConfigurationDialog(&page);
-        ASSERT_TRUE(dialog->OpenDevice(id)) << c.rights;
-        dialog->show();
-        ASSERT_TRUE(QTest::qWaitFor([] { return RemoteConfigurationDialog::IsIdle(); }, kLoadTimeoutMs))
-            << c.rights;
+        bool shownLoaded = false;
+        const RunOutcome outcome = RunAsPage(&page, id, [&](RemoteConfigurationDialog* dialog) {
+            if (!RemoteConfigurationDialog::IsIdle())
+                return false;
+            shownLoaded = RemoteConfigurationDialog::ConfigWidget()->isEnabled();
+            ClickClose(dialog);
+            return true;
+        });
+        EXPECT_FALSE(outcome.stuck) << c.rights;
+        EXPECT_EQ(outcome.result, 0) << c.rights;
+        ASSERT_NE(RemoteConfigurationDialog::SessionDialog(), nullptr) << c.rights;
+        EXPECT_FALSE(RemoteConfigurationDialog::SessionDialog()->isVisible()) << c.rights;
         if (c.notice) {
-            EXPECT_FALSE(dialog->isVisible()) << c.rights;
             ASSERT_EQ(notices.size(), 1) << c.rights;
             EXPECT_EQ(notices[0][1].toString(), VMSTranslator::Text(QString::fromLatin1(c.notice)));
         } else {
-            EXPECT_TRUE(dialog->isVisible()) << c.rights;
+            EXPECT_TRUE(shownLoaded) << c.rights;
             EXPECT_TRUE(notices.isEmpty()) << c.rights;
-            EXPECT_TRUE(RemoteConfigurationDialog::ConfigWidget()->isEnabled()) << c.rights;
         }
-        dialog->CloseRemoteDevice();
+        EXPECT_FALSE(RemoteConfigSession::Instance().IsOpen()) << c.rights;
         RemoteConfigurationDialog::DestroyAll();
     }
 }
 
 // A shared device that takes the connection and answers nothing keeps the worker waiting, not the GUI
-// thread; the clock it never told refuses the share once the read gives up.
+// thread: the modal dialog's loop turns meanwhile. The clock it never told refuses the share once the read
+// gives up, and the opener's run ends.
 TEST_F(RemoteConfigurationTest, SilentSharedDeviceLeavesTheGuiThreadFree)
 {
     const int id = StoreShared(0);
@@ -320,17 +407,17 @@ TEST_F(RemoteConfigurationTest, SilentSharedDeviceLeavesTheGuiThreadFree)
     ASSERT_TRUE(s_devsim->SetOffline(true, 0, 0));
     QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
     QWidget page;
-    auto* dialog = new RemoteConfigurationDialog(&page);
-    ASSERT_TRUE(dialog->OpenDevice(id));
-    bool fired = false;
-    QTimer::singleShot(0, [&] { fired = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fired; }, kLoadTimeoutMs));
-    EXPECT_FALSE(RemoteConfigurationDialog::IsIdle());
-    EXPECT_TRUE(notices.isEmpty());
-
-    ASSERT_TRUE(QTest::qWaitFor([] { return RemoteConfigurationDialog::IsIdle(); }, kLoadTimeoutMs));
+    int turnsWhileLoading = 0;
+    const RunOutcome outcome = RunAsPage(&page, id, [&](RemoteConfigurationDialog*) {
+        if (!RemoteConfigurationDialog::IsIdle() && notices.isEmpty())
+            ++turnsWhileLoading;
+        return false;
+    });
     ASSERT_TRUE(s_devsim->SetOffline(false, 0, 0));
+    EXPECT_FALSE(outcome.stuck);
+    EXPECT_GT(turnsWhileLoading, 1);
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0][1].toString(), VMSTranslator::Text(QStringLiteral("K8682_SharedDeviceNoSupport")));
-    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_NE(RemoteConfigurationDialog::SessionDialog(), nullptr);
+    EXPECT_FALSE(RemoteConfigurationDialog::SessionDialog()->isVisible());
 }

@@ -12,6 +12,7 @@
 #include "device/maintenance/CDlgActive.h"
 #include "device/maintenance/ModifyIPForm.h"
 #include "device/maintenance/NetModifyPacket.h"
+#include "device/maintenance/RemoteConfigurationDialog.h"
 #include "device/maintenance/UpgradeDialog.h"
 #include "device/page/CDeviceManager.h"
 #include "device/page/DeviceDataModel.h"
@@ -1373,6 +1374,61 @@ TEST_F(DevicePageTest, TheWebPageProbeReadsTheDevicesFlagsOffTheGuiThread)
                     return DevManagerForm::ProbeWebPage(device.get(), &freePlugin);
                 }).get());
     EXPECT_TRUE(freePlugin);
+}
+
+// A configuration opened from a row's icon loads, is closed from its title bar and stays the hidden session
+// dialog; the page's closing then ends it: the dialog, the library's device and the configuration widget go.
+TEST_F(DevicePageTest, ClosingThePageEndsItsRemoteConfiguration)
+{
+    DevsimLauncher sim;
+    ASSERT_TRUE(Start(sim)) << sim.Error().toStdString();
+    LoadedPage loaded;
+    DevManagerForm& page = loaded.page;
+    QTRY_VERIFY_WITH_TIMEOUT(page.IsReady(), kWaitMs);
+    RefPtr<IVMSDataDEV> device = SimDevice(sim, QStringLiteral("Door"));
+    const uint32_t id = Store(loaded.server.get(), device.get());
+    QTRY_VERIFY_WITH_TIMEOUT(Row(page, id) && Row(page, id)->IsOnline() == 1, kWaitMs);
+    const QList<__AolAct> acts = {{true, static_cast<int>(id), 0, 0}};
+    ZODUD::VMSPermWidget::ApplyUserAOL(
+        {{DevicePageRules::kRightDevice, acts}, {DevicePageRules::kRightRemoteConfig, acts}}, USER_TYPE_OPERATOR);
+    page.resize(1400, 800);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+
+    // Inside the dialog's modal loop: once the pages are loaded, the operator closes it from its title bar.
+    // (A load that never ends is closed all the same once the wait is over.)
+    bool seen = false;
+    bool shownLoaded = false;
+    QElapsedTimer waited;
+    waited.start();
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        RemoteConfigurationDialog* dialog = RemoteConfigurationDialog::SessionDialog();
+        if (!dialog || !dialog->ZODUD::FrameLessDialog::IsRunning() ||
+            (!RemoteConfigurationDialog::IsIdle() && waited.elapsed() < kWaitMs))
+            return;
+        closer.stop();
+        seen = true;
+        shownLoaded = dialog->isVisible() && RemoteConfigurationDialog::ConfigWidget()->isEnabled();
+        QPushButton* close = dialog->GetTitleBar()->GetCloseButton();
+        QTest::mouseClick(close, Qt::LeftButton, Qt::NoModifier, close->rect().center());
+    });
+    closer.start(20);
+    ASSERT_TRUE(ClickRowIcon(page, page.GetDeviceTable(), VMSTableDevDelegate::kColAction, 0,
+                             DevicePageRules::kRowConfig));
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(shownLoaded);
+    QPointer<RemoteConfigurationDialog> session = RemoteConfigurationDialog::SessionDialog();
+    QPointer<QWidget> widget = RemoteConfigurationDialog::ConfigWidget();
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(widget);
+    EXPECT_FALSE(session->isVisible());
+
+    page.close();
+    QTRY_VERIFY_WITH_TIMEOUT(session.isNull(), kWaitMs);
+    EXPECT_TRUE(widget.isNull());
+    EXPECT_EQ(RemoteConfigurationDialog::ConfigWidget(), nullptr);
+    EXPECT_TRUE(RemoteConfigurationDialog::IsIdle());
 }
 
 // A page whose answer never ends is read as far as the flags' bound, not held whole until the time-out.

@@ -4,6 +4,7 @@
 #include "base/VMSAppEvent.h"
 #include "preview/PagePreview.h"
 #include "shell/ServerNotifyRouter.h"
+#include "shell/VMSMainWindow.h"
 #include "shell/controlpanel/BindScreenWidget.h"
 #include "shell/controlpanel/ControlPanelContext.h"
 #include "support/TempDataDir.h"
@@ -35,6 +36,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 const QString kAdmin = QStringLiteral("admin");
@@ -112,12 +115,10 @@ protected:
         }));
         ASSERT_EQ(JXCAttachServer(m_server, m_callback.get()), JXC_OK);
 
-        m_panel = new PageControlPanel(0);
-        m_window.GetTabWidget()->addCustomTab(m_panel, QIcon(), m_panel->title());
-        QObject::connect(m_panel, &PageControlPanel::SignalOpenPage, &m_window,
-                         QOverload<ZODUD::PageBase*>::of(&ZODUD::PageMainWindow::OnPageOpened));
-        QObject::connect(m_panel, &PageControlPanel::SignalPreviewRemoved, &m_window,
-                         [this](ZODUD::PageBase* page) { m_window.GetTabWidget()->RemoveTab(page); });
+        // The program's main window with its control panel: a deleted view's tab goes by the window's own
+        // closePreviewTab.
+        m_window = std::make_unique<VMSMainWindow>();
+        m_panel = m_window->GetControlPanel();
         ASSERT_EQ(JXCSyncronizeData(m_server, -1, true), JXC_OK);
     }
 
@@ -174,7 +175,7 @@ protected:
     RefPtr<IJXCallback> m_callback;
     ServerNotifyRouter m_router;
     EventBridge m_bridge;
-    ZODUD::PageMainWindow m_window;
+    std::unique_ptr<VMSMainWindow> m_window;
     PageControlPanel* m_panel = nullptr;
 };
 } // namespace
@@ -200,7 +201,7 @@ TEST_F(PreviewViews, FirstLoadCreatesTheMainView)
               row->indexOf(m_panel->findChild<QWidget*>(QStringLiteral("pageAddViewButtion"))));
 
     m_panel->OpenMainView();
-    EXPECT_EQ(m_window.GetTabWidget()->currentWidget(), page);
+    EXPECT_EQ(m_window->GetTabWidget()->currentWidget(), page);
 }
 
 TEST_F(PreviewViews, AddRenameAndDeleteFollowTheServer)
@@ -237,14 +238,14 @@ TEST_F(PreviewViews, AddRenameAndDeleteFollowTheServer)
     EXPECT_EQ(stored->GetScreenNo(), 1);
 
     m_panel->OnOpenPreview(lobby);
-    ASSERT_EQ(m_window.GetTabWidget()->count(), 2);
+    ASSERT_EQ(m_window->GetTabWidget()->count(), 2);
     QPointer<PagePreview> watched(page);
     ZODUD::MessageBox::SetAnswerer(
         [](QMessageBox::Icon, const QString&, const QString&, int) { return int(QMessageBox::Ok); });
     Trigger(lobby, "actDeleteView");
     ASSERT_TRUE(WaitForViews(1));
     EXPECT_TRUE(watched.isNull());
-    EXPECT_EQ(m_window.GetTabWidget()->count(), 1);
+    EXPECT_EQ(m_window->GetTabWidget()->count(), 1);
     EXPECT_EQ(m_panel->GetPreviewButton(lobby), nullptr);
     EXPECT_EQ(m_panel->GetPage(lobby + 501), nullptr);
     EXPECT_NE(JXCGetPreviewScreen(m_server, lobby, stored.get()), JXC_OK);
