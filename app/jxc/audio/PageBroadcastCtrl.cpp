@@ -158,7 +158,7 @@ void PageBroadcastCtrl::SetupTable()
     m_filter->setFilterKeyColumn(-1);
     QTableView* table = m_ui->tableView;
     table->setModel(m_filter);
-    m_delegate = new BroadcastDelegate(table, this);
+    m_delegate = new BroadcastDelegate(table, table);
     m_delegate->SetActionButtonRepo([](QAbstractItemView*, const QStyleOptionViewItem&,
                                        const QModelIndex& index) -> const QList<ActionInfo>* {
         return index.column() == BroadcastModel::ColOperation ? &RowActions() : nullptr;

@@ -87,8 +87,7 @@ int PagePlaybackNew::OnDataInitEvent(VMSAppEvent* event)
 
 int PagePlaybackNew::OnDataChangeEvent(VMSAppEvent* event)
 {
-    if (!event || !event->HasCategory(VMS_CAT_GROUP) || !event->GetData() ||
-        event->GetData()->GetObjectID() != VMS_OBJ_GRP)
+    if (!event || !event->HasCategory(VMS_CAT_GROUP) || !event->GetData())
         return -1;
     GroupTreeView* tree = m_ui->treeViewGroup;
     IVMSData* group = event->GetData();
@@ -104,7 +103,9 @@ int PagePlaybackNew::OnDataChangeEvent(VMSAppEvent* event)
         return 0;
     case VMS_NOTIFY_MODIFY: {
         auto* previous = dynamic_cast<IVMSData*>(event->GetObject());
-        QStandardItem* row = tree->getItem(previous ? previous : group);
+        if (!previous)
+            return -1;
+        QStandardItem* row = tree->getItem(previous);
         if (!row)
             return 0;
         tree->setItemData(row, group);

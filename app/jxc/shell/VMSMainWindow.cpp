@@ -234,6 +234,13 @@ ZODUD::PageBase* VMSMainWindow::GetPageById(int id)
     return m_controlPanel->GetPage(id);
 }
 
+void VMSMainWindow::OnPageOpened(int pageId)
+{
+    // a page not shown yet needs its tab, a container its sub-page and the operator the page's right
+    if (m_controlPanel)
+        m_controlPanel->OnOpenPage(pageId, true);
+}
+
 bool VMSMainWindow::IsPageOpenedById(int id)
 {
     ZODUD::PageBase* page = GetPageById(id);

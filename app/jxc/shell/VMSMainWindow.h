@@ -61,6 +61,9 @@ public:
     void OnSwitchUer() override;
     void ReloadStyleSheets() override;
     ZODUD::PageBase* GetPageById(int id) override;
+    using ZODUD::PageMainWindow::OnPageOpened;
+    // A page asked for by its id opens as the control panel opens its own buttons' pages.
+    void OnPageOpened(int pageId) override;
     void SetAccount(IVMSDataUSR* user) override;
     bool IsPageOpenedById(int id) override;
     void ExitMainWindow(bool byUser) override;

@@ -23,6 +23,11 @@ CloudAccoundModel::CloudAccoundModel(QObject* parent) : VMSTableDataModel(nullpt
                 {kColumnActions, Tr(QStringLiteral("K0474_Operation"))}});
 }
 
+int CloudAccoundModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
 QString CloudAccoundModel::GetStatusText(int state)
 {
     return Tr(CloudAccountRules::StatusTextKey(state));

@@ -22,6 +22,8 @@ public:
 
     static QString GetStatusText(int state);
 
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+
     QVariant GetColumnData(IVMSData* record, int column) const override;
     QVariant GetToolTip(const QModelIndex& index) const override;
 };

@@ -36,7 +36,10 @@ int TryLogin(IVMSDataCloud* account, JXCServer* server, int aws, LoginOutcome* o
     connection->SetAwsEnable(aws);
     account->SetAccount(connection);
     LoginOutcome ignored;
-    const int result = connection->Login(0, outcome ? outcome : &ignored);
+    LoginOutcome* filled = outcome ? outcome : &ignored;
+    // a second try of the same job must not report the first try's numbers
+    *filled = LoginOutcome();
+    const int result = connection->Login(0, filled);
     VMSDBG_Printf_f(kLogMask, kLogLevel, "CloudAccountManager::TryLogin", "cam==>end>> login used time=%d\n",
                     static_cast<int>(clock.elapsed()));
     return result;

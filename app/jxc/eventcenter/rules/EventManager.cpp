@@ -168,7 +168,7 @@ void EventManager::SetupRuleTable()
     m_delegate = new EventConfigDelegate(m_ConfigTable, this);
     m_ConfigTable->setItemDelegate(m_delegate);
     m_ConfigTable->setAlternatingRowColors(true);
-    // The rows sort through a proxy: the model keeps the order it was given.
+    // The layer's table model cannot sort itself: the proxy sorts the rows by the header's indicator.
     auto* sorted = new QSortFilterProxyModel(this);
     sorted->setSourceModel(m_model);
     m_ConfigTable->setModel(sorted);

@@ -7,10 +7,12 @@
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataDEV.h"
 #include "JXBase/RefPtr.h"
+#include "Plimsa/DAVIrovude.h"
 
 #include <QAbstractProxyModel>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QPainter>
 #include <QPixmap>
 #include <QTableView>
@@ -26,17 +28,11 @@ QString Tr(const char* key)
     return QCoreApplication::translate("QObject", key);
 }
 
-// The three online badges stacked: online at y 0, offline at 22, state 2 at 44.
-const QPixmap& OnlineStatusSprite()
-{
-    static const QPixmap sprite = QPixmap(QLatin1String(kSprite));
-    return sprite;
-}
-
+// The three online badges stacked in one sprite: online at y 0, offline at 22, state 2 at 44.
 QPixmap Badge(int y)
 {
-    const QPixmap& sprite = OnlineStatusSprite();
-    return sprite.isNull() ? QPixmap() : sprite.copy(0, y, kBadgeWidth, kBadgeHeight);
+    const QIcon badge = DAVIrovude::clip(0, y, kBadgeWidth, kBadgeHeight, QLatin1String(kSprite));
+    return badge.isNull() ? QPixmap() : badge.pixmap(kBadgeWidth, kBadgeHeight);
 }
 
 void DrawBadge(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect, const QPixmap& badge,

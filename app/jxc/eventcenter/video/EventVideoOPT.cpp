@@ -166,6 +166,7 @@ int EventVideoOPT::MakeSearch(IJXFSSearchParam* param) const
     param->SetTimeE(to);
     param->SetStreamType(kMainStream);
     param->SetRecordType(IJXFSSearchParam::kAllRecordTypes);
+    // the channel's own mask word: channel 65 folded into the first word would search channel 1
     return param->AddChannel(kMainStream, m_event->GetChnID()) != 0 ? -1 : 0;
 }
 
@@ -376,7 +377,8 @@ int EventVideoDownload::SearchOnvif(const IJXFSSearchParam& param)
     QUrl address;
     if (!m_device->GetDeviceURL(address) || address.host().isEmpty())
         return -1;
-    // the recorder's service address as the address the device control opens
+    // The device control opens a device only by its media address and logs in with the credentials it
+    // carries: the recorder's service address with no credentials would not open.
     QUrl control;
     control.setScheme(QStringLiteral("tovi"));
     control.setHost(address.host());

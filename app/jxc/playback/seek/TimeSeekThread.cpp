@@ -1,5 +1,7 @@
 #include "playback/seek/TimeSeekThread.h"
 
+#include "Dovrel/VMSDBG.h"
+
 #include <QDeadlineTimer>
 
 TimeSeekThread::TimeSeekThread(Handler handler, QObject* parent, int debounceMs, int settleMs,
@@ -12,7 +14,11 @@ TimeSeekThread::TimeSeekThread(Handler handler, QObject* parent, int debounceMs,
 TimeSeekThread::~TimeSeekThread()
 {
     Stop();
-    // the debounce wait ends at Stop and the handler only posts: the thread ends promptly
+    if (wait(kEndWaitMs))
+        return;
+    // Still in its handler past the bound: the thread would run on a freed object, so it is waited out.
+    VMSDBG_Printf_f(0x7fff, 1, "TimeSeekThread::~TimeSeekThread", "seek thread still running after %d ms\n",
+                    kEndWaitMs);
     wait();
 }
 

@@ -30,6 +30,8 @@ public:
     using Handler = std::function<int(const SEEK_TIME&)>;
     static constexpr int kDebounceMs = 1000;
     static constexpr int kSettleMs = 1000;
+    // How long destruction waits for the thread to end after stopping it.
+    static constexpr int kEndWaitMs = 2000;
 
     // The settle time runs on the library's tick source unless a clock is given.
     TimeSeekThread(Handler handler, QObject* parent, int debounceMs = kDebounceMs, int settleMs = kSettleMs,

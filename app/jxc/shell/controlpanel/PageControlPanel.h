@@ -101,6 +101,9 @@ public slots:
     void OnScreenRecall();
     void OnAddSubView();
     void OnOpenAlarmPopup();
+
+public:
+    // the page base's slot
     void OnTeardown() override;
 
 protected:

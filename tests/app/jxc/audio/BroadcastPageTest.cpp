@@ -3,12 +3,13 @@
 // the broadcast ends leaves the microphone to the broadcast and the next talk free to start.
 #include "AudioFixture.h"
 
+#include "support/ServerEventFeed.h"
+
 #include "audio/BroadcastModel.h"
 #include "audio/IVMSDataBC.h"
 #include "audio/PageBroadcast.h"
 #include "audio/PageBroadcastCtrl.h"
 #include "audio/PageTwowayAudio.h"
-#include "base/VMSAppEvent.h"
 
 #include "Dovrel/IVMSDataUSR.h"
 #include "device/tools/DeviceChanWidget.h"
@@ -188,8 +189,12 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
     PageBroadcast audio(115);
     audio.show();
     PageBroadcastCtrl* page = audio.BroadcastPage();
-    page->LoadDeviceTree();
+    // the data server's notices reach the pages as in the program, from the first load on
+    ServerEventFeed feed;
+    ASSERT_EQ(feed.Attach(m_server), 0);
+    ASSERT_EQ(JXCSyncronizeData(m_server, -1, true), 0);
     auto* tree = page->findChild<DeviceTreeView*>(QStringLiteral("treeView"));
+    ASSERT_TRUE(WaitFor([tree] { return tree->getModel()->rowCount() == 2; }));
     auto* start = page->findChild<QPushButton*>(QStringLiteral("btnBroadcast"));
     // an empty list starts nothing
     start->click();
@@ -219,16 +224,11 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
         WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 1) == 1; }));
     EXPECT_TRUE(
         WaitFor([&] { return RowOf(page, QStringLiteral("B - IPS01"))->GetStatus() == BC_STATUS_IN_USE; }));
-    // the device renamed (as the data server tells it): its row follows and plays on
+    // the device renamed elsewhere: told by the data server, its row follows and plays on
     RefPtr<IVMSDataDEV> renamed(static_cast<IVMSDataDEV*>(second->Clone()));
     renamed->SetName(QStringLiteral("Hall"));
     ASSERT_EQ(JXCUpdateDev(m_server, renamed.get()), 0);
-    VMSAppEvent modified(VMS_EVT_DATA_CHANGE);
-    modified.SetCategory(VMS_CAT_DEVICE);
-    modified.SetOperation(VMS_NOTIFY_MODIFY);
-    modified.SetData(renamed.get(), second.get(), 0, 0);
-    page->OnDataChangeEvent(&modified);
-    EXPECT_NE(RowOf(page, QStringLiteral("Hall - IPS01")), nullptr);
+    EXPECT_TRUE(WaitFor([page] { return RowOf(page, QStringLiteral("Hall - IPS01")) != nullptr; }));
     EXPECT_EQ(RowOf(page, QStringLiteral("B - IPS01")), nullptr);
     EXPECT_EQ(speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 1), 1);
 

@@ -161,12 +161,18 @@ TEST_F(NodeCreatorTest, BroadcastTreeTakesDevicesAndChannelsThatPlayABroadcast)
     }
 }
 
-// Devices that answer nothing each get a port of their own, however many a test stores: the store refuses a
-// second device on one address and port.
-TEST_F(NodeCreatorTest, DevicesThatAnswerNothingAreStoredEachOnItsOwnPort)
+// The talk tree is built from the store alone: many speakers that answer nothing (each stored on a port of
+// its own, as the store refuses a second device on one address and port) are each one node with its talk
+// channel.
+TEST_F(NodeCreatorTest, SpeakersThatAnswerNothingAreEachOneNodeOfTheTalkTree)
 {
+    TADevNodeCreator creator;
+    creator.SetFlags(DevNodeCreator::IpsChannels);
     for (int i = 0; i < kSilentDevices; ++i) {
-        const RefPtr<IVMSDataDEV> device = Add(QStringLiteral("Dead %1").arg(i), VMS_DEV_IPC, {}, 0, 0);
+        const QString name = QStringLiteral("Dead %1").arg(i);
+        const RefPtr<IVMSDataDEV> device = Add(name, VMS_DEV_IPS, {kAbilityTalk}, 0, 1, 1);
         ASSERT_NE(device->GetID(), 0u) << i;
+        RefPtr<IVMSDataDevNode> node(creator.CreateNode(device.get()));
+        ASSERT_EQ(Describe(node.get()), name + QStringLiteral(": IPS01")) << i;
     }
 }

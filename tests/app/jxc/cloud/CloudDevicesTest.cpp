@@ -694,8 +694,9 @@ TEST_F(CloudDevicesTest, LeavingAnAcceptedShareEndsItForBobAndKeepsAlicesDevice)
     std::unique_ptr<CloudDeviceDetails> details = Details(bob, kBobPwd);
     ASSERT_EQ(details->SharedModel()->GetRowCount(), 1);
     ASSERT_NE(details->SharedModel()->Device(0)->GetShareState(), 0);
-    details->SharedModel()->SetRowChecked(0, true);
-    details->OnAddManager2();
+    // the accepted share taken into the client with its row's box and the button
+    WidgetClicks::ClickCheck(details->SharedTable(), details->SharedModel()->index(0, 0));
+    WidgetClicks::ClickCenter(details->findChild<QPushButton*>(QStringLiteral("addMgrBtn2")));
     ASSERT_EQ(StoredDevices().size(), 1u);
     QSignalSpy refreshed(details.get(), &CloudDeviceDetails::SigRefresh);
 

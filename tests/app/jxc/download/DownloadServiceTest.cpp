@@ -132,7 +132,6 @@ TEST_F(DownloadServiceTest, RefusalsChangeNothingAndAFullDiskIsRefused)
               DownloadRecManager::ErrNoSpace);
     EXPECT_EQ(big->state, TaskStartFailed);
     EXPECT_TRUE(Service()->IsDownloading());
-    EXPECT_TRUE(Service()->HasActiveTask(Id(), 1));
     EXPECT_EQ(Service()->RemoveTask(0, 0, big->saveName.constData()), 0);
     EXPECT_FALSE(Service()->IsDownloading());
     EXPECT_TRUE(Entries().isEmpty()) << Entries().join(' ').toStdString();

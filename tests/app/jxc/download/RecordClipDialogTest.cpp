@@ -55,10 +55,13 @@ TEST(RecordClipDialog, ConfirmWritesPathAndFormatIntoTheLocator)
     EXPECT_EQ(dialog.exec(ZODUD::ShowModalWindow), 1);
     EXPECT_STREQ(clip.GetLocator(), "format=avi&pathname=c:/a/");
 
+    // confirmed by mouse over a clip without a locator, as the event download opens it
     RecordClipInfo empty;
     RecordClipDialog second(nullptr, RecordClipDialog::ModeDownload);
     second.SetTimeRange(&empty);
-    second.OnConfirm();
+    second.InitClipInfo();
+    QTimer::singleShot(300, [&] { WidgetClicks::ClickCenter(second.GetButton(1)); });
+    EXPECT_EQ(second.exec(ZODUD::ShowModalWindow), 1);
     EXPECT_STREQ(empty.GetLocator(), "") << "an empty locator stays empty";
 }
 

@@ -613,11 +613,20 @@ TEST_F(EventSearchTest, ABackUpTakenWhileTheRestLoadsHoldsEveryFoundEvent)
     m_page->GetForm()->m_StartTime->setDateTime(At(0));
     m_page->GetForm()->m_EndTime->setDateTime(At(23, 59));
     QSignalSpy rest(m_page.get(), &PageEventSearch::SigRestLoaded);
-    // The rest waits in the background while the operator takes the back-up: the pool it loads on is held,
-    // so the search's own task runs at once on this thread.
-    ZODUD::BusyLoading::SetSynchronous(true);
-    HeldPool pool;
+    // The rest waits in the background while the operator takes the back-up: the pool it loads on is held
+    // from the moment the first rows are shown, before the rest is asked for.
+    std::unique_ptr<HeldPool> pool;
+    const auto holdAtFirstRows = [this](std::unique_ptr<HeldPool>* held) {
+        return QObject::connect(m_page->GetEventModel(), &QAbstractItemModel::modelReset, m_page.get(),
+                                [this, held] {
+                                    if (!*held && m_page->GetEventModel()->GetRowCount() > 0)
+                                        *held = std::make_unique<HeldPool>();
+                                });
+    };
+    QMetaObject::Connection hold = holdAtFirstRows(&pool);
     ASSERT_EQ(Search(), 0);
+    QObject::disconnect(hold);
+    ASSERT_TRUE(pool);
     ASSERT_EQ(m_page->GetEventModel()->GetRowCount(), PageEventSearch::kFirstChunk);
     ASSERT_TRUE(m_page->IsLoadingRest());
     const QString path = m_dir.filePath(QStringLiteral("all.xml"));
@@ -628,7 +637,7 @@ TEST_F(EventSearchTest, ABackUpTakenWhileTheRestLoadsHoldsEveryFoundEvent)
     EXPECT_FALSE(QFile::exists(path)) << "the file holds only the rows loaded so far";
     EXPECT_EQ(m_page->PendingBackup(), path);
 
-    pool.Release();
+    pool->Release();
     ASSERT_TRUE(rest.wait(kWaitMs));
     ASSERT_EQ(m_page->GetEventModel()->GetRowCount(), 2500);
     QString root;
@@ -640,15 +649,18 @@ TEST_F(EventSearchTest, ABackUpTakenWhileTheRestLoadsHoldsEveryFoundEvent)
 
     // A back-up waiting for rows that a new search drops writes nothing.
     QFile::remove(path);
-    HeldPool again;
+    std::unique_ptr<HeldPool> again;
+    hold = holdAtFirstRows(&again);
     m_page->GetForm()->m_EndTime->setDateTime(At(23, 59));
     ASSERT_EQ(Search(), 0);
+    QObject::disconnect(hold);
+    ASSERT_TRUE(again);
     ASSERT_TRUE(m_page->IsLoadingRest());
     QTest::mouseClick(m_page->GetForm()->m_BtnBackup, Qt::LeftButton);
     ASSERT_EQ(m_page->PendingBackup(), path);
     QTest::mouseClick(m_page->GetForm()->m_BtnClear, Qt::LeftButton);
     EXPECT_TRUE(m_page->PendingBackup().isEmpty());
-    again.Release();
+    again->Release();
     QThreadPool::globalInstance()->waitForDone(kWaitMs);
     QCoreApplication::processEvents();
     EXPECT_FALSE(QFile::exists(path));

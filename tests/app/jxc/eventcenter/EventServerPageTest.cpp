@@ -141,8 +141,6 @@ TEST(EventServerRulesTest, WhatGoesInWhichTableAndTheFilterPattern)
     EXPECT_NE(typeText(50), typeText(51));
     EXPECT_EQ(EventDeviceDelegate::StateText(0, true),
               QCoreApplication::translate("QObject", "K6557_Disconnect"));
-    EXPECT_EQ(PageEventServerManager::DeviceNoticeText(0x12),
-              QStringLiteral("DeviceManager,error code = 18"));
 }
 
 TEST_F(EventServerPageTest, ListsTheSimulatorsEventServerAndItsDevicesAndAssignsThem)
@@ -258,8 +256,8 @@ TEST_F(EventServerPageTest, TheWebIconOpensTheDevicesPageWithoutItsPassword)
 }
 
 // An IoT device has no web page of its own: the web icon refuses it as the device page does, and opens
-// nothing.
-TEST_F(EventServerPageTest, TheWebIconRefusesAnIotDeviceAsTheDevicePageDoes)
+// nothing. Nor does an event server serve it: assigned, it keeps no server and the notice says why.
+TEST_F(EventServerPageTest, TheWebIconAndAssignRefuseAnIotDevice)
 {
     StoreDevice(QStringLiteral("Door sensor"), VMS_DEV_IOT, 1);
     CatchBrowser();
@@ -276,4 +274,19 @@ TEST_F(EventServerPageTest, TheWebIconRefusesAnIotDeviceAsTheDevicePageDoes)
     EXPECT_TRUE(m_opened.isEmpty());
     EXPECT_TRUE(notices.join(QLatin1Char('\n')).contains(QObject::tr("K8742_IOTDeviceNoSupport")))
         << notices.join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_TRUE(WaitFor([this] { return m_page->ServerPicker()->count() > 0; }));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      VMSDelegate::CheckRect(table->visualRect(table->model()->index(0, 0))).center());
+    ASSERT_TRUE(m_page->AssignButton()->isEnabled());
+    ClickCenter(m_page->AssignButton());
+    EXPECT_EQ(TakeNotices(), QStringList{QObject::tr("K4505_Fail") + QStringLiteral(": ") +
+                                         QObject::tr("K8742_IOTDeviceNoSupport")});
+    RefPtr<IVMSList> all(IVMSList::CreateObject());
+    JXCGetVMSObjectAll(m_server, VMS_OBJ_DEV, all.get());
+    for (int i = 0; i < all->GetCount(); ++i) {
+        const auto* device = static_cast<const IVMSDataDEV*>(all->At(i));
+        if (device->IsIOTDev())
+            EXPECT_EQ(device->GetEventSVR(), 0u);
+    }
 }

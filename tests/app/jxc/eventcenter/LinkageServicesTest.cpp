@@ -124,11 +124,15 @@ TEST(LinkageQueueTest, UrgentGoesFirstDuplicatesAreRefusedAndTheBackIsDroppedAt6
     }
     queue.Enqueue(urgent.get(), true);
     EXPECT_EQ(queue.QueueLength(), VMSLinkAgeSVCImpl::kQueueLimit);
-    std::list<IVMSEvent*> taken;
-    EXPECT_EQ(queue.TakeAll(taken), VMSLinkAgeSVCImpl::kQueueLimit);
+    // taken from the front one at a time, as the mail worker takes them: the urgent one first
+    int taken = 0;
+    while (RefPtr<IVMSEvent> next{queue.TakeAt(0)}) {
+        if (taken == 0)
+            EXPECT_EQ(next.get(), urgent.get());
+        ++taken;
+    }
+    EXPECT_EQ(taken, VMSLinkAgeSVCImpl::kQueueLimit);
     EXPECT_EQ(queue.QueueLength(), 0);
-    for (IVMSEvent* event : taken)
-        event->Release();
     queue.Stop();
 }
 

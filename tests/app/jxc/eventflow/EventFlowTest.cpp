@@ -1,6 +1,7 @@
 // An alarm in the real client on a simulated NVR: from the first start, by mouse only, the pop-up switched
-// on for a channel; the alarm raised on the device pops that channel up live and reaches the dock; in the
-// event centre the operator handles it with a note, which the row shows and the event store keeps.
+// on for a channel; the alarm raised on the device pops that channel up live and reaches the dock, whose
+// buttons open it and then the event centre, where the operator handles it with a note, which the row
+// shows and the event store keeps.
 #include "support/DevsimLauncher.h"
 #include "support/HookClient.h"
 #include "support/SimulatedDevice.h"
@@ -48,6 +49,11 @@ TEST(EventFlowTest, AnAlarmPopsUpLiveAndIsHandledWithANoteByMouse)
     // in the stream chosen in the pop-up's settings: the sub stream, 640 wide on the simulator
     EXPECT_FALSE(client.Line(QStringLiteral("eventflow popup cells=1 playing=1 channel=2 stream=2 width=640"))
                      .isEmpty())
+        << all;
+    // The dock, opened by its button, lists the event; its maximise button opens the event centre.
+    const QString dock = client.Line(QStringLiteral("eventflow dock open rows=1"));
+    EXPECT_TRUE(dock.contains(QStringLiteral("Motion detection"))) << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("eventflow centre from dock rows=1 dock-open=0")).isEmpty())
         << all;
     // Handled with a note: shown handled, listed with the operator's name, kept by the store.
     EXPECT_FALSE(client

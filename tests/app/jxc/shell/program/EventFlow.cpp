@@ -9,6 +9,7 @@
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "eventcenter/PageEventCenter.h"
+#include "eventcenter/dock/EventDock.h"
 #include "eventcenter/model/EventModel.h"
 #include "eventcenter/popup/AlarmPopup.h"
 #include "eventcenter/realtime/EventHandleMsgWidget.h"
@@ -73,6 +74,20 @@ private:
         return centre ? centre->GetRealtimePage() : nullptr;
     }
     QDockWidget* Dock() const { return m_window->findChild<QDockWidget*>(QStringLiteral("EventDock")); }
+    QWidget* DockButton(const char* name) const
+    {
+        return Dock() ? Dock()->findChild<QWidget*>(QLatin1String(name)) : nullptr;
+    }
+    PageEventRealtime* DockPage() const
+    {
+        return Dock() ? qobject_cast<PageEventRealtime*>(Dock()->widget()) : nullptr;
+    }
+    int DockRows() const { return DockPage() ? DockPage()->GetEventModel()->GetRowCount() : -1; }
+    bool DockOpen() const
+    {
+        auto* dock = qobject_cast<EQADockWidget*>(Dock());
+        return dock && dock->IsExpanded();
+    }
     QString DockLine() const
     {
         auto* line = Dock() ? Dock()->findChild<QLabel*>(QStringLiteral("lblevent")) : nullptr;
@@ -192,11 +207,24 @@ private:
                  Shot(QStringLiteral("popup-live"), Popup());
                  Shot(QStringLiteral("main-dock"));
                  QTest::keyClick(Popup(), Qt::Key_Escape);
-                 m_window->GetTabWidget()->setCurrentIndex(0);
-                 ClickCenter(PanelButton("pageEventCenterButton"));
+                 // the dock opened by its direction button
+                 ClickCenter(DockButton("btnDirection"));
              }},
-            {QStringLiteral("centre-row"), [this] { return CentreEvent() != nullptr; },
+            {QStringLiteral("dock-open"),
+             [this] { return !Popup()->isVisible() && DockOpen() && DockRows() > 0; },
              [this] {
+                 m_log(QStringLiteral("eventflow dock open rows=%1 name=[%2]")
+                           .arg(DockRows())
+                           .arg(DockPage()->GetEventModel()->index(0, EVT_COL_NAME).data().toString()));
+                 Shot(QStringLiteral("dock-open"));
+                 // its maximise button opens the event centre and folds the dock
+                 ClickCenter(DockButton("btnMaximize"));
+             }},
+            {QStringLiteral("centre-row"), [this] { return CentreEvent() != nullptr && !DockOpen(); },
+             [this] {
+                 m_log(QStringLiteral("eventflow centre from dock rows=%1 dock-open=%2")
+                           .arg(Centre()->GetEventModel()->GetRowCount())
+                           .arg(DockOpen() ? 1 : 0));
                  QTableView* table = Centre()->GetForm()->m_EventTable;
                  ClickRow(table, table->model()->index(0, EVT_COL_NAME));
              }},
