@@ -71,7 +71,7 @@ bool IsCloudClient(const IVMSDataDEV* device)
 
 // ---- Model ---------------------------------------------------------------------------------------------
 
-CloudDeviceDataModel::CloudDeviceDataModel(QObject* parent) : DeviceDataModel(nullptr, parent)
+CloudDeviceDataModel::CloudDeviceDataModel(QObject* parent) : VMSTableDataModel(nullptr, parent)
 {
     SetHeaders({{0, QString()},
                 {1, Tr("K0400_DeviceName")},
@@ -84,14 +84,9 @@ CloudDeviceDataModel::CloudDeviceDataModel(QObject* parent) : DeviceDataModel(nu
                 {8, Tr("K0474_Operation")}});
 }
 
-int CloudDeviceDataModel::columnCount(const QModelIndex&) const
-{
-    return kColumnCount;
-}
-
 QString CloudDeviceDataModel::AccountUser(uint32_t id) const
 {
-    JXCServer* server = ServerHandle();
+    JXCServer* server = DataServer(m_server);
     if (!server)
         return QString();
     RefPtr<IVMSDataCloud> account(static_cast<IVMSDataCloud*>(JXCGetVMSObject(server, VMS_OBJ_CLOUD, id)));

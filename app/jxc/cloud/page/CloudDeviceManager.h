@@ -2,7 +2,6 @@
 
 #include "base/JXCDispatcher.h"
 #include "base/VMSTableDevDelegate.h"
-#include "device/page/DeviceDataModel.h"
 
 #include "Plimsa/VMSDataModel.h"
 #include "Plimsa/VMSPermWidget.h"
@@ -23,21 +22,20 @@ class CloudDeviceManagerClass;
 }
 
 // The client's cloud devices (device records linked to a cloud account, log-in type other than 4) in 9
-// columns: name, type, model, ID, account, owner, state (painted), actions. The device table's model with
-// these columns: its header data, header labels and tool tips are the device table's, which key on that
-// table's own column numbers and so add nothing here.
-class CloudDeviceDataModel : public DeviceDataModel
+// columns: name, type, model, ID, account, owner, state (painted), actions.
+class CloudDeviceDataModel : public VMSTableDataModel
 {
     Q_OBJECT
 public:
     enum Column : int { kColumnState = 7, kColumnActions = 8, kColumnCount = 9 };
 
     explicit CloudDeviceDataModel(QObject* parent = nullptr);
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    void SetServer(JXCServer* server) { m_server = server; }
     QVariant GetColumnData(IVMSData* record, int column) const override;
 
 private:
     QString AccountUser(uint32_t id) const;
+    JXCServer* m_server = nullptr;
 };
 
 // The device table's delegate: the online-state column as a picture with its text, the row actions.

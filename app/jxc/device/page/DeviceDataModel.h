@@ -5,8 +5,7 @@
 struct JXCServer;
 
 // Rows of the device table: the devices stored in the local server with their online state and
-// upgrade progress. The cloud device page's model derives from it, with columns of its own; the header
-// count and the tool tips key on this table's columns.
+// upgrade progress.
 class DeviceDataModel : public VMSTableDataModel
 {
     Q_OBJECT
@@ -39,9 +38,7 @@ public:
     // The server the cloud-account tool tip looks accounts up in (the application's when not set).
     void SetServer(JXCServer* server) { m_server = server; }
 
-protected:
-    JXCServer* ServerHandle() const;
-
 private:
+    JXCServer* ServerHandle() const;
     JXCServer* m_server = nullptr;
 };
