@@ -191,6 +191,11 @@ public:
     }
     // A plate camera's (--plates) libraries, one line each "id name enabled count: number,number".
     QString Plates(int index = 0) { return Control(QStringLiteral("plates"), index); }
+    // Every plate added from now on is refused with code (0: the camera takes plates again).
+    QString RefusePlates(int code, int index = 0)
+    {
+        return Control(QStringLiteral("plates?refuse=%1").arg(code), index);
+    }
     // A plate camera's pass records: "records=N alarms=A"; with "idc=C&count=N[&plate=T][&list=L][&from=T]
     // [&step=S]" it first files N passes (docs/device-protocol.md, 6).
     QString PlateRecords(const QString& query = QString(), int index = 0)

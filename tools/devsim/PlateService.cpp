@@ -238,7 +238,7 @@ CgiAnswer PlateService::AddPlates(const CgiNode& in)
         numbers.insert(kept.number.toCaseFolded());
     for (const CgiNode* node : in.Children(QStringLiteral("plate"))) {
         Plate plate;
-        int code = ReadPlate(*node, plate) ? CheckPlate(plate) : kBadTime;
+        int code = m_refuseCode != 0 ? m_refuseCode : ReadPlate(*node, plate) ? CheckPlate(plate) : kBadTime;
         if (code == 0 && numbers.contains(plate.number.toCaseFolded()))
             code = kExists;
         if (code == 0 && library->plates.size() >= kMaxPlates)
@@ -332,13 +332,15 @@ QStringList PlateService::ListsOf(const QString& number) const
     return lists;
 }
 
-QByteArray PlateService::Control(const QUrlQuery&, int* status) const
+QByteArray PlateService::Control(const QUrlQuery& query, int* status)
 {
     if (!m_enabled) {
         *status = kHttpBadRequest;
         return "no plate recognition";
     }
     QMutexLocker lock(&m_mutex);
+    if (query.hasQueryItem(QStringLiteral("refuse")))
+        m_refuseCode = query.queryItemValue(QStringLiteral("refuse")).toInt();
     QByteArray text;
     for (const Library& library : m_libraries) {
         QStringList numbers;

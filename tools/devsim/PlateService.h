@@ -35,8 +35,10 @@ public:
     // The lists of the enabled libraries that hold the plate (compared without case), in library order,
     // each once: "Allowlist" for a library whose name says "allow", "Blocklist" for any other.
     QStringList ListsOf(const QString& number) const;
-    // "plates": one line per library, "id name enabled count: number,number,...".
-    QByteArray Control(const QUrlQuery& query, int* status) const;
+    // "plates": one line per library, "id name enabled count: number,number,...". With "refuse=CODE" every
+    // plate added from then on is refused with that code first (0: taken again), as a device answers codes
+    // the client may not know.
+    QByteArray Control(const QUrlQuery& query, int* status);
 
 private:
     struct Plate
@@ -77,4 +79,5 @@ private:
     QList<Library> m_libraries;
     int m_nextLibrary = 1;
     int m_nextKey = 1;
+    int m_refuseCode = 0;
 };

@@ -1,6 +1,7 @@
 #include "base/CsvText.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTextCodec>
 #include <QTextDecoder>
 
@@ -19,11 +20,11 @@ bool StartsFormula(QChar c)
            c == QLatin1Char('\t') || c == QLatin1Char('\r');
 }
 
-// Whether a text is written behind an apostrophe: it starts with a formula character, or with apostrophes
-// and then one (so that a text that itself starts with an apostrophe reads back as it was). Dashes alone
-// ("-", "--": no time), blanks and tabs around them included ("-" and the tab that keeps a time a text),
-// compute nothing and stay as they are.
-bool Guarded(const QString& text)
+// Whether a text read back loses a leading apostrophe: it starts with a formula character, or with
+// apostrophes and then one (so that a text that itself starts with an apostrophe reads back as it was).
+// Dashes alone ("-", "--": no time), blanks and tabs around them included ("-" and the tab that keeps a time
+// a text), compute nothing and stay as they are.
+bool StartsFormulaText(const QString& text)
 {
     int at = 0;
     while (at < text.size() && text.at(at) == kApostrophe)
@@ -36,6 +37,20 @@ bool Guarded(const QString& text)
             return true;
     }
     return false;
+}
+
+// A negative number as a spreadsheet writes one ("-12", "-0.5"): it computes nothing.
+bool IsNegativeNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^-[0-9]+(\\.[0-9]+)?$"));
+    return number.match(text).hasMatch();
+}
+
+// Whether a cell is written behind an apostrophe: a formula, but not a plain number (a device's error code
+// "-12" is written as it is). Older files wrote such numbers behind one; they still read back without it.
+bool Guarded(const QString& text)
+{
+    return StartsFormulaText(text) && !IsNegativeNumber(text);
 }
 } // namespace
 
@@ -113,7 +128,7 @@ QList<QStringList> Reader::TakeLines()
 void Reader::EndCell()
 {
     if (m_cells.size() < kMaxLineCells) {
-        if (!m_cell.isEmpty() && m_cell.front() == kApostrophe && Guarded(m_cell.mid(1)))
+        if (!m_cell.isEmpty() && m_cell.front() == kApostrophe && StartsFormulaText(m_cell.mid(1)))
             m_cell.remove(0, 1);
         m_cells.append(m_cell);
     }
@@ -316,6 +331,32 @@ bool LooksLikeBig5(const QByteArray& bytes)
         });
     return scan.valid && scan.pairs >= kLeastPairs && scan.highTrails > 0 && scan.highTrails < scan.pairs;
 }
+
+// Shift-JIS (Japanese) writes a character as two bytes, a lead of 0x81-0x9F or 0xE0-0xFC and a trail of
+// 0x40-0x7E or 0x80-0xFC, and a half-width katakana as one byte of 0xA1-0xDF. Its kana and common kanji
+// lead with 0x81-0x9F, where Chinese text in GBK or Big5 leads from 0xA1 up and a Western code page has
+// punctuation at most; an accented letter of one before a plain letter leads from 0xE0.
+bool LooksLikeShiftJis(const QByteArray& bytes)
+{
+    int pairs = 0;
+    int lowLeads = 0;
+    for (int i = 0; i < bytes.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(bytes.at(i));
+        if (lead < 0x80 || (lead >= 0xA1 && lead <= 0xDF))
+            continue;
+        if (!((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)))
+            return false;
+        if (i + 1 == bytes.size())
+            break;
+        const auto trail = static_cast<unsigned char>(bytes.at(++i));
+        if (trail < 0x40 || trail == 0x7F || trail > 0xFC)
+            return false;
+        ++pairs;
+        if (lead <= 0x9F)
+            ++lowLeads;
+    }
+    return pairs >= kLeastPairs && lowLeads * 2 >= pairs;
+}
 } // namespace
 
 QString GuessEncoding(const QByteArray& bytes)
@@ -332,6 +373,9 @@ QString GuessEncoding(const QByteArray& bytes)
     }
     if (zeros > 0 && zeros * 4 >= bytes.size())
         return QStringLiteral("UTF-16");
+    // before GBK, whose wider byte ranges take most Japanese text too
+    if (LooksLikeShiftJis(bytes))
+        return QStringLiteral("Shift-JIS (Japanese)");
     if (LooksLikeGbk(bytes))
         return QStringLiteral("GBK (Chinese)");
     if (LooksLikeBig5(bytes))

@@ -13,6 +13,7 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
 
 #include <utility>
 
@@ -68,6 +69,10 @@ void RecordSchedule::InitWidget()
         }
     });
     m_grid->installEventFilter(this);
+    // the editor holds the day buttons' groups, which it wires
+    for (const WeekScheduleGrid::Column column : {WeekScheduleGrid::DrawColumn, WeekScheduleGrid::ClearColumn,
+                                                  WeekScheduleGrid::CopyColumn, WeekScheduleGrid::LockColumn})
+        m_grid->Group(column)->setParent(this);
     // tool bar 1, heading row 1, each day row 2 and the space below 8
     m_grid->SetRowStretches(kHeadingStretch, kDayStretch, kBelowStretch);
     m_ui->configLayout->setStretch(0, kToolBarStretch);
@@ -119,6 +124,9 @@ void RecordSchedule::Retranslate()
     m_ui->m_lblid_clearall->setText(Tr("K3756_Clearall"));
     m_ui->m_lblid_drawall->setText(Tr("K3758_DrawAll"));
     m_ui->m_lblid_edit_erase->setText(Tr("K3757_Draw_Erase"));
+    for (int day = 0; day < kScheduleDays; ++day)
+        m_grid->DayLabel(day)->setText(Tr(WeekScheduleGrid::DayKey(day)));
+    m_grid->WeekLabel()->setText(Tr(WeekScheduleGrid::kWeekKey));
 }
 
 void RecordSchedule::HideTimeSettings()

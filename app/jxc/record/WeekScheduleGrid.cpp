@@ -105,7 +105,8 @@ WeekScheduleGrid::WeekScheduleGrid(unsigned columns, QWidget* parent) : QWidget(
                                "K3789_LockLine", true);
         grid->addWidget(m_lockAll, 0, 0);
     }
-    auto* week = new QLabel(Tr("K3755_Week"), this);
+    auto* week = new QLabel(Tr(kWeekKey), this);
+    m_weekLabel = week;
     week->setObjectName(QStringLiteral("m_labelWeek"));
     week->setMinimumSize(60, 25);
     grid->addWidget(week, 0, 1);
@@ -147,6 +148,7 @@ WeekScheduleGrid::WeekScheduleGrid(unsigned columns, QWidget* parent) : QWidget(
             grid->addWidget(lock, row, 0);
         }
         auto* label = new QLabel(Tr(kDayKeys[day]), this);
+        m_dayLabels[day] = label;
         label->setObjectName(QStringLiteral("m_label%1").arg(dayName));
         label->setMinimumSize(60, 25);
         grid->addWidget(label, row, 1);
@@ -209,6 +211,16 @@ QPushButton* WeekScheduleGrid::HeadingButton(Column column) const
 QButtonGroup* WeekScheduleGrid::Group(Column column) const
 {
     return m_groups[GroupIndex(column)];
+}
+
+QLabel* WeekScheduleGrid::DayLabel(int day) const
+{
+    return day >= 0 && day < kScheduleDays ? m_dayLabels[day] : nullptr;
+}
+
+const char* WeekScheduleGrid::DayKey(int day)
+{
+    return day >= 0 && day < kScheduleDays ? kDayKeys[day] : "";
 }
 
 WeekLines WeekScheduleGrid::Lines() const

@@ -7,6 +7,7 @@
 class CTimeLineWidget;
 class IVMSDataCHNRec;
 class QButtonGroup;
+class QLabel;
 class QPushButton;
 
 // The week of a schedule editor: a heading row with the hour scale and one row per weekday, Sunday first,
@@ -34,6 +35,11 @@ public:
     QPushButton* HeadingButton(Column column) const;
     // The lock-all button of the heading row (LockColumn only).
     QPushButton* LockAllButton() const { return m_lockAll; }
+    // The day's name label and the heading row's "week" label, and the text key each shows.
+    QLabel* DayLabel(int day) const;
+    QLabel* WeekLabel() const { return m_weekLabel; }
+    static const char* DayKey(int day);
+    static constexpr char kWeekKey[] = "K3755_Week";
 
     WeekLines Lines() const;
     void SetLines(const WeekLines& lines);
@@ -75,4 +81,6 @@ private:
     QButtonGroup* m_groups[4] = {};
     QPushButton* m_headings[4] = {};
     QPushButton* m_lockAll = nullptr;
+    QLabel* m_dayLabels[kScheduleDays] = {};
+    QLabel* m_weekLabel = nullptr;
 };

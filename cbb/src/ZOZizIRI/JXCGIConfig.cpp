@@ -53,6 +53,9 @@ int JXCGIConfigCreate(JXCGIHANDLE* handle, const char* cgiUrl)
 
 int JXCGIConfigDelete(JXCGIHANDLE handle)
 {
+    // nothing to close after a failed create: a failure, with no effect
+    if (!handle)
+        return ZOZ_ERR_ARGUMENT;
     delete handle;
     return ZOZ_OK;
 }

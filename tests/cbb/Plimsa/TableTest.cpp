@@ -33,6 +33,20 @@ public:
     }
 };
 
+// A model with a clear and a row count of its own, each reached through the base.
+class CountingModel : public NameModel
+{
+public:
+    void Clear(bool keepChecks = false) override
+    {
+        ++clears;
+        NameModel::Clear(keepChecks);
+    }
+    int GetRowCount() const override { return NameModel::GetRowCount() + extra; }
+    int clears = 0;
+    int extra = 0;
+};
+
 RefPtr<IVMSList> MakeRows(const QStringList& names)
 {
     RefPtr<IVMSList> list(IVMSList::CreateObject());
@@ -71,6 +85,19 @@ TEST(TableTest, CheckRoleAndCounts)
     EXPECT_EQ(model.GetRowCount(), 2);
     EXPECT_EQ(model.FindDataByID(2), 0);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Name"));
+}
+
+TEST(TableTest, ClearAndRowCountAreASubclasssOwn)
+{
+    CountingModel model;
+    model.SetupModelData(MakeRows({QStringLiteral("A"), QStringLiteral("B")}).get());
+    VMSDataModel& base = model;
+    model.extra = 1;
+    EXPECT_EQ(base.GetRowCount(), 3);
+    model.extra = 0;
+    base.Clear();
+    EXPECT_EQ(model.clears, 1);
+    EXPECT_EQ(model.rowCount(), 0);
 }
 
 TEST(TableTest, FilterTakesTextLiterally)

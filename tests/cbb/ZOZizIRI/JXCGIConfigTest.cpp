@@ -115,6 +115,8 @@ TEST_F(JXCGIConfigTest, CreateRefusesAddressesThatAreNoCgi)
     EXPECT_EQ(JXCGIConfigCreate(nullptr, "http://127.0.0.1/wmkcgi/"), ZOZ_ERR_ARGUMENT);
     CJXString mac;
     EXPECT_EQ(JXCGIConfigLogin(nullptr, mac), ZOZ_ERR_ARGUMENT);
+    // the handle a failed create leaves closes with a failure and no effect
+    EXPECT_EQ(JXCGIConfigDelete(nullptr), ZOZ_ERR_ARGUMENT);
 }
 
 TEST_F(JXCGIConfigTest, PasswordEncryptionSuffixStillReachesTheCgi)

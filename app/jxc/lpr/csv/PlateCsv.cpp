@@ -85,8 +85,8 @@ bool ImportBuilder::AddLine(const QStringList& cells)
         return true;
     }
     const int filled = FilledCells(cells);
-    // an empty line carries nothing; a line longer than the header has lost its columns
-    if (filled == 0 || filled > m_header.size())
+    // an empty line carries nothing
+    if (filled == 0)
         return true;
     auto cellAt = [&cells](int column) { return column < cells.size() ? cells.at(column) : QString(); };
     RefPtr<IVMSDataIMP> row(new IVMSDataIMP());
@@ -109,6 +109,10 @@ bool ImportBuilder::AddLine(const QStringList& cells)
         if (!IsTime(start) || !IsTime(end))
             row->SetCheckCode(kPlateBadPeriod);
     }
+    // a line longer than the header has lost its columns (a comma in a text not quoted): its cells are not
+    // the plate's, so it is not sent, and it is reported with the failed rows rather than lost unseen
+    if (filled > m_header.size())
+        row->SetCheckCode(kPlateCellsOverHeader);
     // texts the device's fields cannot hold whole are not sent cut, nor control characters at all
     if (row->GetCheckCode() == 0 &&
         (row->GetPlateNumber().toUtf8().size() > kNumberBytes ||

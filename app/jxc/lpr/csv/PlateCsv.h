@@ -46,9 +46,10 @@ struct ImportRead
 };
 
 // Makes the import rows line by line. The header names the columns ("Plate No", "Owner Name", "Start
-// Time", "End Time", in any order); any other header takes them in that order. Lines with more filled
-// cells than the header and empty lines are skipped. Reading stops at the row past capacity sendable
-// rows, or past capacity failed ones: that row fails with the device's "exceeds limit".
+// Time", "End Time", in any order); any other header takes them in that order. Empty lines are skipped; a
+// line with more filled cells than the header fails with kPlateCellsOverHeader. Reading stops at the row
+// past capacity sendable rows, or past capacity failed ones: that row fails with the device's "exceeds
+// limit".
 class ImportBuilder
 {
 public:

@@ -309,11 +309,7 @@ void PageLprLibraryMgr::ClearDevice()
 {
     if (m_libraryModel->rowCount() > 0)
         m_libraryModel->RemoveNode(m_libraryModel->index(0, 0));
-    ClearTable();
-    m_ui->btnAdd->setEnabled(false);
-    m_ui->btnImport->setEnabled(false);
-    m_ui->btnClearEx->setEnabled(false);
-    m_libraryModel->SetCurrentLibraryId(kNoLibrary);
+    LeaveLibrary(kNoLibrary);
 }
 
 IVMSDataPLIB* PageLprLibraryMgr::DeviceNode() const
@@ -438,9 +434,9 @@ void PageLprLibraryMgr::DeleteLibrary(const QModelIndex& index)
                     break;
                 }
             }
+            // the library gone, its buttons go too: an add would name a library the device no longer has
             if (m_libraryModel->CurrentLibraryId() == id) {
-                ClearTable();
-                m_libraryModel->SetCurrentLibraryId(kNoLibrary);
+                LeaveLibrary(kNoLibrary);
                 m_ui->treeView->clearSelection();
             }
             ApplyNodeMasks();

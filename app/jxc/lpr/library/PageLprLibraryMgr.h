@@ -86,8 +86,8 @@ public:
     static void SetFolderChooser(FolderChooser chooser);
 
     // Reads a plate file off the GUI thread (the import dialog shows its progress and can cancel it), then
-    // sends its rows to the current library: 0 when the read started, -1 while busy. IsWorking() holds
-    // until the rows are sent or the file is refused.
+    // sends its rows to the current library: 0 when the read started, -1 while busy or without the dialog.
+    // IsWorking() holds until the rows are sent or the file is refused.
     int ImportPlateFile(const QString& path, QObject* dialog);
     // The checked plates the filter shows, in row order.
     QVector<IVMSDataVLM*> CheckedShownPlates() const;
@@ -132,6 +132,8 @@ private:
     void OnPlateOperationReturn(int result);
     void RefillTable();
     void ClearTable();
+    // No library open: the table cleared, the library's buttons disabled, current the model's mark for it.
+    void LeaveLibrary(int current);
     long OnPlateEdit(uint32_t code, intptr_t param, IJXRef* data, IJXRef* object);
     void SendEdit(int mode, const LprPlateEditRequest& request);
     long OnPlateImport(uint32_t code, intptr_t param, IJXRef* data, IJXRef* object);

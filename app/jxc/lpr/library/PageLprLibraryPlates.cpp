@@ -106,8 +106,8 @@ void PageLprLibraryMgr::OnLibraryClicked(const QModelIndex& index)
 {
     IVMSDataPLIB* node = index.isValid() ? LprPLibModel::NodeOf(index) : nullptr;
     if (!node || node->GetLibraryId() < 0) {
-        ClearTable();
-        m_libraryModel->SetCurrentLibraryId(kDeviceLevel);
+        // no library: nothing a plate could be added, imported into or cleared from
+        LeaveLibrary(kDeviceLevel);
         return;
     }
     if (node->GetLibraryId() == m_libraryModel->CurrentLibraryId() || m_working)
@@ -145,6 +145,13 @@ void PageLprLibraryMgr::StartPlateOperation(bool thenQuery, QWidget* cover)
 void PageLprLibraryMgr::OnPlateOperationReturn(int result)
 {
     if (result != 0) {
+        // a library whose plates could not be read is not opened: the rows shown are another library's,
+        // and its id with their keys and numbers would change or delete plates of the wrong library
+        if (m_context.GetOperation() == LprLibraryCgiContext::kQuery &&
+            m_context.GetPrevious() == LprLibraryCgiContext::kNoOperation) {
+            LeaveLibrary(kDeviceLevel);
+            m_ui->treeView->clearSelection();
+        }
         Warn(result);
         return;
     }
@@ -204,6 +211,15 @@ void PageLprLibraryMgr::ClearTable()
     m_plateModel->SetupModelData(nullptr);
     m_ui->btnDel->setEnabled(false);
     m_ui->btnExport->setEnabled(false);
+}
+
+void PageLprLibraryMgr::LeaveLibrary(int current)
+{
+    ClearTable();
+    m_ui->btnAdd->setEnabled(false);
+    m_ui->btnImport->setEnabled(false);
+    m_ui->btnClearEx->setEnabled(false);
+    m_libraryModel->SetCurrentLibraryId(current);
 }
 
 void PageLprLibraryMgr::OnCheckChanged()
@@ -316,8 +332,11 @@ void PageLprLibraryMgr::DeleteOnePlate(int sourceRow)
     RunTask(
         this, [this, library = remove.library] { return m_context.RunPlateOperation(false, library); },
         [this, kept](int result) {
-            if (result != 0)
+            // a plate the device did not delete stays, and the operator is told
+            if (result != 0) {
+                Warn(result);
                 return;
+            }
             m_plateModel->OnDelete(kept.get());
             m_libraryModel->UpdateCurrentLibraryCount(true, -1);
             m_ui->treeView->viewport()->update();
@@ -378,20 +397,19 @@ long PageLprLibraryMgr::OnPlateImport(uint32_t, intptr_t, IJXRef* data, IJXRef*)
 
 int PageLprLibraryMgr::ImportPlateFile(const QString& path, QObject* dialog)
 {
-    if (m_working)
+    // the dialog shows the read's progress and its answer, and its spinner covers the sending
+    QPointer<QWidget> cover(qobject_cast<QWidget*>(dialog));
+    if (m_working || !cover)
         return -1;
     m_context.ImportRows().clear();
-    QPointer<QWidget> cover(qobject_cast<QWidget*>(dialog));
-    const bool fromDialog = cover != nullptr;
-    const bool started =
-        m_fileReader->Start(path, kPlateMax, [this, cover, fromDialog](const PlateCsv::ImportRead& read) {
-            m_working = false;
-            if (m_importDialog)
-                m_importDialog->SetReading(false);
-            // a file read for a dialog closed meanwhile is not sent
-            if (!fromDialog || cover)
-                OnPlateFileRead(read, cover);
-        });
+    const bool started = m_fileReader->Start(path, kPlateMax, [this, cover](const PlateCsv::ImportRead& read) {
+        m_working = false;
+        if (m_importDialog)
+            m_importDialog->SetReading(false);
+        // a file read for a dialog closed meanwhile is not sent
+        if (cover)
+            OnPlateFileRead(read, cover);
+    });
     if (!started)
         return -1;
     m_working = true;
@@ -417,7 +435,7 @@ void PageLprLibraryMgr::OnPlateFileRead(const PlateCsv::ImportRead& read, QWidge
         Notify(kWarning, "K4604_LbWarning", Tr("K9746_ANPR_exceedslimit"));
     m_context.ImportRows() = read.rows;
     m_context.FillImport(m_libraryModel->CurrentLibraryId());
-    StartPlateOperation(true, cover ? cover : this);
+    StartPlateOperation(true, cover);
 }
 
 void PageLprLibraryMgr::WriteFile(const QString& name, const QByteArray& text)

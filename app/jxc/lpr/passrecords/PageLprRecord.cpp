@@ -60,6 +60,14 @@ void Notify(const QString& title, const QString& text, int level)
     ZODUD::NotifierManager::instance().notify(title, text, level, QStringLiteral("#"));
 }
 
+// A device call of the search or of its pictures failed: "Search failed, Error code = <code>".
+void WarnFailedSearch(int code)
+{
+    Notify(Tr("K4604_LbWarning"),
+           QStringLiteral("%1, %2 = %3").arg(Tr("K3568_FailedToSearch"), Tr("K0074_ErrorCode")).arg(code),
+           kWarning);
+}
+
 QIcon Icon(const char* name)
 {
     return QIcon(QStringLiteral(":res/default/image/anpr/%1.png").arg(QLatin1String(name)));
@@ -357,6 +365,8 @@ int PageLprRecord::SearchPlateInfo(LprRecordCgiContext* client, const LprSearchC
 void PageLprRecord::OnSearchPlateInfoReturn(int code)
 {
     if (code != 0) {
+        // a camera that did not answer is said so: the empty page alone reads as "no plate passed"
+        WarnFailedSearch(code);
         m_results->Clear();
         m_client->Reset();
         SwitchView(kNoRecordPage);
@@ -424,9 +434,7 @@ int PageLprRecord::GetPlatePictures(LprRecordCgiContext* client, int deviceId, i
 void PageLprRecord::OnGetPlatePicturesReturn(int code)
 {
     if (code != 0) {
-        Notify(Tr("K4604_LbWarning"),
-               QStringLiteral("%1, %2 = %3").arg(Tr("K3568_FailedToSearch"), Tr("K0074_ErrorCode")).arg(code),
-               kWarning);
+        WarnFailedSearch(code);
         m_client->ForgetPictures();
         ++m_shownCount;
         return;

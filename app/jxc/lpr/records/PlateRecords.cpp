@@ -4,6 +4,9 @@
 
 QString IVMSDataIMP::GetErrorText() const
 {
+    // the file's own fault, found before any device saw the row
+    if (m_resultCode == kPlateCellsOverHeader)
+        return QStringLiteral("K9747_ANPR_CellsOverHeader");
     return LprDetailRules::RefusalText(m_resultCode);
 }
 

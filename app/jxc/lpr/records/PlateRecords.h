@@ -60,6 +60,10 @@ private:
     QString m_timeLimit;
 };
 
+// Check code of an import row whose line holds more filled cells than the file's header (a comma in a text
+// that is not quoted): the client's own, apart from the codes a device answers.
+constexpr int kPlateCellsOverHeader = -20;
+
 // One row of a plate import file; the base id is the 1-based number of a row sent to the device.
 class IVMSDataIMP : public PlateEntryRecord
 {
@@ -68,7 +72,8 @@ public:
 
     bool GetTimeLimit() const { return m_timeLimit; }
     void SetTimeLimit(bool limit) { m_timeLimit = limit; }
-    // 0 passed, -1 no plate number, -2 a time that does not read.
+    // 0 passed, -1 no plate number, -2 a time that does not read, kPlateCellsOverHeader a line whose cells
+    // moved; -11 and -14 as the device would answer them.
     int GetCheckCode() const { return m_checkCode; }
     void SetCheckCode(int code) { m_checkCode = code; }
     // The check code of a row that failed the checks, else the device's code for the row.

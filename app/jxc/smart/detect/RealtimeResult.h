@@ -20,8 +20,8 @@ public:
     explicit RealtimeResult(QWidget* parent = nullptr);
     ~RealtimeResult() override;
 
-    // Shows result (kept by the panel, not by the tile) at a place; thumbnail is its scene picture already
-    // scaled (a null image decodes the scene here). A null result changes nothing.
+    // Shows result (kept by the panel, not by the tile) at a place; thumbnail is its scene picture, decoded
+    // and scaled off the GUI thread (a null image shows no picture). A null result changes nothing.
     void SetResult(int place, ISmartInfo* result, const QImage& thumbnail = QImage());
     int GetPlace() const { return m_place; }
     ISmartInfo* GetResult() const { return m_result; }

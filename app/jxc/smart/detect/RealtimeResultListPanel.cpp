@@ -96,6 +96,11 @@ int RealtimeResultListPanel::GetItemCount()
     return kPlaces;
 }
 
+void RealtimeResultListPanel::SetPanelMode(int, int, int kind, double)
+{
+    m_kind = kind;
+}
+
 qint64 RealtimeResultListPanel::Taken() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -54,6 +54,9 @@ public:
     void ClearResults() override;
     // The places (20): the blending thread keeps as many results.
     int GetItemCount() override;
+    // Keeps the kind; the list's tiles and places stay as they are.
+    void SetPanelMode(int mode, int size, int kind, double ratio) override;
+    int GetPanelKind() const { return m_kind; }
     // GUI thread: the tiles made so far.
     int TileCount() const { return m_tiles.size(); }
 
@@ -82,6 +85,7 @@ private:
     // the places this pass gave, for its work
     std::vector<std::pair<int, RealtimeResultCopy>> m_placed;
     quint64 m_clears = 0;
+    int m_kind = 0;
     qint64 m_taken = 0;
     QList<RefPtr<ISmartInfo>> m_results;
     QList<RealtimeResult*> m_tiles;

@@ -39,7 +39,12 @@ QImage Thumbnail(const CPacket* picture, const QSize& box)
 {
     if (!picture || picture->FrameGetLength() <= 0 || box.isEmpty())
         return QImage();
-    return OutsidePicture::Decode(picture->FrameGetBuffer(), box, Qt::KeepAspectRatio);
+    // the bounded decoder makes a larger picture smaller while it reads it (so a hostile one costs no more
+    // than the box); a smaller one comes at its own size and is fitted here
+    const QImage image = OutsidePicture::Decode(picture->FrameGetBuffer(), box, Qt::KeepAspectRatio);
+    if (image.isNull() || image.size() == image.size().scaled(box, Qt::KeepAspectRatio))
+        return image;
+    return image.scaled(box, Qt::KeepAspectRatio, Qt::FastTransformation);
 }
 
 } // namespace SmartResultAccess

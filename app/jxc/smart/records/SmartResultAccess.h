@@ -17,8 +17,8 @@ CPacket* ScenePicture(const ISmartInfo* record);
 bool DetectionTime(const ISmartInfo* record, CJXTime* time);
 // "%04d-%02d-%02d %02d:%02d:%02d".
 QString TimeText(const CJXTime& time);
-// A picture decoded (any format Qt reads) and scaled into box keeping its ratio, fast; null when it does
-// not decode. JPEG pictures are decoded at a reduced size straight away.
+// A picture decoded by the bounded decoder and fitted into box keeping its ratio; null when it does not
+// decode. A larger picture is decoded at the reduced size straight away, a smaller one scaled up, fast.
 QImage Thumbnail(const CPacket* picture, const QSize& box);
 
 } // namespace SmartResultAccess

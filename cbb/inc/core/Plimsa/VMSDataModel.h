@@ -29,7 +29,8 @@ public:
 
     // Shows the list's records (one reference each); null empties.
     virtual void SetupModelData(IVMSList* list);
-    void Clear(bool keepChecks = false);
+    // Every row goes (their checks too unless kept); a subclass may clear more of its own.
+    virtual void Clear(bool keepChecks = false);
     void OnInsert(IVMSData* record);
     // Replaces the row holding oldRecord (same object, or same kind and id).
     void OnUpdate(IVMSData* oldRecord, IVMSData* newRecord, bool keepCheck = true);
@@ -40,7 +41,7 @@ public:
     IVMSData* GetRowDataByID(uint32_t id) const;
     IVMSData* GetRowData(int row) const;
     IVMSArray* GetRawData() const { return m_rows.get(); }
-    int GetRowCount() const;
+    virtual int GetRowCount() const;
     int Map2ViewRow(int row) const { return row; }
     void SetRevertion(bool reversed) { m_reversed = reversed; }
     void SetSortModelType(int type) { m_sortType = type; }

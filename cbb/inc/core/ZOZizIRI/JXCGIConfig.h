@@ -78,7 +78,7 @@ static_assert(sizeof(JXCGISystemGeneral) == 128, "general settings layout");
 // 0 and a handle, or ZOZ_ERR_ARGUMENT (handle null) for an address that is not "http(s)://...". No
 // network traffic: the first call finds out whether the device answers.
 int JXCGIConfigCreate(JXCGIHANDLE* handle, const char* cgiUrl);
-// Closes the session (a null handle is nothing to close); 0.
+// Closes the session: 0, or ZOZ_ERR_ARGUMENT without effect for a null handle (after a failed create).
 int JXCGIConfigDelete(JXCGIHANDLE handle);
 // Why the handle's last call failed (empty after a success); valid until the next call.
 const char* JXCGIConfigGetLastError(JXCGIHANDLE handle);

@@ -26,6 +26,11 @@ QByteArray Gbk(const QString& text)
     return QTextCodec::codecForName("GBK")->fromUnicode(text);
 }
 
+QByteArray ShiftJis(const QString& text)
+{
+    return QTextCodec::codecForName("Shift-JIS")->fromUnicode(text);
+}
+
 QByteArray Big5(const QString& text)
 {
     return QTextCodec::codecForName("Big5")->fromUnicode(text);
@@ -127,6 +132,11 @@ TEST(CsvFormulaTest, CellsASpreadsheetWouldRunAreWrittenAsTextAndReadBackAsTheyW
         {QStringLiteral("-\t"), false}, // the failure report's "no time" with its tab
         {QStringLiteral("\t"), false},
         {QStringLiteral("-\t1"), true},
+        {QStringLiteral("-12"), false}, // a number computes nothing: a device's error code as it is
+        {QStringLiteral("-0.5"), false},
+        {QStringLiteral("'-12"), true}, // read back with its own apostrophe
+        {QStringLiteral("-12-1"), true},
+        {QStringLiteral("-1e5"), true},
         {QStringLiteral("'=1+2"), true}, // read back with its own apostrophe
         {QStringLiteral("''@x"), true},
         {QStringLiteral("'plain"), false},
@@ -142,8 +152,10 @@ TEST(CsvFormulaTest, CellsASpreadsheetWouldRunAreWrittenAsTextAndReadBackAsTheyW
             written =
                 written.mid(1, written.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
         EXPECT_EQ(written, c.guarded ? QLatin1Char('\'') + c.text : c.text) << c.text.toStdString();
-        const bool computesNothing = std::all_of(written.begin(), written.end(),
-                                                 [](QChar c) { return QStringLiteral("- \t").contains(c); });
+        const bool computesNothing =
+            std::all_of(written.begin(), written.end(),
+                        [](QChar c) { return QStringLiteral("- \t").contains(c); }) ||
+            QRegExp(QStringLiteral("-[0-9]+(\\.[0-9]+)?")).exactMatch(written);
         if (!written.isEmpty() && !computesNothing)
             EXPECT_FALSE(QStringLiteral("=+-@\t\r").contains(written.front())) << c.text.toStdString();
         const Lines read = CsvText::Parse(line);
@@ -166,6 +178,9 @@ TEST(CsvEncodingTest, TextThatIsNotUtf8IsRefusedNamingWhatItLooksLike)
         {"overlong slash", "AB1,\xC0\xAF", "Windows-1252"},
         {"UTF-16 half", "AB1,\xED\xA0\x80", "Windows-1252"},
         {"bytes no code page has", "AB1,\x81\x8D\x90", "8-bit"},
+        {"Japanese in Shift-JIS", ShiftJis(QStringLiteral("車両番号,氏名\r\n品川300あ1234,山田太郎\r\n")),
+         "Shift-JIS"},
+        {"katakana in Shift-JIS", ShiftJis(QStringLiteral("ナンバー,ヤマダ\r\n")), "Shift-JIS"},
         {"Chinese in GBK", Gbk(QStringLiteral("车牌号,车主\r\n京A12345,张三\r\n")), "GBK"},
         {"two Chinese characters in GBK", Gbk(QStringLiteral("粤B,陈\r\n")), "GBK"},
         {"Chinese in Big5", Big5(QStringLiteral("車牌號碼,車主\r\n京A12345,張三\r\n")), "Big5"},

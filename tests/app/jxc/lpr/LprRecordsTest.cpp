@@ -40,8 +40,12 @@ TEST(LprRecordsTest, ImportRowsTellTheirErrorAndCopyOnlyFromTheirKind)
     } texts[] = {{0, "0"},
                  {-12, "-12"},
                  {-14, "K9746_ANPR_exceedslimit"},
+                 {-13, "K9745_ANPR_validityperiod"},
+                 {-11, "K9613_ANPR_SpecialCharactersnote"},
+                 {-10, "K9611_ANPR_alreadyexistnote"},
                  {-2, "K9745_ANPR_validityperiod"},
-                 {-1, "K9612_ANPR_NoPlateNo.note"}};
+                 {-1, "K9612_ANPR_NoPlateNo.note"},
+                 {kPlateCellsOverHeader, "K9747_ANPR_CellsOverHeader"}};
     RefPtr<IVMSDataIMP> row(new IVMSDataIMP());
     for (const auto& t : texts) {
         row->SetResultCode(t.code);

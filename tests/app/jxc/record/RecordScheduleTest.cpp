@@ -9,6 +9,7 @@
 #include "Plimsa/CTimeLineWidget.h"
 #include "Plimsa/CWeekCopyTo.h"
 
+#include <QButtonGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
@@ -397,6 +398,9 @@ TEST(RecordScheduleTest, EveryDaysLinesAndButtonsCarryTheirFormNames)
                    {WeekScheduleGrid::CopyColumn, "Copy"}};
     RecordSchedule server;
     RecordScheduleDev device;
+    // the editor holds the groups it wires
+    for (const auto& column : columns)
+        EXPECT_EQ(server.Grid()->Group(column.column)->parent(), &server) << column.suffix;
     // the form's first day row takes no focus and no hover; the others take keys for drawing
     for (int kind = 0; kind < 3; ++kind) {
         EXPECT_EQ(server.Grid()->Line(0, kind)->focusPolicy(), Qt::NoFocus) << kind;

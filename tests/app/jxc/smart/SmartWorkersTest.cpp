@@ -12,7 +12,9 @@
 #include "smart/workers/IPictureSave.h"
 #include "smart/workers/IShowBlend.h"
 #include "smart/workers/ISmartPanelBase.h"
+#include "smart/detect/RealtimeResult.h"
 #include "smart/detect/RealtimeResultListPanel.h"
+#include "ui_RealtimeResult.h"
 
 #include "base/OutsidePicture.h"
 #include "support/EventLoopWait.h"
@@ -361,6 +363,34 @@ TEST(ShowBlendTest, TheDetectionListDecodesOutsideTheLocksTheGuiThreadTakes)
     blend.Deliver();
     ASSERT_TRUE(ProcessEventsUntil([&list] { return list.TileCount() == 1; }, 10000));
     EXPECT_NE(list.ResultAt(0), nullptr);
+    blend.SetPanel(nullptr);
+}
+
+// Each scene picture fills the tile's 240 x 120 as far as its ratio lets it: a large one is made smaller, a
+// small one larger. The list keeps the kind it is given, its places stay as they are.
+TEST(ShowBlendTest, TheDetectionListFitsEveryScenePictureToItsTile)
+{
+    RealtimeResultListPanel list;
+    list.SetPanelMode(0, 250, SMART_KIND_HUMAN, 0.875);
+    EXPECT_EQ(list.GetPanelKind(), SMART_KIND_HUMAN);
+    EXPECT_EQ(list.GetItemCount(), RealtimeResultListPanel::kPlaces);
+    IShowBlend blend;
+    blend.SetPanel(&list);
+    const struct
+    {
+        QSize scene;
+        QSize shown;
+    } cases[] = {{{640, 360}, {213, 120}}, {{120, 60}, {240, 120}}, {{60, 60}, {120, 120}}, {{480, 60}, {240, 30}}};
+    int place = 0;
+    for (const auto& c : cases) {
+        const RefPtr<CPacket> scene = Packet(PlainImage(c.scene.width(), c.scene.height(), Qt::darkGreen, "JPEG"));
+        blend.AddResult(Human(0, scene.get()));
+        blend.Deliver();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return list.TileCount() > place; }, 10000));
+        EXPECT_EQ(list.TileAt(place)->GetForm()->imgLbl->pixmap(Qt::ReturnByValue).size(), c.shown)
+            << c.scene.width() << "x" << c.scene.height();
+        ++place;
+    }
     blend.SetPanel(nullptr);
 }
 

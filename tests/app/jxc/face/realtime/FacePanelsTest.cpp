@@ -399,14 +399,21 @@ TEST(FacePanelsTest, EachKindsTileShowsItsResultAndADoubleClickOpensItsDialog)
          ""},
     };
     for (const auto& k : kinds) {
-        QWidget panel;
-        panel.resize(300, 300);
-        auto* tile = new SmartView(&panel, k.kind, 120);
+        // a panel of the kind fed by the real blending thread, as a page feeds its panel
+        SmartPanel panel;
+        panel.SetPanelMode(kVerticalMode, 250, k.kind, kPictureRatio);
+        ASSERT_GT(panel.EnsureViews(1080), 0) << k.kind;
+        panel.resize(250, 700);
         panel.show();
+        panel.Relayout();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-        RefPtr<ISmartInfo> result(k.make());
+        IShowBlend blend;
+        blend.SetPanel(&panel);
+        blend.ThreadStart();
+        ISmartInfo* result = k.make();
         result->SetChnName(QStringLiteral("Door 1"));
-        tile->ShowResult(result.get());
+        blend.AddResult(result); // the blending thread takes the reference over
+        SmartView* tile = panel.GetView(0);
         ASSERT_TRUE(Wait([tile] { return tile->HasResult(); })) << k.kind;
         EXPECT_FALSE(tile->GetPicture()->pixmap(Qt::ReturnByValue).isNull()) << k.kind;
         EXPECT_EQ(tile->GetChannelLabel()->toolTip(), QStringLiteral("Door 1")) << k.kind;
@@ -428,10 +435,11 @@ TEST(FacePanelsTest, EachKindsTileShowsItsResultAndADoubleClickOpensItsDialog)
             }
         });
         closer.start(50);
+        // the dialog runs within the double click: it has opened and closed when the click returns
         QTest::mouseDClick(tile->GetPicture(), Qt::LeftButton, Qt::NoModifier,
                            tile->GetPicture()->rect().center());
-        QTest::qWait(200);
         closer.stop();
         EXPECT_EQ(opened, QString::fromLatin1(k.dialog)) << k.kind;
+        blend.SetPanel(nullptr);
     }
 }

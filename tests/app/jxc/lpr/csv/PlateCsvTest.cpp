@@ -92,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                               kPlateSpecialCharacters, "AB\r\n123", "Jo", false, "-", "-"},
                       RowCase{"tab inside the owner", "AB123,Jo\tSmith,-,-", kPlateSpecialCharacters, "AB123",
                               "Jo\tSmith", false, "-", "-"},
+                      RowCase{"unquoted comma in the owner", "AB123,Smith, Jo,-,-", kPlateCellsOverHeader,
+                              "AB123", "Smith", false, "-", "-"},
                       RowCase{"formula read back as text", "'=1+2,'@SUM(1+1),-,-", 0, "=1+2", "@SUM(1+1)",
                               false, "-", "-"}),
     [](const ::testing::TestParamInfo<RowCase>& info) {
@@ -126,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"header only", "Plate No,Owner Name,Start Time,End Time\r\n",
                                PlateCsv::kFileOk, 0},
                       FileCase{"empty lines skipped", "a,b,c,d\n\nAB1,Jo,-,-\n,,,\n", PlateCsv::kFileOk, 1},
-                      FileCase{"unquoted comma line dropped", "a,b,c,d\nAB1,Smith, Jo,-,-\nAB2,Jo,-,-\n",
-                               PlateCsv::kFileOk, 1},
+                      FileCase{"unquoted comma line reported", "a,b,c,d\nAB1,Smith, Jo,-,-\nAB2,Jo,-,-\n",
+                               PlateCsv::kFileOk, 2},
                       FileCase{"trailing empty cells kept", "a,b,c,d\nAB1,Jo,-,-,,\n", PlateCsv::kFileOk, 1}),
     [](const ::testing::TestParamInfo<FileCase>& info) {
         return QString::fromLatin1(info.param.name).replace(QLatin1Char(' '), QLatin1Char('_')).toStdString();

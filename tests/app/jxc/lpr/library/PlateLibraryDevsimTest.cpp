@@ -2,6 +2,7 @@
 // library added, renamed (refusals too long and taken) and deleted from the tree's icons; a file of 20,000
 // plates with bad rows imported through the import dialog, the bad rows reported; an export read back
 // equals the library; expired plates cleared; and no library or plate call made on the GUI thread.
+#include "base/CsvFile.h"
 #include "base/CsvText.h"
 #include "lpr/csv/PlateCsv.h"
 #include "lpr/library/LprCUPlateInLib.h"
@@ -33,6 +34,7 @@
 #include "Plimsa/VMSPagedFilterModel.h"
 #include "Plimsa/VMSPermWidget.h"
 #include "Plimsa/VMSTranslator.h"
+#include "ZOZizIRI/CgiCommands.h"
 #include "ZOZizIRI/JXCGIPlate.h"
 
 #include <QApplication>
@@ -43,6 +45,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCodec>
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
@@ -317,7 +320,7 @@ TEST_F(PlateLibraryDevsimTest, TwentyThousandPlatesImportWithTheirBadRowsReporte
     ASSERT_NO_FATAL_FAILURE(AddAndOpenNewLibrary());
     ASSERT_TRUE(Form()->btnImport->isEnabled());
 
-    // 20,000 rows: good ones (some with a period, some owners quoted) and four bad ones
+    // 20,000 rows: good ones (some with a period, some owners quoted) and five bad ones
     constexpr int kGood = 19996;
     QByteArray file = "\xEF\xBB\xBFPlate No,Owner Name,Start Time,End Time\r\n";
     for (int i = 0; i < kGood; ++i) {
@@ -332,6 +335,7 @@ TEST_F(PlateLibraryDevsimTest, TwentyThousandPlatesImportWithTheirBadRowsReporte
     file += "BADMONTH1,Jo,2026-13-01 00:00:00,2027-01-01 00:00:00\r\n"; // -2
     file += "PL100005,Twice,-,-\r\n";                                   // -10 on the device
     file += "BAD*CHAR,Jo,-,-\r\n";                                      // -11 on the device
+    file += "PL999999,Smith, Jo,-,-\r\n"; // an owner's comma not quoted: more cells than the header
     const QString path = m_dir->filePath(QStringLiteral("plates.csv"));
     QFile out(path);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -367,14 +371,15 @@ TEST_F(PlateLibraryDevsimTest, TwentyThousandPlatesImportWithTheirBadRowsReporte
     script.stop();
     EXPECT_EQ(succ, kGood);
     std::sort(codes.begin(), codes.end());
-    EXPECT_EQ(codes, (QVector<int>{kPlateSpecialCharacters, kPlateExists, kPlateBadPeriod, kPlateNoNumber}));
+    EXPECT_EQ(codes, (QVector<int>{kPlateCellsOverHeader, kPlateSpecialCharacters, kPlateExists, kPlateBadPeriod,
+                                   kPlateNoNumber}));
     QFile report(m_dir->filePath(QStringLiteral("ErrorInfo.csv")));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
-    EXPECT_EQ(CsvText::Parse(report.readAll()).size(), 5);
+    EXPECT_EQ(CsvText::Parse(report.readAll()).size(), 6);
     // a spreadsheet's reader sees the rows without a period as "-" and its tab, nothing put before them
     QStringList rows;
     ASSERT_TRUE(ReadCsvRows(report.fileName(), rows));
-    ASSERT_EQ(rows.size(), 5);
+    ASSERT_EQ(rows.size(), 6);
     int withoutPeriod = 0;
     for (int i = 1; i < rows.size(); ++i) {
         const QStringList cells = rows[i].split(QLatin1Char('|'));
@@ -386,7 +391,7 @@ TEST_F(PlateLibraryDevsimTest, TwentyThousandPlatesImportWithTheirBadRowsReporte
             ++withoutPeriod;
         }
     }
-    EXPECT_EQ(withoutPeriod, 3) << rows.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(withoutPeriod, 4) << rows.join(QLatin1Char('\n')).toStdString();
 
     // the table and the tree show the library as the device has it
     EXPECT_EQ(m_page->GetPlateModel()->rowCount(), kGood);
@@ -421,7 +426,8 @@ TEST_F(PlateLibraryDevsimTest, TwentyThousandPlatesImportWithTheirBadRowsReporte
 TEST_F(PlateLibraryDevsimTest, AHugeFileIsReadBehindTheDialogAndItsCancelStopsItWithNothingSent)
 {
     ASSERT_NO_FATAL_FAILURE(AddAndOpenNewLibrary());
-    // 50 MB of lines the import passes over (more cells than the header): read to the end
+    // 14 MB of lines the import passes over (empty cells only), just within what a file may hold: read to
+    // the end unless cancelled
     const QString path = m_dir->filePath(QStringLiteral("huge.csv"));
     {
         QFile out(path);
@@ -429,15 +435,25 @@ TEST_F(PlateLibraryDevsimTest, AHugeFileIsReadBehindTheDialogAndItsCancelStopsIt
         out.write("Plate No,Owner Name,Start Time,End Time\r\n");
         QByteArray block;
         for (int i = 0; i < 100000; ++i)
-            block += "a,b,c,d,e,f\r\n";
-        for (int i = 0; i < 40; ++i)
+            block += ",,,,,,,,,,\r\n";
+        for (int i = 0; i < 12; ++i)
             out.write(block);
+        ASSERT_LT(out.size(), CsvFile::kMaxFileBytes);
     }
     const QString latin = m_dir->filePath(QStringLiteral("latin.csv"));
     {
         QFile out(latin);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write("Plate No,Owner Name,Start Time,End Time\r\nAB1,Jos\xE9,-,-\r\n");
+    }
+    // a Japanese spreadsheet's file: Shift-JIS
+    const QString japanese = m_dir->filePath(QStringLiteral("japanese.csv"));
+    {
+        QFile out(japanese);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QTextCodec::codecForName("Shift-JIS")
+                      ->fromUnicode(QStringLiteral("Plate No,Owner Name,Start Time,End Time\r\n"
+                                                   "\u54c1\u5ddd300\u3042,\u5c71\u7530\u592a\u90ce,-,-\r\n")));
     }
     QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
     QList<int> details;
@@ -469,23 +485,30 @@ TEST_F(PlateLibraryDevsimTest, AHugeFileIsReadBehindTheDialogAndItsCancelStopsIt
             QTest::mouseClick(ui->btnImport, Qt::LeftButton);
             step = 3;
         } else if (step == 3 && !m_page->IsWorking() && !dialog->IsReading()) {
+            ui->leditfilepath->setText(japanese);
+            QTest::mouseClick(ui->btnImport, Qt::LeftButton);
             step = 4;
+        } else if (step == 4 && !m_page->IsWorking() && !dialog->IsReading()) {
+            step = 5;
             dialog->OnCancel();
         }
     });
     script.start();
     QTest::mouseClick(Form()->btnImport, Qt::LeftButton);
     script.stop();
-    EXPECT_EQ(step, 4);
+    EXPECT_EQ(step, 5);
     EXPECT_TRUE(readingAfterClick);
     EXPECT_TRUE(progressShown);
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(details.isEmpty()) << "nothing was sent";
     EXPECT_TRUE(Plates().isEmpty());
-    bool named = false;
+    QStringList named;
     for (const QList<QVariant>& notice : notices)
-        named |= notice.at(1).toString().contains(QLatin1String("Windows-1252"));
-    EXPECT_TRUE(named) << "the refusal names the file's encoding";
+        for (const char* encoding : {"Windows-1252", "Shift-JIS"})
+            if (notice.at(1).toString().contains(QLatin1String(encoding)))
+                named << QLatin1String(encoding);
+    EXPECT_EQ(named, (QStringList{QStringLiteral("Windows-1252"), QStringLiteral("Shift-JIS")}))
+        << "each refusal names its file's encoding";
 }
 
 TEST_F(PlateLibraryDevsimTest, AFilePastWhatTheLibraryHoldsIsReadToTheLimitAndSaysSo)
@@ -643,6 +666,122 @@ TEST_F(PlateLibraryDevsimTest, PlatesAreAddedOneAfterAnotherModifiedAndDeletedTh
     EXPECT_EQ(LprLibraryCgiContext::CallsOnGuiThread(), guiCalls);
 }
 
+// The device row opens no library; a library that another client deleted meanwhile cannot be read, so it
+// opens none either (the rows shown before are not sent with its id) and a second click asks again; a plate
+// whose delete the device refuses stays, and the operator is told.
+TEST_F(PlateLibraryDevsimTest, ALibraryThatCannotBeReadOpensNoneAndAFailedDeleteIsTold)
+{
+    ASSERT_TRUE(ChooseDevice());
+    ClickRow(LibraryRow(QStringLiteral("Allowlist")));
+    ASSERT_TRUE(Idle());
+    const QString path = m_dir->filePath(QStringLiteral("one.csv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Plate No,Owner Name,Start Time,End Time\nAL111AA,Jo,-,-\n");
+    file.close();
+    ASSERT_EQ(ImportThroughDialog(path), 0);
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(Plates(), QStringList{QStringLiteral("AL111AA")});
+    ASSERT_TRUE(Form()->btnAdd->isEnabled());
+
+    ClickRow(DeviceRow());
+    EXPECT_TRUE(Plates().isEmpty());
+    EXPECT_EQ(Libraries()->CurrentLibraryId(), -1);
+    EXPECT_FALSE(Form()->btnAdd->isEnabled());
+    EXPECT_FALSE(Form()->btnImport->isEnabled());
+    EXPECT_FALSE(Form()->btnClearEx->isEnabled());
+
+    // another client deletes both libraries on the device; this page still lists them
+    const int allow = LprPLibModel::NodeOf(LibraryRow(QStringLiteral("Allowlist")))->GetLibraryId();
+    const int block = LprPLibModel::NodeOf(LibraryRow(QStringLiteral("Blocklist")))->GetLibraryId();
+    ClickRow(LibraryRow(QStringLiteral("Allowlist")));
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(Plates(), QStringList{QStringLiteral("AL111AA")});
+    LprLibraryCgiContext elsewhere;
+    elsewhere.SetUrl(DevicesStatusServices::CgiUrl(m_device.get()).toUtf8());
+    for (const int id : {block, allow}) {
+        // (a thread of its own, as the page's calls run)
+        ASSERT_EQ(std::async(std::launch::async,
+                             [&] { return elsewhere.LibraryCall(kPlateLibDelete, id, QString()); })
+                      .get(),
+                  0);
+    }
+
+    // the Allowlist's plate, shown from before: the device refuses its delete, the row stays and it is told
+    QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+    ClickPlateAction(0, PageLprLibraryMgr::kDeletePlate);
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_TRUE(notices.at(0).at(1).toString().startsWith(QStringLiteral("Failed, ret = ")))
+        << notices.at(0).at(1).toString().toStdString();
+    EXPECT_EQ(Plates(), QStringList{QStringLiteral("AL111AA")});
+
+    // the Blocklist cannot be read: the Allowlist's rows go with their library, and nothing is open
+    notices.clear();
+    auto queries = [] { return s_devsim->CgiCommands().count(QLatin1String(kCgiPlateGet)); };
+    const int asked = queries();
+    ClickRow(LibraryRow(QStringLiteral("Blocklist")));
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_TRUE(notices.at(0).at(1).toString().startsWith(QStringLiteral("Failed, ret = ")))
+        << notices.at(0).at(1).toString().toStdString();
+    EXPECT_TRUE(Plates().isEmpty()) << "the Allowlist's rows under the Blocklist";
+    EXPECT_NE(Libraries()->CurrentLibraryId(), block);
+    EXPECT_FALSE(Form()->btnAdd->isEnabled());
+    EXPECT_FALSE(Form()->btnImport->isEnabled());
+    EXPECT_FALSE(Form()->btnClearEx->isEnabled());
+    // a second click asks the device again
+    ClickRow(LibraryRow(QStringLiteral("Blocklist")));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(queries(), asked + 2);
+    EXPECT_EQ(notices.count(), 2);
+}
+
+// A refusal code the client has no text for is shown as its number, and the failure report a spreadsheet
+// reads holds that number as it is, nothing put before it.
+TEST_F(PlateLibraryDevsimTest, ARefusalWithoutATextIsReportedAsItsNumber)
+{
+    ASSERT_TRUE(ChooseDevice());
+    ClickRow(LibraryRow(QStringLiteral("Allowlist")));
+    ASSERT_TRUE(Idle());
+    const QString path = m_dir->filePath(QStringLiteral("one.csv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Plate No,Owner Name,Start Time,End Time\nAB12C,Jo,-,-\n");
+    file.close();
+    ASSERT_TRUE(s_devsim->RefusePlates(-12).startsWith(QStringLiteral("1 Allowlist")));
+
+    QString shown;
+    bool started = false;
+    QTimer script;
+    script.setInterval(50);
+    QObject::connect(&script, &QTimer::timeout, [&] {
+        LprImportPlate* dialog = m_page->GetImportDialog();
+        if (!dialog || !dialog->isVisible())
+            return;
+        if (!started) {
+            started = true;
+            dialog->GetForm()->leditfilepath->setText(path);
+            QTest::mouseClick(dialog->GetForm()->btnImport, Qt::LeftButton);
+            return;
+        }
+        if (m_page->IsWorking() || dialog->GetModel()->rowCount() == 0)
+            return;
+        shown = dialog->GetModel()->index(0, 4).data().toString();
+        QTest::mouseClick(dialog->GetForm()->btnExport, Qt::LeftButton);
+        dialog->OnCancel();
+    });
+    script.start();
+    QTest::mouseClick(Form()->btnImport, Qt::LeftButton);
+    script.stop();
+    s_devsim->RefusePlates(0);
+    EXPECT_EQ(shown, QStringLiteral("-12"));
+    QStringList rows;
+    ASSERT_TRUE(ReadCsvRows(m_dir->filePath(QStringLiteral("ErrorInfo.csv")), rows));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].split(QLatin1Char('|')).value(4), QStringLiteral("-12")) << rows[1].toStdString();
+}
+
 TEST_F(PlateLibraryDevsimTest, TheSeventhLibraryIsTheLastTheOpenOneGoesWithItsTableAndTheEmptyEntryClears)
 {
     ASSERT_TRUE(ChooseDevice());
@@ -694,6 +833,9 @@ TEST_F(PlateLibraryDevsimTest, TheSeventhLibraryIsTheLastTheOpenOneGoesWithItsTa
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(Plates().isEmpty());
     EXPECT_EQ(Libraries()->CurrentLibraryId(), 0);
+    EXPECT_FALSE(Form()->btnAdd->isEnabled()) << "an add would name the library gone";
+    EXPECT_FALSE(Form()->btnImport->isEnabled());
+    EXPECT_FALSE(Form()->btnClearEx->isEnabled());
 
     // the device box's empty entry clears the tree and the buttons
     ClickRow(LibraryRow(QStringLiteral("Allowlist")));

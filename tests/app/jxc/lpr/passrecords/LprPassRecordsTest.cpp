@@ -559,6 +559,25 @@ TEST_F(LprPassRecordsTest, AFailedPictureFetchWarnsAndTheNextPageStillGetsItsPic
     EXPECT_TRUE(page->GetPanel()->GetTiles()[0]->HasContent());
 }
 
+// A search the camera refuses (its password was changed on the camera, the client's is the old one) is told
+// as a failure with its code: the empty page alone would read as "no plate passed".
+TEST_F(LprPassRecordsTest, AFailedSearchIsToldAsAFailure)
+{
+    m_store->device->SetPwd(QStringLiteral("An0ld:password"));
+    m_store->device->UpdateDeviceURL();
+    ASSERT_EQ(JXCUpdateDev(m_store->Server(), m_store->device.get()), 0);
+    PageLprRecord* page = Open(LprRecordRules::Kind::Pass, 1);
+    NoticeLog notices;
+    notices.Attach();
+    ASSERT_TRUE(Search());
+    const QStringList warned = notices.Take();
+    ASSERT_EQ(warned.size(), 1);
+    EXPECT_TRUE(warned.first().startsWith(QStringLiteral("Warning: Search failed, Error code = ")))
+        << warned.first().toStdString();
+    EXPECT_EQ(page->GetUi()->stackedWidget->currentIndex(), PageLprRecord::kNoRecordPage);
+    EXPECT_EQ(page->GetModel()->GetRowCount(), 0);
+}
+
 // The table shows the shown page's records; a click on a row selects that row's tile and enables Detail;
 // the view buttons switch back, and the panel button folds the left panel and brings it back.
 TEST_F(LprPassRecordsTest, TheTableRowSelectsItsTileAndThePanelFolds)
