@@ -301,7 +301,9 @@ int SearchObject::SearchMergedStreams(CJXFileDescList* out, IJXFSSearchParam& pa
                 if (start == stop)
                     continue;
             }
-            fill.AddCopy(copy);
+            // a file that reaches into two fill spans is found by both searches, and listed once
+            if (!SearchRules::HoldsFile(fill, copy))
+                fill.AddCopy(copy);
         }
     }
     CJXFileDescList merged;
