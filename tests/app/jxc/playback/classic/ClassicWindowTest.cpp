@@ -37,6 +37,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 class ClassicWindowTest : public ClassicFixture
 {
@@ -171,4 +172,24 @@ TEST_F(ClassicWindowTest, TheOperatorSearchesPlaysAndLocks)
     EXPECT_TRUE(WaitFor([file] { return PlaybackResultModel::GetFileLockStatus(file); }));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(lock).center());
     EXPECT_TRUE(WaitFor([file] { return !PlaybackResultModel::GetFileLockStatus(file); }));
+}
+
+// The layout button pressed twice shows the picker and then hides it. The presses reach the page's window
+// as the window system hands them on, so the second one meets the picker's pop-up first.
+TEST_F(ClassicWindowTest, TheLayoutButtonPressedTwiceShowsThenHidesThePicker)
+{
+    QToolButton* button = Page()->Form()->m_btnSelectView;
+    const auto press = [button] {
+        QWindow* window = button->window()->windowHandle();
+        const QPoint at = window->mapFromGlobal(button->mapToGlobal(button->rect().center()));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    };
+    const auto shown = [this] { return Page()->LayoutPicker() && Page()->LayoutPicker()->isVisible(); };
+    press();
+    ASSERT_TRUE(WaitFor(shown));
+    press();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown()) << "the second press showed the picker again";
+    press();
+    EXPECT_TRUE(WaitFor(shown));
 }
