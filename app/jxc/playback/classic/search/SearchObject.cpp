@@ -57,7 +57,6 @@ void SearchObject::Retire(SearchObject* worker)
 {
     if (!worker)
         return;
-    worker->disconnect();
     worker->PostMessage(1);
     RetiredThreads::Add(worker);
 }
