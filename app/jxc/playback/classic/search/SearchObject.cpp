@@ -300,7 +300,8 @@ int SearchObject::SearchMergedStreams(CJXFileDescList* out, IJXFSSearchParam& pa
                 if (start == stop)
                     continue;
             }
-            // a file that reaches into two fill spans is found by both searches, and listed once
+            // a file that reaches into two fill spans is found by both searches: listed once, or the window
+            // would hold it twice and play it twice
             if (!SearchRules::HoldsFile(fill, copy))
                 fill.AddCopy(copy);
         }
