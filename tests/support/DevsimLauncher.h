@@ -124,6 +124,14 @@ public:
         const int waiting = text.section(QLatin1Char('='), 1).toInt(&ok);
         return text.startsWith(QStringLiteral("waiting=")) && ok ? waiting : -1;
     }
+    // Stream (1 main, 2 sub) of the channel (from 1) records these files every day instead of its made-up
+    // ones: "B-E,B-E" in seconds of the day, E exclusive; empty: the made-up ones again.
+    bool GiveRecordings(int channel, int stream, const QString& spans, int index = 0)
+    {
+        return Control(QStringLiteral("recordspans?idc=%1&ids=%2&spans=%3").arg(channel).arg(stream).arg(spans),
+                       index)
+            .startsWith(QStringLiteral("files="));
+    }
     QString HoldRecordings(int channel, bool hold, int index = 0)
     {
         return Control(QStringLiteral("recordhold?idc=%1&on=%2").arg(channel).arg(hold ? 1 : 0), index);

@@ -223,7 +223,10 @@ void HttpConnection::HandleControl()
     } else if (action == QLatin1String("recordhold"))
         m_device->HoldRecordings(QUrlQuery(url).queryItemValue(QStringLiteral("idc")).toInt(),
                                  QUrlQuery(url).queryItemValue(QStringLiteral("on")) != QLatin1String("0"));
-    else if (action == QLatin1String("recordings")) {
+    else if (action == QLatin1String("recordspans")) {
+        SendText(200, m_device->Records().GiveRecordings(QUrlQuery(url)));
+        return;
+    } else if (action == QLatin1String("recordings")) {
         SendText(200, m_device->Records().ScheduleText(QUrlQuery(url)));
         return;
     } else if (action == QLatin1String("ptz")) {

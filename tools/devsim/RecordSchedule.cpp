@@ -99,7 +99,7 @@ bool RecordSchedule::HasDay(int channel, int stream, const QDate& day, qint64 no
     if (day > today || day <= today.addDays(-m_daysBack))
         return false;
     // both streams record every day lately, so that "now" and the last day always have something behind them
-    if (day >= today.addDays(-1))
+    if (day >= today.addDays(-1) || m_given.count({channel, stream}) != 0)
         return true;
     return Seed(channel, day, static_cast<uint64_t>(stream)) % (stream == 1 ? 7 : 9) != 0;
 }
@@ -131,6 +131,16 @@ std::vector<RecordSegment> RecordSchedule::MakeDay(int channel, const QDate& day
             second += kMinGapSec + static_cast<int>(SplitMix(state) % kGapSpreadSec);
     }
     return segments;
+}
+
+void RecordSchedule::GiveDay(int channel, int stream, std::vector<std::pair<int, int>> spans)
+{
+    if (spans.empty()) {
+        m_given.erase({channel, stream});
+        return;
+    }
+    std::stable_sort(spans.begin(), spans.end());
+    m_given[{channel, stream}] = std::move(spans);
 }
 
 void RecordSchedule::FollowSchedule(int channel, qint64 sinceMs, const CJXAlarmScheduleCfg& schedule)
@@ -165,7 +175,19 @@ std::vector<RecordSegment> RecordSchedule::Day(int channel, int stream, const QD
 {
     if (!HasDay(channel, stream, day, nowMs))
         return {};
-    std::vector<RecordSegment> segments = MakeDay(channel, day);
+    std::vector<RecordSegment> segments;
+    const auto given = m_given.find({channel, stream});
+    if (given == m_given.end()) {
+        segments = MakeDay(channel, day);
+    } else {
+        for (const auto& span : given->second) {
+            RecordSegment segment;
+            segment.channel = channel;
+            segment.beginMs = DayStart(day) + span.first * 1000LL;
+            segment.endMs = DayStart(day) + std::min(span.second, kLastSecondOfDay) * 1000LL;
+            segments.push_back(segment);
+        }
+    }
     // today: nothing after the device clock's "now" (whole seconds)
     const qint64 now = nowMs - nowMs % 1000;
     std::vector<RecordSegment> out;

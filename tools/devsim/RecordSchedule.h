@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 // Kinds of recording; the numbers are the record types that searches report.
@@ -155,6 +156,11 @@ public:
     bool ResolveFile(const QString& name, qint64 nowMs, RecordSegment* out) const;
     bool ResolvePicture(const QString& name, qint64 nowMs, RecordPictureInfo* out) const;
 
+    // The channel's stream (1 main, 2 sub) records these files every day of its range instead of its made-up
+    // ones: spans of seconds of the day (begin, end exclusive; regular recordings), in any order, one
+    // inside another allowed. No spans: the made-up recordings again.
+    void GiveDay(int channel, int stream, std::vector<std::pair<int, int>> spans);
+
     // From sinceMs on, the channel records only what its weekly schedule turns on at the second a recording
     // begins: regular recordings need a regular period, motion and smart ones a motion period, alarm ones an
     // alarm period. Recordings that began before stay as they were.
@@ -175,6 +181,7 @@ private:
         CJXAlarmScheduleCfg schedule;
     };
     std::map<int, Followed> m_followed; // by channel
+    std::map<std::pair<int, int>, std::vector<std::pair<int, int>>> m_given; // by channel and stream
 
     int m_deviceIndex;
     int m_channels;

@@ -394,6 +394,28 @@ QByteArray RecordService::PictureJpeg(const RecordPictureInfo& picture)
     return jpeg;
 }
 
+QByteArray RecordService::GiveRecordings(const QUrlQuery& query)
+{
+    const int channel = query.queryItemValue(QStringLiteral("idc")).toInt();
+    const int stream = query.queryItemValue(QStringLiteral("ids")).toInt();
+    if (channel < 1 || channel > m_schedule.Channels() || (stream != 1 && stream != 2))
+        return "refused";
+    std::vector<std::pair<int, int>> spans;
+    const QString text = query.queryItemValue(QStringLiteral("spans"));
+    for (const QString& item : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool beginOk = false;
+        bool endOk = false;
+        const int begin = item.section(QLatin1Char('-'), 0, 0).toInt(&beginOk);
+        const int end = item.section(QLatin1Char('-'), 1, 1).toInt(&endOk);
+        if (!beginOk || !endOk || begin < 0 || end <= begin || end > 86400)
+            return "refused";
+        spans.emplace_back(begin, end);
+    }
+    const int count = static_cast<int>(spans.size());
+    m_schedule.GiveDay(channel, stream, std::move(spans));
+    return "files=" + QByteArray::number(count);
+}
+
 QByteArray RecordService::ScheduleText(const QUrlQuery& query) const
 {
     const int channel = query.queryItemValue(QStringLiteral("idc")).toInt();

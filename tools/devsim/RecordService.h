@@ -41,6 +41,10 @@ public:
     {
         m_schedule.FollowSchedule(channel, NowMs(), schedule);
     }
+    // A channel's stream records given files every day (control path "recordspans", "idc=C&ids=S&spans=
+    // B-E,B-E" in seconds of the day, end exclusive; no spans: its made-up recordings again). Answers
+    // "files=N", or "refused" for a channel, stream or span out of range.
+    QByteArray GiveRecordings(const QUrlQuery& query);
     // The simulator's own view for tests (control path "recordings"): with "month=yyyy-MM" the days with
     // recordings ("days=1,2,5"), with "date=yyyy-MM-dd" one line per recording ("begin end type target"),
     // with "pictures=yyyy-MM-dd" one line per stored picture ("time type"), with "events=yyyy-MM-dd" one

@@ -212,3 +212,29 @@ TEST(RecordSchedule, RecordingsFollowAWrittenScheduleFromThenOn)
         }
     }
 }
+
+TEST(RecordSchedule, AStreamGivenFilesRecordsThemEveryDayAndItsOwnAgainWithoutThem)
+{
+    const RecordSchedule made(0, kChannels, 62);
+    RecordSchedule given(0, kChannels, 62);
+    // out of order, one inside another, one to the day's end
+    given.GiveDay(1, 2, {{3600, 7200}, {0, 43200}, {50000, 86400}});
+    for (int back : {1, 9, 30}) {
+        const QDate day = kToday.addDays(-back);
+        const std::vector<RecordSegment> files = given.Day(1, 2, day, kNow);
+        ASSERT_EQ(files.size(), 3u) << back;
+        EXPECT_EQ(files[0].beginMs, At(day, 0));
+        EXPECT_EQ(files[0].endMs, At(day, 12));
+        EXPECT_EQ(files[1].beginMs, At(day, 1));
+        EXPECT_EQ(files[2].endMs, At(day, 23, 59, 59));
+        EXPECT_TRUE(given.HasDay(1, 2, day, kNow));
+        // the other stream and channels keep their own
+        EXPECT_EQ(given.Day(1, 1, day, kNow).size(), made.Day(1, 1, day, kNow).size());
+    }
+    // today ends at "now" (noon): the afternoon's file is not there yet; beyond the days back nothing
+    ASSERT_EQ(given.Day(1, 2, kToday, kNow).size(), 2u);
+    EXPECT_EQ(given.Day(1, 2, kToday, kNow).front().endMs, kNow);
+    EXPECT_TRUE(given.Day(1, 2, kToday.addDays(-62), kNow).empty());
+    given.GiveDay(1, 2, {});
+    EXPECT_EQ(given.Day(1, 2, kToday.addDays(-1), kNow).size(), made.Day(1, 2, kToday.addDays(-1), kNow).size());
+}

@@ -123,8 +123,7 @@ void CruiseManager::SetGridData(IVMSData* preview)
 
 void CruiseManager::SetDefaultInterval(int seconds)
 {
-    if (seconds > 0)
-        m_defaultInterval = seconds;
+    m_defaultInterval = seconds;
 }
 
 int CruiseManager::BuildTaskFromGroup(IVMSDataCruiseTask* task, const IVMSDataGRP* group, int windowCount,
@@ -204,6 +203,9 @@ int CruiseManager::OnExecuteTask()
         if (window < 0 || window >= GridCount())
             continue;
         QString url = FullAddress(server, channel);
+        // Automatic stream: the window's real stream is the page's choice for that window, which reads no
+        // channel from the window's grid data, so no channel index is written there first; the window takes
+        // the channel's whole grid record when its stepper plays it.
         if (channel->GetStreamType() == 0 && m_panel.realUrl && !url.isEmpty())
             url = m_panel.realUrl(window, url);
         channel->SetUrl(url);

@@ -229,7 +229,9 @@ void DeviceLanSearch::OnDeviceStored(const IVMSDataDEV* device)
         const bool same =
             SameMac(device->GetMAC(), answer->GetMacAddr()) ||
             (device->GetIPPort() == answer->GetPort(0) && device->GetAddress() == answer->GetIP(0));
-        if (!same || answer->GetDeviceID() == device->GetID())
+        // a linked row takes the device's user and password again: they may have changed since
+        if (!same || (answer->GetDeviceID() == device->GetID() && answer->GetSrhUsr() == device->GetUser() &&
+                      answer->GetSrhPwd() == device->GetPwd()))
             continue;
         answer->SetDeviceID(device->GetID());
         answer->SetSrhUsr(device->GetUser());

@@ -15,9 +15,6 @@
 #include <functional>
 #include <memory>
 
-// One answer of the LAN search, as the search signal carries it.
-using SearchDeviceProtocol = IVMSDataDEVSrh;
-
 class CDeviceManager;
 class JXCUpdaterManager;
 class PreviewForm;
@@ -127,7 +124,7 @@ public:
     static bool ProbeWebPage(const IVMSDataDEV* device, bool* freePlugin = nullptr);
 
 signals:
-    void sigSearchResult(SearchDeviceProtocol* res);
+    void sigSearchResult(void* res);
     void rowSelectionChanged(QTableView* t, int rowcount);
     void signalDownLoadStar(long devid, uint chn, const char* strDst, const char* szKey);
     void SignalReconnect(uint devId);

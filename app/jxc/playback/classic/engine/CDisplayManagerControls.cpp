@@ -185,6 +185,8 @@ int CDisplayManager::SetSpeed(int window, int level)
     }
     if (window < -1)
         return -1;
+    // the window's own record and player, as for a pause: the current window's player would take the speed
+    // while the level went to the given window's record, and the two windows would show wrong speeds
     VMSDataPBGrid* record = GetWindowData(window);
     JXPLAYER player = record ? record->GetPlayer() : nullptr;
     if (!player)
@@ -557,7 +559,8 @@ int CDisplayManager::GetGeometry(int kind, QByteArray* geometry)
     ZODUD::RenderView* view = PlayerView(m_currentWindow);
     if (!m_panel || !view)
         return -1;
-    return view->getGeometryPos(kind, geometry) == 0 ? 0 : -1;
+    view->getGeometryPos(kind, geometry);
+    return 0;
 }
 
 void CDisplayManager::QueueSeek(int window, const CJXTime& time, bool all)

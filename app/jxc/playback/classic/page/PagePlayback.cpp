@@ -25,7 +25,6 @@
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSDBG.h"
 #include "JXBase/RefPtr.h"
-#include "Plimsa/Customization.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/JXCConfiguration.h"
 
@@ -189,12 +188,8 @@ void PagePlayback::LoadCustomConfig()
         QColor(ini.value(QStringLiteral("Color/ColorDefaultTime"), QStringLiteral("#3C3C3C")).toString());
     m_curTimeColor = ClassicPageRules::TimeColor(ini.value(QStringLiteral("Color/PlaybackRecordCurTime")),
                                                  QStringLiteral("#2285CE"));
-    // unless configured, the total time takes the theme's text colour: black is unreadable on a dark bar
-    const QString themeText = ZODUD::Customization()
-                                  .GetUxColor(QStringLiteral("UX_FONT"), QColor(QStringLiteral("#000000")))
-                                  .name();
-    m_totalTimeColor =
-        ClassicPageRules::TimeColor(ini.value(QStringLiteral("Color/PlaybackRecordTotalTime")), themeText);
+    m_totalTimeColor = ClassicPageRules::TimeColor(ini.value(QStringLiteral("Color/PlaybackRecordTotalTime")),
+                                                   QStringLiteral("#000000"));
     const ClassicPageRules::Limits limits = ClassicPageRules::ClampLimits(
         ini.value(QStringLiteral("Playback/maxWndNum")), ini.value(QStringLiteral("Playback/maxSyncNum")));
     m_maxWndNum = limits.maxWndNum;
@@ -375,7 +370,9 @@ void PagePlayback::InitControls()
             &PagePlayback::on_hidePanelButtonSR_clicked);
     connect(m_ui->m_btnSelectView, &QAbstractButton::clicked, this, &PagePlayback::OnCustomizeLayout);
     connect(m_ui->m_btnFisheye, &QAbstractButton::clicked, this, &PagePlayback::OnFisheyeClicked);
-    // the operator moves between device recordings and local files with these two
+    // Two controls this page adds to its bars: nothing else in the frame switches to the local file bar
+    // (resetPanel with the local source has no other caller), so without them local files could not be
+    // played at all. The device bar's opens the local file bar, the local bar's goes back.
     connect(m_ui->m_btnLocalSource, &QAbstractButton::clicked, this, [this]() {
         OnCloseAll();
         resetPanel(kLocalSource);

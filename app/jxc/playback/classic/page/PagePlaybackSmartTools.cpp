@@ -165,7 +165,9 @@ QByteArray PagePlayback::ReadGeometry(int kind)
         shape = kShapeArea;
         bytes = kAreaGeometryBytes;
     }
-    // motion in the full frame marks every cell of the grid
+    // Full-frame motion hands every cell of the grid instead of reading the drawing: this view takes the
+    // drawing call's flag as "keep what was drawn before", not as "the whole frame", so its drawing would
+    // give the rectangles drawn earlier (or none), not the whole frame the tool stands for.
     if (kind == ClassicPageRules::kSmartMotion && m_ui->m_btnSmartMotionFull->isChecked())
         return QByteArray(bytes, static_cast<char>(0xFF));
     // zeroed, then filled with what the window's drawing gives of its shape

@@ -421,6 +421,9 @@ void RecordSearch::FillGroupTree()
     tree->setItemType(RecordSearchRules::kTreeItemTypes);
     tree->setUserRole(Qt::UserRole);
     tree->setDragEnabled(true);
+    // Check boxes and the kind of child shown follow the panel's mode, not always hidden and channels: a
+    // tree filled again while the event tab shows (after a data reset) would otherwise lose the boxes its
+    // event search needs ticked, and alarm inputs of style 6, until the tab changed.
     tree->SetCheckVisible(m_playMode == kEventMode);
     tree->create(groups.get());
     ApplyTreeItemFilter();

@@ -101,11 +101,6 @@ int RecordSearch::LockRecordFile(int row, bool lock)
     RefPtr<IVMSDataDEV> device = DeviceOf(record->GetDevID());
     if (!device)
         return -1;
-    // locking changes what the device keeps: the same right as downloading
-    if (!HasRight(kDownloadRight, record->GetChanID(), record->GetGroupID(), 0)) {
-        Notify(QStringLiteral("K2356_Fail"), tr("K4755_ErrNoPri"), 1);
-        return -1;
-    }
     QString url;
     device->GetDeviceURL(url);
     const QByteArray address = url.toUtf8();

@@ -57,7 +57,6 @@ void SearchObject::Retire(SearchObject* worker)
 {
     if (!worker)
         return;
-    worker->disconnect();
     worker->PostMessage(1);
     RetiredThreads::Add(worker);
 }
@@ -301,7 +300,10 @@ int SearchObject::SearchMergedStreams(CJXFileDescList* out, IJXFSSearchParam& pa
                 if (start == stop)
                     continue;
             }
-            fill.AddCopy(copy);
+            // a file that reaches into two fill spans is found by both searches: listed once, or the window
+            // would hold it twice and play it twice
+            if (!SearchRules::HoldsFile(fill, copy))
+                fill.AddCopy(copy);
         }
     }
     CJXFileDescList merged;

@@ -99,8 +99,9 @@ public:
     unsigned GetDeviceId() const { return m_deviceId; }
 
     // Hands the worker over without waiting for its search (a device that does not answer holds it until its
-    // time-out): nothing more reaches the coordinator, a pause before the report ends at once, and the
-    // worker is deleted on the GUI thread once its thread has ended.
+    // time-out): a pause before the report ends at once, so it reports nothing more, and the worker is deleted
+    // on the GUI thread once its thread has ended. It stays connected: a report it posted before it was handed
+    // over still arrives, and its coordinator tells it by its sender (a disconnected sender reads as none).
     static void Retire(SearchObject* worker);
 
     int StartMediaSearch(const IJXFSSearchParam& param);

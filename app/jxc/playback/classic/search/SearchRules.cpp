@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace SearchRules {
 
 std::array<uint64_t, 4> ChannelMaskWords(const QList<int>& channels)
@@ -91,45 +93,64 @@ QVector<DaySpan> BuildDayCoverage(const CJXFileDescList& files, bool invert)
     }
     if (spans.isEmpty())
         return spans;
+    // Merged by start, a kept span ending at the larger of the two ends rather than at the next file's end
+    // in list order: files may come in any order and one may lie inside another (a search of every kind
+    // lists regular and alarm files of the same time), and a replaced end would shrink what is covered, so
+    // that main-stream files were listed over sub-stream files of the same time.
+    std::stable_sort(spans.begin(), spans.end(),
+                     [](const DaySpan& a, const DaySpan& b) { return a.start < b.start; });
     QVector<DaySpan> merged{spans.first()};
     for (int i = 1; i < spans.size(); ++i) {
         if (spans[i].start <= merged.last().end)
-            merged.last().end = spans[i].end;
+            merged.last().end = qMax(merged.last().end, spans[i].end);
         else
             merged.append(spans[i]);
     }
     if (!invert)
         return merged;
-    if (merged.first().start != 0)
-        merged.prepend(DaySpan{0, 0});
+    // Every stretch of the day that no span covers is a gap, also when a single span from 00:00:00 remains:
+    // taking that case as "no gaps" would never search the main stream for the rest of the day.
     QVector<DaySpan> gaps;
-    if (merged.size() == 1)
-        return gaps;
-    for (int i = 0; i + 1 < merged.size(); ++i)
-        gaps.append(DaySpan{merged[i].end, merged[i + 1].start});
-    if (merged.last().end != kDaySeconds)
-        gaps.append(DaySpan{merged.last().end, kDaySeconds});
+    int covered = 0;
+    for (const DaySpan& span : merged) {
+        if (span.start > covered)
+            gaps.append(DaySpan{covered, span.start});
+        covered = qMax(covered, span.end);
+    }
+    if (covered < kDaySeconds)
+        gaps.append(DaySpan{covered, kDaySeconds});
     return gaps;
 }
 
 QVector<DaySpan> FillSpans(const QVector<DaySpan>& gaps, const QVector<DaySpan>& cover)
 {
+    // Both lists run in time order without overlaps and are walked together, keeping every part a cover
+    // span shares with a gap: a gap holding several cover spans gets each of them, and a cover span that
+    // lies after one gap stays for the next. One part a gap, and a cover span passed over once it lies
+    // after a gap, would leave main-stream recordings of later gaps unsearched.
     QVector<DaySpan> fill;
-    int j = 0;
-    for (const DaySpan& gap : gaps) {
-        while (j < cover.size()) {
-            const DaySpan& c = cover[j];
-            if (c.end < gap.start || c.start > gap.end) {
-                ++j;
-                continue;
-            }
-            const DaySpan part{qMax(c.start, gap.start), qMin(c.end, gap.end)};
-            if (part.start < part.end)
-                fill.append(part);
-            break;
-        }
+    int g = 0;
+    int c = 0;
+    while (g < gaps.size() && c < cover.size()) {
+        const DaySpan part{qMax(gaps[g].start, cover[c].start), qMin(gaps[g].end, cover[c].end)};
+        if (part.start < part.end)
+            fill.append(part);
+        if (gaps[g].end <= cover[c].end)
+            ++g;
+        else
+            ++c;
     }
     return fill;
+}
+
+bool HoldsFile(const CJXFileDescList& files, const CJXFileDesc& file)
+{
+    for (const CJXFileDesc* held : files) {
+        if (held->GetStreamType() == file.GetStreamType() && held->GetFileName() == file.GetFileName() &&
+            held->GetTimeS() == file.GetTimeS() && held->GetTimeE() == file.GetTimeE())
+            return true;
+    }
+    return false;
 }
 
 void MergeInTimeOrder(CJXFileDescList& fill, CJXFileDescList& sub, CJXFileDescList& out)

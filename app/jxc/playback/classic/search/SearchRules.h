@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+class CJXFileDesc;
 class CJXFileDescList;
 class CJXTime;
 
@@ -44,11 +45,14 @@ QString RecordFileUri(const QString& deviceUrl, const QString& user, const QStri
 // the media locator it goes into: no separators, no "..", no "&", no control characters.
 QString SafeFileName(const QString& name);
 
-// Covered spans of the list's files on their day (or the gaps between them with invert), merged in list
-// order as the record search does it.
+// Covered spans of the list's files on their day, in time order and without overlaps (files in any order,
+// one inside another), or with invert every stretch of the day (0 to 86,400) that no file covers.
 QVector<DaySpan> BuildDayCoverage(const CJXFileDescList& files, bool invert);
-// Parts of the gaps the cover spans fill, walking both in order.
+// Every part of the gaps that the cover spans hold, once and in time order (both lists as BuildDayCoverage
+// gives them).
 QVector<DaySpan> FillSpans(const QVector<DaySpan>& gaps, const QVector<DaySpan>& cover);
+// Whether the list already holds the file: the same name, stream, begin and end.
+bool HoldsFile(const CJXFileDescList& files, const CJXFileDesc& file);
 // Sub-stream files with the fill files merged in time order (copies into out).
 void MergeInTimeOrder(CJXFileDescList& fill, CJXFileDescList& sub, CJXFileDescList& out);
 

@@ -133,6 +133,15 @@ TEST_F(LanSearchTest, ListsTheSimulatorOnceAndMarksItAddedAfterwards)
     EXPECT_EQ(Row(0)->GetDeviceID(), devices.front()->GetID());
     EXPECT_EQ(Row(0)->GetSrhUsr(), s_devsim->user());
     EXPECT_EQ(Row(0)->GetSrhPwd(), s_devsim->password());
+    // a stored device whose log-in changed hands its new user and password to the row it is linked to
+    RefPtr<IVMSDataDEV> changed(IVMSDataDEV::CreateObject());
+    changed->Copy(devices.front().get());
+    changed->SetUser(QStringLiteral("operator"));
+    changed->SetPwd(QStringLiteral("Changed-123"));
+    m_search->OnDeviceStored(changed.get());
+    EXPECT_EQ(Row(0)->GetDeviceID(), devices.front()->GetID());
+    EXPECT_EQ(Row(0)->GetSrhUsr(), QStringLiteral("operator"));
+    EXPECT_EQ(Row(0)->GetSrhPwd(), QStringLiteral("Changed-123"));
 }
 
 // The device page's own search: its button, the probe's answers posted to the page and handed to its table.

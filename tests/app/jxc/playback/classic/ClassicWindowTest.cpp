@@ -30,6 +30,10 @@
 #include "JXSRecord/JXSRecordTypes.h"
 #include "Plimsa/GroupTreeView.h"
 #include "Plimsa/VideoGrid.h"
+#include "Dovrel/IVMSDataUSR.h"
+#include "Plimsa/VMSPermWidget.h"
+#include "Plimsa/UserRights.h"
+#include "Plimsa/NotifierManager.h"
 
 #include <QDateEdit>
 #include <QSortFilterProxyModel>
@@ -37,6 +41,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 class ClassicWindowTest : public ClassicFixture
 {
@@ -171,4 +176,64 @@ TEST_F(ClassicWindowTest, TheOperatorSearchesPlaysAndLocks)
     EXPECT_TRUE(WaitFor([file] { return PlaybackResultModel::GetFileLockStatus(file); }));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(lock).center());
     EXPECT_TRUE(WaitFor([file] { return !PlaybackResultModel::GetFileLockStatus(file); }));
+}
+
+// The layout button pressed twice shows the picker and then hides it. The presses reach the page's window
+// as the window system hands them on, so the second one meets the picker's pop-up first.
+TEST_F(ClassicWindowTest, TheLayoutButtonPressedTwiceShowsThenHidesThePicker)
+{
+    QToolButton* button = Page()->Form()->m_btnSelectView;
+    const auto press = [button] {
+        QWindow* window = button->window()->windowHandle();
+        const QPoint at = window->mapFromGlobal(button->mapToGlobal(button->rect().center()));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    };
+    const auto shown = [this] { return Page()->LayoutPicker() && Page()->LayoutPicker()->isVisible(); };
+    press();
+    ASSERT_TRUE(WaitFor(shown));
+    press();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown()) << "the second press showed the picker again";
+    press();
+    EXPECT_TRUE(WaitFor(shown));
+}
+
+// A group double-clicked in the tree fills the windows from the selected one: the layout grows to the page's
+// window limit, the channels the operator may not play back are left out with one notice, and the others
+// are searched and played in the windows that follow.
+TEST_F(ClassicWindowTest, AGroupDoubleClickedFillsTheWindowsWithTheChannelsItMayPlay)
+{
+    RefPtr<IVMSDataGRP> group = DefaultGroup();
+    ASSERT_GT(group->GetVideoItemCount(), Page()->MaxWndNum());
+    // the operator may play back channels 1 to 4 of the NVR
+    QList<__AolAct> acts;
+    for (int channel = 1; channel <= 4; ++channel)
+        acts << __AolAct{true, int(ItemOf(group.get(), channel)->GetID()), int(group->GetID()), 0};
+    ZODUD::VMSPermWidget::ApplyUserAOL({{PagePlayback::kPlaybackRight, acts}}, USER_TYPE_OPERATOR);
+    QStringList notices;
+    const QMetaObject::Connection spy =
+        QObject::connect(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified,
+                         [&notices](const QString&, const QString& text, int) { notices << text; });
+    WidgetClicks::ClickCenter(Page()->Video()->GetIndexGrid(0));
+    GroupTreeView* tree = Page()->Panel()->Form()->treeViewGroup;
+    const QModelIndex row = TreeIndexOf(1).parent();
+    ASSERT_TRUE(row.isValid());
+    WidgetClicks::ClickRow(tree, row, true);
+    QObject::disconnect(spy);
+    EXPECT_EQ(Page()->Layout().GetCellCount(), Page()->MaxWndNum());
+    EXPECT_EQ(notices, QStringList{QCoreApplication::translate("QObject", "K0215_TheresChannelNoAuth")});
+    ASSERT_TRUE(WaitFor([this] {
+        for (int wnd = 0; wnd < 4; ++wnd) {
+            if (WindowMs(wnd) < 0)
+                return false;
+        }
+        return true;
+    })) << "the four channels did not all play";
+    for (int wnd = 0; wnd < 4; ++wnd) {
+        ASSERT_TRUE(Page()->Engine()->GetWindowData(wnd)) << wnd;
+        EXPECT_EQ(Page()->Engine()->GetWindowData(wnd)->GetChanID(), ItemOf(group.get(), wnd + 1)->GetID())
+            << wnd;
+    }
+    for (int wnd = 4; wnd < Page()->MaxWndNum(); ++wnd)
+        EXPECT_EQ(Page()->Engine()->GetWindowPlayer(wnd), nullptr) << wnd;
 }

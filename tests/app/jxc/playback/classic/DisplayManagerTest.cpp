@@ -142,9 +142,10 @@ TEST_F(DisplayManagerTest, ClosingTheLastWindowOfAChannelReportsItStopped)
     ASSERT_EQ(status.count(), 1);
     EXPECT_EQ(status.first().at(2).toInt(), 0);
     EXPECT_FALSE(m_engine->IsAnyPlaying());
-    // the record stays with its channel, only cleared
-    EXPECT_NE(m_engine->GetWindowData(0), nullptr);
+    // the window keeps its record, cleared: no files and no channel
+    ASSERT_NE(m_engine->GetWindowData(0), nullptr);
     EXPECT_EQ(m_engine->GetWindowFiles(0), nullptr);
+    EXPECT_EQ(m_engine->GetWindowData(0)->GetChanID(), 0u);
 }
 
 TEST_F(DisplayManagerTest, TeardownWhileSeeksArePendingStopsCleanly)

@@ -15,8 +15,11 @@
 #include "ui_RecordSearch.h"
 #include "ui_WidgetResult.h"
 
+#include "support/WidgetClicks.h"
+
 #include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataGRPVideoItem.h"
+#include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/VMSObjectType.h"
 #include "JXSRecord/JXSRecordTypes.h"
 #include "Plimsa/BusyLoading.h"
@@ -24,6 +27,8 @@
 #include "Plimsa/TableHeaderView.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/MessageBox.h"
+#include "Plimsa/UserRights.h"
+#include "Plimsa/VMSPermWidget.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -222,6 +227,26 @@ TEST_F(RecordSearchPanelTest, ALockIsKeptByTheDeviceAndReadBack)
     ASSERT_TRUE(SearchChannel(3));
     for (int r = 0; r < m_searchPanel->ResultModel()->GetRowCount(); ++r)
         EXPECT_FALSE(PlaybackResultModel::GetFileLockStatus(Row(r)));
+}
+
+// An operator who may play a channel's recordings but not download them locks a file by a click in the
+// lock column all the same: locking asks for no right of its own.
+TEST_F(RecordSearchPanelTest, AClickInTheLockColumnLocksAlsoWithoutTheDownloadRight)
+{
+    RefPtr<IVMSDataGRP> group = DefaultGroup();
+    const IVMSDataGRPVideoItem* item = ItemOf(group.get(), 3);
+    ZODUD::VMSPermWidget::ApplyUserAOL(
+        {{RecordSearch::kPlaybackRight, {__AolAct{true, int(item->GetID()), int(group->GetID()), 0}}}},
+        USER_TYPE_OPERATOR);
+    ASSERT_TRUE(SearchChannel(3));
+    ASSERT_FALSE(PlaybackResultModel::GetFileLockStatus(Row(1)));
+    QSignalSpy answered(m_searchPanel, &RecordSearch::signalLockAnswered);
+    WidgetClicks::ClickRow(Results()->Form()->m_listResult,
+                           m_searchPanel->FilterModel()->mapFromSource(
+                               m_searchPanel->ResultModel()->index(1, PlaybackResultModel::kLockColumn)));
+    ASSERT_TRUE(WaitFor([&answered] { return answered.count() > 0; }, kSilentCallMs));
+    EXPECT_EQ(answered.first().at(0).toInt(), 0);
+    EXPECT_TRUE(PlaybackResultModel::GetFileLockStatus(Row(1)));
 }
 
 TEST_F(RecordSearchPanelTest, ALockOnASilentDeviceWaitsOnAWorkerAndItsAnswerComesBack)

@@ -17,7 +17,9 @@
 #include "Dovrel/VMSObjectType.h"
 #include "JXFSBase/CJXFileDescList.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 
 class SearchManagerTest : public ClassicFixture
 {
@@ -215,6 +217,43 @@ TEST_F(SearchManagerTest, AStaleReportChangesNothing)
     manager->search_end(0, m_device->GetID(), RecordSearchManager::kEvent, 1);
     manager->search_end(0, 4242, RecordSearchManager::kRecord, 0);
     EXPECT_EQ(ended.count(), 0);
+}
+
+// A worker's report that was already on its way when a new search of the same device handed the worker
+// over is not the new search's: it neither ends the new search early nor counts for it.
+TEST_F(SearchManagerTest, AReportPostedBeforeANewSearchOfTheSameDeviceIsNotItsOwn)
+{
+    const RefPtr<IVMSList> first = Items({1});
+    RecordSearchManager* manager = DayFileSearch(0);
+    ASSERT_EQ(manager->SetChannels(first.get(), RecordSearchManager::kDevices, {}), 0);
+    manager->SetStream(2);
+    QSignalSpy ended(manager, &RecordSearchManager::signalSearchEnd);
+    ASSERT_EQ(manager->Start(), 0);
+    SearchObject* worker = manager->GetWorkerForChannel(ItemOf(m_group.get(), 1)->GetID());
+    ASSERT_TRUE(worker);
+    // the worker reports and ends; its report waits for the GUI thread, which takes no event meanwhile
+    QElapsedTimer clock;
+    clock.start();
+    while (worker->IsRunning() && clock.elapsed() < kWaitMs)
+        QThread::msleep(10);
+    ASSERT_FALSE(worker->IsRunning());
+    // a new search of another channel of the device, which the device answers late
+    ASSERT_TRUE(s_devsim->SetSearchDelay(2000));
+    const RefPtr<IVMSList> second = Items({2});
+    manager = DayFileSearch(0);
+    ASSERT_EQ(manager->SetChannels(second.get(), RecordSearchManager::kDevices, {}), 0);
+    manager->SetStream(2);
+    ASSERT_EQ(manager->Start(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ended.count(), 0) << "the handed-over worker's report ended the new search";
+    const bool done = WaitFor([&] { return ended.count() == 1; });
+    ASSERT_TRUE(s_devsim->SetSearchDelay(0));
+    ASSERT_TRUE(done);
+    CJXFileDescList* files = m_engine->GetWindowFiles(0);
+    ASSERT_TRUE(files && !files->IsEmpty());
+    EXPECT_EQ(files->GetCount(), RecordingCount(2, 2));
+    for (const CJXFileDesc* file : *files)
+        EXPECT_EQ(file->GetChannelNum(), 1);
 }
 
 TEST_F(SearchManagerTest, SwappedWindowsTakeTheirSearchesAlong)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 CJXFileDesc File(int h1, int m1, int s1, int h2, int m2, int s2, int day1 = 1, int day2 = 1,
                  const char* name = "f")
@@ -48,35 +50,76 @@ TEST(SearchRulesTest, PackedFileTime)
 
 TEST(SearchRulesTest, DayCoverageAndItsGaps)
 {
-    CJXFileDescList sub;
-    sub.AddCopy(File(0, 0, 0, 8, 0, 0));
-    sub.AddCopy(File(9, 0, 0, 23, 59, 59));
-    EXPECT_EQ(SearchRules::BuildDayCoverage(sub, false), Spans({{0, 8 * H}, {9 * H, 86399}}));
-    EXPECT_EQ(SearchRules::BuildDayCoverage(sub, true), Spans({{8 * H, 9 * H}, {86399, 86400}}));
-
-    CJXFileDescList one;
-    one.AddCopy(File(10, 0, 0, 11, 0, 0));
-    // a {0, 0} span is put in front first
-    EXPECT_EQ(SearchRules::BuildDayCoverage(one, true), Spans({{0, 10 * H}, {11 * H, 86400}}));
-
-    CJXFileDescList morning;
-    morning.AddCopy(File(0, 0, 0, 12, 0, 0));
-    EXPECT_TRUE(SearchRules::BuildDayCoverage(morning, true).isEmpty());
-
-    CJXFileDescList overnight;
-    overnight.AddCopy(File(23, 0, 0, 1, 0, 0, 0, 1));
-    EXPECT_EQ(SearchRules::BuildDayCoverage(overnight, false), Spans({{0, H}}));
+    // files as (h1, m1, s1, h2, m2, s2, day1, day2) on 2024-05-01; the covered spans and the gaps
+    const struct
+    {
+        const char* what;
+        std::vector<CJXFileDesc> files;
+        QVector<DaySpan> covered;
+        QVector<DaySpan> gaps;
+    } cases[] = {
+        {"two spans to the day's last second",
+         {File(0, 0, 0, 8, 0, 0), File(9, 0, 0, 23, 59, 59)},
+         Spans({{0, 8 * H}, {9 * H, 86399}}),
+         Spans({{8 * H, 9 * H}, {86399, 86400}})},
+        {"one span inside the day", {File(10, 0, 0, 11, 0, 0)}, Spans({{10 * H, 11 * H}}),
+         Spans({{0, 10 * H}, {11 * H, 86400}})},
+        {"one span from midnight leaves its afternoon a gap", {File(0, 0, 0, 12, 0, 0)}, Spans({{0, 12 * H}}),
+         Spans({{12 * H, 86400}})},
+        {"a file inside an earlier one shrinks nothing",
+         {File(0, 0, 0, 12, 0, 0), File(1, 0, 0, 2, 0, 0)},
+         Spans({{0, 12 * H}}),
+         Spans({{12 * H, 86400}})},
+        {"files out of time order",
+         {File(14, 0, 0, 15, 0, 0), File(5, 0, 0, 6, 0, 0), File(5, 30, 0, 7, 0, 0)},
+         Spans({{5 * H, 7 * H}, {14 * H, 15 * H}}),
+         Spans({{0, 5 * H}, {7 * H, 14 * H}, {15 * H, 86400}})},
+        {"a file over midnight counts from 00:00:00", {File(23, 0, 0, 1, 0, 0, 0, 1)}, Spans({{0, H}}),
+         Spans({{H, 86400}})},
+    };
+    for (const auto& c : cases) {
+        CJXFileDescList files;
+        for (const CJXFileDesc& file : c.files)
+            files.AddCopy(file);
+        EXPECT_EQ(SearchRules::BuildDayCoverage(files, false), c.covered) << c.what;
+        EXPECT_EQ(SearchRules::BuildDayCoverage(files, true), c.gaps) << c.what;
+    }
+    EXPECT_TRUE(SearchRules::BuildDayCoverage(CJXFileDescList(), true).isEmpty());
 }
 
-TEST(SearchRulesTest, FillSpansWalkGapsAndCoverInOrder)
+TEST(SearchRulesTest, FillSpansAreEveryPartOfTheGapsTheCoverHolds)
 {
-    EXPECT_EQ(
-        SearchRules::FillSpans(Spans({{8 * H, 9 * H}, {86399, 86400}}), Spans({{8 * H + 600, 8 * H + 3000}})),
-        Spans({{8 * H + 600, 8 * H + 3000}}));
-    // a cover span after the first gap is passed over for the later gaps as well
-    EXPECT_TRUE(
-        SearchRules::FillSpans(Spans({{H, 2 * H}, {5 * H, 6 * H}}), Spans({{5 * H + 1800, 5 * H + 2700}}))
-            .isEmpty());
+    const struct
+    {
+        const char* what;
+        QVector<DaySpan> gaps;
+        QVector<DaySpan> cover;
+        QVector<DaySpan> fill;
+    } cases[] = {
+        {"a cover span inside a gap", Spans({{8 * H, 9 * H}, {86399, 86400}}),
+         Spans({{8 * H + 600, 8 * H + 3000}}), Spans({{8 * H + 600, 8 * H + 3000}})},
+        {"a cover span after the first gap fills the second", Spans({{H, 2 * H}, {5 * H, 6 * H}}),
+         Spans({{5 * H + 1800, 5 * H + 2700}}), Spans({{5 * H + 1800, 5 * H + 2700}})},
+        {"a gap holding two cover spans gets both", Spans({{12 * H, 86400}}),
+         Spans({{0, 14 * H}, {15 * H, 86399}}), Spans({{12 * H, 14 * H}, {15 * H, 86399}})},
+        {"a cover span over two gaps fills both", Spans({{H, 2 * H}, {3 * H, 4 * H}}), Spans({{0, 86399}}),
+         Spans({{H, 2 * H}, {3 * H, 4 * H}})},
+        {"cover only beside the gaps", Spans({{H, 2 * H}}), Spans({{0, H}, {2 * H, 3 * H}}), Spans({})},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SearchRules::FillSpans(c.gaps, c.cover), c.fill) << c.what;
+}
+
+TEST(SearchRulesTest, AFileIsHeldOnceByNameStreamAndTimes)
+{
+    CJXFileDescList files;
+    files.AddCopy(File(0, 0, 0, 12, 0, 0, 1, 1, "M"));
+    EXPECT_TRUE(SearchRules::HoldsFile(files, File(0, 0, 0, 12, 0, 0, 1, 1, "M")));
+    EXPECT_FALSE(SearchRules::HoldsFile(files, File(0, 0, 0, 12, 0, 1, 1, 1, "M")));
+    EXPECT_FALSE(SearchRules::HoldsFile(files, File(0, 0, 0, 12, 0, 0, 1, 1, "N")));
+    CJXFileDesc sub = File(0, 0, 0, 12, 0, 0, 1, 1, "M");
+    sub.SetStreamType(1);
+    EXPECT_FALSE(SearchRules::HoldsFile(files, sub));
 }
 
 TEST(SearchRulesTest, MergeInTimeOrder)

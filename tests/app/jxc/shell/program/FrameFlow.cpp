@@ -3,7 +3,6 @@
 #include "ProgramFlow.h"
 #include "WrittenDownloads.h"
 
-#include "support/PaintedChecks.h"
 #include "support/WidgetClicks.h"
 #include "support/WindowDrag.h"
 
@@ -60,7 +59,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <QTimer>
 #include <QToolButton>
 
@@ -314,6 +315,21 @@ private:
         shown.setHtml(Form()->label_localtime->text());
         return shown.toPlainText().trimmed();
     }
+    // The colour the local time label gives its played (0) or total (1) time.
+    QString LocalTimeColour(int part) const
+    {
+        QTextDocument shown;
+        shown.setHtml(Form()->label_localtime->text());
+        int seen = 0;
+        for (QTextBlock block = shown.begin(); block.isValid(); block = block.next()) {
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (fragment.charFormat().hasProperty(QTextFormat::ForegroundBrush) && seen++ == part)
+                    return fragment.charFormat().foreground().color().name();
+            }
+        }
+        return QString();
+    }
     int PlayedShown() const
     {
         const QTime played = QTime::fromString(LocalTimeShown().section(QLatin1Char('/'), 0, 0).trimmed(),
@@ -536,15 +552,8 @@ private:
                            .arg(painted ? 1 : 0)
                            .arg(markup ? 1 : 0)
                            .arg(LocalTimeShown()));
-                 // the total time, the right part of the label's ink, read on the bar it is painted on
-                 QLabel* label = Form()->label_localtime;
-                 QWidget* top = label->window();
-                 const QRect area(label->mapTo(top, QPoint(0, 0)), label->size());
-                 const QRect ink = PaintedChecks::InkBox(top, area);
-                 const QRect total(area.x() + ink.x() + ink.width() * 3 / 5, area.y() + ink.y(),
-                                   ink.width() * 2 / 5, ink.height());
-                 m_log(QStringLiteral("frameflow local total-contrast=%1")
-                           .arg(ink.isEmpty() ? 0.0 : PaintedChecks::PaintedContrast(top, total), 0, 'f', 2));
+                 m_log(QStringLiteral("frameflow local colours played=%1 total=%2")
+                           .arg(LocalTimeColour(0), LocalTimeColour(1)));
                  Shot(QStringLiteral("frame-local"));
                  ClickCenter(Form()->m_btnDeviceSource);
                  ClickTab(PagePlaybackFrame::kSmartTab);
