@@ -30,6 +30,9 @@ public:
     virtual void SetGridData(const IVMSDataPanelGrid* grid);
     // The record last handed, or null.
     virtual IVMSDataPanelGrid* GetGridData();
+    // The window is bound to a channel: its record names one (a window that keeps its channel its own way
+    // answers from that).
+    virtual bool GetBinded() const;
 
 protected:
     // The record as kept, for subclasses that fill it in their own way; null while none is.
