@@ -10,7 +10,7 @@ struct WebFlags
     bool embedded = false;   // "isEmbed"
 };
 
-// Reads the file at address (at most two GET requests: a redirect to the same host is followed; 5000 ms
-// each) and its two flags. Peers are verified as for any other request: a page whose certificate does not
-// verify counts as not fetched. Blocks in its own event loop: never on the GUI thread.
+// Reads the file at address (at most two GET requests: a redirect is followed once; 5000 ms each) and its two
+// flags. The peer is not verified (devices carry self-signed certificates, and nothing secret is sent).
+// Blocks in its own event loop: never on the GUI thread.
 WebFlags FetchWebFlags(const QUrl& address, int timeoutMs = 5000);
