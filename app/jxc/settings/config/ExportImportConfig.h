@@ -9,9 +9,9 @@
 class ExportImportThread;
 
 // The export and import page: saves the client's configuration files into one back-up file and brings
-// such a file back. An import stages the files, shows which ones it will replace and, when the operator
-// agrees, logs out, ends the local servers the client started and restarts; the next start takes the
-// staged files. It edits no option block (the frame hides its save and restore buttons).
+// such a file back. An import stages the files; after its message the client logs out, ends the local
+// servers it started and restarts, and the next start takes the staged files. It edits no option block
+// (the frame hides its save and restore buttons).
 class ExportImportConfig : public SysConfigPage
 {
     Q_OBJECT
