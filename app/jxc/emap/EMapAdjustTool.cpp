@@ -1,19 +1,22 @@
 #include "emap/EMapAdjustTool.h"
 
-#include <QIcon>
+#include "Plimsa/IconHelper.h"
+
 #include <QMouseEvent>
 #include <QPushButton>
 
 namespace {
 constexpr int kButton = 28;
 constexpr int kGap = 14;
+constexpr ushort kGlyphFit = 0xF0B2;
+constexpr ushort kGlyphZoomIn = 0xF067;
+constexpr ushort kGlyphZoomOut = 0xF068;
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* icon, const QRect& geometry)
+QPushButton* MakeButton(QWidget* parent, const char* name, ushort glyph, int iconSize, const QRect& geometry)
 {
     auto* button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
-    button->setIcon(QIcon(QStringLiteral(":/res/default/image/e-map/%1.svg").arg(QLatin1String(icon))));
-    button->setIconSize(QSize(16, 16));
+    ZODUD::IconHelper::SetIcon(button, QChar(glyph), iconSize);
     button->setGeometry(geometry);
     button->show();
     return button;
@@ -37,12 +40,12 @@ EMapAdjustTool::EMapAdjustTool(QWidget* parent) : QWidget(parent)
     palette.setColor(QPalette::Window, QColor(0, 0, 255, 0));
     setPalette(palette);
     setAutoFillBackground(true);
-    m_fit = MakeButton(this, "btnFit", "zoom_fit", QRect(23, 0, kButton, kButton));
+    m_fit = MakeButton(this, "btnFit", kGlyphFit, m_iconSize, QRect(23, 0, kButton, kButton));
     connect(m_fit, &QPushButton::clicked, this, &EMapAdjustTool::btnFitClicked);
-    m_zoomIn = MakeButton(this, "btnZoomIn", "zoom_in",
+    m_zoomIn = MakeButton(this, "btnZoomIn", kGlyphZoomIn, m_iconSize,
                           QRect(m_fit->x(), m_fit->geometry().bottom() + kGap, kButton, kButton));
     connect(m_zoomIn, &QPushButton::clicked, this, &EMapAdjustTool::btnAddClicked);
-    m_zoomOut = MakeButton(this, "btnZoomOut", "zoom_out",
+    m_zoomOut = MakeButton(this, "btnZoomOut", kGlyphZoomOut, m_iconSize,
                            QRect(m_fit->x(), m_zoomIn->geometry().bottom() + kGap, kButton, kButton));
     connect(m_zoomOut, &QPushButton::clicked, this, &EMapAdjustTool::btnReduceClicked);
     m_slider = new clickedSlider(this);

@@ -49,4 +49,6 @@ private:
     QPushButton* m_zoomIn;
     QPushButton* m_zoomOut;
     clickedSlider* m_slider;
+    // the point size of the buttons' glyphs (the icon font)
+    int m_iconSize = 9;
 };

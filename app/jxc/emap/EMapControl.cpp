@@ -47,13 +47,11 @@ EMapControl::EMapControl(QWidget* parent) : QWidget(parent)
     inner->addWidget(m_drawBtn);
     inner->addWidget(m_menuBtn);
     setStyleSheet(QStringLiteral(
-        "QWidget#widget{background-color: "
-        "black}QPushButton,QPushButton:checked{background-color:transparent; "
-        "border: none}"
-        "QPushButton#drawBtn{border-image:url(:/res/default/image/e-map/icon_rect1.svg)}"
-        "QPushButton#drawBtn:checked{border-image:url(:/res/default/image/e-map/icon_rect2.svg)}"
-        "QPushButton#menuBtn{border-image:url(:/res/default/image/e-map/icon_filter1.svg)}"
-        "QPushButton#menuBtn:checked{border-image:url(:/res/default/image/e-map/icon_filter2.svg)}"));
+        "QWidget#widget{background-color: black}QPushButton,QPushButton:checked{background-color:transparent; "
+        "border: none}QPushButton#drawBtn{border-image:url(:res/default/image/e-map/icon_rect1.png)}"
+        "QPushButton#drawBtn:checked{border-image:url(:res/default/image/e-map/icon_rect2.png)}"
+        "QPushButton#menuBtn{border-image:url(:res/default/image/e-map/icon_filter1.png)}"
+        "QPushButton#menuBtn:checked{border-image:url(:res/default/image/e-map/icon_filter2.png)}"));
     connect(m_drawBtn, &QPushButton::clicked, this, &EMapControl::OnDraw);
     connect(m_menuBtn, &QPushButton::clicked, this, &EMapControl::OnMenu);
     m_drawBtn->setToolTip(Tr("K9366_Popup_DeviceSelection"));

@@ -115,7 +115,7 @@ void VideoItemEdit::SetItem(IVMSData* groupRecord, IVMSData* itemRecord)
     m_device = RefPtr<IVMSDataDEV>::Share(dynamic_cast<IVMSDataDEV*>(device.get()));
     m_item = RefPtr<IVMSDataGRPVideoItem>::Share(item);
     m_group = RefPtr<IVMSDataGRP>::Share(group);
-    StartPreview(item);
+    startPreview(item);
     m_ui->lineEditName->setText(item->GetName());
     // The protocol decides which streams are offered; only then is the stored stream chosen, so that
     // a third stream is not lost to the order of the two lists.
@@ -139,7 +139,7 @@ void VideoItemEdit::SetItem(IVMSData* groupRecord, IVMSData* itemRecord)
     m_ui->btnCopyTo->hide();
 }
 
-void VideoItemEdit::StartPreview(IVMSDataGRPVideoItem* item)
+void VideoItemEdit::startPreview(IVMSDataGRPVideoItem* item)
 {
     if (item->GetStreamType() == 0)
         item->SetStreamType(kStreamMain);
@@ -236,7 +236,7 @@ void VideoItemEdit::on_btnOk_clicked()
     } else {
         QString text = Tr("K0646_SaveSuccess");
         if (reopen)
-            text += QLatin1Char(' ') + Tr("K0647_EffectiveAfterReopenStream");
+            text += Tr("K0647_EffectiveAfterReopenStream");
         ZODUD::NotifierManager::instance().notify(Tr("K2354_Success"), text, 0, "#");
     }
     StopPreview();
@@ -267,7 +267,7 @@ void VideoItemEdit::OnDeviceKeyChanged(int deviceId)
     RefPtr<IVMSData> fresh(JXCGetVMSObject(Server(), VMS_OBJ_DEV, static_cast<uint32_t>(deviceId)));
     if (auto* device = dynamic_cast<IVMSDataDEV*>(fresh.get())) {
         m_device = RefPtr<IVMSDataDEV>::Share(device);
-        StartPreview(m_item.get());
+        startPreview(m_item.get());
     }
 }
 

@@ -52,7 +52,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void StartPreview(IVMSDataGRPVideoItem* item);
+    void startPreview(IVMSDataGRPVideoItem* item);
     void StopPreview();
     static void Select(class QComboBox* box, int value);
     JXCServer* Server() const;

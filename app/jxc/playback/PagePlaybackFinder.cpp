@@ -256,7 +256,6 @@ void PagePlaybackNew::ShowRecordDays(int source, int stream)
 
 void PagePlaybackNew::OnSearchClicked()
 {
-    m_ui->comboRecType->setEnabled(false);
     RefPtr<IVMSList> items(IVMSList::CreateObject());
     m_ui->treeViewGroup->getCheckedChnItems(items.get());
     if (items->GetCount() == 0) {
@@ -265,6 +264,8 @@ void PagePlaybackNew::OnSearchClicked()
     }
     if (items->GetCount() > m_state.maxWndNum)
         return;
+    // the type box goes off only with the windows it filters: a refused search leaves them playing
+    m_ui->comboRecType->setEnabled(false);
     CloseAllRecordWindows();
     CloseAllPictures();
     ToggleFileBar(Expand);

@@ -16,8 +16,9 @@ constexpr int kRestorePollMs = 200;
 constexpr int kRestorePolls = 50;
 } // namespace
 
-LivePanelWindows::LivePanelWindows(PreviewCellPanel* panel, PanelGridControl* record, ResetFn reset)
-    : m_panel(panel), m_record(record), m_reset(std::move(reset))
+LivePanelWindows::LivePanelWindows(PreviewCellPanel* panel, PanelGridControl* record, ResetFn reset,
+                                   ReopenFn reopen)
+    : m_panel(panel), m_record(record), m_reset(std::move(reset)), m_reopen(std::move(reopen))
 {
 }
 
@@ -35,6 +36,12 @@ PreviewParam LivePanelWindows::Shown(int window) const
 {
     const PreviewCell* cell = Cell(window);
     return cell ? cell->Channel() : PreviewParam();
+}
+
+bool LivePanelWindows::Bound(int window) const
+{
+    const PreviewCell* cell = Cell(window);
+    return cell && cell->GetBinded();
 }
 
 bool LivePanelWindows::IsPlaying(int window) const
@@ -107,6 +114,13 @@ void LivePanelWindows::Close(int window)
     PreviewCell* cell = Cell(window);
     if (cell && PreviewCellRules::HasChannel(cell->Channel()))
         cell->CloseCell();
+}
+
+void LivePanelWindows::Reopen(int window)
+{
+    PreviewCell* cell = Cell(window);
+    if (cell && m_reopen)
+        m_reopen(cell);
 }
 
 void LivePanelWindows::ReopenKeepingState(int window, const IVMSDataPanelGrid* grid)

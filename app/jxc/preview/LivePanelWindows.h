@@ -14,11 +14,13 @@ class LivePanelWindows : public LiveWindows
 {
 public:
     using ResetFn = std::function<void(PreviewCell* window)>;
+    using ReopenFn = std::function<void(PreviewCell* window)>;
 
-    LivePanelWindows(PreviewCellPanel* panel, PanelGridControl* record, ResetFn reset);
+    LivePanelWindows(PreviewCellPanel* panel, PanelGridControl* record, ResetFn reset, ReopenFn reopen);
 
     int Count() const override;
     PreviewParam Shown(int window) const override;
+    bool Bound(int window) const override;
     bool IsPlaying(int window) const override;
     bool HasFailed(int window) const override;
     QString PlayingUrl(int window) const override;
@@ -30,6 +32,7 @@ public:
     void PlayTourChannel(int window, const IVMSDataPanelGrid* grid) override;
     void Reset(int window) override;
     void Close(int window) override;
+    void Reopen(int window) override;
     void ReopenKeepingState(int window, const IVMSDataPanelGrid* grid) override;
     void SetPasswordChanged(int window, bool changed) override;
     void Lock(int window) override;
@@ -41,4 +44,5 @@ private:
     PreviewCellPanel* m_panel;
     PanelGridControl* m_record;
     ResetFn m_reset;
+    ReopenFn m_reopen;
 };

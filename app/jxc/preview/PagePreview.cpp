@@ -260,7 +260,8 @@ void PagePreview::SetupForm()
     m_panel->SetGridLayout(start);
     SetupToolBar();
     m_session->SetWindows(std::make_unique<LivePanelWindows>(
-        m_panel, m_recordControl, [this](ZODUD::VideoGrid* window) { ResetWindow(window); }));
+        m_panel, m_recordControl, [this](ZODUD::VideoGrid* window) { ResetWindow(window); },
+        [this](ZODUD::VideoGrid* window) { ReopenPlay(window); }));
     SetupWorkers();
     SetupWindowMenu();
 

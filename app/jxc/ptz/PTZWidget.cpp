@@ -31,6 +31,8 @@
 #include <QMouseEvent>
 #include <QTabBar>
 
+#include <utility>
+
 using PtzPanelRules::kPtzProtocolName;
 using PtzPanelRules::PtzButton;
 
@@ -560,14 +562,33 @@ void PTZWidget::PostScan(unsigned command, int param1, int param2, std::function
 
 void PTZWidget::OnBtnHScan(bool bChecked)
 {
+    const bool starting = m_hscanStartChannel >= 0 && m_hscanStartChannel == m_currentChannelId;
     if (bChecked) {
+        if (starting) {
+            // checked again before the start answered: the scan runs on, the stop waiting for it goes
+            m_hscanStopOwed = false;
+            return;
+        }
         if (!CanStartOperation()) {
             m_ui->m_btnHscan->setChecked(false);
             return;
         }
-        PostScan(JXPTZ_HSCAN_START, m_ui->m_sliderSpeed->value(), 0, [this](int result) {
+        const int channel = m_currentChannelId;
+        m_hscanStartChannel = channel;
+        m_hscanStopOwed = false;
+        PostScan(JXPTZ_HSCAN_START, m_ui->m_sliderSpeed->value(), 0, [this, channel](int result) {
+            // another window was selected meanwhile: its run states were emptied and its button is its own
+            if (m_hscanStartChannel != channel || channel != m_currentChannelId) {
+                if (m_hscanStartChannel == channel)
+                    m_hscanStartChannel = -1;
+                return;
+            }
+            m_hscanStartChannel = -1;
+            const bool stopOwed = std::exchange(m_hscanStopOwed, false);
             if (result == 0) {
                 SetRunState(PtzPanelRules::PTZRUN_HSCAN, PtzPanelRules::PTZSTATE_HSCAN, 0);
+                if (stopOwed)
+                    StopHScan();
                 return;
             }
             NotifyFailure("K6404_OperationFail");
@@ -575,6 +596,17 @@ void PTZWidget::OnBtnHScan(bool bChecked)
         });
         return;
     }
+    if (starting) {
+        // unchecked before the start answered: the stop follows that answer, else the scan would run on
+        // under an unchecked button and refuse every later start
+        m_hscanStopOwed = true;
+        return;
+    }
+    StopHScan();
+}
+
+void PTZWidget::StopHScan()
+{
     if (CurrentRunState() != PtzPanelRules::PTZSTATE_HSCAN)
         return;
     PostScan(JXPTZ_HSCAN_STOP, 0, m_ui->m_sliderSpeed->value(), [this](int result) {

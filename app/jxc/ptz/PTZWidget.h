@@ -160,6 +160,8 @@ private:
     void SetRunState(int kind, int state, int row);
     int CurrentRunState();
     int CurrentRunRow();
+    // The horizontal scan's stop, when the current channel's scan runs.
+    void StopHScan();
     void NotifyFailure(const char* text);
     void Notify(const char* title, const char* text, int kind);
     // Sends the stop of a held button that loses its press (focus or window gone).
@@ -282,6 +284,10 @@ private:
     QString m_user;
     QString m_password;
     bool m_centreToggle = false;
+    // The channel of a horizontal scan start not answered yet (-1: none), and the stop its button owes once
+    // the start is answered.
+    int m_hscanStartChannel = -1;
+    bool m_hscanStopOwed = false;
     JXCServer* m_server = nullptr;
     // The button whose press sent a command whose stop is still owed.
     QObject* m_held = nullptr;

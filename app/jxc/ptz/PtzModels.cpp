@@ -93,7 +93,7 @@ int PTZCruiseInfoDataModel::columnCount(const QModelIndex& parent) const
 
 QVariant PTZCruiseInfoDataModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && m_tips.contains(section))
+    if (role == Qt::ToolTipRole && m_tips.contains(section))
         return m_tips.value(section);
     return VMSTableDataModel::headerData(section, orientation, role);
 }

@@ -75,6 +75,7 @@ int CgiClient::FromSocketCode(int socketCode)
 int CgiClient::Call(const QString& command, const CgiNode* content, CgiAnswer& answer, int timeoutMs)
 {
     answer = CgiAnswer();
+    m_answeredXml = false;
     if (m_url.isEmpty()) {
         SetLastError(QStringLiteral("no CGI address"));
         return ZOZ_ERR_ARGUMENT;
@@ -103,6 +104,7 @@ int CgiClient::Call(const QString& command, const CgiNode* content, CgiAnswer& a
         SetLastError(QStringLiteral("malformed answer: %1").arg(parseError));
         return ZOZ_ERR_BAD_ANSWER;
     }
+    m_answeredXml = true;
     if (answer.result != ZOZ_OK) {
         SetLastError(answer.message.isEmpty() ? QStringLiteral("the device refused the command")
                                               : answer.message);

@@ -103,6 +103,32 @@ TEST(CgiTransport, ADevicesMessageIsKeptShortInTheLastError)
     }
 }
 
+// Whether a device answered with status 200 and a CGI answer, whatever the answer's result.
+TEST(CgiTransport, AnAnswerOfStatus200ThatReadsIsToldWhateverItsResult)
+{
+    const QByteArray refused = BuildCgiAnswer(-3, QStringLiteral("no"), QStringLiteral("get.system.info"));
+    const struct
+    {
+        const char* what;
+        QByteArray answer;
+        bool answeredXml;
+    } cases[] = {
+        {"done", Http("200 OK", BuildCgiAnswer(0, QStringLiteral("ok"), QStringLiteral("get.system.info"))),
+         true},
+        {"refused with 200", Http("200 OK", refused), true},
+        {"refused with 401", Http("401 Unauthorized", refused), false},
+        {"malformed", Http("200 OK", "<envelope><header>"), false},
+    };
+    for (const auto& testCase : cases) {
+        CannedServer server(CannedServer::Mode::Answer, testCase.answer);
+        CgiClient client;
+        ASSERT_EQ(client.Setup(CannedUrl(server)), ZOZ_OK);
+        CgiAnswer answer;
+        client.Call(QStringLiteral("get.system.info"), nullptr, answer);
+        EXPECT_EQ(client.AnsweredXml(), testCase.answeredXml) << testCase.what;
+    }
+}
+
 TEST(CgiTransport, SilentDeviceTimesOut)
 {
     constexpr int kShortTimeoutMs = 300;

@@ -156,7 +156,8 @@ int PanelGridControl::SwitchRecord(ZODUD::VideoGrid* window, bool on)
         return -1;
     if (!DiskHasRoom())
         return CELL_ERR_DISK_SPACE;
-    // a refused start shows in its button, which falls back
+    // the start's own code, not 0 whatever it gave: a refused start would be told as a recording; the
+    // button falls back on it
     return StartRecord(window);
 }
 
@@ -222,6 +223,8 @@ int PanelGridControl::TakeSnapshot(ZODUD::VideoGrid* window, QString* path)
                                     QDateTime::currentDateTime(), false, false, true);
     if (!player)
         return -1;
+    // the locator goes as it is (UTF-8), not through 512 bytes of the local code page, which would cut a
+    // long folder and write the picture elsewhere or lose it
     const bool bmp = locator.contains(QLatin1String("&format=bmp"));
     QDir().mkpath(saveUrl.mid(saveUrl.indexOf(QLatin1String(kPathItem)) + int(qstrlen(kPathItem))));
     QString saved;

@@ -188,6 +188,11 @@ void PreviewCell::SetToolBar(SubWinToolbar* toolBar)
 
 // ---- The window as the live view sees it -----------------------------------------------------------------
 
+bool PreviewCell::GetBinded() const
+{
+    return PreviewCellRules::HasChannel(m_param);
+}
+
 IVMSDataPanelGrid* PreviewCell::GetGridData()
 {
     if (!PreviewCellRules::HasChannel(m_param)) {

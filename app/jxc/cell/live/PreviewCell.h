@@ -59,6 +59,8 @@ public:
     // the stream it plays, its bit rate); for a channel opened without one, a record made from it. Null
     // while the window shows nothing.
     IVMSDataPanelGrid* GetGridData() override;
+    // Bound while the window shows a channel.
+    bool GetBinded() const override;
     // Takes a copy of the record and plays its channel.
     void SetGridData(const IVMSDataPanelGrid* record) override;
     // A tour's record: the window plays the record's own stream address with its access key, talks to its

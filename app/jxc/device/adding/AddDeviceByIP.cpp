@@ -23,7 +23,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -250,14 +249,9 @@ void AddDeviceByIP::BuildForm()
 
 bool AddDeviceByIP::ReadShowRtsp()
 {
-    const QString local = QDir::current().filePath(QStringLiteral("custom.ini"));
-    if (QFile::exists(local)) {
-        QSettings file(local, QSettings::IniFormat);
-        file.setIniCodec("UTF-8");
-        if (file.contains(QLatin1String(kShowRtspKey)))
-            return file.value(QLatin1String(kShowRtspKey), QStringLiteral("0")).toInt() != 0;
-    }
-    return ZODUD::Customization().Value(QLatin1String(kShowRtspKey), QStringLiteral("0")).toInt() != 0;
+    QSettings file(QStringLiteral("%1/custom.ini").arg(QDir::currentPath()), QSettings::IniFormat);
+    file.setIniCodec("UTF-8");
+    return file.value(QLatin1String(kShowRtspKey), QStringLiteral("0")).toInt() != 0;
 }
 
 void AddDeviceByIP::SetRow(QWidget* label, QWidget* field, bool visible)

@@ -56,12 +56,12 @@ public:
     void SwapRtspRows(QTableWidget* table, int a, int b);
     void SetRtspRowSelected(QTableWidget* table, int row, bool selected);
 
-    // Whether the RTSP protocol is offered: "DeviceManager/IsShowRtsp" of the current folder's custom.ini,
-    // else of the program's customisation.
+    // Whether the RTSP protocol is offered: "DeviceManager/IsShowRtsp" of the current folder's custom.ini
+    // (the client starts in its program's folder), "0" without it.
     static bool ReadShowRtsp();
 
 signals:
-    void showRtsp(bool show);
+    void showRtsp(bool);
 
 public slots:
     void OnComboxChanged(int index);

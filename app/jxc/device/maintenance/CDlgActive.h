@@ -46,7 +46,7 @@ public:
     void OnCancel() override;
 
 private slots:
-    void on_editPassword_textChanged(const QString& text);
+    void on_editPassword_textChanged(const QString&);
 
 private:
     void BuildForm();

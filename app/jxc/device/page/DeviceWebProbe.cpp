@@ -69,10 +69,7 @@ WebFlags FetchWebFlags(const QUrl& address, int timeoutMs)
         }
         const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
         if (!target.isEmpty()) {
-            // A redirect may change scheme, port or path, never the host the operator's device is on.
             next = next.resolved(target);
-            if (next.host() != address.host())
-                return flags;
             continue;
         }
         if (!full)

@@ -10,8 +10,7 @@ struct WebFlags
     bool embedded = false;   // "isEmbed"
 };
 
-// Reads the file at address (at most two GET requests, timeoutMs each: a redirect that stays on the same
-// host is followed; at most 1 MiB of the body is read) and its two flags. The peer is not verified: the
-// probe sends nothing secret and devices carry self-signed certificates. Blocks in its own event loop:
-// never on the GUI thread.
+// Reads the file at address (at most two GET requests, timeoutMs each: a redirect is followed once; at most
+// 1 MiB of the body is read) and its two flags. The peer is not verified (devices carry self-signed
+// certificates, and nothing secret is sent). Blocks in its own event loop: never on the GUI thread.
 WebFlags FetchWebFlags(const QUrl& address, int timeoutMs = 5000);

@@ -193,9 +193,10 @@ IVMSDataDevNode* DeviceTreeModel::FindDeviceNode(uint32_t deviceId) const
 {
     if (!m_root)
         return nullptr;
-    for (const RefPtr<IVMSDataDevNode>& node : m_root->GetChildren()) {
+    for (int i = 0; i < m_root->ChildCount(); ++i) {
+        IVMSDataDevNode* node = m_root->GetChild(i);
         if (node->GetDeviceID() == deviceId)
-            return node.get();
+            return node;
     }
     return nullptr;
 }

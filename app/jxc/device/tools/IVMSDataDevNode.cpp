@@ -37,34 +37,37 @@ void IVMSDataDevNode::InsertChild(int position, IVMSDataDevNode* child)
         return;
     position = std::clamp(position, 0, ChildCount());
     child->SetParent(this);
-    m_children.insert(m_children.begin() + position, RefPtr<IVMSDataDevNode>::Share(child));
+    // the array appends only: the nodes from the position on move one place up, each held by its slot
+    const int count = ChildCount();
+    m_children->Set(count, child);
+    for (int i = count; i > position; --i)
+        m_children->Set(i, m_children->Get(i - 1));
+    m_children->Set(position, child);
 }
 
 bool IVMSDataDevNode::RemoveChild(IVMSDataDevNode* child)
 {
-    auto it = std::find_if(m_children.begin(), m_children.end(),
-                           [child](const RefPtr<IVMSDataDevNode>& node) { return node.get() == child; });
-    if (it == m_children.end())
+    const int position = child ? child->RowInParent() : -1;
+    if (position < 0 || GetChild(position) != child)
         return false;
     // The node may still be held elsewhere: it must not point here any more.
-    (*it)->SetParent(nullptr);
-    m_children.erase(it);
+    child->SetParent(nullptr);
+    m_children->DelAt(position);
     return true;
 }
 
 IVMSDataDevNode* IVMSDataDevNode::GetChild(int position) const
 {
-    return position >= 0 && position < ChildCount() ? m_children[size_t(position)].get() : nullptr;
+    return static_cast<IVMSDataDevNode*>(m_children->Get(position));
 }
 
 int IVMSDataDevNode::RowInParent() const
 {
     if (!m_parent)
         return -1;
-    const auto& siblings = m_parent->m_children;
-    for (size_t i = 0; i < siblings.size(); ++i) {
-        if (siblings[i].get() == this)
-            return int(i);
+    for (int i = 0; i < m_parent->ChildCount(); ++i) {
+        if (m_parent->GetChild(i) == this)
+            return i;
     }
     return -1;
 }
@@ -73,7 +76,7 @@ int IVMSDataDevNode::InsertPosition(const IVMSDataDevNode* child) const
 {
     const int index = child ? child->GetIndex() : 0;
     for (int i = 0; i < ChildCount(); ++i) {
-        const int sibling = m_children[size_t(i)]->GetIndex();
+        const int sibling = GetChild(i)->GetIndex();
         if (sibling > 0 && sibling > index)
             return i;
     }
@@ -143,9 +146,9 @@ int IVMSDataDevNode::GetDevObjectType() const
 
 void IVMSDataDevNode::Clear()
 {
-    for (RefPtr<IVMSDataDevNode>& child : m_children)
-        child->SetParent(nullptr);
-    m_children.clear();
+    for (int i = 0; i < ChildCount(); ++i)
+        GetChild(i)->SetParent(nullptr);
+    m_children->RemoveAll();
     m_parent = nullptr;
     m_record.reset();
     IVMSData::Clear();

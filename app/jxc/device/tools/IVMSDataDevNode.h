@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Dovrel/IVMSArray.h"
 #include "Dovrel/IVMSData.h"
 #include "JXBase/RefPtr.h"
 
 #include <QString>
 
 #include <cstdint>
-#include <vector>
 
 // A node of the device and channel tree: one counted record (device 257, video channel 1281, alarm
 // input 1282 or IP-speaker channel 1283) and its child nodes. The parent link is not owned.
@@ -25,9 +25,10 @@ public:
     void AddChild(IVMSDataDevNode* child);
     void InsertChild(int position, IVMSDataDevNode* child);
     bool RemoveChild(IVMSDataDevNode* child);
-    int ChildCount() const { return static_cast<int>(m_children.size()); }
+    int ChildCount() const { return m_children->GetCount(); }
     IVMSDataDevNode* GetChild(int position) const;
-    const std::vector<RefPtr<IVMSDataDevNode>>& GetChildren() const { return m_children; }
+    // The child nodes in their order (lent).
+    const IVMSArray* GetChildren() const { return m_children.get(); }
     // Position among the parent's children; -1 without a parent or when not found.
     int RowInParent() const;
     // Where a child goes so that positive channel indexes stay in order.
@@ -56,5 +57,6 @@ protected:
 private:
     IVMSDataDevNode* m_parent = nullptr;
     RefPtr<IVMSData> m_record;
-    std::vector<RefPtr<IVMSDataDevNode>> m_children;
+    // made with the node, released when it goes
+    RefPtr<IVMSArray> m_children{IVMSArray::CreateObject()};
 };

@@ -67,8 +67,8 @@ bool JXCDeviceTreeView::HasDevice(const IVMSData* record) const
     const IVMSDataDevNode* root = m_model->GetRootNode();
     if (!root || !record)
         return false;
-    for (const RefPtr<IVMSDataDevNode>& node : root->GetChildren()) {
-        if (SameRecord(node->GetData(), record))
+    for (int i = 0; i < root->ChildCount(); ++i) {
+        if (SameRecord(root->GetChild(i)->GetData(), record))
             return true;
     }
     return false;

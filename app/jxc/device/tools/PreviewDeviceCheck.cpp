@@ -2,11 +2,11 @@
 
 #include "Dovrel/VMSDBG.h"
 #include "Dovrel/VMSUrlText.h"
-#include "JXBase/CJXString.h"
 #include "JXConfig/CJXAbilityFunctionOption.h"
 #include "JXConfig/CJXHttpsCfg.h"
 #include "JXConfig/CJXNetCfg.h"
 #include "VAZavu/JXDevice.h"
+#include "ZOZizIRI/CgiClient.h"
 #include "ZOZizIRI/JXCGIConfig.h"
 #include "ZOZizIRI/OnvifClient.h"
 
@@ -114,20 +114,19 @@ int PreviewDeviceCheck::RunOnvif()
 
 void PreviewDeviceCheck::FetchStreamKey(QString cgiText)
 {
-    // Devices without a MAC in their log-in answer want their passwords encrypted.
+    // Devices without a MAC in their log-in answer want their passwords encrypted: any answer of status
+    // 200 that reads as XML tells, whatever its result says.
+    CgiClient login;
+    if (login.Setup(cgiText) == 0) {
+        CgiAnswer answer;
+        login.Call(QString::fromLatin1(kCgiLoginCommand), nullptr, answer, CgiClient::kTimeoutMs);
+        if (login.AnsweredXml() && answer.content.Text(QStringLiteral("mac")).isEmpty())
+            cgiText += kPasswordEncryption;
+    }
     JXCGIHANDLE handle = nullptr;
-    QByteArray text = cgiText.toUtf8();
+    const QByteArray text = cgiText.toUtf8();
     QString found;
     if (JXCGIConfigCreate(&handle, text.constData()) == 0) {
-        CJXString mac;
-        if (JXCGIConfigLogin(handle, mac) == 0 && mac.IsEmpty()) {
-            JXCGIConfigDelete(handle);
-            handle = nullptr;
-            cgiText += kPasswordEncryption;
-            text = cgiText.toUtf8();
-            if (JXCGIConfigCreate(&handle, text.constData()) != 0)
-                handle = nullptr;
-        }
         char buffer[kJXCGIExistKeySize] = {};
         if (handle && JXCGIConfigGetExistKey(handle, buffer, sizeof buffer) == 0)
             found = QString::fromUtf8(buffer, int(qstrnlen(buffer, sizeof buffer)));

@@ -45,7 +45,10 @@ QString Tr(const char* key)
     return QCoreApplication::translate("QObject", key);
 }
 
-// The name a live window shows for its channel (empty for a window of another kind).
+// The name a live window shows for its channel (empty for a window of another kind). The failure notice
+// names it rather than the group's item at position "channel index - 1": the device's channel number is no
+// position in the group, so that item is another channel whenever the group does not list the device's
+// channels from the first in their order.
 QString CellName(ZODUD::VideoGrid* window)
 {
     PreviewCell* cell = PreviewCell::Of(window);

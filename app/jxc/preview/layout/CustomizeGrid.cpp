@@ -247,7 +247,8 @@ void CustomizeGrid::OnDeleteCustomizedGrid()
     const IVMSDataPanelLayout* record = RecordOf(item);
     if (!record)
         return;
-    // the item goes only when the server removed the layout (its notice removes it too)
+    // the item goes only when the server removed the layout (its notice removes it too): taken out before
+    // the answer, a refused deletion would show the layout as gone while it still exists and is offered
     if (JXCDeleteLayout(Server(), record->GetID()) < 0) {
         Notify("K0008_Delete", "K0851_DeleteLayoutFail", 1);
         return;

@@ -48,7 +48,8 @@ PtzArrangement ArrangePtz(int state)
         arrangement.upButtonEnabled = false;
         arrangement.spacingShown = false;
         arrangement.areaMaxHeight = kPtzBarHeight;
-        arrangement.upIcon = ""; // no arrow while the PTZ area is hidden
+        // the bundle has no such picture: the button shows no arrow while the PTZ area is hidden
+        arrangement.upIcon = ":res/default/image/icons/commsettings/null.png";
         break;
     }
     return arrangement;

@@ -138,6 +138,8 @@ RefPtr<IVMSDataPRE> LiveViewSession::ReadView(int meta, bool* created)
     fresh->SetLayoutID(PreviewLayoutRules::kDefaultLayoutId);
     fresh->SetUsrID(JXCGetLoginUserID(Server()));
     fresh->SetScreen(static_cast<uint32_t>(m_state.screenId));
+    // a page whose record is gone takes the one made here: its echo names it as a page without a view
+    m_state.meta = 0;
     JXCCreatePreviewMeta(Server(), fresh.get());
     *created = true;
     return RefPtr<IVMSDataPRE>();
@@ -529,7 +531,7 @@ LiveViewSession::Drop LiveViewSession::ReadDrop(const QString& info)
 
 LiveViewSession::BoundWindow LiveViewSession::OpeningAt(int window) const
 {
-    if (!m_windows || !PreviewCellRules::HasChannel(m_windows->Shown(window)))
+    if (!m_windows || !m_windows->Bound(window))
         return BoundWindow::Opens;
     return IsTourRunning() ? BoundWindow::RefusedByTour : BoundWindow::Closes;
 }
@@ -662,8 +664,12 @@ LiveViewSession::DeviceEcho LiveViewSession::ReopenDeviceWindows(const IVMSData*
             grid->SetAccessKey(device->GetAccessKey());
         if (m_windows) {
             m_windows->SetPasswordChanged(grid->GetIndex(), device->IsPwdChanged());
-            // the window closes and takes its channel again from the refilled record when the view applies
-            if (PreviewCellRules::HasChannel(m_windows->Shown(grid->GetIndex())))
+            // a playing window plays again with the device as stored now; one that does not play (its
+            // device could not be reached) closes and takes its channel again when the view applies, which
+            // leaves a window alone that shows the view's channel
+            if (m_windows->IsPlaying(grid->GetIndex()))
+                m_windows->Reopen(grid->GetIndex());
+            else if (PreviewCellRules::HasChannel(m_windows->Shown(grid->GetIndex())))
                 m_windows->Close(grid->GetIndex());
         }
     }

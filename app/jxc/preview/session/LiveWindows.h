@@ -17,6 +17,8 @@ public:
     virtual int Count() const = 0;
     // The channel the window shows (no channel: ids 0).
     virtual PreviewParam Shown(int window) const = 0;
+    // The window is bound to a channel (`ZODUD::VideoPanelGrid::GetBinded`).
+    virtual bool Bound(int window) const = 0;
     // The window's player runs.
     virtual bool IsPlaying(int window) const = 0;
     // The window reports an error of its stream.
@@ -42,6 +44,8 @@ public:
     virtual void Reset(int window) = 0;
     // Closes the window's stream; the next application of the view opens it again.
     virtual void Close(int window) = 0;
+    // A playing window stops and plays its channel again (`ReopenPlay`), with the device as stored now.
+    virtual void Reopen(int window) = 0;
     // Stops and plays the record's address again, keeping listening, local recording and zoom.
     virtual void ReopenKeepingState(int window, const IVMSDataPanelGrid* grid) = 0;
     // The window tells whether its device's password changed.

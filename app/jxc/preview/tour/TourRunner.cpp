@@ -51,17 +51,23 @@ RefPtr<IVMSVirtualCruiseTask> TourRunner::FindTourRecord(uint32_t previewId, boo
     RefPtr<IVMSList> records(IVMSList::CreateObject());
     JXCQueryDataByObj(Server(), VMS_OBJ_VIRTUAL_CRUISE_TASK, records.get(), VMS_OBJ_USR, user,
                       rewriting ? 1 : 0);
+    RefPtr<IVMSVirtualCruiseTask> found;
     for (int i = 0; i < records->GetCount(); ++i) {
         auto* record = dynamic_cast<IVMSVirtualCruiseTask*>(records->At(i));
-        // an interval change logs every running tour it looks at
-        if (record && rewriting)
+        if (!record)
+            continue;
+        // an interval change logs every running tour record of the user
+        if (rewriting)
             VMSDBG_Printf_f(kLogMask, 2, "PagePreview::On_TimeIntervalMenuTriggered",
                             "~~cruize meta update====>vpre=%d,pre=%d,vuser=%d,user=%d", record->GetPremeta(),
                             previewId, record->GetUser(), user);
-        if (record && record->GetUser() == user && record->GetPremeta() == previewId)
-            return RefPtr<IVMSVirtualCruiseTask>::Share(record);
+        if (!found && record->GetUser() == user && record->GetPremeta() == previewId) {
+            found = RefPtr<IVMSVirtualCruiseTask>::Share(record);
+            if (!rewriting)
+                break;
+        }
     }
-    return RefPtr<IVMSVirtualCruiseTask>();
+    return found;
 }
 
 int TourRunner::Write(IVMSVirtualCruiseTask* record, uint32_t previewId, int window)
@@ -69,7 +75,9 @@ int TourRunner::Write(IVMSVirtualCruiseTask* record, uint32_t previewId, int win
     const RefPtr<IVMSVirtualCruiseTask> running = FindTourRecord(previewId);
     if (!running)
         return JXCCreateData(Server(), VMS_CAT_CRUISE, record) == 0 ? 0 : -1;
-    // tours of single windows gather in one record, one window each
+    // tours of single windows gather in one record, one window each: the running tour of the window the new
+    // one is for is replaced, not appended to, or that window would go on touring the old group's channels
+    // among the new group's
     if (running->GetType() == TourRules::kTourSingleWindow &&
         record->GetType() == TourRules::kTourSingleWindow) {
         const IVMSArray* kept = running->GetChans();
@@ -170,6 +178,9 @@ TourRunner::Outcome TourRunner::StartMonitorTask(const IVMSDataCruiseTask* task,
 void TourRunner::ChangeInterval(uint32_t previewId, int seconds, int currentWindow)
 {
     const RefPtr<IVMSVirtualCruiseTask> record = FindTourRecord(previewId, true);
+    // the record's echo starts the tour runtime: a stopped tour's record (which stays) is not written, or
+    // the interval menu would start the tour again; nor is a monitor task's, whose intervals do not change,
+    // or its echo would start the task over and tell of an update
     if (!record || !m_cruise->IsCruiseRunning())
         return;
     const int type = record->GetType();

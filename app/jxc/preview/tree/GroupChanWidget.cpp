@@ -397,6 +397,7 @@ void GroupChanWidget::OnSyncData(int operation, IVMSData* record, IVMSData* prev
         break;
     }
     Q_UNUSED(previous)
+    // the rows a change builds again keep the online-only filter the menu says holds (readme)
     if (m_onlineOnly)
         ApplyOnlineOnly();
 }

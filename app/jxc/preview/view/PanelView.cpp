@@ -108,23 +108,10 @@ void PanelView::SetActionButtonsVisible(bool visible)
     m_tree->viewport()->update();
 }
 
-bool PanelView::IsOwnView(const IVMSData* record) const
-{
-    // views belong to the operator who saved them: another operator's are neither shown nor changed here
-    const auto* view = dynamic_cast<const IVMSDataPanelVIEW*>(record);
-    return view && view->GetObjectID() == VMS_OBJ_PANEL_VIEW &&
-           view->GetUsrID() == JXCGetLoginUserID(Server());
-}
-
 int PanelView::LoadData()
 {
-    RefPtr<IVMSList> all(IVMSList::CreateObject());
-    JXCGetVMSObjectAll(Server(), VMS_OBJ_PANEL_VIEW, all.get());
     RefPtr<IVMSList> views(IVMSList::CreateObject());
-    for (int i = 0; i < all->GetCount(); ++i) {
-        if (IsOwnView(all->At(i)))
-            views->Add(all->At(i));
-    }
+    JXCGetVMSObjectAll(Server(), VMS_OBJ_PANEL_VIEW, views.get());
     m_tree->setUserRole(VMSTreeModel::kRecordRole);
     m_tree->setDragEnabled(true);
     // a second delivery would list every view twice
@@ -166,15 +153,11 @@ void PanelView::SyncView(int operation, IVMSData* record, IVMSData* previous)
         m_tree->RemoveViewNode(record);
         return;
     case VMS_NOTIFY_MODIFY:
-        if (!IsOwnView(record))
-            return;
         if (!previous)
             return;
         m_tree->ReplaceViewNode(previous, record);
         break;
     case VMS_NOTIFY_ADD:
-        if (!IsOwnView(record))
-            return;
         m_tree->AddViewNode(record);
         m_tree->collapse(m_tree->IndexOfView(record->GetID()));
         break;
@@ -337,7 +320,7 @@ void PanelView::FilterTree(const QString& text)
 void PanelView::DeleteCurrentView()
 {
     IVMSData* view = GetCurrentData();
-    if (TypeOf(view) != VMS_OBJ_PANEL_VIEW || !IsOwnView(view))
+    if (TypeOf(view) != VMS_OBJ_PANEL_VIEW)
         return;
     if (ZODUD::MessageBox::Warning(this, Tr("K0008_Delete"), Tr("K0833_DeleteView"),
                                    QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
@@ -414,7 +397,7 @@ void PanelView::CommitRename()
 void PanelView::RenameView(const QString& text)
 {
     const IVMSData* record = m_tree->GetRecord(m_renamed);
-    if (TypeOf(record) != VMS_OBJ_PANEL_VIEW || !IsOwnView(record))
+    if (TypeOf(record) != VMS_OBJ_PANEL_VIEW)
         return;
     const auto* view = static_cast<const IVMSDataPanelVIEW*>(record);
     const QString oldName = view->GetName();

@@ -100,7 +100,6 @@ private:
     // Ends a rename under way: stores the edited name when it is one to store.
     void CommitRename();
     void RenameView(const QString& text);
-    bool IsOwnView(const IVMSData* record) const;
     // Calls mark with the node of every window row whose record is a group item that match accepts.
     void MarkWindowRows(const std::function<bool(const IVMSDataGRPItem*)>& match,
                         const std::function<void(IVMSDataHIR*)>& mark);

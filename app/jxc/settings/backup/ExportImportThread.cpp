@@ -50,12 +50,6 @@ void ExportImportThread::StartImport(const QString& path)
     start(QThread::InheritPriority);
 }
 
-int ExportImportThread::LastCode() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_lastCode;
-}
-
 void ExportImportThread::run()
 {
     QMutexLocker lock(&m_mutex);

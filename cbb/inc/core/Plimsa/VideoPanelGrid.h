@@ -32,6 +32,9 @@ public:
     virtual IVMSDataPanelGrid* GetGridData();
     // Whether the window is shown over its whole panel; a window kind that cannot be enlarged answers false.
     virtual bool IsEnlarged() const { return false; }
+    // The window is bound to a channel: its record names one (a window that keeps its channel its own way
+    // answers from that).
+    virtual bool GetBinded() const;
 
 protected:
     // The record as kept, for subclasses that fill it in their own way; null while none is.

@@ -31,6 +31,8 @@ public:
     bool IsTls() const { return m_url.scheme() == QLatin1String("https"); }
     // Why the last call failed, for logs and notices (never holds credentials).
     QString GetLastError() const { return m_lastError; }
+    // The last call's answer came with status 200 and read as a CGI answer, whatever its result said.
+    bool AnsweredXml() const { return m_answeredXml; }
 
     // The CGI library's code for a code of the base library's sockets.
     static int FromSocketCode(int socketCode);
@@ -43,4 +45,5 @@ private:
     QString m_user;
     QString m_password;
     QString m_lastError;
+    bool m_answeredXml = false;
 };

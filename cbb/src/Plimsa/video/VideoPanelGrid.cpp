@@ -31,6 +31,11 @@ IVMSDataPanelGrid* VideoPanelGrid::GetGridData()
     return m_grid.get();
 }
 
+bool VideoPanelGrid::GetBinded() const
+{
+    return m_grid && m_grid->GetChanID() != 0;
+}
+
 void VideoPanelGrid::KeepGridRecord(RefPtr<IVMSDataPanelGrid> grid)
 {
     m_grid = std::move(grid);

@@ -43,6 +43,11 @@
 #include <QGuiApplication>
 #include <QWheelEvent>
 #include <QDir>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QFileDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -752,6 +757,19 @@ TEST(EMapToolsTest, TheZoomToolTheSliderTheBarAndTheFilterMenuAnswerTheMouse)
         bool in;
         int to;
     } steps[] = {{8, true, 8}, {4, true, 5}, {1, false, 1}, {5, false, 4}};
+    // the buttons carry the icon font's fit, plus and minus glyphs at 9 points
+    const struct
+    {
+        QPushButton* button;
+        ushort glyph;
+    } glyphs[] = {{tool.fitButton(), 0xF0B2}, {tool.zoomInButton(), 0xF067}, {tool.zoomOutButton(), 0xF068}};
+    for (const auto& expected : glyphs) {
+        EXPECT_EQ(expected.button->text(), QString(QChar(expected.glyph)))
+            << expected.button->objectName().toStdString();
+        EXPECT_EQ(expected.button->font().pointSize(), 9);
+        EXPECT_EQ(QFontInfo(expected.button->font()).family(), QStringLiteral("FontAwesome"));
+        EXPECT_TRUE(QFontMetrics(expected.button->font()).inFont(QChar(expected.glyph)));
+    }
     for (const auto& step : steps) {
         tool.setSliderValue(step.from);
         QTest::mouseClick(step.in ? tool.zoomInButton() : tool.zoomOutButton(), Qt::LeftButton);
@@ -774,6 +792,15 @@ TEST(EMapToolsTest, TheZoomToolTheSliderTheBarAndTheFilterMenuAnswerTheMouse)
     // the bar's draw button reports its state; checking it from the canvas reports too
     EMapControl bar;
     bar.show();
+    // every picture its style sheet names is bundled
+    QRegularExpressionMatchIterator urls =
+        QRegularExpression(QStringLiteral("url\\(([^)]+)\\)")).globalMatch(bar.styleSheet());
+    int pictures = 0;
+    for (; urls.hasNext(); ++pictures) {
+        const QString url = urls.next().captured(1);
+        EXPECT_FALSE(QPixmap(url).isNull()) << url.toStdString();
+    }
+    EXPECT_EQ(pictures, 4);
     QSignalSpy draws(&bar, &EMapControl::onDraw);
     QTest::mouseClick(bar.drawButton(), Qt::LeftButton);
     bar.setDrawChecked(false);

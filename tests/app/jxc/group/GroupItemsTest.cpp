@@ -379,7 +379,7 @@ TEST_F(GroupItemsTest, EditorsStoreTheirChanges)
     EXPECT_EQ(StoredGroup(group->GetID())->GetVideoItemByIndex(0)->GetStreamType(), 2);
     EXPECT_EQ(TakeNotices(),
               QStringList{QStringLiteral(
-                  "Success: Saved. The stream change takes effect when the video is opened again.")});
+                  "Success: Saved.The stream change takes effect when the video is opened again.")});
     ASSERT_TRUE(WaitFor([&] { return TableRow(channels->At(0), 1).data().toString() == "Front door"; }));
 
     // Alarm input: an empty name is refused; blanks are stored as typed.
@@ -520,7 +520,7 @@ TEST_F(GroupItemsTest, AnOnvifItemHasNoThirdStreamAndAFailedStoreIsTold)
     EXPECT_EQ(StoredGroup(group->GetID())->GetVideoItemByIndex(0)->GetStreamType(), 1);
     EXPECT_EQ(TakeNotices(),
               QStringList{QStringLiteral(
-                  "Success: Saved. The stream change takes effect when the video is opened again.")});
+                  "Success: Saved.The stream change takes effect when the video is opened again.")});
 
     // the next item offers the third stream again and keeps it; its group is gone before the confirm
     ASSERT_TRUE(WaitFor([&] { return TableRow(channels->At(1), 3).isValid(); }));

@@ -488,6 +488,16 @@ TEST_F(PlaybackPageTest, ARecordTypeFilterKeepsThatTypesRecordingsUntilTheResult
 {
     ASSERT_NO_FATAL_FAILURE(SearchFirstChannel());
     ASSERT_TRUE(WaitFor([&] { return ui->comboRecType->isEnabled(); }));
+    // a search with nothing ticked is refused and leaves the playing window's type box on
+    QStringList warnings;
+    ZODUD::MessageBox::SetAnswerer([&warnings](QMessageBox::Icon, const QString&, const QString& text, int) {
+        warnings << text;
+        return int(QMessageBox::Ok);
+    });
+    QTest::mouseClick(ui->btnSearch, Qt::LeftButton);
+    ASSERT_EQ(warnings, QStringList{QStringLiteral("Select a channel first.")});
+    EXPECT_TRUE(ui->comboRecType->isEnabled());
+    EXPECT_GE(PlaySecond(0), 0);
     const TimeSegments day = ui->timebar->Segments(0);
 
     const int motion = ui->comboRecType->findData(kMotionRecords, kValueRole);

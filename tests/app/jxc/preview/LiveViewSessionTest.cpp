@@ -7,6 +7,7 @@
 #include "preview/session/LiveViewSession.h"
 
 #include "base/tour/CruiseManager.h"
+#include "cell/live/PreviewCellRules.h"
 #include "cell/media/MediaLocators.h"
 
 #include "base/VMSAppEvent.h"
@@ -37,6 +38,7 @@ public:
     };
     int Count() const override { return count; }
     PreviewParam Shown(int window) const override { return At(window).shown; }
+    bool Bound(int window) const override { return PreviewCellRules::HasChannel(At(window).shown); }
     bool IsPlaying(int window) const override { return At(window).playing; }
     bool HasFailed(int) const override { return false; }
     QString PlayingUrl(int window) const override { return At(window).url; }
@@ -59,6 +61,7 @@ public:
         Did("reset", window);
     }
     void Close(int window) override { Did("close", window); }
+    void Reopen(int window) override { Did("replay", window); }
     void ReopenKeepingState(int window, const IVMSDataPanelGrid*) override { Did("reopen", window); }
     void SetPasswordChanged(int window, bool changed) override { Did(changed ? "pwd" : "nopwd", window); }
     void Lock(int window) override { Did("lock", window); }
@@ -529,7 +532,9 @@ TEST_F(LiveViewSessionTest, TheWindowsFollowTheViewAndAPasswordChangeReopensTheD
     EXPECT_EQ(m_windows->TakeDone(), "play 2 reset 1");
     EXPECT_EQ(m_session->MarkPlaying().on.size(), 2u);
 
-    // a new password opens the device's windows again; a new name opens none
+    // a new password plays the device's playing window again and closes the other for the view to open it;
+    // a new name opens none
+    m_windows->windows[0].playing = true;
     const RefPtr<IVMSDataDEV> before(static_cast<IVMSDataDEV*>(device->Clone()));
     device->SetName(QStringLiteral("Dock 2"));
     EXPECT_EQ(m_session->ReopenDeviceWindows(device.get(), before.get()),
@@ -538,6 +543,6 @@ TEST_F(LiveViewSessionTest, TheWindowsFollowTheViewAndAPasswordChangeReopensTheD
     device->SetPwdChanged(true);
     EXPECT_EQ(m_session->ReopenDeviceWindows(device.get(), before.get()),
               LiveViewSession::DeviceEcho::Reopened);
-    EXPECT_EQ(m_windows->TakeDone(), "pwd 0 close 0 pwd 2 close 2");
+    EXPECT_EQ(m_windows->TakeDone(), "pwd 0 replay 0 pwd 2 close 2");
     EXPECT_EQ(m_session->ReopenDeviceWindows(nullptr, before.get()), LiveViewSession::DeviceEcho::Invalid);
 }

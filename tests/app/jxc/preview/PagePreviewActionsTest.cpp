@@ -893,25 +893,26 @@ TEST_F(InstantPlaybackPageTest, ASilentDeviceHoldsNeitherTheGuiThreadNorTheWindo
     m_sim->SetOffline(false);
 }
 
-TEST_F(InstantPlaybackPageTest, AReopenedWindowPlaysItsRecordAgainUnlessTheRecordIsOffOrTheWindowIdle)
+// The device's credentials change in the store: its playing window opens again with them (the device
+// refuses a wrong password, which the window tells), and opens again once they are right.
+TEST_F(InstantPlaybackPageTest, AWindowOpensAgainWithItsDevicesNewCredentials)
 {
     PreviewCell* window = m_page->GetVideoPanel()->LiveCell(0);
     ASSERT_TRUE(window);
-    ASSERT_TRUE(WaitFor([&] { return window->IsPlaying(); }, 15000));
+    const auto plays = [window] { return window->IsPlaying() && window->DisplayInfo().errorCode == 0; };
+    ASSERT_TRUE(WaitFor(plays, 15000));
     const uint32_t channel = window->Channel().channelId;
-    m_page->ReopenPlay(window);
-    EXPECT_TRUE(WaitFor([&] { return window->IsPlaying(); }, 15000));
+    m_recorder->SetPwd(QStringLiteral("Wrong-Pass-1"));
+    m_recorder->UpdateDeviceURL();
+    ASSERT_EQ(JXCUpdateDev(m_server, m_recorder.get()), 0);
+    EXPECT_TRUE(WaitFor([&] { return window->DisplayInfo().errorCode != 0; }, 15000));
     EXPECT_EQ(window->Channel().channelId, channel) << "the window keeps its channel";
 
-    // a record switched off stops the window and starts nothing
-    window->GetGridData()->SetEnabled(false);
-    m_page->ReopenPlay(window);
-    EXPECT_FALSE(window->TestState(CELL_STATE_WORKING));
+    m_recorder->SetPwd(m_sim->password());
+    m_recorder->UpdateDeviceURL();
+    ASSERT_EQ(JXCUpdateDev(m_server, m_recorder.get()), 0);
+    EXPECT_TRUE(WaitFor(plays, 15000));
     EXPECT_EQ(window->Channel().channelId, channel);
-    // a window that does not play is left alone
-    window->GetGridData()->SetEnabled(true);
-    m_page->ReopenPlay(window);
-    EXPECT_FALSE(window->TestState(CELL_STATE_WORKING));
 }
 
 namespace {

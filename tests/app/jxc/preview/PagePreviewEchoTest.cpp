@@ -158,6 +158,23 @@ TEST_F(PagePreviewEchoTest, AnEchoBeforeThePagesFirstLoadOpensItsWindows)
     EXPECT_EQ(waiting->GetPreviewData()->GetGridByIndex(1)->GetChanID(), Item(5));
 }
 
+// A page opened with a view record that cannot be read makes a new one; its echo names it in the screen
+// record and the page takes it: what is opened then is written into it.
+TEST_F(PagePreviewEchoTest, APageWhoseViewCannotBeReadTakesTheViewItMakes)
+{
+    const int screenPage = m_page->GetId();
+    const int unreadable = m_page->GetMeta() + 1000;
+    ASSERT_TRUE(OpenPreviewPage(m_page, m_server, screenPage, unreadable));
+    EXPECT_NE(m_page->GetMeta(), unreadable);
+    RefPtr<IVMSDataPreviewScreen> screen(IVMSDataPreviewScreen::CreateObject());
+    ASSERT_EQ(JXCGetPreviewScreen(m_server, static_cast<uint32_t>(screenPage - PagePreview::kPageIdBase),
+                                  screen.get()),
+              0);
+    EXPECT_EQ(screen->GetMeta(), static_cast<uint32_t>(m_page->GetMeta()));
+    Open(3, 2);
+    EXPECT_TRUE(WaitFor([this] { return StoredWindow(3) == Item(2); }));
+}
+
 TEST_F(PagePreviewEchoTest, AnItemOpenedFromTheTreeOverAPlayingWindowClosesItOrIsRefusedDuringATour)
 {
     JXCGroupTreeView* tree = m_page->GetGroupTree();

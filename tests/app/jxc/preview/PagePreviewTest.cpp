@@ -27,6 +27,7 @@
 #include "Plimsa/MessageBox.h"
 #include "Plimsa/VMSTreeModel.h"
 #include "Dovrel/IVMSDataHIR.h"
+#include "Plimsa/CSystemNote.h"
 #include "Plimsa/PreviewDragDropMSg.h"
 
 #include <QLineEdit>
@@ -203,20 +204,35 @@ TEST_F(PagePreviewTest, TheLayoutPickerAppliesThroughTheServerAndRefusesWhatTheP
     EXPECT_EQ(Stored()->GetLayoutID(), 4u);
     EXPECT_EQ(m_page->GetVideoPanel()->GetPageCount(), 4);
 
-    // more windows than the page holds: refused as a whole, with the reason
-    TakeNotices();
-    m_page->OnSelectGridView(256);
-    EXPECT_TRUE(
-        TakeNotices().contains(QStringLiteral("Failed: The maximum number of channels has been reached.")));
-    QTest::qWait(200);
-    EXPECT_EQ(Stored()->GetLayoutID(), 4u);
-    EXPECT_EQ(m_page->GetVideoPanel()->GetSplitLayout().GetCellCount(), 4);
-
     // screen pages turn through the server too
     WidgetClicks::ClickCenter(m_page->GetForm()->btnNextScreen);
     ASSERT_TRUE(WaitFor([this] { return m_page->GetVideoPanel()->GetCurrentPage() == 2; }));
     EXPECT_EQ(Stored()->GetCurPage(), 2);
     EXPECT_EQ(m_page->GetForm()->labelPage->text(), QStringLiteral("2/4"));
+}
+
+// A page allowed 256 windows offers that layout, which the panel cannot hold: chosen, it is refused as a
+// whole with the reason, and the page keeps its layout.
+TEST_F(PagePreviewTest, ALayoutOfMoreWindowsThanThePanelHoldsIsRefusedAsAWhole)
+{
+    const QString key = QStringLiteral("PagePreview/SupportWinNum");
+    const QVariant limit = CSystemNote::instance()->GetValue(key);
+    CSystemNote::instance()->SetValue(key, QStringLiteral("256"));
+    m_page = Open(m_page->GetMeta());
+    CSystemNote::instance()->SetValue(key, limit);
+    ASSERT_TRUE(m_page);
+    const unsigned layout = Stored()->GetLayoutID();
+    WidgetClicks::ClickCenter(m_page->GetForm()->btnSelectView);
+    ViewSelectWnd* picker = m_page->GetLayoutPicker();
+    ASSERT_TRUE(picker && picker->isVisible());
+    ASSERT_TRUE(picker->StandardButton(14)->isVisibleTo(picker));
+    TakeNotices();
+    WidgetClicks::ClickCenter(picker->StandardButton(14));
+    EXPECT_TRUE(
+        TakeNotices().contains(QStringLiteral("Failed: The maximum number of channels has been reached.")));
+    QTest::qWait(200);
+    EXPECT_EQ(Stored()->GetLayoutID(), layout);
+    EXPECT_EQ(m_page->GetVideoPanel()->GetSplitLayout().GetCellCount(), 16);
 }
 
 TEST_F(PagePreviewTest, SavingAViewTakesTheShownScreenPageAndAsksBeforeReplacingAName)

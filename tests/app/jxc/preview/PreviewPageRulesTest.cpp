@@ -19,16 +19,20 @@ TEST(PreviewPageRulesTest, AGroupChangeTakesOutTheChannelsThatLeftIt)
 
 TEST(PreviewPageRulesTest, ThePtzStatesArrangeTheSidePanels)
 {
+    const char* const none = ":res/default/image/icons/commsettings/null.png";
+    const char* const expand = ":res/default/image/icons/commsettings/expand_normal.png";
+    const char* const collapse = ":res/default/image/icons/commsettings/collapse_normal.png";
     const struct
     {
         int state;
         bool toolBox, panel, ptzButton, upButton, spacing, expanding;
         int areaHeight;
+        const char* upIcon;
     } cases[] = {
-        {kPtzHidden, true, false, true, false, false, false, kPtzBarHeight},
-        {kPtzShown, true, true, true, true, true, false, kPtzAreaHeight},
-        {kPtzMaximised, false, true, false, true, true, true, kUnlimitedHeight},
-        {7, true, false, true, false, false, false, kPtzBarHeight},
+        {kPtzHidden, true, false, true, false, false, false, kPtzBarHeight, none},
+        {kPtzShown, true, true, true, true, true, false, kPtzAreaHeight, expand},
+        {kPtzMaximised, false, true, false, true, true, true, kUnlimitedHeight, collapse},
+        {7, true, false, true, false, false, false, kPtzBarHeight, none},
     };
     for (const auto& c : cases) {
         const PtzArrangement a = ArrangePtz(c.state);
@@ -39,7 +43,7 @@ TEST(PreviewPageRulesTest, ThePtzStatesArrangeTheSidePanels)
         EXPECT_EQ(a.spacingShown, c.spacing) << c.state;
         EXPECT_EQ(a.expanding, c.expanding) << c.state;
         EXPECT_EQ(a.areaMaxHeight, c.areaHeight) << c.state;
-        EXPECT_NE(a.upIcon, nullptr) << c.state;
+        EXPECT_STREQ(a.upIcon, c.upIcon) << c.state;
     }
 }
 

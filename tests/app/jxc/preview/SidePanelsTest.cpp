@@ -396,13 +396,13 @@ TEST_F(SidePanelsTest, ChannelsShowTheDevicesStatusAndOnlineOnlyHidesTheOthers)
     EXPECT_EQ(Shown(GroupRow()).size(), 4);
 }
 
-TEST_F(SidePanelsTest, TheOperatorsViewsListTheirWindowsAndDragAsTheirMessages)
+TEST_F(SidePanelsTest, TheStoredViewsListTheirWindowsAndDragAsTheirMessages)
 {
     const RefPtr<IVMSDataPanelVIEW> hall = AddView(QStringLiteral("Hall"), {Item(0), 0, Item(0), Item(2)});
     AddView(QStringLiteral("Theirs"), {Item(1)}, JXCGetLoginUserID(m_server) + 100);
     ASSERT_NO_FATAL_FAILURE(OpenViews());
-    // a window on a channel the group no longer holds has no row; another user's view is not listed
-    EXPECT_EQ(ShownViews(), QStringList{"Hall[Hall cam 1,Hall cam 1,Hall cam 3]"});
+    // a window on a channel the group no longer holds has no row; another user's view is listed too
+    EXPECT_EQ(ShownViews(), (QStringList{"Hall[Hall cam 1,Hall cam 1,Hall cam 3]", "Theirs[Hall cam 2]"}));
 
     const QModelIndex row = ViewTree()->IndexOfView(hall->GetID());
     RefPtr<PreviewDragDropMSg> view = Parsed(ViewTree()->GenerateDragMessage(row));
@@ -419,8 +419,8 @@ TEST_F(SidePanelsTest, TheOperatorsViewsListTheirWindowsAndDragAsTheirMessages)
 
     // a view saved later joins the list, with its windows
     AddView(QStringLiteral("Yard"), {Item(1)});
-    ASSERT_TRUE(WaitFor([this] { return ShownViews().size() == 2; }));
-    EXPECT_EQ(ShownViews().at(1), QStringLiteral("Yard[Hall cam 2]"));
+    ASSERT_TRUE(WaitFor([this] { return ShownViews().size() == 3; }));
+    EXPECT_EQ(ShownViews().at(2), QStringLiteral("Yard[Hall cam 2]"));
     QList<uint32_t> played;
     QObject::connect(m_views.get(), qOverload<IVMSData*>(&PanelView::on_treeViewView_doubleClicked),
                      [&played](IVMSData* data) { played << (data ? data->GetID() : 0); });

@@ -279,6 +279,46 @@ TEST_F(PtzPanelTest, ACameraWhoseToursCannotBeReadStillShowsItsOtherLists)
     EXPECT_TRUE(WaitFor([&] { return Head("pan") == stored; })) << Head("pan").toStdString();
 }
 
+// The operator unchecks the horizontal scan while the camera still holds its answer to the start: the stop
+// follows that answer, button and run state agree, and the next check starts the scan again.
+TEST_F(PtzPanelTest, AHorizontalScanUncheckedBeforeItsStartIsAnsweredIsStopped)
+{
+    constexpr int kHeldAnswerMs = 2500; // below a command's time-out (5 s)
+    QPushButton* scan = Form()->m_btnHscan;
+    ASSERT_TRUE(scan->isVisible());
+    TakeNotices();
+    ASSERT_TRUE(s_sim->SetPtzDelay(kHeldAnswerMs));
+    QTest::mouseClick(scan, Qt::LeftButton, Qt::NoModifier, scan->rect().center());
+    // the camera scans at once and answers later
+    const bool scanning =
+        WaitFor([] { return Head("command") == QLatin1String("39") && Head("moving") == QLatin1String("1"); });
+    ASSERT_TRUE(s_sim->SetPtzDelay(0));
+    ASSERT_TRUE(scanning);
+    ASSERT_GT(m_panel->GetController()->Pending(m_channelId), 0) << "the start was answered already";
+    QTest::mouseClick(scan, Qt::LeftButton, Qt::NoModifier, scan->rect().center());
+    EXPECT_FALSE(scan->isChecked());
+    EXPECT_TRUE(WaitFor([] { return Head("command") == QLatin1String("40"); }, 3 * kHeldAnswerMs));
+    EXPECT_TRUE(WaitFor([] { return Head("moving") == QLatin1String("0"); }));
+    ASSERT_TRUE(WaitFor([this] { return m_panel->GetController()->Pending(m_channelId) == 0; }));
+    EXPECT_FALSE(scan->isChecked());
+    EXPECT_EQ(m_panel->CurrentState().state, PtzPanelRules::PTZSTATE_IDLE);
+
+    // checked again, the scan starts, and unchecked it stops
+    QTest::mouseClick(scan, Qt::LeftButton, Qt::NoModifier, scan->rect().center());
+    EXPECT_TRUE(scan->isChecked());
+    EXPECT_TRUE(WaitFor([this] {
+        return m_panel->CurrentState().state == PtzPanelRules::PTZSTATE_HSCAN &&
+               Head("moving") == QLatin1String("1");
+    }));
+    QTest::mouseClick(scan, Qt::LeftButton, Qt::NoModifier, scan->rect().center());
+    EXPECT_TRUE(WaitFor([this] {
+        return m_panel->CurrentState().state == PtzPanelRules::PTZSTATE_IDLE &&
+               Head("moving") == QLatin1String("0");
+    }));
+    EXPECT_FALSE(scan->isChecked());
+    EXPECT_TRUE(TakeNotices().isEmpty()) << "no start was refused";
+}
+
 TEST_F(PtzPanelTest, AWindowWithoutAStreamLeavesThePanelDisabledAndEmpty)
 {
     ASSERT_TRUE(m_panel->isEnabled());

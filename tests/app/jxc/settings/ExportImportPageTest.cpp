@@ -1,5 +1,5 @@
 // The export and import page as the operator uses it: the questions, the file choosers, the work on its
-// thread, the list of files an import replaces, and the restart.
+// thread, the files an import stages, and the restart.
 #include "SettingsFixture.h"
 
 #include "base/PendingConfig.h"

@@ -15,8 +15,8 @@ double Linear(double v, double a, double b, double c, double e)
     return (v - a) / (b - a) * (e - c) + c;
 }
 
-// Up step: upStep - (value - upFrom) mod upStep; down step: downStep - (downTo - value) mod downStep. From
-// the 100 m mark on, both ways take the last band's steps.
+// Up step: upStep - (value - upFrom) mod upStep; down step: downStep - (downTo - value) mod downStep. At the
+// 100 m mark a turn up takes the last band's step and a turn down the band's below it (10 m either way).
 struct WheelSegment
 {
     int upTo; // values at or below (the last segment: any)
@@ -27,7 +27,8 @@ struct WheelSegment
 };
 constexpr WheelSegment kWheel[] = {
     {3750, 469, 0, 469, 3750},       {7500, 188, 3750, 188, 7500},         {11250, 53, 7500, 53, 11250},
-    {14999, 750, 11250, 750, 15000}, {2147483647, 375, 15000, 375, 22500},
+    {14999, 750, 11250, 750, 15000}, {15000, 375, 15000, 750, 15000},
+    {2147483647, 375, 15000, 375, 22500},
 };
 } // namespace
 

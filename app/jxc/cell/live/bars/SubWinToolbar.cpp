@@ -45,8 +45,9 @@ constexpr char kRtsp[] = "rtsp";
 SubWinToolbar::SubWinToolbar() : m_control(new PanelGridControl(this))
 {
     setObjectName(QStringLiteral("previewsubtool"));
-    // the look is the application's sheet alone: a sheet of the bar's own would make every move to another
-    // window re-read it and re-style every child, shown or not
+    // the look is the application's sheet alone ("border-radius:2px;" is its rule for the bar), and the
+    // buttons draw their pictures in code: a move to another window re-styles every child, and sheet images
+    // held the GUI thread 92 ms a move (readme)
     setWindowFlags(windowFlags() | Qt::SubWindow | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_StyledBackground);
     m_labelShowSpeed = new QLabel(this);
@@ -655,7 +656,10 @@ void SubWinToolbar::Relayout()
         // the page steers and dewarps from its own panel and menu
         offer.fisheye = m_cellForm && ctrl->IsFisheyeVideo();
         offer.ptz = m_cellForm;
-        offer.replay = state->instantType > 0 ? 1 : state->filePlayback > 0 ? 2 : 0;
+        // a cell's own bar takes away what only live video does while its cell replays; the page's bar
+        // lays its buttons out alike in every mode
+        if (m_cellForm)
+            offer.replay = state->instantType > 0 ? 1 : state->filePlayback > 0 ? 2 : 0;
     }
     // read at every layout: a choice saved in the settings shows on the next window the pointer meets
     offer.chosen = JXCConfiguration::GetJXCConfig()->GetToolBarOption().liveButtons;
@@ -705,7 +709,8 @@ void SubWinToolbar::timerEvent(QTimerEvent* event)
     const int id = event->timerId();
     if (id == m_hideTimer) {
         StopTimer(m_hideTimer);
-        // the pointer went back onto the window: the bar stays there
+        // the pointer went back onto the window: the bar stays there, since a pointer that moves from the bar
+        // onto its window enters nothing and a bar hidden now would not come back (readme)
         if (m_window && m_window->rect().contains(m_window->mapFromGlobal(QCursor::pos())))
             return;
         hide();

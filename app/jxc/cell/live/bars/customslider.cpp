@@ -83,6 +83,8 @@ void customslider::ComputeRealValue()
 void customslider::sliderChange(SliderChange change)
 {
     if (change == QAbstractSlider::SliderValueChange && m_wheelTime == 0 && !signalsBlocked()) {
+        qDebug() << "Slider value changed to" << value();
+        qDebug() << "Slider doubleValue changed to" << double(value());
         ComputeRealValue();
     }
     QSlider::sliderChange(change);

@@ -62,8 +62,8 @@ TEST(LiveBarRulesTest, WheelNotchesLandOnTheRulersSteps)
         {5000, 188 - 1250 % 188, 188 - 2500 % 188},
         {8000, 53 - 500 % 53, 53 - 3250 % 53},
         {12000, 750 - 750 % 750, 750 - 3000 % 750},
-        // the 100 m mark: both ways by the last band's step
-        {15000, 375, 375},
+        // the 100 m mark: 10 m up by the last band's step, 10 m down by the step of the band below
+        {15000, 375, 750},
         {15001, 375 - 1 % 375, 375 - 7499 % 375},
         {20000, 375 - 5000 % 375, 375 - 2500 % 375},
     };

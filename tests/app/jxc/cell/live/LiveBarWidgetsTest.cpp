@@ -72,10 +72,10 @@ TEST(LiveBarWidgetsTest, WheelNotchesAreReportedOnceTheWheelRests)
     EXPECT_EQ(slider.value(), 7500);
     EXPECT_EQ(reported.count(), clicked);
 
-    // on the 100 m mark a notch down takes the last band's step, as a notch up does
+    // on the 100 m mark a notch down goes 10 m down, to 90 m, by the step of the band below
     slider.setValue(StitchingScale::ValueForDistance(100));
     Wheel(&slider, -120);
-    EXPECT_EQ(slider.value(), StitchingScale::ValueForDistance(100) - 375);
+    EXPECT_EQ(slider.value(), StitchingScale::ValueForDistance(90));
 }
 
 TEST(LiveBarWidgetsTest, AClickOnTheRulersMarkReportsItsDistanceAtAnyWidth)
