@@ -501,6 +501,8 @@ void PTZWidget::OnAFMFIndexChanged(int index)
         return;
     PtzChannelInfo info;
     QByteArray key;
+    // Only the shown window's camera takes the mode: a focus channel read for a window since left would
+    // have the operator's choice written to a camera he no longer sees.
     if (BoundChannel(info, key) && info.channelId == m_focusChannel)
         m_manager->StartFocusWrite(index, info);
 }
