@@ -139,9 +139,14 @@ bool ChannelControls::Handle(const CgiRequest& request, CgiAnswer& answer)
         out.Add(QStringLiteral("lightsupport"), m_options.lights ? 1 : 0);
         out.Add(QStringLiteral("whistlesupport"), m_options.lights ? 1 : 0);
     } else if (command == kCgiLightSet || command == kCgiWhistleSet) {
-        Channel* channel = AtZeroBased(in.Number(QStringLiteral("channel"), -1));
+        const qint64 number = in.Number(QStringLiteral("channel"), -1);
+        Channel* channel = AtZeroBased(number);
         if (!channel || !m_options.lights) {
             Refuse(answer, QStringLiteral("no light on this channel"));
+            return true;
+        }
+        if (m_options.lightsRefused.contains(static_cast<int>(number) + 1)) {
+            Refuse(answer, QStringLiteral("the light cannot be switched now"));
             return true;
         }
         int& state = command == kCgiLightSet ? channel->light : channel->whistle;

@@ -28,6 +28,7 @@ public:
         bool ptz = false;            // PTZ cameras: focus reset and positioning by a drawn box
         int coaxChannels = 0;        // channels 1..n are analog cameras on coaxial cable
         QList<int> listenDenied;     // channels the device's user may not listen to
+        QList<int> lightsRefused;    // channels whose warning light and whistle refuse every switch
         bool broadcast = true;       // the device takes voice broadcasts
         bool peopleCounting = false; // the cameras count people (ability 21)
         bool faceSmart = false;      // channels send smart streams with faces (ability 25)

@@ -59,6 +59,7 @@ struct DevsimOptions
     QStringList forward;     // an event server's devices: http://user:password@host:port each
     int disks = 2;           // a record server's disks
     QList<int> listenDenied; // channels the device's user may not listen to ("Audio_NN" refused)
+    QList<int> lightsRefused; // channels that report a warning light and a whistle but refuse to switch them
     int ipsChannels = -1;    // IP-speaker channels; -1: 1 for an IP speaker (type IPS), else none
     bool broadcast = true;   // the device takes voice broadcasts (ability 28)
     int broadcastRefuse = 0; // every channel answers a broadcast with this result code (0: they play)

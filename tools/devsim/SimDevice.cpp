@@ -69,6 +69,7 @@ ChannelControls::Options ControlOptions(const DevsimOptions& options)
     controls.ptz = options.ptz;
     controls.coaxChannels = options.coaxChannels;
     controls.listenDenied = options.listenDenied;
+    controls.lightsRefused = options.lightsRefused;
     controls.broadcast = options.broadcast;
     controls.peopleCounting = options.peopleCounting;
     controls.faceSmart = !options.smartChannels.isEmpty();

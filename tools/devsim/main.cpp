@@ -107,6 +107,21 @@ bool ParseListenDenied(const QString& text, DevsimOptions& options)
     return true;
 }
 
+// "2,3": channels whose warning light and whistle refuse every switch.
+bool ParseLightsRefused(const QString& text, DevsimOptions& options)
+{
+    for (const QString& item : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int channel = item.trimmed().toInt(&ok);
+        if (!ok || channel < 1) {
+            std::fprintf(stderr, "devsim: --lights-refused needs channel numbers\n");
+            return false;
+        }
+        options.lightsRefused.append(channel);
+    }
+    return true;
+}
+
 // "0,2": the smart-light modes (0-2) in increasing order, each once.
 bool ParseSmartLightModes(const QString& text, DevsimOptions& options)
 {
@@ -261,6 +276,9 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
         {QStringLiteral("no-listen"),
          QStringLiteral("Channels the device's user may not listen to (its rights say so), e.g. 2,3."),
          QStringLiteral("list")},
+        {QStringLiteral("lights-refused"),
+         QStringLiteral("Channels that have a warning light and a whistle but refuse to switch them, e.g. 2."),
+         QStringLiteral("list")},
         {QStringLiteral("make-firmware"), QStringLiteral("Write a firmware file and exit."),
          QStringLiteral("path")},
         {QStringLiteral("firmware-version"), QStringLiteral("Version inside --make-firmware's file."),
@@ -352,6 +370,9 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
         return false;
     if (parser.isSet(QStringLiteral("no-listen")) &&
         !ParseListenDenied(parser.value(QStringLiteral("no-listen")), options))
+        return false;
+    if (parser.isSet(QStringLiteral("lights-refused")) &&
+        !ParseLightsRefused(parser.value(QStringLiteral("lights-refused")), options))
         return false;
     if (parser.isSet(QStringLiteral("smart-light")) &&
         !ParseSmartLightModes(parser.value(QStringLiteral("smart-light")), options))

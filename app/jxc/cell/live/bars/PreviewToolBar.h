@@ -75,6 +75,8 @@ private:
     // The button's check and tool tip (keys for on and off; null keeps the tool tip).
     void SetState(int id, bool on, const char* onTip = nullptr, const char* offTip = nullptr);
     void KillTimers();
+    // Turns the cell's whistle (or warning light) over through its controller, off the GUI thread.
+    void SwitchLight(PreviewActionCtrl* ctrl, int id);
     // What the button of that id does on the attached cell.
     void Act(int id);
 
