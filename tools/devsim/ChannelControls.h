@@ -18,6 +18,7 @@ public:
     {
         int channels = 1;
         bool lights = true;   // every channel has a warning light and a whistle
+        bool whistleOnly = false; // ... a whistle only
         int alarmOutputs = 1; // channels 1..n have an alarm output (numbered like the channel)
         bool talk = true;     // the device and every channel answer talk
         // Smart-light modes every channel's camera can take (0 close, 1 manual, 2 auto); empty: no smart

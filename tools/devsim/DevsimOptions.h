@@ -50,6 +50,7 @@ struct DevsimOptions
     QList<int> smartChannels; // channels with a smart metadata stream; {0}: every channel
     bool talk = true;         // the device and its channels answer talk sessions
     bool lights = true;       // channels have a warning light and a whistle
+    bool whistleOnly = false; // ... a whistle only
     bool stitching = true;    // the device's ability record offers image stitching
     int alarmOutputs = 1;     // the first channels have one alarm output each
     QList<int>

@@ -61,6 +61,7 @@ ChannelControls::Options ControlOptions(const DevsimOptions& options)
     ChannelControls::Options controls;
     controls.channels = options.channels;
     controls.lights = options.lights;
+    controls.whistleOnly = options.whistleOnly;
     controls.alarmOutputs = options.alarmOutputs;
     controls.talk = options.talk;
     controls.smartLightModes = options.smartLightModes;

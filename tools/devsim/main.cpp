@@ -251,6 +251,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
          QStringLiteral("Channels read licence plates (smart streams of plates, plate libraries, records).")},
         {QStringLiteral("no-talk"), QStringLiteral("The device answers no talk session.")},
         {QStringLiteral("no-lights"), QStringLiteral("Channels have no warning light and whistle.")},
+        {QStringLiteral("whistle-only"), QStringLiteral("Channels have a whistle but no warning light.")},
         {QStringLiteral("no-stitching"), QStringLiteral("The device's ability record offers no image stitching.")},
         {QStringLiteral("ips-channels"),
          QStringLiteral("IP-speaker channels (default 1 for an IP speaker, else 0)."), QStringLiteral("n")},
@@ -319,6 +320,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
     options.inactive = parser.isSet(QStringLiteral("inactive"));
     options.talk = !parser.isSet(QStringLiteral("no-talk"));
     options.lights = !parser.isSet(QStringLiteral("no-lights"));
+    options.whistleOnly = parser.isSet(QStringLiteral("whistle-only"));
     options.stitching = !parser.isSet(QStringLiteral("no-stitching"));
     options.broadcast = !parser.isSet(QStringLiteral("no-broadcast"));
     // an IP speaker has speaker channels and no camera

@@ -198,8 +198,8 @@ TEST(SmartFlowTest, TwoCamerasLastWeekChartTableAndCsvByMouse)
 
 // The whistle of a window's own tool bar on the AI-detection page, by mouse: the device was stored without
 // its channels' lights (the client learns them at its log-in), so the bar offers the switch; a press the
-// device takes turns the whistle on and the button shows it on; a press the device refuses is told and the
-// button shows it off.
+// device takes turns the whistle on and the button shows it on (no warning light: nothing reads the
+// whistle again); a press the device refuses is told and the button shows it off.
 TEST(SmartFlowTest, AWindowsWhistleFollowsTheDevicesAnswerByMouse)
 {
     if (!XvfbDisplay::Available())
@@ -207,7 +207,8 @@ TEST(SmartFlowTest, AWindowsWhistleFollowsTheDevicesAnswerByMouse)
     XvfbDisplay screen;
     ASSERT_TRUE(screen.Start()) << screen.Error().toStdString();
     DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
-                        QStringLiteral("4"), QStringLiteral("--lights-refused"), QStringLiteral("2")});
+                        QStringLiteral("4"), QStringLiteral("--whistle-only"), QStringLiteral("--lights-refused"),
+                        QStringLiteral("2")});
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     TempDataDir data;
     StoreSimulatedDevice(data.path(), sim, QStringLiteral("Gate NVR"), 4, true);
@@ -219,7 +220,7 @@ TEST(SmartFlowTest, AWindowsWhistleFollowsTheDevicesAnswerByMouse)
     EXPECT_TRUE(client.Run(kRunLimitMs)) << client.All();
     const std::string& all = client.All();
     EXPECT_TRUE(client.Line(QStringLiteral("lightsflow stuck")).isEmpty()) << all;
-    EXPECT_FALSE(client.Line(QStringLiteral("lightsflow offered channel=1 whistle=1")).isEmpty()) << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("lightsflow offered channel=1 whistle=1 light=0")).isEmpty()) << all;
     EXPECT_TRUE(client.Line(QStringLiteral("lightsflow whistle channel=1"))
                     .contains(QStringLiteral("checked=1 told=0")))
         << all;

@@ -17,6 +17,7 @@
 
 #include "Dovrel/IVMSDataGRP.h"
 #include "Plimsa/NotifierManager.h"
+#include "Plimsa/VMSTreeModel.h"
 
 #include <QCursor>
 #include <QTest>
