@@ -159,6 +159,7 @@ bool ListenAllowed(const QMap<QString, bool>& rights, int channelIndex);
 // answers only its standard's, so its window asks it nothing else. An RTSP camera is left out as well as
 // an ONVIF one: the private protocol's envelope carries the device's password as plain text, which would go
 // to a server that speaks no such protocol (its RTSP port), where the camera's own protocol never sends it.
+// The protocol's name is compared in any case: a record written "ONVIF" names the same camera.
 bool SpeaksPrivateProtocol(const QString& protocol);
 
 } // namespace PreviewCellRules
