@@ -136,12 +136,17 @@ bool ChannelControls::Handle(const CgiRequest& request, CgiAnswer& answer)
         }
         out.Add(QStringLiteral("lightstate"), channel->light);
         out.Add(QStringLiteral("whistlestate"), channel->whistle);
-        out.Add(QStringLiteral("lightsupport"), m_options.lights ? 1 : 0);
+        out.Add(QStringLiteral("lightsupport"), m_options.lights && !m_options.whistleOnly ? 1 : 0);
         out.Add(QStringLiteral("whistlesupport"), m_options.lights ? 1 : 0);
     } else if (command == kCgiLightSet || command == kCgiWhistleSet) {
-        Channel* channel = AtZeroBased(in.Number(QStringLiteral("channel"), -1));
-        if (!channel || !m_options.lights) {
+        const qint64 number = in.Number(QStringLiteral("channel"), -1);
+        Channel* channel = AtZeroBased(number);
+        if (!channel || !m_options.lights || (command == kCgiLightSet && m_options.whistleOnly)) {
             Refuse(answer, QStringLiteral("no light on this channel"));
+            return true;
+        }
+        if (m_options.lightsRefused.contains(static_cast<int>(number) + 1)) {
+            Refuse(answer, QStringLiteral("the light cannot be switched now"));
             return true;
         }
         int& state = command == kCgiLightSet ? channel->light : channel->whistle;
@@ -227,8 +232,10 @@ void ChannelControls::FillInfo(CgiNode& content) const
     QStringList abilities{QString::number(kAbilityArming)};
     if (m_options.talk)
         abilities << QString::number(kAbilityChannelTalk) << QString::number(kAbilityDeviceTalk);
+    if (m_options.lights && !m_options.whistleOnly)
+        abilities << QString::number(kAbilityWarningLight);
     if (m_options.lights)
-        abilities << QString::number(kAbilityWarningLight) << QString::number(kAbilityWhistle);
+        abilities << QString::number(kAbilityWhistle);
     if (m_options.broadcast)
         abilities << QString::number(kAbilityBroadcast);
     if (!m_options.smartLightModes.isEmpty())
@@ -252,7 +259,7 @@ void ChannelControls::FillInfo(CgiNode& content) const
     for (int channel = 1; channel <= m_options.channels; ++channel) {
         CgiNode& node = content.Add(QStringLiteral("channelinfo"));
         node.Add(QStringLiteral("index"), channel);
-        node.Add(QStringLiteral("warninglight"), m_options.lights ? 1 : 0);
+        node.Add(QStringLiteral("warninglight"), m_options.lights && !m_options.whistleOnly ? 1 : 0);
         node.Add(QStringLiteral("whistle"), m_options.lights ? 1 : 0);
     }
 }

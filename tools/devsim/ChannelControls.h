@@ -18,6 +18,7 @@ public:
     {
         int channels = 1;
         bool lights = true;   // every channel has a warning light and a whistle
+        bool whistleOnly = false; // ... a whistle only
         int alarmOutputs = 1; // channels 1..n have an alarm output (numbered like the channel)
         bool talk = true;     // the device and every channel answer talk
         // Smart-light modes every channel's camera can take (0 close, 1 manual, 2 auto); empty: no smart
@@ -28,6 +29,7 @@ public:
         bool ptz = false;            // PTZ cameras: focus reset and positioning by a drawn box
         int coaxChannels = 0;        // channels 1..n are analog cameras on coaxial cable
         QList<int> listenDenied;     // channels the device's user may not listen to
+        QList<int> lightsRefused;    // channels whose warning light and whistle refuse every switch
         bool broadcast = true;       // the device takes voice broadcasts
         bool peopleCounting = false; // the cameras count people (ability 21)
         bool faceSmart = false;      // channels send smart streams with faces (ability 25)

@@ -50,6 +50,7 @@ struct DevsimOptions
     QList<int> smartChannels; // channels with a smart metadata stream; {0}: every channel
     bool talk = true;         // the device and its channels answer talk sessions
     bool lights = true;       // channels have a warning light and a whistle
+    bool whistleOnly = false; // ... a whistle only
     bool stitching = true;    // the device's ability record offers image stitching
     int alarmOutputs = 1;     // the first channels have one alarm output each
     QList<int>
@@ -59,6 +60,7 @@ struct DevsimOptions
     QStringList forward;     // an event server's devices: http://user:password@host:port each
     int disks = 2;           // a record server's disks
     QList<int> listenDenied; // channels the device's user may not listen to ("Audio_NN" refused)
+    QList<int> lightsRefused; // channels that report a warning light and a whistle but refuse to switch them
     int ipsChannels = -1;    // IP-speaker channels; -1: 1 for an IP speaker (type IPS), else none
     bool broadcast = true;   // the device takes voice broadcasts (ability 28)
     int broadcastRefuse = 0; // every channel answers a broadcast with this result code (0: they play)

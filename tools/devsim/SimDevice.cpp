@@ -61,6 +61,7 @@ ChannelControls::Options ControlOptions(const DevsimOptions& options)
     ChannelControls::Options controls;
     controls.channels = options.channels;
     controls.lights = options.lights;
+    controls.whistleOnly = options.whistleOnly;
     controls.alarmOutputs = options.alarmOutputs;
     controls.talk = options.talk;
     controls.smartLightModes = options.smartLightModes;
@@ -69,6 +70,7 @@ ChannelControls::Options ControlOptions(const DevsimOptions& options)
     controls.ptz = options.ptz;
     controls.coaxChannels = options.coaxChannels;
     controls.listenDenied = options.listenDenied;
+    controls.lightsRefused = options.lightsRefused;
     controls.broadcast = options.broadcast;
     controls.peopleCounting = options.peopleCounting;
     controls.faceSmart = !options.smartChannels.isEmpty();

@@ -107,6 +107,21 @@ bool ParseListenDenied(const QString& text, DevsimOptions& options)
     return true;
 }
 
+// "2,3": channels whose warning light and whistle refuse every switch.
+bool ParseLightsRefused(const QString& text, DevsimOptions& options)
+{
+    for (const QString& item : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int channel = item.trimmed().toInt(&ok);
+        if (!ok || channel < 1) {
+            std::fprintf(stderr, "devsim: --lights-refused needs channel numbers\n");
+            return false;
+        }
+        options.lightsRefused.append(channel);
+    }
+    return true;
+}
+
 // "0,2": the smart-light modes (0-2) in increasing order, each once.
 bool ParseSmartLightModes(const QString& text, DevsimOptions& options)
 {
@@ -236,6 +251,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
          QStringLiteral("Channels read licence plates (smart streams of plates, plate libraries, records).")},
         {QStringLiteral("no-talk"), QStringLiteral("The device answers no talk session.")},
         {QStringLiteral("no-lights"), QStringLiteral("Channels have no warning light and whistle.")},
+        {QStringLiteral("whistle-only"), QStringLiteral("Channels have a whistle but no warning light.")},
         {QStringLiteral("no-stitching"), QStringLiteral("The device's ability record offers no image stitching.")},
         {QStringLiteral("ips-channels"),
          QStringLiteral("IP-speaker channels (default 1 for an IP speaker, else 0)."), QStringLiteral("n")},
@@ -260,6 +276,9 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
          QStringLiteral("address")},
         {QStringLiteral("no-listen"),
          QStringLiteral("Channels the device's user may not listen to (its rights say so), e.g. 2,3."),
+         QStringLiteral("list")},
+        {QStringLiteral("lights-refused"),
+         QStringLiteral("Channels that have a warning light and a whistle but refuse to switch them, e.g. 2."),
          QStringLiteral("list")},
         {QStringLiteral("make-firmware"), QStringLiteral("Write a firmware file and exit."),
          QStringLiteral("path")},
@@ -301,6 +320,7 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
     options.inactive = parser.isSet(QStringLiteral("inactive"));
     options.talk = !parser.isSet(QStringLiteral("no-talk"));
     options.lights = !parser.isSet(QStringLiteral("no-lights"));
+    options.whistleOnly = parser.isSet(QStringLiteral("whistle-only"));
     options.stitching = !parser.isSet(QStringLiteral("no-stitching"));
     options.broadcast = !parser.isSet(QStringLiteral("no-broadcast"));
     // an IP speaker has speaker channels and no camera
@@ -352,6 +372,9 @@ bool ParseOptions(QCoreApplication& app, DevsimOptions& options, QString& makeFi
         return false;
     if (parser.isSet(QStringLiteral("no-listen")) &&
         !ParseListenDenied(parser.value(QStringLiteral("no-listen")), options))
+        return false;
+    if (parser.isSet(QStringLiteral("lights-refused")) &&
+        !ParseLightsRefused(parser.value(QStringLiteral("lights-refused")), options))
         return false;
     if (parser.isSet(QStringLiteral("smart-light")) &&
         !ParseSmartLightModes(parser.value(QStringLiteral("smart-light")), options))

@@ -119,6 +119,9 @@ int CLocalServer::Open()
     m_watcher->SetAbilitySync([this](uint32_t id, uint64_t abilities, int analogChannels) {
         SyncDeviceAbilities(id, abilities, analogChannels);
     });
+    m_watcher->SetChannelLightSync([this](uint32_t id, const QList<ChannelLights>& lights) {
+        SyncDeviceChannelLights(id, lights);
+    });
     m_watcher->SetIdentitySync(
         [this](uint32_t id, const QString& model, const QString& mac, const QString& version) {
             SyncDeviceIdentity(id, model, mac, version);

@@ -88,6 +88,9 @@ public:
     // replaces the stored one (an upgrade changes it).
     int SyncDeviceIdentity(uint32_t deviceId, const QString& model, const QString& mac,
                            const QString& version);
+    // The warning light and whistle a device reported of its channels become its record's channel flags
+    // (the other channel fields stay).
+    int SyncDeviceChannelLights(uint32_t deviceId, const QList<ChannelLights>& lights);
 
     int QueryDeviceStatus(const std::vector<uint32_t>& deviceIds);
     int ReportDeviceStatus(IVMSData* status);

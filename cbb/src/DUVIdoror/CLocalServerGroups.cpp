@@ -14,6 +14,7 @@
 #include "Dovrel/IVMSEventDEV.h"
 #include "Dovrel/VMSUrlText.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -203,6 +204,41 @@ int CLocalServer::SyncDeviceAbilities(uint32_t deviceId, uint64_t abilities, int
         if (takeAnalog)
             changed->SetAnalogChanNumber(analogChannels);
         return Write(VMS_CAT_DEVICE, changed.get(), false, Hashes());
+    });
+}
+
+int CLocalServer::SyncDeviceChannelLights(uint32_t deviceId, const QList<ChannelLights>& lights)
+{
+    return RunOnServer([&] {
+        const CRecordStore::Ref stored = m_store.Find(VMS_OBJ_DEV, deviceId);
+        const auto* device = static_cast<const IVMSDataDEV*>(stored.get());
+        if (!device)
+            return int(JXC_OK);
+        // each reported channel's flags; what else the record keeps of a channel stays
+        std::vector<IVMSDataDEV::ChannelInfo> channels = device->GetChannelInfo();
+        bool changed = false;
+        for (const ChannelLights& reported : lights) {
+            auto it = std::find_if(channels.begin(), channels.end(), [&](const IVMSDataDEV::ChannelInfo& info) {
+                return info.index == reported.index;
+            });
+            if (it == channels.end()) {
+                if (!reported.warningLight && !reported.whistle)
+                    continue;
+                IVMSDataDEV::ChannelInfo info;
+                info.index = reported.index;
+                it = channels.insert(channels.end(), info);
+            }
+            if (it->warningLight == reported.warningLight && it->whistle == reported.whistle)
+                continue;
+            it->warningLight = reported.warningLight;
+            it->whistle = reported.whistle;
+            changed = true;
+        }
+        if (!changed)
+            return int(JXC_OK);
+        RefPtr<IVMSDataDEV> updated(static_cast<IVMSDataDEV*>(device->Clone()));
+        updated->SetChannelInfo(channels);
+        return Write(VMS_CAT_DEVICE, updated.get(), false, Hashes());
     });
 }
 

@@ -144,6 +144,68 @@ TEST_F(DeviceAbilityTest, ARecorderWithAnalogCamerasReportsCoaxialControlAndItsA
     EXPECT_EQ(StoredAbilities(m_server, device->GetID()), Bits({4, 6, 9, 12, 13, 15, 23, 28}));
 }
 
+// The warning light and whistle a recorder reports for each channel become its record's channel flags (the
+// live windows offer the switches by them); what else the record keeps of a channel stays.
+TEST_F(DeviceAbilityTest, ARecordersChannelsTakeTheLightsItReports)
+{
+    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                        QStringLiteral("2")});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    RefPtr<IVMSDataDEV> device = MakeDevice(1);
+    device->SetProtocal(QStringLiteral("tovi"));
+    device->SetIPPort(static_cast<uint16_t>(sim.httpPort()));
+    device->SetUser(sim.user());
+    device->SetPwd(sim.password());
+    IVMSDataDEV::ChannelInfo kept;
+    kept.index = 2;
+    kept.cuid = QStringLiteral("CUID-2");
+    kept.thirdStream = true;
+    device->SetChannelInfo({kept});
+    device->UpdateDeviceURL();
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_DEVICE, device.get()), JXC_OK);
+
+    RefPtr<IVMSDataDEV> stored(IVMSDataDEV::CreateObject());
+    const auto lit = [&] {
+        return JXCGetDev(m_server, device->GetID(), stored.get()) == JXC_OK &&
+               stored->IsWarningLightSupported(1) && stored->IsWhistleSupported(2);
+    };
+    QDeadlineTimer deadline(kSyncWaitMs);
+    while (!lit() && !deadline.hasExpired())
+        QThread::msleep(kPollMs);
+    ASSERT_TRUE(lit());
+    EXPECT_TRUE(stored->IsWhistleSupported(1));
+    EXPECT_TRUE(stored->IsWarningLightSupported(2));
+    EXPECT_FALSE(stored->IsWhistleSupported(3));
+    QString cuid;
+    EXPECT_TRUE(stored->GetCUID(cuid, 2));
+    EXPECT_EQ(cuid, QStringLiteral("CUID-2"));
+    EXPECT_TRUE(stored->IsThirdStreamSupported(2));
+}
+
+TEST(DeviceAbilityParseTest, TheLogInAnswerNamesEachChannelsLights)
+{
+    CgiAnswer none;
+    QList<ChannelLights> lights;
+    EXPECT_FALSE(DeviceWatcher::ReportedChannelLights(none, &lights));
+    CgiAnswer answer;
+    const struct
+    {
+        int index;
+        int light;
+        int whistle;
+    } nodes[] = {{1, 1, 0}, {2, 0, 1}, {2, 1, 1}, {0, 1, 1}, {300, 1, 1}, {3, 2, 1}};
+    for (const auto& node : nodes) {
+        CgiNode& channel = answer.content.Add(QStringLiteral("channelinfo"));
+        channel.Add(QStringLiteral("index"), node.index);
+        channel.Add(QStringLiteral("warninglight"), node.light);
+        channel.Add(QStringLiteral("whistle"), node.whistle);
+    }
+    ASSERT_TRUE(DeviceWatcher::ReportedChannelLights(answer, &lights));
+    // channels outside 1-256 and a channel named again are left out; only 1 means "has it"
+    const QList<ChannelLights> expected{{1, true, false}, {2, false, true}, {3, false, true}};
+    EXPECT_EQ(lights, expected);
+}
+
 TEST(DeviceAbilityParseTest, TheLogInAnswerNamesTheAnalogChannelCount)
 {
     struct Case

@@ -190,11 +190,13 @@ int PreviewActionCtrl::QueryCapabilitiesAt(const QByteArray& cgi)
     flags[LIVE_CAP_WARNING_LIGHT] = device->IsWarningLightSupported(index);
     flags[LIVE_CAP_SMART_LIGHT] = device->IsSupport(kAbilitySmartLight);
     flags[LIVE_CAP_WHISTLE] = device->IsWhistleSupported(index);
-    if (cgi.isEmpty())
+    // one CGI handle for every read; an address it cannot open asks nothing and the flags keep theirs
+    JXCGIHANDLE handle = nullptr;
+    if (cgi.isEmpty() || JXCGIConfigCreate(&handle, cgi.constData()) != 0)
         return CELL_OK;
     if (flags[LIVE_CAP_WARNING_LIGHT] || flags[LIVE_CAP_WHISTLE]) {
         LightWhistleState state;
-        if (GetWarningLightWhistle(cgi, index, &state) == CELL_OK) {
+        if (GetWarningLightWhistle(handle, index, &state) == CELL_OK) {
             if (flags[LIVE_CAP_WARNING_LIGHT]) {
                 flags[LIVE_CAP_WARNING_LIGHT] = state.lightSupported;
                 m_state.warningLight = state.light;
@@ -207,15 +209,17 @@ int PreviewActionCtrl::QueryCapabilitiesAt(const QByteArray& cgi)
     }
     if (flags[LIVE_CAP_STITCHING]) {
         StitchingSettings settings;
-        flags[LIVE_CAP_STITCHING] = GetImageStitching(cgi, index, &settings) == CELL_OK && settings.supported;
+        flags[LIVE_CAP_STITCHING] =
+            GetImageStitching(handle, index, &settings) == CELL_OK && settings.supported;
     }
     bool alarmOutput = false;
-    HasAlarmOutput(cgi, index, &alarmOutput);
+    HasAlarmOutput(handle, index, &alarmOutput);
     flags[LIVE_CAP_ALARM_OUT] = alarmOutput;
     QMap<QString, bool> rights;
     // a question that fails changes nothing: the device still refuses what its rights do not allow
-    if (index >= 1 && GetDeviceUserRights(cgi, device->GetUser(), &rights) == CELL_OK)
+    if (index >= 1 && GetDeviceUserRights(handle, device->GetUser(), &rights) == CELL_OK)
         flags[LIVE_CAP_LISTEN_REFUSED] = !PreviewCellRules::ListenAllowed(rights, index);
+    JXCGIConfigDelete(handle);
     return CELL_OK;
 }
 

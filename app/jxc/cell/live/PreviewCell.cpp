@@ -5,8 +5,10 @@
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/bars/InstantPlayCtrlBar.h"
 #include "cell/live/bars/PreviewStatusBar.h"
+#include "cell/live/bars/PreviewToolBar.h"
 #include "cell/live/bars/StitchingWidget.h"
 #include "cell/live/bars/SubWinToolbar.h"
+#include "cell/live/workers/DeviceWorkerRunner.h"
 #include "cell/notice/OperationNotices.h"
 #include "cell/panel/CellState.h"
 #include "cell/video/CellResult.h"
@@ -48,6 +50,8 @@ struct LiveStatics
 {
     int cells = 0;
     QPointer<SubWinToolbar> toolBar; // given or attached last
+    PreviewToolBar* ownBar = nullptr; // the live cells' own, while live cells exist
+    DeviceWorkerRunner* ownWorkers = nullptr;
     bool loaded = false;
     PreviewCellRules::BackdropSwitches switches;
     int hintMode = 0;
@@ -140,6 +144,13 @@ void PreviewCell::InitStatics()
 {
     LiveStatics& statics = Statics();
     ++statics.cells;
+    if (!statics.ownBar) {
+        statics.ownBar = new PreviewToolBar;
+        statics.ownWorkers = new DeviceWorkerRunner(nullptr);
+        statics.ownWorkers->SetToolBar(statics.ownBar);
+        statics.ownWorkers->ConnectDefaults();
+        statics.ownWorkers->StartReaper();
+    }
     if (statics.loaded)
         return;
     statics.loaded = true;
@@ -165,6 +176,23 @@ void PreviewCell::ReleaseStatics()
     LiveStatics& statics = Statics();
     if (statics.cells > 0)
         --statics.cells;
+    if (statics.cells > 0 || !statics.ownBar)
+        return;
+    // the last live cell: the bar goes, its workers first (they answer into it)
+    delete statics.ownWorkers;
+    statics.ownWorkers = nullptr;
+    delete statics.ownBar;
+    statics.ownBar = nullptr;
+}
+
+PreviewToolBar* PreviewCell::OwnToolBar()
+{
+    return Statics().ownBar;
+}
+
+DeviceWorkerRunner* PreviewCell::OwnToolBarWorkers()
+{
+    return Statics().ownWorkers;
 }
 
 SubWinToolbar* PreviewCell::SharedToolBar()
@@ -391,10 +419,8 @@ void PreviewCell::NameChannel()
 {
     // kept past the close that empties the channel record: a window that closed on an error still says
     // whose channel it showed
-    const RefPtr<IVMSDataDEV> device = m_ctrl->GetDevice();
-    m_channelLine =
-        PreviewCellRules::ChannelLine(device ? device->GetName() : QString::number(m_param.deviceId),
-                                      m_param.channelIndex, m_param.streamLabel);
+    m_channelLine = PreviewCellRules::ChannelLine(QString::number(m_param.deviceId), m_param.channelIndex,
+                                                  m_param.streamLabel);
     for (ZODUD::RenderView* view : GetRenderViews())
         view->SetStatusTitle(m_channelLine);
 }

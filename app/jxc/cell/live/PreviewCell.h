@@ -15,6 +15,7 @@ class DeviceWorkerRunner;
 class IVMSDataPanelGrid;
 class InstantPlayCtrlBar;
 class PreviewActionCtrl;
+class PreviewToolBar;
 class PreviewStatusBar;
 class StitchingWidget;
 class SubWinToolbar;
@@ -149,6 +150,11 @@ public:
     StitchingWidget* StitchingBar() const;
     // The window tool bar attached last (the one under the mouse); null while none was.
     static SubWinToolbar* SharedToolBar();
+    // The live cells' own tool bar, one for the process, made with the first live cell and deleted with
+    // the last (without a parent while no cell holds it), and the device workers that answer its
+    // questions and switches; null while no live cell exists. Panels that no page hands a bar use it.
+    static PreviewToolBar* OwnToolBar();
+    static DeviceWorkerRunner* OwnToolBarWorkers();
 
     // VideoCell / Cell
     VideoActionCtrl* GetActionCtrl() override;

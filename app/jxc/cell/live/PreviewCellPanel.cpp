@@ -49,8 +49,6 @@ PreviewCellPanel::~PreviewCellPanel()
         if (PreviewCell* cell = LiveCell(i))
             cell->SetToolBar(nullptr);
     }
-    if (m_ownToolBar)
-        delete GetGridToolBar();
     SharedLiveMenu::Release();
 }
 
@@ -61,6 +59,7 @@ Cell* PreviewCellPanel::CreateCell()
 
 void PreviewCellPanel::InitCell(Cell* cell, int index)
 {
+    BindRequests(cell);
     CellPanel::InitCell(cell, index);
     if (auto* live = qobject_cast<PreviewCell*>(cell))
         live->SetToolBar(GetToolBar());
@@ -68,17 +67,16 @@ void PreviewCellPanel::InitCell(Cell* cell, int index)
 
 SubWinToolbar* PreviewCellPanel::GetToolBar()
 {
-    if (!GetGridToolBar()) {
-        // no page handed one: the panel answers its bar's device questions itself
-        auto* toolBar = new PreviewToolBar;
-        VideoDisplayPanel::SetToolBar(toolBar);
-        m_ownToolBar = true;
-        m_runner = new DeviceWorkerRunner(this);
-        m_runner->SetToolBar(toolBar);
-        m_runner->ConnectDefaults();
-        m_runner->StartReaper();
-    }
+    // no page handed one: the live cells' own bar, with the workers that answer it
+    if (!GetGridToolBar())
+        VideoDisplayPanel::SetToolBar(PreviewCell::OwnToolBar());
     return static_cast<SubWinToolbar*>(GetGridToolBar());
+}
+
+DeviceWorkerRunner* PreviewCellPanel::GetDefaultRunner() const
+{
+    const ZODUD::GridToolBar* bar = GetGridToolBar();
+    return bar && bar == PreviewCell::OwnToolBar() ? PreviewCell::OwnToolBarWorkers() : nullptr;
 }
 
 DeviceWorkerRunner* PreviewCellPanel::PtzWorkers()
@@ -93,18 +91,10 @@ void PreviewCellPanel::SetToolBar(ZODUD::GridToolBar* given)
     auto* toolBar = qobject_cast<SubWinToolbar*>(given);
     if (toolBar == GetGridToolBar())
         return;
-    ZODUD::GridToolBar* previous = GetGridToolBar();
-    const bool owned = m_ownToolBar;
     VideoDisplayPanel::SetToolBar(toolBar);
-    m_ownToolBar = false;
     for (int i = 0; i < GetCellCount(); ++i) {
         if (PreviewCell* cell = LiveCell(i))
             cell->SetToolBar(toolBar);
-    }
-    if (owned) {
-        delete m_runner;
-        m_runner = nullptr;
-        delete previous;
     }
 }
 

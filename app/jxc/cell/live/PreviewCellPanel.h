@@ -63,7 +63,8 @@ public:
     // page's.
     void SetToolBar(ZODUD::GridToolBar* toolBar) override;
     SubWinToolbar* GetToolBar();
-    DeviceWorkerRunner* GetDefaultRunner() const { return m_runner; }
+    // The workers of the live cells' own bar while this panel uses it; null otherwise.
+    DeviceWorkerRunner* GetDefaultRunner() const;
     // The workers that send the windows' PTZ moves to their devices, one after the other (made on first
     // need, kept while the panel lives).
     DeviceWorkerRunner* PtzWorkers();
@@ -117,8 +118,6 @@ private:
     int PageFirst() const;
 
     VideoPanelMenu* m_menu = nullptr;
-    bool m_ownToolBar = false;
-    DeviceWorkerRunner* m_runner = nullptr;
     DeviceWorkerRunner* m_ptzWorkers = nullptr;
     SmartActionCtrl* m_smartCtrl = nullptr;
     bool m_remoteConfigOffered = false;

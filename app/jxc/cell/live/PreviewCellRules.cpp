@@ -80,12 +80,9 @@ QString ChannelLine(const QString& device, uint32_t channelIndex, uint32_t strea
              Text(streamKey));
 }
 
-QString CheckErrorText(int error, const QString& name)
+QString CheckErrorText(int /*error*/, const QString& name)
 {
-    // "Error code: 1002,<name>" would not say what is down
-    if (error != DEVICE_CHECK_OFFLINE)
-        return name;
-    return name.isEmpty() ? Text("K1005_DevOffline") : Text("K10536_DeviceOffline").arg(name);
+    return name;
 }
 
 void SetErrorInfo(PreviewDisplayInfo* info, int code)

@@ -82,11 +82,11 @@ bool IsSameChannel(const PreviewParam& a, const PreviewParam& b);
 
 // The text key of a stream error code ("K3564_Unknown" for codes outside the table).
 const char* ErrorTextKey(int code);
-// The information block's first line: "Device: name\tChannel: index,stream" with the stream label's
-// name (2 sub, 3 third, any other main).
+// The information block's first line: "Device: <device>\tChannel: index,stream" with the stream label's
+// name (2 sub, 3 third, any other main); the window gives its device's id.
 QString ChannelLine(const QString& device, uint32_t channelIndex, uint32_t streamLabel);
-// The error text of a device check's report with the window's name (empty outside a group): an off-line
-// device (1002) says that it is offline, any other check gives the name as it is.
+// The error text of a device check's report: the window's name (empty outside a group) as it is, whatever
+// the check.
 QString CheckErrorText(int error, const QString& name);
 // SetErrorInfo: a non-zero code becomes the error code with its text (and the password state for -120).
 void SetErrorInfo(PreviewDisplayInfo* info, int code);
@@ -156,7 +156,10 @@ QString ListenRightKey(int channelIndex);
 // A device that names no such right leaves listening to its own check.
 bool ListenAllowed(const QMap<QString, bool>& rights, int channelIndex);
 // Whether a device of that protocol answers the private protocol's requests: an ONVIF or RTSP camera
-// answers only its standard's, so its window asks it nothing else.
+// answers only its standard's, so its window asks it nothing else. An RTSP camera is left out as well as
+// an ONVIF one: the private protocol's envelope carries the device's password as plain text, which would go
+// to a server that speaks no such protocol (its RTSP port), where the camera's own protocol never sends it.
+// The protocol's name is compared in any case: a record written "ONVIF" names the same camera.
 bool SpeaksPrivateProtocol(const QString& protocol);
 
 } // namespace PreviewCellRules

@@ -15,6 +15,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 // The panel's choice of stream for a cell: request 2001 with -1 answers the stream number.
 constexpr int kRequestAutoStream = 2001;
@@ -42,7 +45,7 @@ PreviewMenuCtrl::PreviewMenuCtrl(QObject* parent) : VideoMenuCtrl(parent)
                                               QStringLiteral("3min"), QStringLiteral("5min"),
                                               QStringLiteral("10min")};
     for (int i = 0; i < kInstantLengths; ++i) {
-        m_actInstant[i] = new QAction(lengths[i], m_menuInstant);
+        m_actInstant[i] = new QAction(lengths[i], this);
         connect(m_actInstant[i], &QAction::triggered, this, [this, i] { OnInstantPlayback(i + 1); });
     }
     m_actStopInstant = new QAction(tr("K9533_InstantPlayback_Stop"), this);
@@ -178,7 +181,6 @@ void PreviewMenuCtrl::FillMenu(bool showsVideo)
     menu->addAction(m_actStopInstant);
     m_actStopInstant->setVisible(instant);
     menu->addAction(m_actLiveAudio);
-    m_actLiveAudio->setVisible(!caps->Has(LIVE_CAP_LISTEN_REFUSED));
     menu->addMenu(m_menuTalk)->setVisible(caps->Has(LIVE_CAP_DEVICE_TALK));
     m_actTalkChannel->setVisible(caps->Has(LIVE_CAP_CHANNEL_TALK));
     menu->addSeparator();
@@ -191,9 +193,8 @@ void PreviewMenuCtrl::FillMenu(bool showsVideo)
     menu->addAction(m_actAlarmOut);
     m_actAlarmOut->setVisible(caps->Has(LIVE_CAP_ALARM_OUT));
     const RefPtr<IVMSDataDEV> device = m_ctrl->GetDevice();
-    // a stream of an RTSP camera is the one its address names; it has no device to configure
+    // an RTSP camera has no device to configure
     const bool rtsp = device && device->GetProtocal() == QLatin1String("rtsp");
-    m_menuStream->setEnabled(!rtsp);
     menu->addSeparator();
     menu->addAction(m_actRemoteConfig);
     m_actRemoteConfig->setEnabled(!rtsp);
@@ -289,37 +290,27 @@ void PreviewMenuCtrl::WatchMenus()
 
 int PreviewMenuCtrl::RightsActionOf(const QAction* action) const
 {
-    // remote configuration: the page checks its right on the device when it opens the dialog
-    if (!action || action == m_actRemoteConfig)
+    // The entries that take the channel's sound, recordings or pictures away, or speak through its device,
+    // need the operator's right on the channel, which can be taken while its window stays open: recording,
+    // snapshots, listening, two-way talk and a replay. The others only change how the window shows what it
+    // already shows, and ask no right.
+    if (!action)
         return -1;
-    WindowAction kind = WindowAction::View;
     if (action == m_actLocalRecord)
-        kind = WindowAction::LocalRecord;
-    else if (action == m_actLiveAudio || action == AudioAction())
-        kind = WindowAction::Listen;
-    else if (action == SnapshotAction())
-        kind = WindowAction::Snapshot;
-    else if (action == ContinuousSnapshotAction())
-        kind = WindowAction::ContinuousSnapshot;
-    else if (action == DigitalZoomAction())
-        kind = WindowAction::DigitalZoom;
-    else if (action == CloseWindowAction())
-        kind = WindowAction::CloseWindow;
-    else if (action == CloseAllAction())
-        kind = WindowAction::CloseAll;
-    else if (action->parent() == m_menuStream)
-        kind = WindowAction::Stream;
-    else if (action == m_actTalkDevice)
-        kind = WindowAction::DeviceTalk;
-    else if (action == m_actTalkChannel)
-        kind = WindowAction::ChannelTalk;
-    else if (action == m_actStopInstant || action->parent() == m_menuInstant)
-        kind = WindowAction::InstantPlayback;
-    else if (action == m_actStitching)
-        kind = WindowAction::Stitching;
-    else if (action == m_actAlarmOut)
-        kind = WindowAction::AlarmOut;
-    return static_cast<int>(kind);
+        return static_cast<int>(WindowAction::LocalRecord);
+    if (action == m_actLiveAudio || action == AudioAction())
+        return static_cast<int>(WindowAction::Listen);
+    if (action == SnapshotAction())
+        return static_cast<int>(WindowAction::Snapshot);
+    if (action == ContinuousSnapshotAction())
+        return static_cast<int>(WindowAction::ContinuousSnapshot);
+    if (action == m_actTalkDevice)
+        return static_cast<int>(WindowAction::DeviceTalk);
+    if (action == m_actTalkChannel)
+        return static_cast<int>(WindowAction::ChannelTalk);
+    if (std::find(std::begin(m_actInstant), std::end(m_actInstant), action) != std::end(m_actInstant))
+        return static_cast<int>(WindowAction::InstantPlayback);
+    return -1;
 }
 
 bool PreviewMenuCtrl::eventFilter(QObject* watched, QEvent* event)

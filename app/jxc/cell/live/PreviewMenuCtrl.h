@@ -46,14 +46,14 @@ public:
     QAction* PlaybackAction() const { return m_actPlayback; }
 
 protected:
-    // A chosen entry the user has no right to is refused before it acts.
+    // A chosen entry that needs a right the user has not on the channel is refused before it acts.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The page of the panel decides who talks (the menu's talk entries leave it to the page).
     bool TalkOwnedByPage() const;
     bool OwnedByPage(int request) const;
-    // The action kind of an entry for its right, -1 for an entry that needs none here.
+    // The action kind of an entry for its right, -1 for an entry that needs none.
     int RightsActionOf(const QAction* action) const;
     void WatchMenus();
     void FillMenu(bool showsVideo);

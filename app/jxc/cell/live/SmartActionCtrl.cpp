@@ -94,10 +94,8 @@ int SmartActionCtrl::AttachSmart(const PreviewParam* channel)
     request.observerFunction = &IJXCallback::OnSignal;
     SmartStreamEntry entry;
     const int started = StartSmartStream(&entry.stream, request);
-    if (started != CELL_OK) {
-        StopSmartStream(&entry.stream);
+    if (started != CELL_OK)
         return started;
-    }
     entry.count = 1;
     m_streams.insert(key, entry);
     return CELL_OK;

@@ -28,21 +28,26 @@ bool StateIsOn(const JXCGIAlarmStatus& status)
 }
 } // namespace
 
+int GetWarningLightWhistle(JXCGIHANDLE handle, int channel, LightWhistleState* state)
+{
+    if (!handle || !state || channel < 1)
+        return CELL_ERR_ARGUMENT;
+    JXCGIWarnningLightWhistle answer;
+    const int rc = JXCGIConfigGetWarnningLightWhistle(handle, channel - 1, &answer);
+    if (rc == 0) {
+        state->light = answer.lightState;
+        state->whistle = answer.whistleState;
+        state->lightSupported = answer.lightSupported != 0;
+        state->whistleSupported = answer.whistleSupported != 0;
+    }
+    return rc;
+}
+
 int GetWarningLightWhistle(const QByteArray& cgiUrl, int channel, LightWhistleState* state)
 {
     if (!state || channel < 1)
         return CELL_ERR_ARGUMENT;
-    return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) {
-        JXCGIWarnningLightWhistle answer;
-        const int rc = JXCGIConfigGetWarnningLightWhistle(handle, channel - 1, &answer);
-        if (rc == 0) {
-            state->light = answer.lightState;
-            state->whistle = answer.whistleState;
-            state->lightSupported = answer.lightSupported != 0;
-            state->whistleSupported = answer.whistleSupported != 0;
-        }
-        return rc;
-    });
+    return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) { return GetWarningLightWhistle(handle, channel, state); });
 }
 
 int SetWarningLight(const QByteArray& cgiUrl, int channel, int state)
@@ -61,19 +66,24 @@ int SetWhistle(const QByteArray& cgiUrl, int channel, int state)
                       [&](JXCGIHANDLE handle) { return JXCGIConfigSetWhistle(handle, channel - 1, state); });
 }
 
+int GetImageStitching(JXCGIHANDLE handle, int channel, StitchingSettings* settings)
+{
+    if (!handle || !settings || channel < 1)
+        return CELL_ERR_ARGUMENT;
+    JXCGIImageStitching config;
+    const int rc = JXCGIConfigGetImageStitchingConfig(handle, channel - 1, &config);
+    if (rc == 0) {
+        settings->supported = config.enabled != 0;
+        settings->distance = config.distance;
+    }
+    return rc;
+}
+
 int GetImageStitching(const QByteArray& cgiUrl, int channel, StitchingSettings* settings)
 {
     if (!settings || channel < 1)
         return CELL_ERR_ARGUMENT;
-    return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) {
-        JXCGIImageStitching config;
-        const int rc = JXCGIConfigGetImageStitchingConfig(handle, channel - 1, &config);
-        if (rc == 0) {
-            settings->supported = config.enabled != 0;
-            settings->distance = config.distance;
-        }
-        return rc;
-    });
+    return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) { return GetImageStitching(handle, channel, settings); });
 }
 
 int GetStitchingSupport(const QByteArray& cgiUrl, int channel, bool* supported)
@@ -144,29 +154,41 @@ int GetAlarmOutputState(const QByteArray& cgiUrl, int output, int* value, int* o
     });
 }
 
+int HasAlarmOutput(JXCGIHANDLE handle, int output, bool* exists)
+{
+    if (exists)
+        *exists = false;
+    if (!handle)
+        return CELL_ERR_ARGUMENT;
+    JXCGIAlarmOutAbility ability;
+    ability.output = output;
+    const int rc = JXCGIConfigGetAlarmOutAbility(handle, &ability);
+    if (rc == 0 && exists)
+        *exists = ability.exists == 1;
+    return rc;
+}
+
 int HasAlarmOutput(const QByteArray& cgiUrl, int output, bool* exists)
 {
     if (exists)
         *exists = false;
-    return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) {
-        JXCGIAlarmOutAbility ability;
-        ability.output = output;
-        const int rc = JXCGIConfigGetAlarmOutAbility(handle, &ability);
-        if (rc == 0 && exists)
-            *exists = ability.exists == 1;
-        return rc;
-    });
+    return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) { return HasAlarmOutput(handle, output, exists); });
+}
+
+int GetDeviceUserRights(JXCGIHANDLE handle, const QString& user, QMap<QString, bool>* rights)
+{
+    if (!handle || !rights)
+        return CELL_ERR_ARGUMENT;
+    // rights the device does not tell (none for a record without a user name) refuse nothing: none are
+    // given
+    if (JXCGIGetUserInfo(handle, user, rights) != 0)
+        rights->clear();
+    return CELL_OK;
 }
 
 int GetDeviceUserRights(const QByteArray& cgiUrl, const QString& user, QMap<QString, bool>* rights)
 {
     if (!rights)
         return CELL_ERR_ARGUMENT;
-    return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) {
-        // rights the device does not tell (none for a record without a user name) refuse nothing: none
-        // are given
-        if (JXCGIGetUserInfo(handle, user, rights) != 0)
-            rights->clear();
-        return CELL_OK;
-    });
+    return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) { return GetDeviceUserRights(handle, user, rights); });
 }

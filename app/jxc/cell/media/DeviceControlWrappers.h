@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZOZizIRI/JXCGIConfig.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -42,3 +44,9 @@ int HasAlarmOutput(const QByteArray& cgiUrl, int output, bool* exists);
 // The rights the device gives its user (the one the client logs in as), by the device's key; rights the
 // device does not tell are none (they refuse nothing). An error only when the device cannot be reached.
 int GetDeviceUserRights(const QByteArray& cgiUrl, const QString& user, QMap<QString, bool>* rights);
+
+// The same reads on a CGI handle the caller opened (and closes), for several reads of one device.
+int GetWarningLightWhistle(JXCGIHANDLE handle, int channel, LightWhistleState* state);
+int GetImageStitching(JXCGIHANDLE handle, int channel, StitchingSettings* settings);
+int HasAlarmOutput(JXCGIHANDLE handle, int output, bool* exists);
+int GetDeviceUserRights(JXCGIHANDLE handle, const QString& user, QMap<QString, bool>* rights);

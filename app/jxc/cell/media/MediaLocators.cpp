@@ -55,7 +55,7 @@ QByteArray LocalMediaLocator::Write() const
     locator += "&format=" + format;
     if (merge)
         locator += "&merge=true";
-    if (seconds > 0)
+    if (seconds >= 0)
         locator += "&time=" + QByteArray::number(seconds);
     locator += "&pathname=" + folder.toUtf8();
     if (!fileName.isEmpty())

@@ -25,7 +25,7 @@ struct LocalMediaLocator
     bool picture = false;
     QByteArray format; // "dav", "avi", "mp4", "jpg" or "bmp"
     bool merge = false;
-    int seconds = 0; // length of one recorded file; 0 leaves the item out
+    int seconds = -1; // length of one file of a live stream's local recording; -1 (any other) leaves it out
     QString folder;
     QString fileName; // empty leaves the item out
 

@@ -154,7 +154,7 @@ QByteArray LocalRecordLocator(const LocalRecordRequest& request)
     locator.format = LocalMediaLocator::FormatName(request.format);
     if (locator.format.isEmpty())
         return QByteArray();
-    locator.seconds = request.packSeconds;
+    locator.seconds = qMax(0, request.packSeconds);
     locator.folder = request.folder;
     locator.fileName = request.fileName;
     return locator.Write();

@@ -10,14 +10,12 @@
 #include "VAZavu/JXPlayerRecord.h"
 #include "VAZavu/JXRecordFileDesc.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QWidget>
 
 namespace {
 constexpr int kSynchronousTask = 1;
 constexpr int kForwards = 1;
-constexpr int kLocalPathBytes = 256;
 
 enum class Decoding { Software, Configured };
 
@@ -128,14 +126,8 @@ int StartLocalFilePlayer(JXPLAYER* player, JXPLAYERTASK* task, QWidget* window, 
     CJXFileDescList files;
     const QString suffix = QFileInfo(filePath).suffix().toLower();
     if (IsPlayableRecordSuffix(suffix)) {
-        char local[kLocalPathBytes] = {};
-        const int rc = DAVIrovude::getLocalChar(QDir::toNativeSeparators(filePath), local, sizeof(local));
-        if (rc != 0)
-            return rc;
         auto* file = new CJXFileDesc;
-        const QByteArray locator =
-            "filer://local/type=rec&format=" + suffix.toUtf8() + "&filename=" + QByteArray(local);
-        file->SetUri(locator.constData());
+        file->SetUri(LocalFileReadLocator(filePath).constData());
         files.Add(file);
     }
     int rc = JXRecordGetFileDesc(&files);

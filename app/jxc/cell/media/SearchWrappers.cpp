@@ -8,6 +8,7 @@
 #include "JXFSBase/IJXEventList.h"
 #include "JXFSBase/IJXFSSearchParam.h"
 #include "VAZavu/JXMediaSearch.h"
+#include "VAZavu/VAZavuError.h"
 #include "ZOZizIRI/JXCGIConfig.h"
 
 #include <QDate>
@@ -114,19 +115,36 @@ int FillRecordSearchParam(const RecordPlayRequest& request, IJXFSSearchParam* pa
     return CELL_OK;
 }
 
-int SearchRecords(const RecordPlayRequest& request, CJXFileDescList* files)
+int SearchRecords(const RecordPlayRequest& request, CJXFileDescList* files, int* failure)
 {
+    int firstFailure = CELL_OK;
+    bool answered = false;
+    // a source answers with files, or with "none"; anything else is a failed search
+    const auto ask = [&](const QByteArray& url, const IJXFSSearchParam& param) {
+        const int rc = SearchOne(url, param, request, files);
+        answered = answered || rc == CELL_OK || rc == VAZAVU_ERR_NO_RECORD;
+        if (rc != CELL_OK && rc != VAZAVU_ERR_NO_RECORD && firstFailure == CELL_OK)
+            firstFailure = rc;
+        return rc == CELL_OK;
+    };
+    const auto notFound = [&] {
+        if (failure)
+            *failure = answered ? CELL_OK : firstFailure;
+        return CELL_ERR_NOT_FOUND;
+    };
+    if (failure)
+        *failure = CELL_OK;
     IJXFSSearchParam param(1);
     if (!files || FillRecordSearchParam(request, &param) != 0)
         return CELL_ERR_NOT_FOUND;
-    if ((request.sources & RECORD_SOURCE_DEVICE) && SearchOne(request.deviceUrl, param, request, files) == 0)
+    if ((request.sources & RECORD_SOURCE_DEVICE) && ask(request.deviceUrl, param))
         return CELL_OK;
     if ((request.sources & RECORD_SOURCE_SERVER) && !request.cuid.isEmpty()) {
         param.AddCUID(request.cuid.constData());
-        if (SearchOne(request.serverUrl, param, request, files) == 0)
+        if (ask(request.serverUrl, param))
             return CELL_OK;
     }
-    return CELL_ERR_NOT_FOUND;
+    return notFound();
 }
 
 int GetRecordDays(const RecordDaysRequest& request, uint32_t* mask)

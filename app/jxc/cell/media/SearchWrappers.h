@@ -16,11 +16,13 @@ class IJXFSSearchParam;
 // it before it returns; all may block (run them in tasks).
 
 // Media type, every record kind, stream type, the channel's bit and the period. -4 for another media
-// type, a stream type other than 0 or 1, or a channel outside 1-256.
+// type or a channel outside 1-256.
 int FillRecordSearchParam(const RecordPlayRequest& request, IJXFSSearchParam* param);
 // The files of the period, from the device, else (with a channel identifier) from the record server;
-// cloud file addresses get the device's authentication. 0 or -11.
-int SearchRecords(const RecordPlayRequest& request, CJXFileDescList* files);
+// cloud file addresses get the device's authentication. 0 or -11. With failure given, a search that no
+// source answered (each one asked failed) leaves the first failure's code there, so that the caller can
+// tell a failed search from one that found nothing (0 there).
+int SearchRecords(const RecordPlayRequest& request, CJXFileDescList* files, int* failure = nullptr);
 
 // An event search of one channel: the record request's device, channel, stream and period, and the kinds.
 struct EventSearchRequest : RecordPlayRequest

@@ -13,7 +13,10 @@ int StartSmartStream(VAZAVUSMART* stream, const SmartStreamRequest& request)
     if (!*stream)
         return CELL_ERR_SMART;
     SmartStreamAttach(*stream, request.observer, request.observerFunction);
-    return VAZavuSmartStart(*stream);
+    const int rc = VAZavuSmartStart(*stream);
+    if (rc != 0)
+        StopSmartStream(stream);
+    return rc;
 }
 
 int SmartStreamAttach(VAZAVUSMART stream, IJXCallback* observer, JXStreamFunc function)

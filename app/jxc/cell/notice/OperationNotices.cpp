@@ -6,6 +6,8 @@
 
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataGRP.h"
+#include "Dovrel/IVMSDataGRPItem.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/FolderMessageBox.h"
 #include "Plimsa/NotifierManager.h"
@@ -168,4 +170,13 @@ RefPtr<IVMSDataCHN> GetOwnerChannel(const ChannelRef& channel)
     if (JXCQueryChanByIDX(server, channel.deviceId, static_cast<int>(channel.channelIndex), &found) != 0)
         return RefPtr<IVMSDataCHN>();
     return RefPtr<IVMSDataCHN>(static_cast<IVMSDataCHN*>(found));
+}
+
+QString GroupItemName(const IVMSDataGRP* group, const ChannelRef& channel)
+{
+    if (!group)
+        return QString();
+    const std::vector<IVMSDataGRPItem*> items =
+        group->GetItems(VMS_OBJ_GRP_VIDEO_ITEM, channel.deviceId, static_cast<int>(channel.channelIndex));
+    return items.empty() ? QString() : items.front()->GetName();
 }

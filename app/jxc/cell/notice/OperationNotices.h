@@ -9,6 +9,7 @@
 
 class FolderMessageBox;
 class IVMSDataCHN;
+class IVMSDataGRP;
 
 // How the results of a cell's tool bar and menu operations reach the operator: a failure notice of the
 // notifier under "K6404_OperationFail" (or "K2356_Fail") with "%1 %2=%3" (operation failed, error code,
@@ -44,3 +45,7 @@ void NotifyInstantPlaybackFailed(bool failed, const QString& cellName);
 FolderMessageBox* NotifyPictureDownloaded(bool failed, const QString& filePath);
 // The channel record of the audio holder: by channel id, else by device id and index.
 RefPtr<IVMSDataCHN> GetOwnerChannel(const ChannelRef& channel);
+// The name the group gives the channel in texts about it: the group's video item of the same device and
+// channel index; empty without a group or such an item. A group holds the channels of several devices in
+// its own order, so its item at the channel's index may name another camera.
+QString GroupItemName(const IVMSDataGRP* group, const ChannelRef& channel);

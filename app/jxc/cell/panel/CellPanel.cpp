@@ -128,11 +128,15 @@ Cell* CellPanel::CreateCell()
     return new Cell(this);
 }
 
+void CellPanel::BindRequests(Cell* cell)
+{
+    cell->SetRequestCallback(
+        [this](unsigned code, const QVariant& argument) { return OnCellRequest(code, argument); });
+}
+
 void CellPanel::InitCell(Cell* cell, int index)
 {
     cell->installEventFilter(this);
-    cell->SetRequestCallback(
-        [this](unsigned code, const QVariant& argument) { return OnCellRequest(code, argument); });
     cell->SetIndex(index);
     cell->SetPanel(this);
     cell->OnStateChanged();

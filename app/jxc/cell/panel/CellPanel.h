@@ -138,8 +138,11 @@ signals:
 protected:
     // The factory: a new cell whose parent is the panel. Kinds return their own cell class.
     virtual Cell* CreateCell();
-    // Installs the filter, the request callback and the index. Kinds call the base after their own part.
+    // Installs the filter and the index. Kinds bind the cell's requests (BindRequests) first, then call
+    // the base.
     virtual void InitCell(Cell* cell, int index);
+    // The cell's request callback answers through this panel's OnCellRequest.
+    void BindRequests(Cell* cell);
     // Right press on a cell: the kind's context menu.
     virtual void PopupCellMenu(const QPoint& globalPos, bool working);
     virtual int GetPageLabelOffset() const { return kPageLabelOffset; }

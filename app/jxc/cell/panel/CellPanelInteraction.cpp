@@ -81,8 +81,6 @@ bool CellPanel::OnCellEvent(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         g_lastCellPressMs = JXGetTickMS();
         SelectCell(cell->GetIndex());
-        // the keys go to the panel, which moves the selection
-        setFocus(Qt::MouseFocusReason);
         if (mouse->button() == Qt::RightButton)
             PopupCellMenu(mouse->globalPos(), m_selected && m_selected->TestState(CELL_STATE_WORKING));
         OnCellClicked(cell, mouse->pos());

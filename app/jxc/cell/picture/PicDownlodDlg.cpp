@@ -24,7 +24,7 @@ PicDownlodDlg::PicDownlodDlg(QWidget* parent)
     m_ui->setupUi(GetMainWidget()); // the form's own size: 825 x 588
     m_model = new PicDownloadModel(nullptr, this);
     const FileTable table =
-        SetUpFileTable(m_ui->tableView, m_model, PicDownloadModel::ColumnCount, kColumnWidths);
+        SetUpFileTable(this, m_ui->tableView, m_model, PicDownloadModel::ColumnCount, kColumnWidths);
     m_header = table.header;
     SetDefaultButton(ConfirmCancel);
     SetDeButtonText(1, tr("K0069_strDownLoad"));

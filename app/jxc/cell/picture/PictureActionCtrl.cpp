@@ -35,6 +35,51 @@ QByteArray KeyOf(const IVMSDataDEV* device)
 }
 } // namespace
 
+PictureListEntry::PictureListEntry(const PictureListEntry& other)
+    : index(other.index), files(other.files), channelName(other.channelName)
+{
+}
+
+PictureListEntry& PictureListEntry::operator=(const PictureListEntry& other)
+{
+    if (this == &other)
+        return *this;
+    if (ownsList && files != other.files)
+        delete files;
+    ownsList = 0;
+    index = other.index;
+    files = other.files;
+    channelName = other.channelName;
+    return *this;
+}
+
+PictureListEntry::PictureListEntry(PictureListEntry&& other) noexcept
+    : ownsList(other.ownsList), index(other.index), files(other.files),
+      channelName(std::move(other.channelName))
+{
+    other.ownsList = 0;
+}
+
+PictureListEntry& PictureListEntry::operator=(PictureListEntry&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    if (ownsList && files != other.files)
+        delete files;
+    ownsList = other.ownsList;
+    index = other.index;
+    files = other.files;
+    channelName = std::move(other.channelName);
+    other.ownsList = 0;
+    return *this;
+}
+
+PictureListEntry::~PictureListEntry()
+{
+    if (ownsList)
+        delete files;
+}
+
 PictureActionCtrl::PictureActionCtrl(QObject* parent) : QObject(parent)
 {
     static const int registered = qRegisterMetaType<CPacket*>("CPacket*");
@@ -105,11 +150,8 @@ QString PictureActionCtrl::GetItemName(int index)
 {
     if (!HasItem(index))
         return QString();
-    const RefPtr<IVMSDataGRP> group = GetGroup(index);
-    const int channel = static_cast<int>(Item(index).channelIndex);
-    const IVMSDataGRPVideoItem* item =
-        group && channel > 0 ? group->GetVideoItemByIndex(channel - 1) : nullptr;
-    return item ? item->GetName() : QString();
+    // the group's item of the entry's device and channel, as a video cell names its channel
+    return GroupItemName(GetGroup(index).get(), Item(index));
 }
 
 bool PictureActionCtrl::CheckDeviceState(int index)
@@ -163,7 +205,12 @@ int PictureActionCtrl::SearchItem(int index)
         request.timeStart = item.begin;
         request.timeEnd = item.end;
         FillDeviceAccess(*device, &request);
-        rc = SearchRecords(request, &found);
+        int failure = CELL_OK;
+        rc = SearchRecords(request, &found, &failure);
+        // a search the device did not answer is a failure, not "no picture"; its refusal of the request
+        // (-11) would read as "no picture" too
+        if (rc == CELL_ERR_NOT_FOUND && failure != CELL_OK)
+            rc = failure == CELL_ERR_NOT_FOUND ? CELL_ERR_FAILED : failure;
     }
     int count = 0;
     {

@@ -22,13 +22,21 @@ class IVMSDataDEV;
 class IVMSDataGRP;
 
 // One channel's found pictures as handed out for downloads: the index of its search entry, the list (the
-// controller's own; owned here only when ownsList is set) and the channel's name.
+// controller's own; owned here only when ownsList is set: the entry then deletes it) and the channel's
+// name. A copy borrows the list (its flag is clear); a move takes the ownership along.
 struct PictureListEntry
 {
     int ownsList = 0;
     int index = 0;
     CJXFileDescList* files = nullptr;
     QString channelName;
+
+    PictureListEntry() = default;
+    PictureListEntry(const PictureListEntry& other);
+    PictureListEntry& operator=(const PictureListEntry& other);
+    PictureListEntry(PictureListEntry&& other) noexcept;
+    PictureListEntry& operator=(PictureListEntry&& other) noexcept;
+    ~PictureListEntry();
 };
 
 // The device work of a picture cell: searches the pictures several channels captured in a period (one file

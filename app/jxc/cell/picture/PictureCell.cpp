@@ -170,6 +170,8 @@ void PictureCell::DownloadPictures()
         [ctrl, lists, locator] { return QVariant(ctrl->DownloadItems(lists->entries, locator)); },
         [locator](const QVariant& result) {
             for (const QString& part : locator.split(QLatin1Char('&'))) {
+                // the notice opens the folder of the path it names: with the "/" that is the download
+                // folder itself, without it its parent
                 if (part.startsWith(QLatin1String(kPathItem)))
                     NotifyPictureDownloaded(result.toInt() != CELL_OK,
                                             part.mid(int(sizeof(kPathItem)) - 1) + QLatin1Char('/'));

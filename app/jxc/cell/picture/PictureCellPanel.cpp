@@ -16,9 +16,7 @@ Cell* PictureCellPanel::CreateCell()
 
 void PictureCellPanel::InitCell(Cell* cell, int index)
 {
-    if (auto* picture = qobject_cast<PictureCell*>(cell))
-        picture->SetRequestCallback(
-            [this](unsigned code, const QVariant& argument) { return OnCellRequest(code, argument); });
+    BindRequests(cell);
     CellPanel::InitCell(cell, index);
 }
 

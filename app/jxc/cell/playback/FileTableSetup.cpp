@@ -10,12 +10,12 @@ namespace {
 constexpr int kRowHeight = 20;
 }
 
-FileTable SetUpFileTable(QTableView* view, VMSTableDataModel* model, int columnCount,
+FileTable SetUpFileTable(QWidget* dialog, QTableView* view, VMSTableDataModel* model, int columnCount,
                          const QVector<int>& widths)
 {
     FileTable table;
     table.header = new ZODUD::TableHeaderView(0, Qt::Horizontal, view);
-    table.delegate = new VMSTableDelegate(view, view);
+    table.delegate = new VMSTableDelegate(view, dialog);
     view->setModel(model);
     view->setItemDelegate(table.delegate);
     view->setHorizontalHeader(table.header);

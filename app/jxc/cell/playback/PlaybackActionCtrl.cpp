@@ -476,7 +476,8 @@ int PlaybackActionCtrl::SmartSearch(const QByteArray& area)
             CJXGuard guard(m_searchMutex);
             request.cgiUrl = m_cgiUrl;
         }
-        auto map = std::make_unique<std::vector<uint8_t>>(kSmartSearchDaySeconds, 0);
+        auto map = std::make_unique<RecordSegments::SmartDayMap>();
+        map->fill(0);
         rc = SmartSearchDay(request, map->data());
         CJXGuard guard(m_searchMutex);
         if (rc == CELL_OK)

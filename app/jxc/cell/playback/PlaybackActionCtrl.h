@@ -2,6 +2,7 @@
 
 #include "cell/playback/PlaybackState.h"
 #include "cell/playback/PlaybackStallWatch.h"
+#include "cell/playback/RecordSegments.h"
 #include "cell/video/RecordTimePeriod.h"
 #include "cell/video/VideoActionCtrl.h"
 
@@ -15,7 +16,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <vector>
 
 struct CellPlaybackParam;
 struct RecordPlayRequest;
@@ -130,5 +130,5 @@ private:
     QByteArray m_cgiUrl; // taken on the GUI thread after an open (holds credentials: never logged)
     CJXMutex m_searchMutex;
     IJXEventList m_events;
-    std::unique_ptr<std::vector<uint8_t>> m_dayMap;
+    std::unique_ptr<RecordSegments::SmartDayMap> m_dayMap;
 };

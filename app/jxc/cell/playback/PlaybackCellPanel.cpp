@@ -74,6 +74,7 @@ Cell* PlaybackCellPanel::CreateCell()
 
 void PlaybackCellPanel::InitCell(Cell* cell, int index)
 {
+    BindRequests(cell);
     if (auto* playback = qobject_cast<PlaybackCell*>(cell)) {
         playback->SetPlayerTask(m_task);
         connect(playback, &PlaybackCell::sigGraphSearched, this,
@@ -152,6 +153,7 @@ int PlaybackCellPanel::GetPlaySpeed(int index, int* speed)
 {
     if (TaskPath(index)) {
         JXPLAYERTASK task = m_task;
+        // a speed the task could not tell is a failure, not a success with no speed in it
         return speed && JXPlayerTaskGetSpeed(&task, speed) == 0 ? CELL_OK : CELL_ERR_FAILED;
     }
     PlaybackCell* cell = PlaybackCellAt(index);

@@ -4,6 +4,7 @@
 
 #include <QVector>
 
+#include <array>
 #include <cstdint>
 
 class CJXFileDescList;
@@ -56,6 +57,8 @@ enum SmartDayBit : uint8_t {
 };
 constexpr int kDaySeconds = 86400;
 constexpr int kLastSecond = kDaySeconds - 1;
+// One byte a second of the played day, its bits SmartDayBit.
+using SmartDayMap = std::array<uint8_t, kDaySeconds>;
 constexpr int kNotSupported = -10;
 
 // 0 and the plain search mask, or -10.

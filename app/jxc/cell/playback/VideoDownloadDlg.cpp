@@ -27,7 +27,7 @@ VideoDownloadDlg::VideoDownloadDlg(QWidget* parent)
     m_ui->setupUi(GetMainWidget());
     m_model = new VideoDownloadModel(nullptr, this);
     const FileTable table =
-        SetUpFileTable(m_ui->tableView, m_model, VideoDownloadModel::ColumnCount, kColumnWidths);
+        SetUpFileTable(this, m_ui->tableView, m_model, VideoDownloadModel::ColumnCount, kColumnWidths);
     m_header = table.header;
     m_formats = new QButtonGroup(this);
     m_formats->setExclusive(true);

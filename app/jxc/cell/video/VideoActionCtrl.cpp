@@ -98,16 +98,8 @@ RefPtr<IVMSDataGRP> VideoActionCtrl::GetGroup() const
 QString VideoActionCtrl::GetCellName(int kind)
 {
     switch (kind) {
-    case 0: {
-        // the group's item of this device's channel: a group holds the channels of several devices in its
-        // own order, so its item at the channel's index may name another camera
-        const RefPtr<IVMSDataGRP> group = GetGroup();
-        if (!group)
-            return QString();
-        const std::vector<IVMSDataGRPItem*> items = group->GetItems(
-            VMS_OBJ_GRP_VIDEO_ITEM, m_channel->deviceId, static_cast<int>(m_channel->channelIndex));
-        return items.empty() ? QString() : items.front()->GetName();
-    }
+    case 0:
+        return m_channel ? GroupItemName(GetGroup().get(), *m_channel) : QString();
     case 1: {
         const RefPtr<IVMSDataDEV> device = GetDevice();
         return device ? device->GetName() : QString();
@@ -151,7 +143,9 @@ int VideoActionCtrl::ReadPlayState(JXPLAYER player, int* playState, int64_t* tim
         return CELL_ERR_NO_PLAYER;
     uint32_t word = 0;
     CJXTime played;
-    // live players keep no play time: their state alone
+    // a player that has shown no picture yet (a replay just opened, paused with its task) and a live one
+    // keep no play time: their state word alone, with time 0, else a replay paused before its first
+    // picture would be in no state at all
     const bool timed = GetPlayerStateAndTime(player, &word, &played) == 0;
     if (!timed) {
         const int rc = ::GetPlayerState(player, &word);
@@ -334,6 +328,7 @@ int VideoActionCtrl::SnapshotToFolder(QString* fullPath)
     CJXGuard guard(m_mutex);
     if (!m_player)
         return CELL_ERR_NO_PLAYER;
+    // folder and path keep this platform's "/": back-slashes would name no file here
     QDir().mkpath(folder);
     const int fisheyeMode = GetState()->fisheyeMode;
     if (FisheyeMode::IsDewarped(fisheyeMode) && m_dewarper) {

@@ -144,13 +144,13 @@ void VideoCell::OnStateChanged()
 
 ZODUD::RenderView* VideoCell::GetRenderView(int index) const
 {
-    return index >= 0 && index < m_renderViews.size() ? m_renderViews[index] : nullptr;
+    return index >= 0 && index < m_renderViews.GetCount() ? m_renderViews.GetAt(index) : nullptr;
 }
 
 int VideoCell::CreateRenderViews(bool connectFisheye)
 {
     const int wanted = FisheyeMode::RenderViewCount(m_layoutType);
-    while (m_renderViews.size() < wanted) {
+    while (m_renderViews.GetCount() < wanted) {
         auto* view = new ZODUD::RenderView(this);
         view->setStyleSheet(QStringLiteral("background:transparent;"));
         view->setAttribute(Qt::WA_OpaquePaintEvent, true);
@@ -158,11 +158,11 @@ int VideoCell::CreateRenderViews(bool connectFisheye)
         view->setAutoFillBackground(false);
         view->installEventFilter(this);
         view->setMouseTracking(true);
-        m_renderViews.append(view);
+        m_renderViews.AddTail(view);
         OnRenderViewReady(view);
     }
-    while (m_renderViews.size() > wanted) {
-        ZODUD::RenderView* view = m_renderViews.takeLast();
+    while (m_renderViews.GetCount() > wanted) {
+        ZODUD::RenderView* view = m_renderViews.RemoveTail();
         view->SetStop(true);
         view->hide();
         view->deleteLater();
@@ -170,8 +170,8 @@ int VideoCell::CreateRenderViews(bool connectFisheye)
     for (ZODUD::RenderView* view : m_renderViews)
         view->SetStop(false);
     // dewarped views report drags, wheel turns and the mouse through their view controllers
-    for (int i = 1; connectFisheye && i < m_renderViews.size(); ++i) {
-        ZODUD::RenderView* view = m_renderViews[i];
+    for (int i = 1; connectFisheye && i < m_renderViews.GetCount(); ++i) {
+        ZODUD::RenderView* view = m_renderViews.GetAt(i);
         ZODUD::RenderViewCtrl* viewCtrl = view->GetViewCtrl();
         if (!viewCtrl)
             continue;
@@ -185,14 +185,14 @@ int VideoCell::CreateRenderViews(bool connectFisheye)
         connect(viewCtrl, &ZODUD::RenderViewCtrl::sigFEViewHover, this, &VideoCell::OnViewHover,
                 Qt::UniqueConnection);
     }
-    return m_renderViews.size();
+    return m_renderViews.GetCount();
 }
 
 void VideoCell::DestroyRenderViews(bool keepFirst)
 {
-    const int keep = keepFirst ? qMin(1, m_renderViews.size()) : 0;
-    while (m_renderViews.size() > keep) {
-        ZODUD::RenderView* view = m_renderViews.takeLast();
+    const int keep = keepFirst ? qMin(1, m_renderViews.GetCount()) : 0;
+    while (m_renderViews.GetCount() > keep) {
+        ZODUD::RenderView* view = m_renderViews.RemoveTail();
         view->SetStop(true);
         view->hide();
         view->deleteLater();
@@ -201,11 +201,11 @@ void VideoCell::DestroyRenderViews(bool keepFirst)
 
 int VideoCell::LayoutRenderViews()
 {
-    if (m_renderViews.isEmpty())
+    if (m_renderViews.IsEmpty())
         return 0;
     const QVector<QRect> rects = RenderViewLayout::ViewRects(m_layoutType, size());
-    for (int i = 0; i < m_renderViews.size(); ++i) {
-        ZODUD::RenderView* view = m_renderViews[i];
+    for (int i = 0; i < m_renderViews.GetCount(); ++i) {
+        ZODUD::RenderView* view = m_renderViews.GetAt(i);
         const QRect rect = i < rects.size() ? rects[i] : QRect();
         if (rect.isNull()) {
             view->hide();
@@ -216,7 +216,7 @@ int VideoCell::LayoutRenderViews()
         view->SetEnResize(m_layoutType == 0);
         view->show();
     }
-    return m_renderViews.size();
+    return m_renderViews.GetCount();
 }
 
 void VideoCell::ResetViewType()
@@ -248,9 +248,9 @@ void VideoCell::BuildFisheyeViews(int mode)
     m_layoutType = FisheyeMode::CellLayout(mode);
     CreateRenderViews(true);
     QList<QWidget*> views;
-    for (int i = 1; i < m_renderViews.size(); ++i) {
-        m_renderViews[i]->SetFEDisplay(true);
-        views.append(m_renderViews[i]);
+    for (int i = 1; i < m_renderViews.GetCount(); ++i) {
+        m_renderViews.GetAt(i)->SetFEDisplay(true);
+        views.append(m_renderViews.GetAt(i));
     }
     if (ctrl->OpenFisheyeView(FisheyeMode::Installation(mode), FisheyeMode::MainViewType(mode), views) != 0 &&
         !views.isEmpty()) {
@@ -270,13 +270,13 @@ int VideoCell::OnStopRenderView()
 {
     for (ZODUD::RenderView* view : m_renderViews)
         view->SetStop(true);
-    return m_renderViews.size();
+    return m_renderViews.GetCount();
 }
 
 void VideoCell::OnZoomView(bool zoom)
 {
-    if (m_layoutType == 0 && !m_renderViews.isEmpty())
-        m_renderViews[0]->SetZoom(zoom);
+    if (m_layoutType == 0 && !m_renderViews.IsEmpty())
+        m_renderViews.GetAt(0)->SetZoom(zoom);
 }
 
 void VideoCell::RepaintRenderViews()
@@ -288,12 +288,12 @@ void VideoCell::RepaintRenderViews()
 
 void VideoCell::HighlightView(int view, bool entered)
 {
-    const int count = m_renderViews.size();
+    const int count = m_renderViews.GetCount();
     VideoActionCtrl* ctrl = GetActionCtrl();
     // the frame of a dewarped view (1 ... count - 1)
     const auto frame = [this, count](int index, bool on) {
         if (index >= 1 && index < count)
-            m_renderViews[index]->SetHighlight(on);
+            m_renderViews.GetAt(index)->SetHighlight(on);
     };
     if (view > 0 && view <= count && ctrl && ctrl->IsFisheyeVideo()) {
         int& current = m_highlight[entered ? 0 : 1];

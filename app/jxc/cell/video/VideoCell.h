@@ -2,6 +2,8 @@
 
 #include "cell/panel/Cell.h"
 
+#include "JXBase/CJXListT.h"
+
 #include <QList>
 #include <QString>
 
@@ -52,7 +54,7 @@ public:
     IJXCallback* GetPlayerObserver() const { return m_playerObserver; }
 
     int GetLayoutType() const { return m_layoutType; }
-    const QList<ZODUD::RenderView*>& GetRenderViews() const { return m_renderViews; }
+    const CJXListT<ZODUD::RenderView*>& GetRenderViews() const { return m_renderViews; }
     ZODUD::RenderView* GetRenderView(int index = 0) const override;
     // Makes the render views of the current layout (creating or removing at the end) and starts them.
     int CreateRenderViews(bool connectFisheye);
@@ -90,7 +92,7 @@ private:
     void DeliverPlayerMessage(int epoch, const PlayerMessage& message);
 
     int m_layoutType = 0;
-    QList<ZODUD::RenderView*> m_renderViews;
+    CJXListT<ZODUD::RenderView*> m_renderViews{16};
     std::shared_ptr<Relay> m_relay;
     IJXCallback* m_playerObserver = nullptr;
     int m_highlight[2] = {0, 0};                  // [0] the entered view, [1] the hovered view; 0 none

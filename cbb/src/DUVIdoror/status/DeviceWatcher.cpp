@@ -172,6 +172,11 @@ void DeviceWatcher::SetIdentitySync(StoreIdentity store)
     m_storeIdentity = std::move(store);
 }
 
+void DeviceWatcher::SetChannelLightSync(StoreChannelLights store)
+{
+    m_storeChannelLights = std::move(store);
+}
+
 QString DeviceWatcher::ReportedModel(const CgiAnswer& login)
 {
     const CgiNode* field = login.content.Child(QStringLiteral("model"));
@@ -240,6 +245,25 @@ int DeviceWatcher::ReportedAnalogChannels(const CgiAnswer& login)
     bool number = false;
     const int count = field->value.trimmed().toInt(&number);
     return number && count >= 0 ? qMin(count, int(IVMSDataDEV::kMaxVideoChannels)) : -1;
+}
+
+bool DeviceWatcher::ReportedChannelLights(const CgiAnswer& login, QList<ChannelLights>* lights)
+{
+    lights->clear();
+    const std::vector<const CgiNode*> nodes = login.content.Children(QStringLiteral("channelinfo"));
+    for (const CgiNode* node : nodes) {
+        const qint64 index = node->Number(QStringLiteral("index"));
+        if (index < 1 || index > IVMSDataDEV::kMaxVideoChannels ||
+            std::any_of(lights->cbegin(), lights->cend(),
+                        [index](const ChannelLights& known) { return known.index == index; }))
+            continue;
+        ChannelLights channel;
+        channel.index = static_cast<int>(index);
+        channel.warningLight = node->Number(QStringLiteral("warninglight")) == 1;
+        channel.whistle = node->Number(QStringLiteral("whistle")) == 1;
+        lights->append(channel);
+    }
+    return !nodes.empty();
 }
 
 int DeviceWatcher::TakenCount(uint32_t id, const CgiAnswer& info, const char* field, int most)
@@ -392,6 +416,7 @@ void DeviceWatcher::Probe(uint32_t id, const QString& asked, const QString& user
         Publish(id, VMS_EVT_ONLINE, 0);
         SyncIdentity(id, ReportedModel(answer), ReportedMac(answer), ReportedVersion(answer));
         SyncAbilities(id, answer);
+        SyncChannelLights(id, answer);
         if (ChannelSyncNow(id, NowMs()))
             SyncChannels(id, client, answer);
     } else {
@@ -503,6 +528,25 @@ void DeviceWatcher::SyncAbilities(uint32_t id, const CgiAnswer& info)
         watch.analogChannels = analog;
     }
     m_storeAbilities(id, abilities, analog);
+}
+
+void DeviceWatcher::SyncChannelLights(uint32_t id, const CgiAnswer& info)
+{
+    QList<ChannelLights> lights;
+    if (!m_storeChannelLights || !ReportedChannelLights(info, &lights))
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_watches.find(id);
+        if (m_stopping || it == m_watches.end())
+            return;
+        Watch& watch = it->second;
+        if (watch.lightsKnown && watch.lights == lights)
+            return;
+        watch.lightsKnown = true;
+        watch.lights = lights;
+    }
+    m_storeChannelLights(id, lights);
 }
 
 void DeviceWatcher::SyncIdentity(uint32_t id, const QString& model, const QString& mac,

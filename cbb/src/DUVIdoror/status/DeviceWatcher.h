@@ -33,6 +33,18 @@ struct DeviceChannels
     QList<QStringList> streamUrls;
 };
 
+// Whether one channel of a logged-in device has a warning light and a whistle, as the device says.
+struct ChannelLights
+{
+    int index = 0; // from 1
+    bool warningLight = false;
+    bool whistle = false;
+    bool operator==(const ChannelLights& other) const
+    {
+        return index == other.index && warningLight == other.warningLight && whistle == other.whistle;
+    }
+};
+
 // Follows the reachability of the stored devices with CGI log-in probes on a worker pool and reports each
 // change of a device's state. Reading the devices and reporting go through the functions it is given, so
 // it knows nothing of the store.
@@ -45,6 +57,8 @@ public:
     using StoreChannels = std::function<void(uint32_t deviceId, const DeviceChannels& reported)>;
     // The ability bits a device reports (bit n: ability n) and its analog channel count (-1: not told).
     using StoreAbilities = std::function<void(uint32_t deviceId, uint64_t abilities, int analogChannels)>;
+    // The channels' lights a device reports (those it names, in its order).
+    using StoreChannelLights = std::function<void(uint32_t deviceId, const QList<ChannelLights>& lights)>;
     // What a logged-in device says it is: its model, MAC address and firmware version (each empty when it
     // did not say, said something unusable or has said the same before).
     using StoreIdentity = std::function<void(uint32_t deviceId, const QString& model, const QString& mac,
@@ -74,6 +88,9 @@ public:
     // differ from the last ones it reported (so at its first log-in after start). Set before Start.
     void SetAbilitySync(StoreAbilities store);
     void SetIdentitySync(StoreIdentity store);
+    // The channels' lights a device reports at its log-in go to store whenever they differ from the last
+    // ones it reported. Set before Start.
+    void SetChannelLightSync(StoreChannelLights store);
     // The model, MAC address and firmware version of a log-in answer, as far as they can be taken.
     static QString ReportedModel(const CgiAnswer& login);
     static QString ReportedMac(const CgiAnswer& login);
@@ -82,6 +99,8 @@ public:
     static bool ReportedAbilities(const CgiAnswer& login, uint64_t* abilities);
     // The analog channel count of a log-in answer; -1 when it names none.
     static int ReportedAnalogChannels(const CgiAnswer& login);
+    // The channels' lights of a log-in answer (channels from 1, each once); false when it names none.
+    static bool ReportedChannelLights(const CgiAnswer& login, QList<ChannelLights>* lights);
     // A model name as a device gave it, or empty when it is not a usable one.
     static QString UsableModel(const QString& model);
     // A firmware version text as a device gave it, or empty when it is not a usable one.
@@ -126,6 +145,8 @@ private:
         bool abilitiesKnown = false;
         uint64_t abilities = 0;
         int analogChannels = -1;
+        bool lightsKnown = false;
+        QList<ChannelLights> lights;
         bool identityKnown = false;
         QString version; // the firmware version last stored
     };
@@ -145,6 +166,7 @@ private:
     static int TakenCount(uint32_t id, const CgiAnswer& info, const char* field, int most);
     void SyncAbilities(uint32_t id, const CgiAnswer& info);
     void SyncIdentity(uint32_t id, const QString& model, const QString& mac, const QString& version);
+    void SyncChannelLights(uint32_t id, const CgiAnswer& info);
     void SyncOnvifChannels(uint32_t id, OnvifClient& client);
 
     ReadDevices m_read;
@@ -153,6 +175,7 @@ private:
     StoreChannels m_storeChannels;
     StoreAbilities m_storeAbilities;
     StoreIdentity m_storeIdentity;
+    StoreChannelLights m_storeChannelLights;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stopping = false;

@@ -133,6 +133,10 @@ TEST(PlayerWrappers, LocatorsAndRefusalsBeforeAnythingOpens)
     record.fileName = QStringLiteral("D1-CH01");
     EXPECT_EQ(LocalRecordLocator(record),
               QByteArray("filew://local/type=rec&format=avi&time=1800&pathname=/rec&filename=D1-CH01"));
+    // files of no set length: the recording's locator still names it
+    record.packSeconds = 0;
+    EXPECT_EQ(LocalRecordLocator(record),
+              QByteArray("filew://local/type=rec&format=avi&time=0&pathname=/rec&filename=D1-CH01"));
     record.format = 4;
     JXDOWNLOAD download = reinterpret_cast<JXDOWNLOAD>(0x1);
     EXPECT_EQ(StartLocalRecord(&download, record), -4);

@@ -4,6 +4,8 @@
 
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewMenuCtrl.h"
+#include "cell/playback/CellPlaybackParam.h"
+#include "cell/playback/PlaybackActionCtrl.h"
 #include "cell/panel/CellPanelMenu.h"
 #include "cell/task/AudioOwner.h"
 #include "cell/video/ChannelRef.h"
@@ -31,6 +33,10 @@ constexpr int kAbilityCoaxial = 6;
 
 class PreviewMenuCtrlTest : public CellFixture
 {
+public:
+    // The device's user may not listen to channel 6.
+    static void SetUpTestSuite() { SetUpTestSuiteWith({QStringLiteral("--no-listen"), QStringLiteral("6")}); }
+
 protected:
     void SetUp() override
     {
@@ -117,6 +123,11 @@ TEST_F(PreviewMenuCtrlTest, EntriesFollowTheVideoAndTheCapabilities)
     EXPECT_FALSE(Shows(m_panelMenu, m_menu.StitchingAction()));
     EXPECT_TRUE(Shows(m_panelMenu, m_menu.AlarmOutAction())) << "channel 6 has an alarm output";
     EXPECT_TRUE(m_menu.StreamAction(0)->isChecked()) << "automatic until chosen";
+    // the device refuses its user listening to channel 6: the audio entry stays, its press tells the refusal
+    ASSERT_TRUE(WaitFor([&] { return ctrl->GetCapabilities()->Has(LIVE_CAP_LISTEN_REFUSED); }));
+    m_menu.UpdateForCell(ctrl.get(), &m_panelMenu, true);
+    EXPECT_TRUE(Shows(m_panelMenu, m_menu.LiveAudioAction()));
+    EXPECT_TRUE(m_menu.StreamMenu()->isEnabled());
     // analog cameras with coaxial control (the live page's window menu steers them): the cell's menu still
     // ends with local recording and alarm output
     device->SetAnalogChanNumber(8);
@@ -131,9 +142,20 @@ TEST_F(PreviewMenuCtrlTest, EntriesFollowTheVideoAndTheCapabilities)
     EXPECT_EQ(shown.last(), m_menu.AlarmOutAction());
     EXPECT_EQ(shown.at(shown.size() - 2), m_menu.LocalRecordAction());
 
-    // another kind's controller leaves the menu as it was
+    // a camera reached over RTSP keeps the stream choice (a switch it refuses still records the choice)
+    device->SetProtocal(QStringLiteral("rtsp"));
+    ASSERT_EQ(JXCUpdateDev(m_server, device.get()), 0);
+    m_menu.UpdateForCell(ctrl.get(), &m_panelMenu, true);
+    EXPECT_TRUE(Shows(m_panelMenu, m_menu.StreamMenu()->menuAction()));
+    EXPECT_TRUE(m_menu.StreamMenu()->isEnabled());
+
+    // a playback cell's controller leaves the menu as it was
     const int entries = m_panelMenu.actions().size();
-    m_menu.UpdateForCell(nullptr, &m_panelMenu, false);
+    CellPlaybackParam played;
+    played.deviceId = device->GetID();
+    played.channelIndex = 6;
+    PlaybackActionCtrl playback(&played, nullptr);
+    m_menu.UpdateForCell(&playback, &m_panelMenu, false);
     EXPECT_EQ(m_panelMenu.actions().size(), entries);
     EXPECT_EQ(m_menu.GetActionCtrl(), nullptr) << "nothing to act on until a live cell is right-clicked";
     ctrl->CloseVideo();

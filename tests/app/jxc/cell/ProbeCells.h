@@ -53,6 +53,12 @@ public:
 protected:
     QObject* DropSource(const QDropEvent* /*drop*/) const override { return dropSource; }
     Cell* CreateCell() override { return new ProbeCell(this); }
+    // as every kind: the cell's requests reach this panel
+    void InitCell(Cell* cell, int index) override
+    {
+        BindRequests(cell);
+        CellPanel::InitCell(cell, index);
+    }
     void PopupCellMenu(const QPoint& globalPos, bool working) override
     {
         menuAt = globalPos;

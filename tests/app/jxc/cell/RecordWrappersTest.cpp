@@ -153,7 +153,9 @@ TEST_F(RecordWrappersTest, SearchAsksTheDeviceThenTheRecordServerWithAnIdentifie
     auto* kept = new CJXFileDesc;
     kept->SetUri("tovi://h:1/mode=file&filename=kept");
     none.Add(kept);
-    EXPECT_EQ(SearchRecords(request, &none), CELL_ERR_NOT_FOUND);
+    int failure = 0;
+    EXPECT_EQ(SearchRecords(request, &none, &failure), CELL_ERR_NOT_FOUND);
+    EXPECT_NE(failure, 0) << "no source answered: the search failed";
     ASSERT_EQ(none.GetCount(), 1) << "the caller's list keeps what it held";
     EXPECT_EQ(none.GetHead(), kept);
     request.cuid = "CUID-2";
@@ -164,7 +166,8 @@ TEST_F(RecordWrappersTest, SearchAsksTheDeviceThenTheRecordServerWithAnIdentifie
     // a period without records, and a device-only search of a dead device
     CJXFileDescList empty;
     RecordPlayRequest old = Request(2, QDate(2001, 3, 4));
-    EXPECT_EQ(SearchRecords(old, &empty), CELL_ERR_NOT_FOUND);
+    EXPECT_EQ(SearchRecords(old, &empty, &failure), CELL_ERR_NOT_FOUND);
+    EXPECT_EQ(failure, 0) << "the device answered: nothing there";
     old.mediaType = 5;
     EXPECT_EQ(SearchRecords(old, &empty), CELL_ERR_NOT_FOUND);
     EXPECT_TRUE(empty.IsEmpty());

@@ -2,6 +2,7 @@
 // channel to a playing window with its time line and files, by mouse on the page's own controls.
 #include "CellFixture.h"
 #include "support/EventLoopWait.h"
+#include "support/StoredNvr.h"
 #include "support/WidgetClicks.h"
 
 #include "playback/PagePlaybackNew.h"
@@ -56,6 +57,10 @@
 namespace {
 class PlaybackPageTest : public CellFixture
 {
+public:
+    // A second recorder of the simulator, for a group of two devices.
+    static void SetUpTestSuite() { SetUpTestSuiteWith({QStringLiteral("--count"), QStringLiteral("2")}); }
+
 protected:
     void SetUp() override
     {
@@ -111,10 +116,20 @@ protected:
                 return model->item(row);
         return nullptr;
     }
-    // Ticks channel n (from 1) of the default group by a click on its check box.
-    void CheckChannel(int n)
+    // The row of the group of that name in the finder's tree; null while it is not there.
+    QStandardItem* GroupRow(const QString& name) const
     {
-        QStandardItem* group = GroupRow();
+        QStandardItemModel* model = ui->treeViewGroup->getModel();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->item(row)->text().startsWith(name))
+                return model->item(row);
+        return nullptr;
+    }
+    // Ticks channel n (from 1) of the group (the default one when none is given) by a click on its check box.
+    void CheckChannel(int n, QStandardItem* group = nullptr)
+    {
+        if (!group)
+            group = GroupRow();
         ASSERT_TRUE(group);
         ui->treeViewGroup->expand(group->index());
         const QModelIndex item = group->child(n - 1)->index();
@@ -687,6 +702,52 @@ TEST_F(PlaybackPageTest, PictureModeShowsTheDaysPicturesOneByOne)
     // closing clears the list
     QTest::mouseClick(ui->btnClosePic, Qt::LeftButton);
     EXPECT_EQ(files->rowCount(), 0);
+}
+
+// A group of two cameras of the NVR, then two of another recorder: the picture search of the other
+// recorder's first camera, which its device does not answer in time, names that camera and says the search
+// failed.
+TEST_F(PlaybackPageTest, AFailedPictureSearchNamesItsOwnCameraAndSaysItFailed)
+{
+    StoredNvr second{QStringLiteral("Yard NVR"), 2};
+    second.channelName = QStringLiteral("Yard %1");
+    second.grouped = false;
+    second.index = 1;
+    const RefPtr<IVMSDataDEV> yard = AddStoredNvr(m_server, *s_devsim, second);
+    ASSERT_TRUE(yard);
+    RefPtr<IVMSDataGRP> group(IVMSDataGRP::CreateObject());
+    group->SetName(QStringLiteral("Yard"));
+    group->SetOwner(JXCGetLoginUserID(m_server));
+    for (const RefPtr<IVMSDataDEV>& owner : {device, yard}) {
+        for (int index = 1; index <= 2; ++index) {
+            IVMSData* channel = nullptr;
+            ASSERT_EQ(JXCQueryChanByIDX(m_server, owner->GetID(), index, &channel), 0);
+            group->InsertItem(owner.get(), channel);
+            channel->Release();
+        }
+    }
+    ASSERT_EQ(JXCAddGroup(m_server, group.get()), 0);
+    // the page's tree is built when the data is loaded
+    VMSAppEvent loaded(VMS_EVT_DATA_LOADED);
+    page->OnDataInitEvent(&loaded);
+    ASSERT_TRUE(WaitFor([&] {
+        const QStandardItem* row = GroupRow(QStringLiteral("Yard"));
+        return row && row->rowCount() == 4;
+    }));
+
+    QTest::mouseClick(ui->btnPicture, Qt::LeftButton);
+    PickDay(m_day);
+    CheckChannel(3, GroupRow(QStringLiteral("Yard")));
+    // the second recorder's searches answer after the client gave up on them
+    ASSERT_TRUE(s_devsim->SetSearchDelay(8000, 1));
+    QTest::mouseClick(ui->btnSearch, Qt::LeftButton);
+    const auto told = [&] { return notices.filter(QStringLiteral("picture")); };
+    const bool answered = WaitFor([&] { return !told().isEmpty(); }, 20000);
+    s_devsim->SetSearchDelay(0, 1);
+    ASSERT_TRUE(answered) << notices.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(told().size(), 1) << notices.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(told().first().startsWith(QStringLiteral("Operation failed: Yard 1: the picture search failed (")))
+        << told().first().toStdString();
 }
 
 TEST_F(PlaybackPageTest, TheLayoutPickerSitsAboveItsButtonAndRefusesACustomisedLayoutPastTheLimit)

@@ -195,3 +195,38 @@ TEST(SmartFlowTest, TwoCamerasLastWeekChartTableAndCsvByMouse)
         }
     }
 }
+
+// The whistle of a window's own tool bar on the AI-detection page, by mouse: the device was stored without
+// its channels' lights (the client learns them at its log-in), so the bar offers the switch; a press the
+// device takes turns the whistle on and the button shows it on (no warning light: nothing reads the
+// whistle again); a press the device refuses is told and the button shows it off.
+TEST(SmartFlowTest, AWindowsWhistleFollowsTheDevicesAnswerByMouse)
+{
+    if (!XvfbDisplay::Available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XvfbDisplay screen;
+    ASSERT_TRUE(screen.Start()) << screen.Error().toStdString();
+    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                        QStringLiteral("4"), QStringLiteral("--whistle-only"), QStringLiteral("--lights-refused"),
+                        QStringLiteral("2")});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    TempDataDir data;
+    StoreSimulatedDevice(data.path(), sim, QStringLiteral("Gate NVR"), 4, true);
+    const QString password = TempDataDir::MakePassword();
+    ASSERT_TRUE(data.WriteSecret(QStringLiteral("admin-secret"), password));
+    FlowRun client(data.path(), QStringLiteral("auto=0,lightsflow=1"), QStringLiteral("lightsshots"));
+    client.Client().SetEnv(QStringLiteral("DISPLAY"), screen.Name());
+    client.Client().SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    EXPECT_TRUE(client.Run(kRunLimitMs)) << client.All();
+    const std::string& all = client.All();
+    EXPECT_TRUE(client.Line(QStringLiteral("lightsflow stuck")).isEmpty()) << all;
+    EXPECT_FALSE(client.Line(QStringLiteral("lightsflow offered channel=1 whistle=1 light=0")).isEmpty()) << all;
+    EXPECT_TRUE(client.Line(QStringLiteral("lightsflow whistle channel=1"))
+                    .contains(QStringLiteral("checked=1 told=0")))
+        << all;
+    EXPECT_EQ(sim.ChannelValue(1, QStringLiteral("whistle")), 1);
+    const QString refused = client.Line(QStringLiteral("lightsflow refused channel=2"));
+    EXPECT_TRUE(refused.contains(QStringLiteral("checked=0 state=0"))) << all;
+    EXPECT_TRUE(refused.contains(QStringLiteral("Operation failed"))) << all;
+    EXPECT_EQ(sim.ChannelValue(2, QStringLiteral("whistle")), 0);
+}

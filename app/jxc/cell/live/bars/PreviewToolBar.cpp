@@ -25,6 +25,9 @@ namespace {
 constexpr char kBitrateTask[] = "OnPreviewkBitreate";
 constexpr char kSmartLightTask[] = "OnSmartLight";
 constexpr char kLightTask[] = "OnWarningLightWhistle";
+// A cell's switch of its whistle or warning light (one at a time per cell).
+constexpr char kWhistleTask[] = "OnToggleWhistle#%1";
+constexpr char kWarningLightTask[] = "OnToggleWarningLight#%1";
 // What the grid control answers for a listening it refuses before asking the controller.
 constexpr int kListenRefused = -1;
 
@@ -289,16 +292,11 @@ void PreviewToolBar::Act(int id)
     case TOOL_ALARM_OUT:
         DoAction(GRID_ACT_ALARM_OUT, true);
         return;
+    // the controller's own switch, as a task of the cell: the device's answer sets the button
     case TOOL_WHISTLE:
-        DoAction(GRID_ACT_WHISTLE, button->isChecked());
+    case TOOL_WARNING_LIGHT:
+        SwitchLight(ctrl, id);
         return;
-    case TOOL_WARNING_LIGHT: {
-        // the cell's bar keeps the light's tool tip as it was made; the page's bar names the new state
-        const QString tip = button->toolTip();
-        DoAction(GRID_ACT_WARNING_LIGHT, button->isChecked());
-        button->setToolTip(tip);
-        return;
-    }
     case TOOL_SMART_LIGHT:
         DoAction(GRID_ACT_SMART_LIGHT, true);
         return;
@@ -349,6 +347,30 @@ void PreviewToolBar::Act(int id)
     }
     if (rc != 0 && ToolBarRules::FlipsBackOnFailure(id))
         button->setChecked(!button->isChecked());
+}
+
+void PreviewToolBar::SwitchLight(PreviewActionCtrl* ctrl, int id)
+{
+    const bool whistle = id == TOOL_WHISTLE;
+    const QString key = QString::fromLatin1(whistle ? kWhistleTask : kWarningLightTask)
+                            .arg(reinterpret_cast<quintptr>(ctrl));
+    const QPointer<PreviewToolBar> bar(this);
+    const QPointer<PreviewActionCtrl> target(ctrl);
+    const bool queued = AsyncTaskManager::Instance()->AddTask(
+        key, [ctrl, whistle] { return QVariant(whistle ? ctrl->ToggleWhistle() : ctrl->ToggleWarningLight()); },
+        [bar, target](const QVariant& result) {
+            // a switch the device accepted is the controller's news (3); a refusal is told and the button
+            // shows the light as it was
+            const int rc = result.toInt();
+            if (rc != 0)
+                NotifyActionError(rc);
+            if (bar && target && bar->Ctrl() == target)
+                bar->UpdateButtonStates();
+        },
+        {}, ctrl);
+    // the cell's last switch still waits on the device: its answer decides the button
+    if (!queued)
+        UpdateButtonStates();
 }
 
 void PreviewToolBar::ShowBitrateText()

@@ -8,11 +8,13 @@
 class PreviewActionCtrl;
 class PreviewCell;
 
-// A live cell's own tool bar, for a cell panel no page hands one to: the fourteen buttons in a row, their
-// id order, under the cell's names, then the stream's bit rate and picture size at the right end. Every
-// button acts on the attached cell's controller and shows its state record and capabilities; the
-// controller's notifications refresh the part they name. The camera's switches, which wait on the device,
-// go to the panel's device workers rather than run on the GUI thread; its light reads are tasks.
+// The live cells' own tool bar, one for the process (PreviewCell::OwnToolBar), for the cell panels no page
+// hands one to: the fourteen buttons in a row, their id order, under the cell's names, then the stream's
+// bit rate and picture size at the right end. Every button acts on the attached cell's controller and
+// shows its state record and capabilities; the controller's notifications refresh the part they name.
+// The camera's switches, which wait on the device, go to the bar's device workers (alarm output, smart
+// light) or run as the controller's tasks (whistle, warning light) rather than on the GUI thread; its light
+// reads are tasks.
 class PreviewToolBar : public SubWinToolbar
 {
     Q_OBJECT
@@ -75,6 +77,8 @@ private:
     // The button's check and tool tip (keys for on and off; null keeps the tool tip).
     void SetState(int id, bool on, const char* onTip = nullptr, const char* offTip = nullptr);
     void KillTimers();
+    // Turns the cell's whistle (or warning light) over through its controller, off the GUI thread.
+    void SwitchLight(PreviewActionCtrl* ctrl, int id);
     // What the button of that id does on the attached cell.
     void Act(int id);
 

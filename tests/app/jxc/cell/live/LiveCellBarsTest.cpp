@@ -7,6 +7,7 @@
 #include "cell/live/PreviewActionCtrl.h"
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/IVMSDataCHN.h"
+#include "Dovrel/IVMSDataUSR.h"
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/PreviewCellRules.h"
@@ -45,6 +46,7 @@
 #include "Plimsa/FreeSpaceProbe.h"
 #include "Plimsa/JXCOptions.h"
 #include "Plimsa/RenderView.h"
+#include "Plimsa/VMSPermWidget.h"
 #include "VAZavu/JXAudioDevice.h"
 #include "VAZavu/JXPlayerRecord.h"
 #include "ZOZizIRI/JXCGIChannelControls.h"
@@ -120,6 +122,34 @@ protected:
         panel->OpenChannels(0, ChannelsOf(gate.get(), 1));
         cell = panel->LiveCell(0);
         ASSERT_TRUE(WaitFor([this] { return cell->GetRenderView(0)->HasPicture(); }));
+    }
+    // The simulator's channel 1 stitches its pictures and the device offers stitching: the cell's own bar,
+    // over the cell, shows its stitching button; false when it does not. restore undoes the channel's
+    // stitching when it goes.
+    bool StitchingOffered(std::shared_ptr<void>* restore)
+    {
+        constexpr int kAbilityStitching = 16;
+        const auto stitch = [](bool on) {
+            JXCGIHANDLE handle = nullptr;
+            if (JXCGIConfigCreate(&handle, s_devsim->CgiUrl().toUtf8().constData()) != 0)
+                return -1;
+            JXCGIImageStitching config;
+            config.enabled = on ? 1 : 0;
+            config.distance = 30;
+            const int rc = JXCGIConfigSetImageStitchingConfig(handle, 0, config);
+            JXCGIConfigDelete(handle);
+            return rc;
+        };
+        if (stitch(true) != 0)
+            return false;
+        *restore = std::shared_ptr<void>(nullptr, [stitch](void*) { stitch(false); });
+        nvr->SetSupport(kAbilityStitching, true);
+        if (JXCUpdateDev(m_server, nvr.get()) != 0 || cell->GetPreviewCtrl()->QueryCapabilities() != 0 ||
+            !cell->GetPreviewCtrl()->GetCapabilities()->Has(LIVE_CAP_STITCHING))
+            return false;
+        EnterCell();
+        SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
+        return WaitFor([&] { return toolBar->IsAttached() && toolBar->Button(TOOL_STITCHING)->isVisible(); });
     }
     // The saved-file boxes on show.
     static QList<FolderMessageBox*> ShownBoxes()
@@ -592,6 +622,43 @@ TEST_F(LiveCellBarsTest, TheWindowMenusLocalRecordingIsTheWindowsTask)
     box->close();
 }
 
+// An operator who holds no right on the window's channel (taken while it plays): its menu still maximises
+// the window, which only shows what it shows, but records nothing and says why.
+TEST_F(LiveCellBarsTest, TheWindowMenuAsksTheChannelsRightOnlyOfWhatTakesTheChannelAway)
+{
+    panel->SetRightsChecked(true);
+    ZODUD::VMSPermWidget::ApplyUserAOL({}, USER_TYPE_OPERATOR);
+    NoticeLog notices;
+    notices.Attach();
+    const auto pick = [&](QAction* entry) {
+        const QPoint at = cell->rect().center();
+        QTest::mousePress(cell, Qt::RightButton, Qt::NoModifier, at);
+        QTest::mouseRelease(cell, Qt::RightButton, Qt::NoModifier, at);
+        QMenu* menu = nullptr;
+        if (!WaitFor([&] {
+                menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                return menu && menu->isVisible() && menu->actions().contains(entry) && entry->isVisible();
+            })) {
+            ADD_FAILURE() << "menu " << (menu ? "without the entry" : "not shown");
+            return false;
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+        return WaitFor([] { return QApplication::activePopupWidget() == nullptr; });
+    };
+    const bool maximised = pick(panel->LiveMenu()->MaximizeAction()) &&
+                           WaitFor([&] { return cell->TestState(CELL_STATE_MAXIMIZED); });
+    const QStringList viewNotices = notices.Take();
+    const bool recordPicked = pick(panel->LiveMenu()->LocalRecordAction());
+    const QStringList recordNotices = notices.Take();
+    ZODUD::VMSPermWidget::ApplyUserAOL({}, 0);
+    EXPECT_TRUE(maximised);
+    EXPECT_TRUE(viewNotices.isEmpty()) << viewNotices.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(recordPicked);
+    EXPECT_EQ(recordNotices, QStringList(QStringLiteral("Failed: You have no permission for this operation.")))
+        << recordNotices.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(State()->recording, 0);
+}
+
 // A recording that cannot start (the record folder's disk is full): the operator hears the code, and the
 // button the click checked shows the cell not recording.
 TEST_F(LiveCellBarsTest, ARecordingThatCannotStartLeavesItsButtonOff)
@@ -892,30 +959,10 @@ namespace {
 // strip's close button takes the button's check away with it.
 TEST_F(LiveCellBarsTest, TheCellsStitchingButtonSwitchesItsStripAndFollowsIt)
 {
-    constexpr int kAbilityStitching = 16;
-    // the simulator's first channel stitches its pictures, for this test only
-    const auto stitch = [](bool on) {
-        JXCGIHANDLE handle = nullptr;
-        if (JXCGIConfigCreate(&handle, s_devsim->CgiUrl().toUtf8().constData()) != 0)
-            return -1;
-        JXCGIImageStitching config;
-        config.enabled = on ? 1 : 0;
-        config.distance = 30;
-        const int rc = JXCGIConfigSetImageStitchingConfig(handle, 0, config);
-        JXCGIConfigDelete(handle);
-        return rc;
-    };
-    ASSERT_EQ(stitch(true), 0);
-    const std::shared_ptr<void> restore(nullptr, [&stitch](void*) { stitch(false); });
-    nvr->SetSupport(kAbilityStitching, true);
-    ASSERT_EQ(JXCUpdateDev(m_server, nvr.get()), 0);
-    ASSERT_EQ(cell->GetPreviewCtrl()->QueryCapabilities(), 0);
-    ASSERT_TRUE(cell->GetPreviewCtrl()->GetCapabilities()->Has(LIVE_CAP_STITCHING));
-
-    EnterCell();
+    std::shared_ptr<void> restore;
+    ASSERT_TRUE(StitchingOffered(&restore));
     SubWinToolbar* toolBar = PreviewCell::SharedToolBar();
     QToolButton* stitching = toolBar->Button(TOOL_STITCHING);
-    ASSERT_TRUE(WaitFor([&] { return toolBar->IsAttached() && stitching->isVisible(); }));
     Click(stitching);
     ASSERT_TRUE(WaitFor([&] { return cell->StitchingBar() && cell->StitchingBar()->isVisible(); }));
     EXPECT_EQ(State()->stitching, 1);
@@ -939,7 +986,10 @@ TEST_F(LiveCellBarsTest, TheStitchingBarReadsTheCamerasDistanceAndWritesTheOpera
 {
     // the simulator's channel 1 of the window
     constexpr int kChannel = 1;
-    cell->GetPreviewCtrl()->SetStitchingMode(true);
+    // opened with the cell's own bar, which leaves the distance's writing to the strip
+    std::shared_ptr<void> restore;
+    ASSERT_TRUE(StitchingOffered(&restore));
+    Click(PreviewCell::SharedToolBar()->Button(TOOL_STITCHING));
     ASSERT_TRUE(
         WaitFor([&] { return cell->StitchingBar() != nullptr && cell->StitchingBar()->isVisible(); }));
     customslider* slider = cell->StitchingBar()->Slider();

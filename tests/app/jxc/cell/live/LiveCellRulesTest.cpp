@@ -118,8 +118,8 @@ TEST(LiveCellRulesTest, TheChannelLineNamesTheDeviceTheChannelAndTheStream)
             << qPrintable(c.device) << " " << c.channel << " " << c.label;
 }
 
-// A device check's report: an off-line device says so, with the window's name when it has one.
-TEST(LiveCellRulesTest, ADeviceCheckSaysWhatIsDown)
+// A device check's report: the window's name as it stands, whatever the check.
+TEST(LiveCellRulesTest, ADeviceCheckTellsTheWindowsName)
 {
     const struct
     {
@@ -127,11 +127,9 @@ TEST(LiveCellRulesTest, ADeviceCheckSaysWhatIsDown)
         QString name;
         QString text;
     } cases[] = {
-        {DEVICE_CHECK_OFFLINE, QStringLiteral("Door"),
-         Text("K10536_DeviceOffline").arg(QStringLiteral("Door"))},
-        {DEVICE_CHECK_OFFLINE, QStringLiteral("50% %1"),
-         Text("K10536_DeviceOffline").arg(QStringLiteral("50% %1"))},
-        {DEVICE_CHECK_OFFLINE, QString(), Text("K1005_DevOffline")},
+        {DEVICE_CHECK_OFFLINE, QStringLiteral("Door"), QStringLiteral("Door")},
+        {DEVICE_CHECK_OFFLINE, QStringLiteral("50% %1"), QStringLiteral("50% %1")},
+        {DEVICE_CHECK_OFFLINE, QString(), QString()},
         {DEVICE_CHECK_NO_DEVICE, QStringLiteral("Door"), QStringLiteral("Door")},
         {DEVICE_CHECK_NO_CHANNEL, QString(), QString()},
         {DEVICE_CHECK_PASSWORD_CHANGED, QStringLiteral("Door"), QStringLiteral("Door")},

@@ -131,10 +131,11 @@ TEST_F(PreviewCellPanelTest, ChannelsThatCannotPlayStartNothing)
     disabled.enabled = 0;
     PreviewParam missing = ChannelsOf(nvr.get(), 1).first();
     missing.channelIndex = 40;
-    // the closed window still names the device and the channel it was given, and says what is down
-    const auto channelLine = [](const QString& device, int channel) {
-        return Tr("K0433_Device") + QStringLiteral(": ") + device + QLatin1Char(' ') + Tr("K0478_Channel") +
-               QStringLiteral(": %1,").arg(channel) + Tr("K0435_MainStream");
+    // the closed window still names the device and the channel it was given, and the code of the check
+    const auto channelLine = [](const RefPtr<IVMSDataDEV>& device, int channel) {
+        return Tr("K0433_Device") + QStringLiteral(": ") + QString::number(device->GetID()) +
+               QLatin1Char(' ') + Tr("K0478_Channel") + QStringLiteral(": %1,").arg(channel) +
+               Tr("K0435_MainStream");
     };
     const struct
     {
@@ -147,12 +148,11 @@ TEST_F(PreviewCellPanelTest, ChannelsThatCannotPlayStartNothing)
         {missing,
          DEVICE_CHECK_NO_CHANNEL,
          false,
-         {channelLine(QStringLiteral("Hall NVR"), 40), Tr("K0074_ErrorCode") + QStringLiteral(": 2001,")}},
+         {channelLine(nvr, 40), Tr("K0074_ErrorCode") + QStringLiteral(": 2001,")}},
         {ChannelsOf(away.get(), 1).first(),
          DEVICE_CHECK_OFFLINE,
          false,
-         {channelLine(QStringLiteral("Away NVR"), 1),
-          Tr("K0074_ErrorCode") + QStringLiteral(": 1002,") + Tr("K1005_DevOffline")}},
+         {channelLine(away, 1), Tr("K0074_ErrorCode") + QStringLiteral(": 1002,")}},
         {ChannelsOf(changed.get(), 1).first(), DEVICE_CHECK_PASSWORD_CHANGED, true, {}},
     };
     for (const auto& c : cases) {

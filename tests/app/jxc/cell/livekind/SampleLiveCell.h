@@ -54,4 +54,10 @@ public:
 
 protected:
     Cell* CreateCell() override { return new SampleLiveCell(this); }
+    // as every kind: the cell's requests reach this panel
+    void InitCell(Cell* cell, int index) override
+    {
+        BindRequests(cell);
+        CellPanel::InitCell(cell, index);
+    }
 };

@@ -82,6 +82,9 @@
 // smartflow=detect runs the AI-detection flow (SmartFlow.h) downloading into smartdir=<folder>;
 // smartflow=people the people-counting flow exporting to smartfile=<path>; pictures into smartshots=<folder>.
 #include "SmartFlow.h"
+// lightsflow=1 runs the whistle of a live window's own tool bar (CellLightsFlow.h), pictures into
+// lightsshots=<folder>.
+#include "CellLightsFlow.h"
 // facertflow=1 runs the real-time face flow (FaceRtFlow.h) on the simulator named in the data file
 // "facert-device", the stored picture it saw saved as "facert-stored.png", pictures into
 // facertshots=<folder>.
@@ -538,6 +541,9 @@ private:
             return RunLprRecordsFlow(
                 window, Option(QStringLiteral("lprrecdir")), Log, [window]() { Close(window); },
                 Option(QStringLiteral("lprrecshots")));
+        if (Option(QStringLiteral("lightsflow")) == QLatin1String("1"))
+            return RunCellLightsFlow(
+                window, Log, [window]() { Close(window); }, Option(QStringLiteral("lightsshots")));
         if (Option(QStringLiteral("smartflow")) == QLatin1String("people"))
             return RunPeopleCountingFlow(
                 window, Option(QStringLiteral("smartfile")), Log, [window]() { Close(window); },
