@@ -61,7 +61,8 @@ QString SaveName(int channel, const QString& endIso, const QString& locator)
     for (const QString& part : parts) {
         if (!part.startsWith(QLatin1String("idx")))
             continue;
-        const QString index = KeepPlain(part.mid(4));
+        // a device's index is a number: dots from it could only make a name of "..", never a picture's
+        const QString index = KeepPlain(part.mid(4)).remove(QLatin1Char('.'));
         // the local file name leaves out the colons of the time, as every written file does
         return QStringLiteral("c%1_t%2_i%3.jpg").arg(channel).arg(KeepPlain(endIso)).arg(index);
     }

@@ -41,7 +41,7 @@ TEST(PictureRulesTest, StartTimesAndSaveNames)
         {"tovi://h:1/mode=file&type=pic&filename=a.jpg/authen=u&p", ""},
         // device text that would climb out of the folder stays one plain name
         {"tovi://h:1/mode=file&type=pic&idx=../../../etc/x&filename=a.jpg",
-         "c3_t2024-01-05T130409_i......etcx.jpg"},
+         "c3_t2024-01-05T130409_ietcx.jpg"},
         {"tovi://h:1/mode=file&type=pic&idx=a/b\\c:d&filename=a.jpg", "c3_t2024-01-05T130409_iabcd.jpg"},
     };
     for (const Case& c : cases) {

@@ -116,7 +116,7 @@ TEST_F(PictureSearchTest, DeviceTextThatWouldClimbOutStaysInsideTheDownloadFolde
     ASSERT_EQ(items.size(), results.Model()->rowCount());
     for (const PictureDownloadItem& item : items) {
         EXPECT_TRUE(PictureRules::IsInside(item.localPath, m_downloads)) << item.localPath.toStdString();
-        EXPECT_FALSE(item.localPath.contains(QStringLiteral("..")));
+        EXPECT_FALSE(item.localPath.contains(QStringLiteral(".."))) << item.localPath.toStdString();
     }
     EXPECT_TRUE(QDir(m_pictures.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot) ==
                 QStringList{"Download"});
