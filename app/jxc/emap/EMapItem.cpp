@@ -47,8 +47,9 @@ EMapItem::EMapItem(QWidget* parent)
     // a channel's name comes from its device: shown as it stands, never as markup
     m_nameLabel->setTextFormat(Qt::PlainText);
     m_nameLabel->setGeometry(0, kNameTop, width(), height() - kIconSize);
-    // a 60 % blue band; spelt rgba() because Qt's parser warns of a fourth value given to rgb()
-    m_nameLabel->setStyleSheet(QStringLiteral("background-color:rgba(79,107,205,0.6)"));
+    // white on an opaque blue band, so that the name reads over any plan: the client's light grey text on a
+    // 60 % band over the item's light ground measured 3.55:1, below the 4.5:1 that small text needs
+    m_nameLabel->setStyleSheet(QStringLiteral("background-color:rgb(79,107,205);color:#ffffff"));
     m_nameLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_area->resize(100, 100);
     m_area->hide();
