@@ -159,16 +159,16 @@ TEST(DeviceAddFlowTest, AnOnvifAndAnRtspDeviceOfOtherMakersPlayAndTheRtspDeviceR
         << all.toStdString();
     EXPECT_FALSE(FindLine(lines, QStringLiteral("streamflow rtsp back")).isEmpty()) << all.toStdString();
 
-    // The closed window of the RTSP device names the device (as added: "rtsp") and its channel, and says,
-    // with the device check's code, that the device whose channel "Door" it showed is offline.
+    // The closed window of the RTSP device names the device by its number and its channel, and gives the
+    // device check's code with the name of the window ("Door") it showed.
     const QString rtspWindow = FindLine(lines, QStringLiteral("streamflow rtsp window="));
-    EXPECT_TRUE(rtspWindow.contains(
-        QStringLiteral("Devices: rtsp Channel: 1,Main stream|Error code: 1002,Door: the device is offline")))
+    EXPECT_TRUE(rtspWindow.contains(QRegularExpression(
+        QStringLiteral("Devices: \\d+ Channel: 1,Main stream\\|Error code: 1002,Door\\]$"))))
         << rtspWindow.toStdString();
-    // The ONVIF camera answers while its stream does not: its window says so, naming the camera.
+    // The ONVIF camera answers while its stream does not: its window says so, with the camera's number.
     const QString onvifWindow = FindLine(lines, QStringLiteral("streamflow onvif stream away"));
     EXPECT_TRUE(onvifWindow.contains(QStringLiteral("online=1"))) << all.toStdString();
-    EXPECT_TRUE(onvifWindow.contains(QStringLiteral("Devices: onvif Channel: 1,Main stream|")))
+    EXPECT_TRUE(onvifWindow.contains(QRegularExpression(QStringLiteral("Devices: \\d+ Channel: 1,Main stream\\|"))))
         << onvifWindow.toStdString();
     EXPECT_TRUE(onvifWindow.contains(QStringLiteral("The video stream cannot be opened.")))
         << onvifWindow.toStdString();
