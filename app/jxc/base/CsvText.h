@@ -65,7 +65,13 @@ QList<QStringList> Parse(const QByteArray& bytes, QString* refusal = nullptr);
 // A cell as written: quoted when it holds a comma, a quote, a line end or starts or ends with a blank;
 // behind an apostrophe when a spreadsheet would take it for a formula.
 QString Cell(const QString& text);
-// One line: the cells joined by "," and ended by CR LF.
+// The line end written: the platform's, as a text-mode file writes it (CR LF on Windows, LF elsewhere).
+#ifdef Q_OS_WIN
+constexpr char kLineEnd[] = "\r\n";
+#else
+constexpr char kLineEnd[] = "\n";
+#endif
+// One line: the cells joined by "," and ended by the platform's line end.
 QByteArray Line(const QStringList& cells);
 // Whether a text holds a control character (a NUL, a line end, a tab, an escape...).
 bool HasControl(const QString& text);
