@@ -10,10 +10,10 @@
 class QTextDecoder;
 
 // Comma-separated text as spreadsheets write and read it: cells in double quotes may hold commas, line
-// ends and doubled quotes; lines end with CR LF, LF or CR; the text is UTF-8 with or without a byte-order
-// mark (a UTF-16 mark is read too). Text in any other encoding is refused, never read as replacement
-// characters. A cell that a spreadsheet would run as a formula is written behind an apostrophe and read
-// back without it.
+// ends and doubled quotes; lines read end with CR LF, LF or CR; the text is UTF-8 with or without a
+// byte-order mark (a UTF-16 mark is read too). Text in any other encoding is refused, never read as
+// replacement characters. A cell that a spreadsheet would run as a formula is written behind an apostrophe
+// and read back without it.
 namespace CsvText {
 // What one cell and one line keep: a longer cell is kept cut to one character more than this (so that a
 // reader can tell it was too long), further cells of a line are dropped.

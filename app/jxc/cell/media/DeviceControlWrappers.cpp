@@ -69,7 +69,7 @@ int SetWhistle(const QByteArray& cgiUrl, int channel, int state)
     if (channel < 1)
         return CELL_ERR_ARGUMENT;
     return OnHandle(cgiUrl,
-                      [&](JXCGIHANDLE handle) { return JXCGIConfigSetWhistle(handle, channel - 1, state); });
+                    [&](JXCGIHANDLE handle) { return JXCGIConfigSetWhistle(handle, channel - 1, state); });
 }
 
 int GetImageStitching(const QByteArray& cgiUrl, int channel, StitchingSettings* settings)

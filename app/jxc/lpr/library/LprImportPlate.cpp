@@ -91,12 +91,13 @@ void LprImportPlate::Import()
     const QString path = m_ui->leditfilepath->text().trimmed();
     if (path.isEmpty())
         return;
-    m_model->SetupModelData(nullptr);
-    m_failures->Clear();
     RefPtr<LprImportCommit> commit(new LprImportCommit);
     commit->dialog = this;
     commit->path = path;
     PlateImportSignal().Commit(nullptr, 0, commit.get(), nullptr);
+    // the answer comes later, on this thread: the counts keep their texts until then
+    m_model->SetupModelData(nullptr);
+    m_failures->Clear();
 }
 
 void LprImportPlate::OnImportDetail(int succ, QVector<IVMSDataIMP*> data)

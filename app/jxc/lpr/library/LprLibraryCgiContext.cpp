@@ -32,8 +32,8 @@ template <size_t N> QString Text(const char (&field)[N])
 LprLibraryCgiContext::LprLibraryCgiContext()
     : m_libRequest(new PlateLibRequest), m_libResult(new PlateLibResult),
       m_queryRequest(new PlateQueryRequest), m_queryResult(new PlateQueryResult),
-      m_addRequest(new PlateAddRequest), m_addResult(new PlateAddResult), m_deleteRequest(new PlateDeleteRequest),
-      m_updateRequest(new PlateUpdateRequest)
+      m_addRequest(new PlateAddRequest), m_addResult(new PlateAddResult),
+      m_deleteRequest(new PlateDeleteRequest), m_updateRequest(new PlateUpdateRequest)
 {
     Zero(m_libRequest);
     Zero(m_libResult);

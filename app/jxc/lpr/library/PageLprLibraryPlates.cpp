@@ -385,14 +385,15 @@ int PageLprLibraryMgr::ImportPlateFile(const QString& path, QObject* dialog)
     if (m_working || !cover || ZODUD::BusyLoading::IsBusy(cover))
         return -1;
     m_context.ImportRows().clear();
-    const bool started = m_fileReader->Start(path, kPlateMax, [this, cover](const PlateCsv::ImportRead& read) {
-        m_working = false;
-        if (m_readBusy)
-            m_readBusy->Stop();
-        // a file read for a dialog closed meanwhile is not sent
-        if (cover)
-            OnPlateFileRead(read, cover);
-    });
+    const bool started =
+        m_fileReader->Start(path, kPlateMax, [this, cover](const PlateCsv::ImportRead& read) {
+            m_working = false;
+            if (m_readBusy)
+                m_readBusy->Stop();
+            // a file read for a dialog closed meanwhile is not sent
+            if (cover)
+                OnPlateFileRead(read, cover);
+        });
     if (!started)
         return -1;
     m_working = true;

@@ -1,8 +1,8 @@
 // The operator's plate library flow in the real client, by mouse, from the first start (administrator made
 // in the dialog), on a simulated lane recorder with plate libraries: the library tab, the recorder picked,
 // a library added and renamed "Lane block" (a block list on the device), a 50 MB file refused under the
-// spinner over the import dialog, 1,000 plates imported from a CSV file through the import dialog and listed in the table;
-// the device holds them.
+// spinner over the import dialog, 1,000 plates imported from a CSV file through the import dialog and listed
+// in the table; the device holds them.
 #include "support/DevsimLauncher.h"
 #include "support/FlowRun.h"
 #include "support/SimulatedDevice.h"

@@ -186,7 +186,7 @@ TEST_F(FaceImportTest, AFileWithOnlyItsHeaderStopsTheImport)
 TEST_F(FaceImportTest, AListThatIsNotUtf8IsRefusedByItsEncoding)
 {
     TempDataDir folder;
-    Write(folder.filePath(QStringLiteral("latin.csv")), "Name,Gender\nJos\xE9,Male\nRen\xE9" "e,Female\n");
+    Write(folder.filePath(QStringLiteral("latin.csv")), "Name,Gender\nJos\xE9,Male\nRen\xE9 Roy,Female\n");
     ImportFaceWidget dialog(Url(0), 0);
     QStringList told;
     ZODUD::MessageBox::SetAnswerer([&told](QMessageBox::Icon, const QString&, const QString& text, int) {

@@ -388,8 +388,8 @@ TEST_F(PlateLibraryDevsimTest, TwentyThousandPlatesImportWithTheirBadRowsReporte
     EXPECT_TRUE(covered);
     EXPECT_EQ(shownPercent, 0);
     std::sort(codes.begin(), codes.end());
-    EXPECT_EQ(codes, (QVector<int>{kPlateCellsOverHeader, kPlateSpecialCharacters, kPlateExists, kPlateBadPeriod,
-                                   kPlateNoNumber}));
+    EXPECT_EQ(codes, (QVector<int>{kPlateCellsOverHeader, kPlateSpecialCharacters, kPlateExists,
+                                   kPlateBadPeriod, kPlateNoNumber}));
     QFile report(m_dir->filePath(QStringLiteral("ErrorInfo.csv")));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     const QByteArray reportBytes = report.readAll();
@@ -476,9 +476,10 @@ TEST_F(PlateLibraryDevsimTest, AHugeFileIsReadUnderTheSpinnerOverTheDialogAndOth
     {
         QFile out(japanese);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QTextCodec::codecForName("Shift-JIS")
-                      ->fromUnicode(QStringLiteral("Plate No,Owner Name,Start Time,End Time\r\n"
-                                                   "\u54c1\u5ddd300\u3042,\u5c71\u7530\u592a\u90ce,-,-\r\n")));
+        out.write(
+            QTextCodec::codecForName("Shift-JIS")
+                ->fromUnicode(QStringLiteral("Plate No,Owner Name,Start Time,End Time\r\n"
+                                             "\u54c1\u5ddd300\u3042,\u5c71\u7530\u592a\u90ce,-,-\r\n")));
     }
     QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
     QList<int> details;
