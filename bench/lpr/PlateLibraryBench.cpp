@@ -1,12 +1,13 @@
 // The plate library tab on a simulated recorder on loopback:
 // - ListLibrary: a click on a library of 20,000 plates until its table is filled and painted (the query in
 //   pages from the device, the rows, the tree count).
-// - Import: a CSV file of 20,000 plates read, sent in parts with the spinner's progress and the library
-//   queried again, until the import dialog's result arrives.
+// - Import: a CSV file of 20,000 plates read and sent under the spinner over the import dialog, and the
+//   library queried again, until the import dialog's result arrives.
 // - ReadFile: plate files read off the GUI thread as the import reads them: 1,000,000 rows (read up to the
 //   library's limit), 1,000,000 lines the import passes over (read to the end), one cell of 100 MB.
 // Usage: PlateLibraryBench [--benchmark_filter=...]; run by hand, never by ctest.
 #include "lpr/csv/PlateCsv.h"
+#include "lpr/library/LprImportPlate.h"
 #include "lpr/library/PageLprLibraryMgr.h"
 #include "lpr/models/LprPLibModel.h"
 #include "lpr/models/LprTableModels.h"
@@ -130,9 +131,12 @@ void BM_Import(benchmark::State& state)
         const QMetaObject::Connection done =
             QObject::connect(world.page.get(), &PageLprLibraryMgr::sigImportDetail,
                              [&imported](int succ, const QVector<IVMSDataIMP*>&) { imported = succ; });
+        // the dialog the spinner covers while the file is read and sent
+        LprImportPlate dialog;
+        dialog.show();
         QElapsedTimer timer;
         timer.start();
-        world.page->ImportPlateFile(world.file, nullptr);
+        world.page->ImportPlateFile(world.file, &dialog);
         WaitFor([&] { return imported >= 0; });
         state.SetIterationTime(timer.elapsed() / 1000.0);
         state.counters["imported"] = imported;

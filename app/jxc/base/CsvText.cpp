@@ -259,7 +259,7 @@ QByteArray Line(const QStringList& cells)
     written.reserve(cells.size());
     for (const QString& cell : cells)
         written.append(Cell(cell));
-    return written.join(QLatin1Char(',')).toUtf8() + "\r\n";
+    return written.join(QLatin1Char(',')).toUtf8() + kLineEnd;
 }
 
 bool HasControl(const QString& text)

@@ -10,10 +10,10 @@
 class QTextDecoder;
 
 // Comma-separated text as spreadsheets write and read it: cells in double quotes may hold commas, line
-// ends and doubled quotes; lines end with CR LF, LF or CR; the text is UTF-8 with or without a byte-order
-// mark (a UTF-16 mark is read too). Text in any other encoding is refused, never read as replacement
-// characters. A cell that a spreadsheet would run as a formula is written behind an apostrophe and read
-// back without it.
+// ends and doubled quotes; lines read end with CR LF, LF or CR; the text is UTF-8 with or without a
+// byte-order mark (a UTF-16 mark is read too). Text in any other encoding is refused, never read as
+// replacement characters. A cell that a spreadsheet would run as a formula is written behind an apostrophe
+// and read back without it.
 namespace CsvText {
 // What one cell and one line keep: a longer cell is kept cut to one character more than this (so that a
 // reader can tell it was too long), further cells of a line are dropped.
@@ -65,7 +65,13 @@ QList<QStringList> Parse(const QByteArray& bytes, QString* refusal = nullptr);
 // A cell as written: quoted when it holds a comma, a quote, a line end or starts or ends with a blank;
 // behind an apostrophe when a spreadsheet would take it for a formula.
 QString Cell(const QString& text);
-// One line: the cells joined by "," and ended by CR LF.
+// The line end written: the platform's, as a text-mode file writes it (CR LF on Windows, LF elsewhere).
+#ifdef Q_OS_WIN
+constexpr char kLineEnd[] = "\r\n";
+#else
+constexpr char kLineEnd[] = "\n";
+#endif
+// One line: the cells joined by "," and ended by the platform's line end.
 QByteArray Line(const QStringList& cells);
 // Whether a text holds a control character (a NUL, a line end, a tab, an escape...).
 bool HasControl(const QString& text);

@@ -322,7 +322,6 @@ void FaceSmartSearch::LoadGroupTree()
     tree->setExpandsOnDoubleClick(true);
     tree->setRootIsDecorated(true);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree->expandAll();
 }
 
 void FaceSmartSearch::OnGroupChanged(int operation, IVMSData* group, IVMSData* previous)

@@ -22,6 +22,17 @@ int WithHandle(const QByteArray& cgiUrl, const std::function<int(JXCGIHANDLE)>& 
     return result;
 }
 
+// Runs one call on a CGI handle of the address without testing the create: the light and stitching
+// requests are made whatever it answered, and on a handle that did not open they fail without effect.
+int OnHandle(const QByteArray& cgiUrl, const std::function<int(JXCGIHANDLE)>& call)
+{
+    JXCGIHANDLE handle = nullptr;
+    JXCGIConfigCreate(&handle, cgiUrl.constData());
+    const int result = call(handle);
+    JXCGIConfigDelete(handle);
+    return result;
+}
+
 bool StateIsOn(const JXCGIAlarmStatus& status)
 {
     return std::strncmp(status.state, "on", 2) == 0;
@@ -47,14 +58,14 @@ int GetWarningLightWhistle(const QByteArray& cgiUrl, int channel, LightWhistleSt
 {
     if (!state || channel < 1)
         return CELL_ERR_ARGUMENT;
-    return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) { return GetWarningLightWhistle(handle, channel, state); });
+    return OnHandle(cgiUrl, [&](JXCGIHANDLE handle) { return GetWarningLightWhistle(handle, channel, state); });
 }
 
 int SetWarningLight(const QByteArray& cgiUrl, int channel, int state)
 {
     if (channel < 1)
         return CELL_ERR_ARGUMENT;
-    return WithHandle(
+    return OnHandle(
         cgiUrl, [&](JXCGIHANDLE handle) { return JXCGIConfigSetWarnningLight(handle, channel - 1, state); });
 }
 
@@ -62,8 +73,8 @@ int SetWhistle(const QByteArray& cgiUrl, int channel, int state)
 {
     if (channel < 1)
         return CELL_ERR_ARGUMENT;
-    return WithHandle(cgiUrl,
-                      [&](JXCGIHANDLE handle) { return JXCGIConfigSetWhistle(handle, channel - 1, state); });
+    return OnHandle(cgiUrl,
+                    [&](JXCGIHANDLE handle) { return JXCGIConfigSetWhistle(handle, channel - 1, state); });
 }
 
 int GetImageStitching(JXCGIHANDLE handle, int channel, StitchingSettings* settings)
@@ -83,7 +94,7 @@ int GetImageStitching(const QByteArray& cgiUrl, int channel, StitchingSettings* 
 {
     if (!settings || channel < 1)
         return CELL_ERR_ARGUMENT;
-    return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) { return GetImageStitching(handle, channel, settings); });
+    return OnHandle(cgiUrl, [&](JXCGIHANDLE handle) { return GetImageStitching(handle, channel, settings); });
 }
 
 int GetStitchingSupport(const QByteArray& cgiUrl, int channel, bool* supported)
@@ -91,7 +102,7 @@ int GetStitchingSupport(const QByteArray& cgiUrl, int channel, bool* supported)
     if (!supported || channel < 1)
         return CELL_ERR_ARGUMENT;
     *supported = false;
-    return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) {
+    return OnHandle(cgiUrl, [&](JXCGIHANDLE handle) {
         // the device must offer stitching, and the channel have it switched on
         uint8_t ability[kJXCGIAbilitySize] = {};
         JXCGIImageStitching config;
@@ -108,7 +119,7 @@ int SetImageStitching(const QByteArray& cgiUrl, int channel, int distance)
 {
     if (channel < 1)
         return CELL_ERR_ARGUMENT;
-    return WithHandle(cgiUrl, [&](JXCGIHANDLE handle) {
+    return OnHandle(cgiUrl, [&](JXCGIHANDLE handle) {
         // the setting keeps the channel stitching; only the distance changes
         JXCGIImageStitching config;
         const int rc = JXCGIConfigGetImageStitchingConfig(handle, channel - 1, &config);

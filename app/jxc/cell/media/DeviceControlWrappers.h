@@ -8,8 +8,10 @@
 
 // The cells' way to a channel's switchable things through the device CGI: warning light and whistle,
 // image stitching, alarm output. Each opens a CGI handle on the device's CGI address, makes its call and
-// closes it; answers 0, -4 for an empty address, or the CGI library's code. Worker threads or the GUI
-// thread; no state.
+// closes it; answers 0 or the CGI library's code. The alarm output and rights calls answer -4 for an empty
+// address and the create's code when no handle opened; the light and stitching calls make their request
+// without testing the create, and on a handle that did not open it fails (-4) without effect. Worker threads
+// or the GUI thread; no state.
 
 struct LightWhistleState
 {

@@ -222,6 +222,8 @@ void ImportFaceWidget::FaceImportWorker(const QStringList& files)
             return;
         }
         const QString folder = QFileInfo(path).absolutePath();
+        // a list that is not UTF-8, or too large, comes back with its refusal and no rows: read as UTF-8
+        // its names would reach the device spoilt (face/readme.md)
         if (rows.size() < 2) {
             if (refusal.isEmpty())
                 WarnLater(QStringLiteral("K4505_Fail"));

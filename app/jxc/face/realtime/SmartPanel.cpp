@@ -52,7 +52,7 @@ int SmartPanel::EnsureViews(unsigned length)
     m_geometry = FacePanelRules::ResultTiles(m_mode, m_panelSize, m_kind, m_ratio, length);
     const int capacity = m_geometry.capacity;
     if (m_tiles.size() < capacity) {
-        std::lock_guard<std::mutex> lock(m_lock);
+        CJXGuard lock(m_lock);
         while (m_tiles.size() < capacity) {
             m_tiles.append(new SmartView(this, m_kind, m_geometry.pictureWidth));
         }
@@ -88,7 +88,7 @@ SmartView* SmartPanel::GetView(int index) const
 
 int SmartPanel::GetItemCount()
 {
-    std::lock_guard<std::mutex> lock(m_lock);
+    CJXGuard lock(m_lock);
     return m_tiles.size();
 }
 
@@ -108,7 +108,7 @@ void SmartPanel::OnResultAdded()
                      });
     QVector<SmartView*> tiles;
     {
-        std::lock_guard<std::mutex> lock(m_lock);
+        CJXGuard lock(m_lock);
         tiles = m_tiles;
     }
     for (size_t place = 0; place < m_pass.size() && place < static_cast<size_t>(tiles.size()); ++place) {

@@ -5,11 +5,11 @@
 
 #include "smart/workers/ISmartPanelBase.h"
 
+#include "JXBase/CJXMutex.h"
 #include "JXBase/RefPtr.h"
 
 #include <QVector>
 
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -54,7 +54,7 @@ private:
     int m_kind = FacePanelRules::kFaceKind;
     unsigned m_panelSize = 0; // width in mode 0, height in mode 1
     FacePanelRules::TileGeometry m_geometry;
-    std::mutex m_lock; // the tile list: made on the GUI thread, read by the blending thread
+    CJXMutex m_lock; // the tile list: made on the GUI thread, read by the blending thread
     QVector<SmartView*> m_tiles;
     std::vector<RefPtr<ISmartInfo>> m_pass; // the blending thread's current pass
     // what the pass prepared for its tiles, their pictures still to decode

@@ -66,12 +66,7 @@ LprImportPlate::LprImportPlate(QWidget* parent)
     connect(m_ui->btnBrowse, &QPushButton::clicked, this, &LprImportPlate::Browse);
     connect(m_ui->btnImport, &QPushButton::clicked, this, &LprImportPlate::Import);
     connect(m_ui->btnExport, &QPushButton::clicked, this, &LprImportPlate::ExportFailures);
-    connect(m_ui->btnCancel, &QPushButton::clicked, this, [this] {
-        if (m_reading)
-            emit sigCancelRead();
-        else
-            OnCancel();
-    });
+    connect(m_ui->btnCancel, &QPushButton::clicked, this, &LprImportPlate::OnCancel);
     installEventFilter(this);
 }
 
@@ -96,27 +91,13 @@ void LprImportPlate::Import()
     const QString path = m_ui->leditfilepath->text().trimmed();
     if (path.isEmpty())
         return;
-    m_model->SetupModelData(nullptr);
-    m_failures->Clear();
     RefPtr<LprImportCommit> commit(new LprImportCommit);
     commit->dialog = this;
     commit->path = path;
     PlateImportSignal().Commit(nullptr, 0, commit.get(), nullptr);
-}
-
-void LprImportPlate::SetReading(bool reading)
-{
-    m_reading = reading;
-    m_ui->progressRead->setValue(0);
-    m_ui->progressRead->setVisible(reading);
-    m_ui->btnImport->setEnabled(!reading);
-    m_ui->btnBrowse->setEnabled(!reading);
-    m_ui->btnExport->setEnabled(!reading);
-}
-
-void LprImportPlate::SetReadProgress(int percent)
-{
-    m_ui->progressRead->setValue(percent);
+    // the answer comes later, on this thread: the counts keep their texts until then
+    m_model->SetupModelData(nullptr);
+    m_failures->Clear();
 }
 
 void LprImportPlate::OnImportDetail(int succ, QVector<IVMSDataIMP*> data)

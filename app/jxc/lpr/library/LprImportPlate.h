@@ -31,16 +31,8 @@ public:
     Ui::LprImportPlate* GetForm() const { return m_ui; }
     LprImpModel* GetModel() const { return m_model; }
     static void SetChooser(Chooser chooser);
-    // While the page reads the file: the progress shows and Cancel stops the read instead of closing.
-    void SetReading(bool reading);
-    void SetReadProgress(int percent);
-    bool IsReading() const { return m_reading; }
     // The report of the failed rows, as the export writes it.
     QByteArray FailureText() const;
-
-signals:
-    // Cancel while the file is read.
-    void sigCancelRead();
 
 private:
     void Browse();
@@ -50,5 +42,4 @@ private:
     Ui::LprImportPlate* m_ui;
     LprImpModel* m_model;
     RefPtr<IVMSList> m_failures;
-    bool m_reading = false;
 };

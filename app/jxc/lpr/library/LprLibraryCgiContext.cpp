@@ -32,9 +32,8 @@ template <size_t N> QString Text(const char (&field)[N])
 LprLibraryCgiContext::LprLibraryCgiContext()
     : m_libRequest(new PlateLibRequest), m_libResult(new PlateLibResult),
       m_queryRequest(new PlateQueryRequest), m_queryResult(new PlateQueryResult),
-      m_addRequest(new PlateAddRequest), m_partRequest(new PlateAddRequest), m_addResult(new PlateAddResult),
-      m_partResult(new PlateAddResult), m_deleteRequest(new PlateDeleteRequest),
-      m_updateRequest(new PlateUpdateRequest)
+      m_addRequest(new PlateAddRequest), m_addResult(new PlateAddResult),
+      m_deleteRequest(new PlateDeleteRequest), m_updateRequest(new PlateUpdateRequest)
 {
     Zero(m_libRequest);
     Zero(m_libResult);
@@ -147,38 +146,7 @@ int LprLibraryCgiContext::Query(int library)
     });
 }
 
-int LprLibraryCgiContext::AddInParts(const Progress& progress)
-{
-    const int count = std::max(0, std::min(m_addRequest->count, static_cast<int32_t>(kPlateMax)));
-    m_addResult->failed = 0;
-    if (count == 0) {
-        // an empty add still asks the device, which answers whether the library is there
-        return Call([this](JXCGIHANDLE handle) {
-            return JXCGIAddPlate(handle, m_addRequest.get(), m_addResult.get(), kPlateQueryTimeoutMs);
-        });
-    }
-    return Call([this, count, &progress](JXCGIHANDLE handle) {
-        for (int first = 0; first < count; first += kImportPart) {
-            const int part = std::min(kImportPart, count - first);
-            m_partRequest->library = m_addRequest->library;
-            m_partRequest->count = part;
-            std::memcpy(m_partRequest->entries, &m_addRequest->entries[first],
-                        sizeof(PlateEntry) * static_cast<size_t>(part));
-            m_partResult->failed = 0;
-            const int result =
-                JXCGIAddPlate(handle, m_partRequest.get(), m_partResult.get(), kPlateQueryTimeoutMs);
-            if (result != 0)
-                return result;
-            for (int i = 0; i < m_partResult->failed && m_addResult->failed < kPlateMax; ++i)
-                m_addResult->failures[m_addResult->failed++] = m_partResult->failures[i];
-            if (progress)
-                progress(100.0 * (first + part) / count);
-        }
-        return 0;
-    });
-}
-
-int LprLibraryCgiContext::RunPlateOperation(bool thenQuery, int library, const Progress& progress)
+int LprLibraryCgiContext::RunPlateOperation(bool thenQuery, int library)
 {
     int result = 0;
     switch (m_operation) {
@@ -187,7 +155,9 @@ int LprLibraryCgiContext::RunPlateOperation(bool thenQuery, int library, const P
         break;
     case kAdd:
     case kImport:
-        result = AddInParts(progress);
+        result = Call([this](JXCGIHANDLE handle) {
+            return JXCGIAddPlate(handle, m_addRequest.get(), m_addResult.get(), kPlateQueryTimeoutMs);
+        });
         break;
     case kDelete:
         result = Call([this](JXCGIHANDLE handle) {

@@ -23,10 +23,7 @@ class LprLibraryCgiContext
 {
 public:
     enum PlateOperation { kNoOperation = -1, kQuery = 0, kAdd = 1, kDelete = 2, kUpdate = 3, kImport = 4 };
-    // Imported plates go to the device in parts of this many, so that the spinner shows progress.
-    static constexpr int kImportPart = 1000;
     static constexpr int kNoDevice = -1;
-    using Progress = std::function<void(double percent)>;
 
     LprLibraryCgiContext();
     ~LprLibraryCgiContext();
@@ -57,7 +54,7 @@ public:
 
     // Runs the pending operation on the library; with thenQuery a change is followed by a fresh query of
     // the library (the pending operation becomes the query, the change the previous one).
-    int RunPlateOperation(bool thenQuery, int library, const Progress& progress = Progress());
+    int RunPlateOperation(bool thenQuery, int library);
     // The import rows that can be sent go into the add request, numbered 1, 2, 3 ... in file order.
     void FillImport(int library);
 
@@ -72,7 +69,6 @@ public:
 private:
     int Call(const std::function<int(JXCGIHANDLE)>& call);
     int Query(int library);
-    int AddInParts(const Progress& progress);
 
     QByteArray m_url;
     int m_operation = kNoOperation;
@@ -82,9 +78,7 @@ private:
     std::unique_ptr<PlateQueryRequest> m_queryRequest;
     std::unique_ptr<PlateQueryResult> m_queryResult;
     std::unique_ptr<PlateAddRequest> m_addRequest;
-    std::unique_ptr<PlateAddRequest> m_partRequest;
     std::unique_ptr<PlateAddResult> m_addResult;
-    std::unique_ptr<PlateAddResult> m_partResult;
     std::unique_ptr<PlateDeleteRequest> m_deleteRequest;
     std::unique_ptr<PlateUpdateRequest> m_updateRequest;
     QVector<RefPtr<IVMSDataIMP>> m_importRows;

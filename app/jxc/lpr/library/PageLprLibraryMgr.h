@@ -85,9 +85,9 @@ public:
     bool IsWorking() const { return m_working; }
     static void SetFolderChooser(FolderChooser chooser);
 
-    // Reads a plate file off the GUI thread (the import dialog shows its progress and can cancel it), then
-    // sends its rows to the current library: 0 when the read started, -1 while busy or without the dialog.
-    // IsWorking() holds until the rows are sent or the file is refused.
+    // Reads a plate file off the GUI thread, the busy spinner covering the import dialog as it does while
+    // the rows are sent, then sends its rows to the current library: 0 when the read started, -1 while busy
+    // or without the dialog. IsWorking() holds until the rows are sent or the file is refused.
     int ImportPlateFile(const QString& path, QObject* dialog);
     // The checked plates the filter shows, in row order.
     QVector<IVMSDataVLM*> CheckedShownPlates() const;
@@ -166,6 +166,7 @@ private:
     QPointer<LprCUPlateInLib> m_editDialog;
     QPointer<LprImportPlate> m_importDialog;
     QPointer<ZODUD::BusyLoading> m_busy;
+    QPointer<ZODUD::BusyLoading> m_readBusy;
     PlateFileReader* m_fileReader = nullptr;
     bool m_working = false;
     // Plates the edit dialog committed while a call was still under way: sent one after another.

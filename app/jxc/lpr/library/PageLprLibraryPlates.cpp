@@ -121,24 +121,8 @@ void PageLprLibraryMgr::OnLibraryClicked(const QModelIndex& index)
 void PageLprLibraryMgr::StartPlateOperation(bool thenQuery, QWidget* cover)
 {
     const int library = m_libraryModel->CurrentLibraryId();
-    QPointer<PageLprLibraryMgr> self(this);
-    // progress arrives from the task's thread and is shown by the spinner on this one
-    auto progress = [self](double percent) {
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, percent] {
-                if (self && self->m_busy) {
-                    self->m_busy->EnableProgress(true);
-                    self->m_busy->percent(percent);
-                }
-            },
-            Qt::QueuedConnection);
-    };
     RunTask(
-        cover,
-        [this, thenQuery, library, progress] {
-            return m_context.RunPlateOperation(thenQuery, library, progress);
-        },
+        cover, [this, thenQuery, library] { return m_context.RunPlateOperation(thenQuery, library); },
         [this](int result) { OnPlateOperationReturn(result); });
 }
 
@@ -378,10 +362,8 @@ void PageLprLibraryMgr::OpenImport()
     LprImportPlate dialog;
     m_importDialog = &dialog;
     connect(this, &PageLprLibraryMgr::sigImportDetail, &dialog, &LprImportPlate::OnImportDetail);
-    connect(m_fileReader, &PlateFileReader::progress, &dialog, &LprImportPlate::SetReadProgress);
-    connect(&dialog, &LprImportPlate::sigCancelRead, m_fileReader, &PlateFileReader::Cancel);
     dialog.exec();
-    // a file still being read is not wanted any more
+    // a file still being read (the dialog closed by its window's frame) is not wanted any more
     m_fileReader->Cancel();
     m_importDialog = nullptr;
     m_context.ImportRows().clear();
@@ -397,24 +379,25 @@ long PageLprLibraryMgr::OnPlateImport(uint32_t, intptr_t, IJXRef* data, IJXRef*)
 
 int PageLprLibraryMgr::ImportPlateFile(const QString& path, QObject* dialog)
 {
-    // the dialog shows the read's progress and its answer, and its spinner covers the sending
+    // the file is read off the GUI thread (a large file would freeze the window), and the busy spinner
+    // covers the dialog meanwhile, as it does while the rows are sent
     QPointer<QWidget> cover(qobject_cast<QWidget*>(dialog));
-    if (m_working || !cover)
+    if (m_working || !cover || ZODUD::BusyLoading::IsBusy(cover))
         return -1;
     m_context.ImportRows().clear();
-    const bool started = m_fileReader->Start(path, kPlateMax, [this, cover](const PlateCsv::ImportRead& read) {
-        m_working = false;
-        if (m_importDialog)
-            m_importDialog->SetReading(false);
-        // a file read for a dialog closed meanwhile is not sent
-        if (cover)
-            OnPlateFileRead(read, cover);
-    });
+    const bool started =
+        m_fileReader->Start(path, kPlateMax, [this, cover](const PlateCsv::ImportRead& read) {
+            m_working = false;
+            if (m_readBusy)
+                m_readBusy->Stop();
+            // a file read for a dialog closed meanwhile is not sent
+            if (cover)
+                OnPlateFileRead(read, cover);
+        });
     if (!started)
         return -1;
     m_working = true;
-    if (m_importDialog)
-        m_importDialog->SetReading(true);
+    m_readBusy = ZODUD::BusyLoading::animate(cover);
     return 0;
 }
 

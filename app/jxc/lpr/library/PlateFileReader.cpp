@@ -24,11 +24,7 @@ bool PlateFileReader::Start(const QString& path, int capacity, Done done)
     // the answer stays on this thread: the reading thread only hands over what it read
     m_done = std::move(done);
     m_thread = std::thread([this, path, capacity] {
-        auto shown = [this](int percent) {
-            QMetaObject::invokeMethod(
-                this, [this, percent] { emit progress(percent); }, Qt::QueuedConnection);
-        };
-        PlateCsv::ImportRead read = PlateCsv::ReadImportFile(path, capacity, shown, &m_cancel);
+        PlateCsv::ImportRead read = PlateCsv::ReadImportFile(path, capacity, nullptr, &m_cancel);
         // posted to this object: dropped if the object goes first (its destructor waits for this thread,
         // so the object is still there while posting)
         QMetaObject::invokeMethod(

@@ -9,8 +9,8 @@
 #include <functional>
 #include <thread>
 
-// Reads a plate import file on a thread of its own (PlateCsv::ReadImportFile), so that a file of a million
-// rows keeps the window answering; progress and the outcome arrive on the owner's thread. One read at a time.
+// Reads a plate import file on a thread of its own (PlateCsv::ReadImportFile), so that a large file keeps
+// the window answering; the outcome arrives on the owner's thread. One read at a time.
 class PlateFileReader : public QObject
 {
     Q_OBJECT
@@ -23,12 +23,9 @@ public:
 
     // False while a read is under way.
     bool Start(const QString& path, int capacity, Done done);
-    // The read ends soon with kFileCancelled.
+    // The read ends soon with kFileCancelled (the page's dialog went, or the page goes).
     void Cancel() { m_cancel.store(true); }
     bool IsReading() const { return m_reading; }
-
-signals:
-    void progress(int percent);
 
 private:
     void Join();

@@ -44,6 +44,8 @@ QString NewLibraryName(const QStringList& names)
 
 RenameCheck CheckRename(const QString& current, const QString& wanted, const QStringList& names)
 {
+    // an empty name is not sent: the device's modify without a name leaves the name as it is (and answers
+    // success), so the tree would show a library without a name that the device still calls by its old one
     if (wanted.isEmpty() || wanted == current)
         return kRenameUnchanged;
     if (wanted.toUtf8().size() >= kNameBytes)

@@ -44,5 +44,5 @@ LprExportResult WriteLprExport(const QString& chosenFolder, const QDateTime& mom
 QString LprExportTime(const LprExportRow& row);
 
 // One line of the details file as a spreadsheet reads it: each field followed by a comma (the export's own
-// layout), then CR LF.
+// layout), then the platform's line end.
 QByteArray LprExportLine(const QStringList& fields);

@@ -18,13 +18,14 @@ void PlateEntryRecord::CopyEntry(const PlateEntryRecord& other)
     m_end = other.m_end;
 }
 
-bool IVMSDataIMP::Copy(const IVMSData* source, int mode)
+bool IVMSDataIMP::Copy(const IVMSData* source, int /*mode*/)
 {
     if (const auto* row = dynamic_cast<const IVMSDataIMP*>(source)) {
         CopyEntry(*row);
         m_resultCode = row->m_resultCode;
     }
-    return IVMSData::Copy(source, mode);
+    // the base copy always in operation mode 1, whatever mode the caller asked for
+    return IVMSData::Copy(source, kBaseCopyMode);
 }
 
 IVMSDataPTR::~IVMSDataPTR()

@@ -82,7 +82,9 @@ public:
     // The text key of the result code, or the code in decimal (0 included).
     QString GetErrorText() const;
 
-    // From another import row: the four texts and the result code; then the base copy.
+    // The operation mode the base copy is always made in.
+    static constexpr int kBaseCopyMode = 1;
+    // From another import row: the four texts and the result code; then the base copy in mode 1.
     bool Copy(const IVMSData* source, int mode = 1) override;
 
 protected:

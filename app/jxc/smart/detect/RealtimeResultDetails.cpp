@@ -700,6 +700,8 @@ void RealtimeResultDetails::StopDownload()
 void RealtimeResultDetails::OnSnapVideo()
 {
     JXCConfiguration* config = JXCConfiguration::GetJXCConfig();
+    // joined by this platform's separator ("\" is a letter of a file name here); no folder set: the
+    // desktop's Pictures, not the working folder (smart/readme.md)
     QString pictures = config ? config->GetFileOption().pictureFolder : QString();
     if (pictures.isEmpty())
         pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);

@@ -106,7 +106,8 @@ TEST(CsvWriteTest, EveryCellReadsBackAsItWas)
                             QString::fromUtf8("\xE5\xBC\xA0\xE4\xB8\x89"),
                             QStringLiteral("2026-01-02 03:04:05\t")};
     const QByteArray line = CsvText::Line(cells);
-    EXPECT_TRUE(line.endsWith("\r\n"));
+    // the platform's line end: LF alone here
+    EXPECT_TRUE(line.endsWith("\n") && !line.endsWith("\r\n"));
     EXPECT_TRUE(line.startsWith("AB123,\"Smith, Jo\",\"say \"\"hi\"\"\",\" padded \",,")) << line.constData();
     EXPECT_EQ(CsvText::Parse(line + line), (Lines{cells, cells}));
 }
@@ -147,7 +148,7 @@ TEST(CsvFormulaTest, CellsASpreadsheetWouldRunAreWrittenAsTextAndReadBackAsTheyW
     };
     for (const auto& c : cases) {
         const QByteArray line = CsvText::Line({c.text, QStringLiteral("x")});
-        QString written = QString::fromUtf8(line.left(line.lastIndexOf(",x\r\n")));
+        QString written = QString::fromUtf8(line.left(line.lastIndexOf(",x\n")));
         if (written.startsWith(QLatin1Char('"')))
             written =
                 written.mid(1, written.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));

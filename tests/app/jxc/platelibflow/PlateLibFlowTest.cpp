@@ -1,8 +1,8 @@
 // The operator's plate library flow in the real client, by mouse, from the first start (administrator made
 // in the dialog), on a simulated lane recorder with plate libraries: the library tab, the recorder picked,
-// a library added and renamed "Lane block" (a block list on the device), a 50 MB file's import cancelled
-// while it is read, 1,000 plates imported from a CSV file through the import dialog and listed in the table;
-// the device holds them.
+// a library added and renamed "Lane block" (a block list on the device), a 50 MB file refused under the
+// spinner over the import dialog, 1,000 plates imported from a CSV file through the import dialog and listed
+// in the table; the device holds them.
 #include "support/DevsimLauncher.h"
 #include "support/FlowRun.h"
 #include "support/SimulatedDevice.h"
@@ -42,7 +42,7 @@ TEST(PlateLibFlowTest, ABlockListIsMadeOnALaneAndAThousandPlatesImportedAndListe
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(csv);
     out.close();
-    // and a file of 50 MB whose lines the import passes over: read behind the dialog until cancelled
+    // and a file of 50 MB: past what a plate file may be, refused while the spinner covers the dialog
     QFile huge(data.filePath(QStringLiteral("huge.csv")));
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
     huge.write("Plate No,Owner Name,Start Time,End Time\r\n");
@@ -66,10 +66,10 @@ TEST(PlateLibFlowTest, ABlockListIsMadeOnALaneAndAThousandPlatesImportedAndListe
     EXPECT_EQ(FieldBracketed(client.Line(QStringLiteral("platelibflow renamed")), QStringLiteral("tree")),
               QStringLiteral("Allowlist(0),Blocklist(0),Lane block(0)"))
         << all;
-    // the big file: the click on Import comes back while it is read, its progress shown; Cancel stops it,
-    // the dialog stays and nothing was sent
-    EXPECT_TRUE(client.Has(QStringLiteral("platelibflow reading reading=1 progress=1 import=0"))) << all;
-    EXPECT_TRUE(client.Has(QStringLiteral("platelibflow cancelled open=1 rows=0 progress=0"))) << all;
+    // the big file: the click on Import comes back with the dialog covered by the spinner; the file is
+    // refused, the dialog stays and nothing was sent
+    EXPECT_TRUE(client.Has(QStringLiteral("platelibflow reading covered=1"))) << all;
+    EXPECT_TRUE(client.Has(QStringLiteral("platelibflow refused open=1 rows=0"))) << all;
     const QString imported = client.Line(QStringLiteral("platelibflow imported"));
     EXPECT_TRUE(FieldBracketed(imported, QStringLiteral("success")).endsWith(QStringLiteral(": 1000")))
         << all;

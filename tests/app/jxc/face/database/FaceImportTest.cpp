@@ -182,6 +182,28 @@ TEST_F(FaceImportTest, AFileWithOnlyItsHeaderStopsTheImport)
     EXPECT_EQ(ended.count(), 0);
 }
 
+// A list a spreadsheet saved in its local code page is refused by the name of that encoding, nothing sent.
+TEST_F(FaceImportTest, AListThatIsNotUtf8IsRefusedByItsEncoding)
+{
+    TempDataDir folder;
+    Write(folder.filePath(QStringLiteral("latin.csv")), "Name,Gender\nJos\xE9,Male\nRen\xE9 Roy,Female\n");
+    ImportFaceWidget dialog(Url(0), 0);
+    QStringList told;
+    ZODUD::MessageBox::SetAnswerer([&told](QMessageBox::Icon, const QString&, const QString& text, int) {
+        told << text;
+        return int(QMessageBox::Ok);
+    });
+    FileChoosers::SetChooser([&folder](FileChoosers::Ask, const QString&, const QString&, const QString&) {
+        return folder.filePath(QStringLiteral("latin.csv"));
+    });
+    Click(dialog, "btnSelectFile");
+    QSignalSpy ended(&dialog, &ImportFaceWidget::sigImportEnded);
+    Click(dialog, "btnImport");
+    ASSERT_TRUE(WaitFor([&] { return !told.isEmpty(); }));
+    EXPECT_TRUE(told.first().contains(QLatin1String("Windows-1252"))) << told.first().toStdString();
+    EXPECT_EQ(ended.count(), 0);
+}
+
 TEST_F(FaceImportTest, AnExportedListImportsBack)
 {
     FaceListInfo list;

@@ -233,6 +233,10 @@ TEST_F(FaceSmartSearchTest, ARefusedSearchLeavesTheShownResultsReadAsTheirOwnSea
     ASSERT_TRUE(WidgetClicks::ClickComboEntry(
         Form()->comboBoxFilter,
         Form()->comboBoxFilter->itemText(Form()->comboBoxFilter->findData(kSearchKindSample))));
+    // the groups start folded: the operator opens the group by its arrow first
+    EXPECT_FALSE(Form()->m_DeviceTree->isExpanded(Group()->index()));
+    WidgetClicks::ClickBranch(Form()->m_DeviceTree, Group()->index());
+    ASSERT_TRUE(Form()->m_DeviceTree->isExpanded(Group()->index()));
     WidgetClicks::ClickCheck(Form()->m_DeviceTree, Group()->child(1)->index());
     ASSERT_EQ(Group()->child(1)->checkState(), Qt::Unchecked);
     m_notices.clear();

@@ -307,7 +307,7 @@ TEST(PlateFilesTest, FormulaTextsAreWrittenSoNoSpreadsheetRunsThemAndImportBack)
 TEST(PlateFilesTest, TheTemplateImportsItsExampleWithAPeriod)
 {
     const QByteArray text = PlateCsv::TemplateText(QDate(2026, 12, 15));
-    EXPECT_TRUE(text.startsWith("Plate No,Owner Name,Start Time,End Time\r\n")) << text.constData();
+    EXPECT_TRUE(text.startsWith("Plate No,Owner Name,Start Time,End Time\n")) << text.constData();
     const PlateCsv::ImportRead read = PlateCsv::ReadImport(text, kPlateMax);
     ASSERT_EQ(read.rows.size(), 1);
     EXPECT_EQ(read.rows[0]->GetPlateNumber(), QStringLiteral("(example)AQ137XX"));

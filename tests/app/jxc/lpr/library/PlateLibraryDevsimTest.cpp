@@ -139,7 +139,7 @@ protected:
                 typed = true;
                 dialog->GetForm()->leditfilepath->setText(path);
                 QTest::mouseClick(dialog->GetForm()->btnImport, Qt::LeftButton);
-            } else if (answered.count() > 0 && !m_page->IsWorking() && !dialog->IsReading()) {
+            } else if (answered.count() > 0 && !m_page->IsWorking() && !ZODUD::BusyLoading::IsBusy(dialog)) {
                 closed = true;
                 dialog->OnCancel();
             }
@@ -240,6 +240,8 @@ protected:
             [&] { return (editor = Tree()->viewport()->findChild<QLineEdit*>()) && editor->isVisible(); },
             5000));
         editor->selectAll();
+        if (name.isEmpty())
+            QTest::keyClick(editor, Qt::Key_Delete);
         QTest::keyClicks(editor, name);
         QPointer<QLineEdit> closing(editor);
         QTest::keyClick(editor, Qt::Key_Return);
@@ -270,16 +272,21 @@ TEST_F(PlateLibraryDevsimTest, ALibraryIsAddedRenamedWithItsRefusalsAndDeletedFr
     ASSERT_TRUE(WaitFor([this] { return LibraryRow(QStringLiteral("New Library1")).isValid(); }));
 
     QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+    auto libraryCalls = [] { return s_devsim->CgiCommands().count(QLatin1String(kCgiPlateLib)); };
+    // an emptied name is not sent: the device would keep the old name under an empty one in the tree
     const struct
     {
         QString name;
         QString kept;
         bool warned;
-    } renames[] = {{QString(32, QLatin1Char('x')), QStringLiteral("New Library1"), true},
-                   {QStringLiteral("Allowlist"), QStringLiteral("New Library1"), true},
-                   {QStringLiteral("Lane block"), QStringLiteral("Lane block"), false}};
+        bool sent;
+    } renames[] = {{QString(32, QLatin1Char('x')), QStringLiteral("New Library1"), true, false},
+                   {QStringLiteral("Allowlist"), QStringLiteral("New Library1"), true, false},
+                   {QString(), QStringLiteral("New Library1"), false, false},
+                   {QStringLiteral("Lane block"), QStringLiteral("Lane block"), false, true}};
     for (const auto& rename : renames) {
         notices.clear();
+        const int calls = libraryCalls();
         QModelIndex row = LibraryRow(QStringLiteral("New Library1"));
         if (!row.isValid())
             row = LibraryRow(QStringLiteral("Lane block"));
@@ -287,6 +294,7 @@ TEST_F(PlateLibraryDevsimTest, ALibraryIsAddedRenamedWithItsRefusalsAndDeletedFr
         Rename(row, rename.name);
         EXPECT_TRUE(LibraryRow(rename.kept).isValid()) << rename.name.toStdString();
         EXPECT_EQ(notices.count() > 0, rename.warned) << rename.name.toStdString();
+        EXPECT_EQ(libraryCalls() > calls, rename.sent) << rename.name.toStdString();
     }
     // the device took the new name
     m_page.reset(new PageLprLibraryMgr(-1));
@@ -347,10 +355,17 @@ TEST_F(PlateLibraryDevsimTest, TwentyThousandPlatesImportWithTheirBadRowsReporte
     QTimer script;
     script.setInterval(50);
     bool started = false;
+    bool covered = false;
+    double shownPercent = 0;
     QObject::connect(&script, &QTimer::timeout, [&] {
         LprImportPlate* dialog = m_page->GetImportDialog();
         if (!dialog || !dialog->isVisible())
             return;
+        // the spinner over the dialog while the file is read and sent: a spinner, no percentage
+        if (auto* busy = dialog->findChild<ZODUD::BusyLoading*>()) {
+            covered = covered || busy->isVisible();
+            shownPercent = std::max(shownPercent, busy->GetPercent());
+        }
         if (!started) {
             started = true;
             dialog->GetForm()->leditfilepath->setText(path);
@@ -370,12 +385,18 @@ TEST_F(PlateLibraryDevsimTest, TwentyThousandPlatesImportWithTheirBadRowsReporte
     QTest::mouseClick(Form()->btnImport, Qt::LeftButton);
     script.stop();
     EXPECT_EQ(succ, kGood);
+    EXPECT_TRUE(covered);
+    EXPECT_EQ(shownPercent, 0);
     std::sort(codes.begin(), codes.end());
-    EXPECT_EQ(codes, (QVector<int>{kPlateCellsOverHeader, kPlateSpecialCharacters, kPlateExists, kPlateBadPeriod,
-                                   kPlateNoNumber}));
+    EXPECT_EQ(codes, (QVector<int>{kPlateCellsOverHeader, kPlateSpecialCharacters, kPlateExists,
+                                   kPlateBadPeriod, kPlateNoNumber}));
     QFile report(m_dir->filePath(QStringLiteral("ErrorInfo.csv")));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
-    EXPECT_EQ(CsvText::Parse(report.readAll()).size(), 6);
+    const QByteArray reportBytes = report.readAll();
+    EXPECT_EQ(CsvText::Parse(reportBytes).size(), 6);
+    // lines end as a text file of this platform ends them: LF alone
+    EXPECT_FALSE(reportBytes.contains('\r'));
+    EXPECT_EQ(reportBytes.count('\n'), 6);
     // a spreadsheet's reader sees the rows without a period as "-" and its tab, nothing put before them
     QStringList rows;
     ASSERT_TRUE(ReadCsvRows(report.fileName(), rows));
@@ -406,7 +427,10 @@ TEST_F(PlateLibraryDevsimTest, TwentyThousandPlatesImportWithTheirBadRowsReporte
     QTest::mouseClick(Form()->btnExport, Qt::LeftButton);
     QFile exported(m_dir->filePath(QStringLiteral("VehicleInfo.csv")));
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
-    const QList<QStringList> lines = CsvText::Parse(exported.readAll());
+    const QByteArray exportedBytes = exported.readAll();
+    EXPECT_FALSE(exportedBytes.contains('\r'));
+    EXPECT_EQ(exportedBytes.count('\n'), kGood + 1);
+    const QList<QStringList> lines = CsvText::Parse(exportedBytes);
     ASSERT_EQ(lines.size(), kGood + 1);
     for (int i = 0; i < kGood; i += 997) {
         const QStringList& cells = lines.at(i + 1);
@@ -423,11 +447,12 @@ TEST_F(PlateLibraryDevsimTest, TwentyThousandPlatesImportWithTheirBadRowsReporte
     EXPECT_EQ(LprLibraryCgiContext::CallsOnGuiThread(), guiCalls);
 }
 
-TEST_F(PlateLibraryDevsimTest, AHugeFileIsReadBehindTheDialogAndItsCancelStopsItWithNothingSent)
+// A large file is read off the GUI thread while the busy spinner covers the import dialog (a click on its
+// Cancel lands on the spinner); files in other encodings are refused by the name of theirs.
+TEST_F(PlateLibraryDevsimTest, AHugeFileIsReadUnderTheSpinnerOverTheDialogAndOtherEncodingsAreRefused)
 {
     ASSERT_NO_FATAL_FAILURE(AddAndOpenNewLibrary());
-    // 14 MB of lines the import passes over (empty cells only), just within what a file may hold: read to
-    // the end unless cancelled
+    // 14 MB of lines the import passes over (empty cells only), just within what a file may hold
     const QString path = m_dir->filePath(QStringLiteral("huge.csv"));
     {
         QFile out(path);
@@ -451,9 +476,10 @@ TEST_F(PlateLibraryDevsimTest, AHugeFileIsReadBehindTheDialogAndItsCancelStopsIt
     {
         QFile out(japanese);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QTextCodec::codecForName("Shift-JIS")
-                      ->fromUnicode(QStringLiteral("Plate No,Owner Name,Start Time,End Time\r\n"
-                                                   "\u54c1\u5ddd300\u3042,\u5c71\u7530\u592a\u90ce,-,-\r\n")));
+        out.write(
+            QTextCodec::codecForName("Shift-JIS")
+                ->fromUnicode(QStringLiteral("Plate No,Owner Name,Start Time,End Time\r\n"
+                                             "\u54c1\u5ddd300\u3042,\u5c71\u7530\u592a\u90ce,-,-\r\n")));
     }
     QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
     QList<int> details;
@@ -461,8 +487,9 @@ TEST_F(PlateLibraryDevsimTest, AHugeFileIsReadBehindTheDialogAndItsCancelStopsIt
                      [&](int succ, const QVector<IVMSDataIMP*>&) { details << succ; });
 
     int step = 0;
-    bool progressShown = false;
-    bool readingAfterClick = false;
+    bool coveredAfterClick = false;
+    bool cancelCovered = false;
+    int ticksWhileRead = 0;
     QTimer script;
     script.setInterval(20);
     QObject::connect(&script, &QTimer::timeout, [&] {
@@ -470,25 +497,30 @@ TEST_F(PlateLibraryDevsimTest, AHugeFileIsReadBehindTheDialogAndItsCancelStopsIt
         if (!dialog || !dialog->isVisible())
             return;
         Ui::LprImportPlate* ui = dialog->GetForm();
+        const bool covered = ZODUD::BusyLoading::IsBusy(dialog);
         if (step == 0) {
             ui->leditfilepath->setText(path);
             QTest::mouseClick(ui->btnImport, Qt::LeftButton);
-            // the click came back while the file is still being read, its progress shown
-            readingAfterClick = dialog->IsReading() && m_page->IsWorking();
-            progressShown = ui->progressRead->isVisible() && !ui->btnImport->isEnabled();
-            QTest::mouseClick(ui->btnCancel, Qt::LeftButton);
+            // the click came back while the file is still being read, the dialog covered
+            coveredAfterClick = ZODUD::BusyLoading::IsBusy(dialog) && m_page->IsWorking();
+            // the operator clicks where Cancel is painted: the spinner takes the click
+            const QPoint at = ui->btnCancel->mapTo(dialog, ui->btnCancel->rect().center());
+            QWidget* top = dialog->childAt(at);
+            cancelCovered = qobject_cast<ZODUD::BusyLoading*>(top) != nullptr;
+            if (top)
+                QTest::mouseClick(top, Qt::LeftButton, Qt::NoModifier, top->mapFrom(dialog, at));
             step = 2;
+        } else if (step == 2 && covered) {
+            ++ticksWhileRead;
         } else if (step == 2 && !m_page->IsWorking()) {
-            EXPECT_TRUE(dialog->isVisible()) << "Cancel stopped the read, not the dialog";
-            EXPECT_FALSE(ui->progressRead->isVisible());
             ui->leditfilepath->setText(latin);
             QTest::mouseClick(ui->btnImport, Qt::LeftButton);
             step = 3;
-        } else if (step == 3 && !m_page->IsWorking() && !dialog->IsReading()) {
+        } else if (step == 3 && !m_page->IsWorking() && !covered) {
             ui->leditfilepath->setText(japanese);
             QTest::mouseClick(ui->btnImport, Qt::LeftButton);
             step = 4;
-        } else if (step == 4 && !m_page->IsWorking() && !dialog->IsReading()) {
+        } else if (step == 4 && !m_page->IsWorking() && !covered) {
             step = 5;
             dialog->OnCancel();
         }
@@ -496,11 +528,13 @@ TEST_F(PlateLibraryDevsimTest, AHugeFileIsReadBehindTheDialogAndItsCancelStopsIt
     script.start();
     QTest::mouseClick(Form()->btnImport, Qt::LeftButton);
     script.stop();
-    EXPECT_EQ(step, 5);
-    EXPECT_TRUE(readingAfterClick);
-    EXPECT_TRUE(progressShown);
+    EXPECT_EQ(step, 5) << "the click on the covered Cancel left the dialog open";
+    EXPECT_TRUE(coveredAfterClick);
+    EXPECT_TRUE(cancelCovered);
+    EXPECT_GE(ticksWhileRead, 1) << "the window answered while the file was read";
     ASSERT_TRUE(Idle());
-    EXPECT_TRUE(details.isEmpty()) << "nothing was sent";
+    // the huge file had no plate: its add of none was answered; the other two were not sent
+    EXPECT_EQ(details, QList<int>{0});
     EXPECT_TRUE(Plates().isEmpty());
     QStringList named;
     for (const QList<QVariant>& notice : notices)
@@ -802,7 +836,13 @@ TEST_F(PlateLibraryDevsimTest, TheSeventhLibraryIsTheLastTheOpenOneGoesWithItsTa
     // the template, written from its button, imported into the open library
     QTest::mouseClick(Form()->btnDownload, Qt::LeftButton);
     const QString path = m_dir->filePath(QStringLiteral("Template.csv"));
-    ASSERT_TRUE(QFile::exists(path));
+    {
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        EXPECT_FALSE(bytes.contains('\r')) << "lines end with LF alone, as this platform's text files";
+        EXPECT_EQ(bytes.count('\n'), 2);
+    }
     ClickRow(LibraryRow(QStringLiteral("New Library3")));
     ASSERT_TRUE(Idle());
     QList<int> imported;

@@ -458,6 +458,9 @@ TEST_F(LprPassRecordsTest, PagesFetchTheShownPagesPicturesAndAnExportIsReadBack)
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QByteArray bytes = csv.readAll();
     EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF")) << "no byte-order mark";
+    // lines end with LF alone, as this platform's text files
+    EXPECT_FALSE(bytes.contains('\r'));
+    EXPECT_EQ(bytes.count('\n'), 39);
     const QList<QStringList> rows = ReadCsv(bytes);
     ASSERT_EQ(rows.size(), 39);
     EXPECT_EQ(rows[0].mid(0, 4),
@@ -851,6 +854,24 @@ TEST_F(LprPassRecordsTest, ExportSelectedTakesTheTickedTilesAndAResetKeepsExport
     ASSERT_TRUE(Search());
     QTest::mouseClick(alarm->GetUi()->btnExport, Qt::LeftButton);
     EXPECT_TRUE(alarm->GetUi()->btnCancel->isVisible());
+    // its details file, all records without pictures: lines end with LF alone, as this platform's text files
+    const QString alarmTarget = m_store->Path(QStringLiteral("alarm"));
+    ASSERT_TRUE(QDir().mkpath(alarmTarget));
+    FileChoosers::SetChooser(
+        [&](FileChoosers::Ask, const QString&, const QString&, const QString&) { return alarmTarget; });
+    QTest::mouseClick(alarm->GetUi()->btnExportAll, Qt::LeftButton);
+    LprExportWidget* alarmOptions = alarm->GetExportWidget();
+    ASSERT_TRUE(alarmOptions && alarmOptions->isVisible());
+    QTest::mouseClick(alarmOptions->PictureBox(), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+    ASSERT_FALSE(alarmOptions->PictureBox()->isChecked());
+    QTest::mouseClick(alarmOptions->findChild<QPushButton*>(QStringLiteral("btnok")), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return alarm->GetExportCount() == 1; }));
+    QFile details(alarm->GetLastExport().detailsFile);
+    ASSERT_TRUE(details.open(QIODevice::ReadOnly));
+    const QByteArray detailBytes = details.readAll();
+    EXPECT_FALSE(detailBytes.contains('\r'));
+    EXPECT_EQ(detailBytes.count('\n'), alarm->GetModel()->GetRowCount() + 1);
+    EXPECT_EQ(notices.Take().size(), 1);
     QTest::mouseClick(alarm->GetUi()->btnReset, Qt::LeftButton);
     EXPECT_FALSE(alarm->GetUi()->btnCancel->isVisible());
     EXPECT_TRUE(alarm->GetUi()->btnExport->isVisible());

@@ -16,12 +16,12 @@
 #include "ui_LprImportPlate.h"
 #include "ui_PageLprLibraryMgr.h"
 
+#include "Plimsa/BusyLoading.h"
 #include "Plimsa/VMSDelegate.h"
 #include "Plimsa/VMSPagedFilterModel.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTabBar>
@@ -156,26 +156,21 @@ private:
              [this] { ClickCenter(Form()->btnImport); }},
             {QStringLiteral("import"), [this] { return Import() && Import()->isVisible(); },
              [this] {
-                 // first a file far too big: it is read behind the dialog, which shows how far, and Cancel
-                 // stops the read
+                 // first a file far too big: the spinner covers the dialog until the file is refused, and
+                 // nothing is sent
                  QLineEdit* path = Import()->GetForm()->leditfilepath;
                  ClickCenter(path);
                  QTest::keyClicks(path, QFileInfo(m_file).absolutePath() + QStringLiteral("/huge.csv"));
                  ClickCenter(Import()->GetForm()->btnImport);
-                 QProgressBar* progress = Import()->GetForm()->progressRead;
-                 m_log(QStringLiteral("platelibflow reading reading=%1 progress=%2 import=%3")
-                           .arg(Import()->IsReading() ? 1 : 0)
-                           .arg(progress->isVisible() ? 1 : 0)
-                           .arg(Import()->GetForm()->btnImport->isEnabled() ? 1 : 0));
-                 ClickCenter(Import()->GetForm()->btnCancel);
+                 m_log(QStringLiteral("platelibflow reading covered=%1")
+                           .arg(ZODUD::BusyLoading::IsBusy(Import()) ? 1 : 0));
              }},
-            {QStringLiteral("cancelled"),
-             [this] { return !Page()->IsWorking() && Import() && !Import()->IsReading(); },
+            {QStringLiteral("refused"),
+             [this] { return !Page()->IsWorking() && Import() && !ZODUD::BusyLoading::IsBusy(Import()); },
              [this] {
-                 m_log(QStringLiteral("platelibflow cancelled open=%1 rows=%2 progress=%3")
+                 m_log(QStringLiteral("platelibflow refused open=%1 rows=%2")
                            .arg(Import()->isVisible() ? 1 : 0)
-                           .arg(Page()->GetPlateModel()->rowCount())
-                           .arg(Import()->GetForm()->progressRead->isVisible() ? 1 : 0));
+                           .arg(Page()->GetPlateModel()->rowCount()));
                  QLineEdit* path = Import()->GetForm()->leditfilepath;
                  ClickCenter(path);
                  path->selectAll();
