@@ -2,7 +2,6 @@
 
 #include "audio/DevObjectFacts.h"
 #include "audio/IVMSDataBC.h"
-#include "audio/TalkRules.h"
 #include "base/DeviceTypeText.h"
 
 #include <QCoreApplication>
@@ -46,11 +45,6 @@ QString BroadcastModel::StatusText(int status)
     }
 }
 
-QString BroadcastModel::NameText(const QString& device, const QString& channel)
-{
-    return TalkRules::TalkName(device, channel);
-}
-
 QString BroadcastModel::FailureText(int resultCode)
 {
     switch (resultCode) {
@@ -82,7 +76,7 @@ QVariant BroadcastModel::GetColumnData(IVMSData* record, int column) const
     case ColNumber:
         return row->GetID();
     case ColName:
-        return NameText(row->GetDeviceName(), GetDevObjectName(row->GetRecord()));
+        return GetDevObjectName(row->GetRecord());
     case ColType:
         return DeviceTypeText(AsDeviceType(GetDevObjectType(row->GetRecord())), DeviceTypeWords::Broadcast);
     case ColStatus:

@@ -28,6 +28,4 @@ public:
     // Texts by code, as the table shows them.
     static QString StatusText(int status);
     static QString FailureText(int resultCode);
-    // The name column: the device before the channel, or the channel alone while its device is unknown.
-    static QString NameText(const QString& device, const QString& channel);
 };

@@ -15,7 +15,7 @@ enum BroadcastStatus {
 };
 
 // One row of the broadcast list: a channel (video channel or IP-speaker channel, one reference held),
-// its status, the result code the last matching notification gave it, its device's address and name.
+// its status, the result code the last matching notification gave it and its device's address.
 class IVMSDataBC : public IVMSData
 {
 public:
@@ -29,9 +29,6 @@ public:
     void SetResultCode(int code) { m_resultCode = code; }
     const QString& GetDeviceAddress() const { return m_deviceAddress; }
     void SetDeviceAddress(const QString& address) { m_deviceAddress = address; }
-    // The channel's device as the list names it beside the channel (speakers' channels share names).
-    const QString& GetDeviceName() const { return m_deviceName; }
-    void SetDeviceName(const QString& name) { m_deviceName = name; }
     // Keeps a reference to record and releases the previous one.
     void SetRecord(IVMSData* record);
     IVMSData* GetRecord() const { return m_record; }
@@ -47,6 +44,5 @@ private:
     int m_status = BC_STATUS_NONE;
     int m_resultCode = 0;
     QString m_deviceAddress; // "host:port"
-    QString m_deviceName;
     IVMSData* m_record = nullptr;
 };

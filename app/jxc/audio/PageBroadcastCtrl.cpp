@@ -50,15 +50,6 @@ JXCServer* ServerOf(void*)
     return DevicesStatusServices::Server();
 }
 
-// The name of a device of the data server; empty when it is not known.
-QString DeviceName(uint32_t deviceId)
-{
-    RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
-    if (JXCGetDev(DevicesStatusServices::Server(), deviceId, device.get()) != 0)
-        return QString();
-    return device->GetName();
-}
-
 // The row action list, built once for the program's life.
 const QList<ActionInfo>& RowActions()
 {
@@ -215,7 +206,6 @@ void PageBroadcastCtrl::AddToList(IVMSData* record)
     RefPtr<IVMSDataBC> row(IVMSDataBC::CreateObject());
     row->SetID(static_cast<uint32_t>(m_state.list->GetCount() + 1));
     row->SetRecord(record);
-    row->SetDeviceName(DeviceName(record->GetRelateDataID(VMS_OBJ_DEV)));
     m_state.list->Add(row.get());
     if (m_state.broadcasting)
         StartBroadcastTo(row.get());
@@ -586,21 +576,6 @@ void PageBroadcastCtrl::ReplaceDevice(IVMSData* record, IVMSData* previous)
         return;
     m_ui->treeView->delItem(previous);
     m_ui->treeView->addItem(record);
-    // a renamed device renames its rows
-    if (const auto* device = dynamic_cast<const IVMSDataDEV*>(record)) {
-        bool renamed = false;
-        for (int i = 0; i < m_state.list->GetCount(); ++i) {
-            auto* row = dynamic_cast<IVMSDataBC*>(m_state.list->At(i));
-            if (row && row->GetRecord() &&
-                row->GetRecord()->GetRelateDataID(VMS_OBJ_DEV) == device->GetID() &&
-                row->GetDeviceName() != device->GetName()) {
-                row->SetDeviceName(device->GetName());
-                renamed = true;
-            }
-        }
-        if (renamed)
-            m_ui->tableView->viewport()->update();
-    }
     update();
 }
 

@@ -61,7 +61,9 @@ void IVMSLinkAgeManager::StartReceive()
         return;
     m_receiver = new MessageCenter(true);
     connect(m_receiver, &MessageCenter::OnMessage, this, &IVMSLinkAgeManager::OnEventHappen);
-    // the store prunes on its own thread; nothing here waits for it
+    // The event store here lives in the client and keeps every event until it is told a keep time (the
+    // suite's event server kept its own): told nothing, it would grow without end and fill the disk. Told
+    // once, when intake starts; the store prunes on its own thread and nothing here waits for it.
     if (ZODUD::Applicatioin* app = ZODUD::Applicatioin::GetApp())
         EventRetention::Apply(app->GetServer());
 }

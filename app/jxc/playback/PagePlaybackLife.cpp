@@ -24,9 +24,11 @@
 #include "settings/config/SysConfigPage.h"
 
 #include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataGRP.h"
 #include "Dovrel/IVMSDataPanelLayout.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
+#include "JXBase/RefPtr.h"
 #include "Plimsa/Customization.h"
 #include "Plimsa/FrameLessTitleBar.h"
 #include "Plimsa/GroupTreeView.h"
@@ -92,11 +94,20 @@ int PagePlaybackNew::OnDataChangeEvent(VMSAppEvent* event)
     GroupTreeView* tree = m_ui->treeViewGroup;
     IVMSData* group = event->GetData();
     JXCGroupTreeView::ApplyDisplayName(group);
+    // added and modified groups come into the tree without their channel-less (zero channel) entries
+    const auto filtered = [group] {
+        RefPtr<IVMSDataGRP> copy(IVMSDataGRP::CreateObject());
+        copy->Copy(group, 1);
+        copy->FilterZeroChannel(true);
+        return copy;
+    };
     switch (event->GetOperation()) {
-    case VMS_NOTIFY_ADD:
-        if (QStandardItem* row = tree->addItem(group))
+    case VMS_NOTIFY_ADD: {
+        const RefPtr<IVMSDataGRP> shown = filtered();
+        if (QStandardItem* row = tree->addItem(shown.get()))
             tree->collapse(row->index());
         return 0;
+    }
     case VMS_NOTIFY_DELETE:
         tree->deleteItem(group);
         SyncCheckedChannels();
@@ -108,7 +119,8 @@ int PagePlaybackNew::OnDataChangeEvent(VMSAppEvent* event)
         QStandardItem* row = tree->getItem(previous);
         if (!row)
             return 0;
-        tree->setItemData(row, group);
+        const RefPtr<IVMSDataGRP> shown = filtered();
+        tree->setItemData(row, shown.get());
         // the group's items may have changed with it: they are built again in place, the ticks kept
         tree->rebuildChildren(row);
         SyncCheckedChannels();

@@ -208,9 +208,10 @@ int JXCDeleteUser(JXCHandle server, uint32_t userId)
     return DeleteOne(server, VMS_CAT_USER, VMS_OBJ_USR, userId);
 }
 
-int JXCGetUserList(JXCHandle server, IVMSList* list, int flag)
+int JXCGetUserList(JXCHandle server, IVMSList* list, int /*flag*/)
 {
-    return With(server, [&](CLocalServer& s) { return s.All(VMS_OBJ_USR, flag == 1 ? nullptr : list); });
+    // Callers pass 0 to load and 1 to count, and read the accounts of either: a given list is filled always.
+    return With(server, [&](CLocalServer& s) { return s.All(VMS_OBJ_USR, list); });
 }
 
 // ---- Records by object type -----------------------------------------------------------------------------

@@ -183,7 +183,9 @@ int CloudAccountManager::OnDataInitEvent(VMSAppEvent* event)
     RefPtr<IVMSList> accounts(IVMSList::CreateObject());
     JXCServer* server = GetServer();
     if (event && event->GetCategory() == VMS_CAT_CLOUD && server) {
-        // The platforms of the configuration file are in the store before anything logs in.
+        // The platform records are the store's copy of "config.ini": the suite's VMS server kept them, but
+        // the store here is the client's own and nothing else writes them. Without them no account could log
+        // in (no platform configuration), so they are written before anything is read or logs in.
         SyncCloudPlatforms(server);
         RefPtr<IVMSList> all(IVMSList::CreateObject());
         JXCGetVMSObjectAll(server, VMS_OBJ_CLOUD, all.get());
@@ -245,7 +247,9 @@ int CloudAccountManager::OnDataChangeEvent(VMSAppEvent* event)
         if (change) {
             account->SetEnabled(change->IsEnabled());
             account->SetPwd(change->GetAccountPwd());
-            // The session with the cloud stays with the row.
+            // The store keeps no cloud session: its echo is a new record without one, while the log-in
+            // threads and cloud jobs work on copies that share the row's session. The row keeps that
+            // session, or it would show the result of a log-in its own new session never made.
             if (auto* held = dynamic_cast<IVMSDataCloud*>(m_model->GetRowDataByID(account->GetID())))
                 account->SetAccount(held->GetAccount());
             m_model->OnUpdate(dynamic_cast<IVMSData*>(event->GetObject()), account, true);

@@ -20,6 +20,7 @@
 #include "Dovrel/VMSDBG.h"
 #include "Dovrel/VMSObjectType.h"
 #include "Plimsa/Applicatioin.h"
+#include "Plimsa/NotifierManager.h"
 #include "Plimsa/PreviewDragDropMSg.h"
 
 #include <QCoreApplication>
@@ -155,7 +156,9 @@ void CruizeTaskPanel::OnDropGridData(int window, const QString& json)
 
 void CruizeTaskPanel::Notice(const char* text)
 {
-    emit SignalNotice(QStringLiteral("K2356_Fail"), QString::fromLatin1(text), 1);
+    ZODUD::NotifierManager::instance().notify(QCoreApplication::translate("QObject", "K2356_Fail"),
+                                              QCoreApplication::translate("QObject", text), 1,
+                                              QStringLiteral("#"));
 }
 
 void CruizeTaskPanel::OnAddChannel(int window, const QString& json)

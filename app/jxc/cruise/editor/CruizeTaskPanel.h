@@ -61,8 +61,6 @@ signals:
     void SignalGridViewChanged(IVMSDataCruiseTask* task, int window);
     // Declared for hosts that follow closed windows; the panel closes none.
     void SignalGridViewClosed(IVMSDataCruiseTask* task, int window);
-    // A notice for the operator (title and text keys, level 1 failure).
-    void SignalNotice(const QString& title, const QString& text, int level);
 
 protected:
     Cell* CreateCell() override;

@@ -223,12 +223,6 @@ void MonitorTaskDlg::InitContent(IVMSDataCruiseTask* task)
     m_panel->SetDefaultInterval(CruiseEditRules::kEditorDefaultInterval);
     m_panel->SetDefaultStreamType(CruiseEditRules::kEditorDefaultStream);
     connect(m_panel, &CruizeTaskPanel::SignalGridViewChanged, this, &MonitorTaskDlg::OnSignalGridViewChanged);
-    connect(m_panel, &CruizeTaskPanel::SignalNotice, this,
-            [](const QString& title, const QString& text, int level) {
-                ZODUD::NotifierManager::instance().notify(Tr(title.toLatin1().constData()),
-                                                          Tr(text.toLatin1().constData()), level,
-                                                          QStringLiteral("#"));
-            });
     m_panel->SetTask(m_task.get());
     m_views = RefPtr<IVMSList>(IVMSList::CreateObject());
     JXCGetViewList(Server(), m_views.get());

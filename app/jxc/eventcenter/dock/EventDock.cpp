@@ -128,6 +128,8 @@ EQATitleBar::EQATitleBar(QWidget* parent, bool withPopup) : QWidget(parent)
     SetUpState(false);
     if (IVMSLinkAgeManager* manager = LinkAge()) {
         connect(manager, &IVMSLinkAgeManager::SignalFuncChanged, this, &EQATitleBar::OnLinkageActionChanged);
+        // The dock is made at data initialisation, when the event centre may have turned the sound off
+        // already: checked regardless, the box would show the sound on while no alarm sounds.
         OnLinkageActionChanged(manager->GetFunc());
     }
 }

@@ -113,7 +113,6 @@ EventManager::EventManager(QWidget* parent)
     connect(m_BtnSave, &QPushButton::clicked, this, &EventManager::OnSave);
     connect(m_linkage, &PageEventLinkage::OnSigEventActConfigChanged, this,
             &EventManager::OnEventActConfigChanged);
-    m_BtnLinkage->setEnabled(false);
     ShowTreeForType(TypeVideo);
 }
 

@@ -39,6 +39,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <vector>
+
 namespace {
 constexpr uint32_t kLogMask = 0x7fff;
 constexpr int kLogLevel = 3;
@@ -188,6 +190,8 @@ int EventVideoOPT::SearchRecords()
     const int rc = MediaSearch(param);
     if (rc != 0)
         return rc;
+    // The device answers each file that overlaps the period whole, and a file runs up to an hour: uncut, the
+    // player would start long before the event and a download would write hours of other recording.
     EventVideoRules::CutToRange(m_files.get(), param.GetTimeS(), param.GetTimeE());
     return m_files->IsEmpty() ? -1 : 0;
 }
@@ -328,7 +332,7 @@ int EventVideoDownload::OnProcess()
         rc = SearchOnvif(param);
     else
         rc = MediaSearch(param);
-    if (rc == 0)
+    if (rc == 0) // cut as for playback: the download writes the event's period, not the whole files
         EventVideoRules::CutToRange(m_files.get(), param.GetTimeS(), param.GetTimeE());
     VMSDBG_Printf_f(kLogMask, kLogLevel, "EventVideoDownload::OnProcess", "search %d, %d files", rc,
                     m_files->GetCount());
@@ -393,13 +397,11 @@ int EventVideoDownload::SearchOnvif(const IJXFSSearchParam& param)
     if (rc != 0)
         return rc;
     CJXOnvifRecordSearch search;
-    const uint64_t mask = param.GetMaskWord(kMainStream, 0);
-    for (int bit = 0; bit < 64; ++bit) {
-        if (mask & (uint64_t(1) << bit)) {
-            search.SetChannel(bit + 1);
-            break;
-        }
-    }
+    // the lowest channel of every mask word: read from the first word alone, an event on channel 65 or above
+    // would be searched, and downloaded, as channel 1
+    const std::vector<int> channels = param.GetChannels(kMainStream);
+    if (!channels.empty())
+        search.SetChannel(channels.front());
     // the offset of the event's own moment, so that a daylight-saving change in between does not shift it
     search.SetTimeS(EventVideoRules::LocalToUtc(param.GetTimeS()));
     search.SetTimeE(EventVideoRules::LocalToUtc(param.GetTimeE()));

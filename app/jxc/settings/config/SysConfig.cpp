@@ -12,7 +12,14 @@
 
 #include "ui_SysConfig.h"
 
+#include "base/DevicesStatusServices.h"
+
+#include "DUVIdoror/DUVIdoror.h"
+#include "Dovrel/IVMSDataUSR.h"
+#include "Dovrel/IVMSList.h"
 #include "JXBase/IJXCallback.h"
+#include "JXBase/RefPtr.h"
+#include "Plimsa/DAVIrovude.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/VMSPermWidget.h"
@@ -27,6 +34,7 @@ constexpr uint32_t kRowMask = 0xff;
 constexpr int kEmbeddedLeftMargin = 18;
 constexpr int kFormTopMargin = 26;
 constexpr int kFormRightMargin = 18;
+constexpr int kUserListFlag = 1;
 
 void Notify(const char* title, const char* text, int level)
 {
@@ -96,8 +104,19 @@ bool SysConfig::MayExportImport()
 
 void SysConfig::ApplyUserRights()
 {
-    m_form->listWidget->item(RowExportImport)
-        ->setHidden(ZODUD::VMSPermWidget::GetUserType() == kRestrictedUserType);
+    // the logged-in user's own record in the user list: a user of the restricted type does not see the row
+    const QString name = DAVIrovude::GetUser();
+    bool restricted = false;
+    JXCServer* server = DevicesStatusServices::Server();
+    if (server && !name.isEmpty()) {
+        RefPtr<IVMSList> users(IVMSList::CreateObject());
+        JXCGetUserList(server, users.get(), kUserListFlag);
+        for (int i = 0; i < users->GetCount() && !restricted; ++i) {
+            const auto* user = dynamic_cast<const IVMSDataUSR*>(users->At(i));
+            restricted = user && user->GetName() == name && user->GetType() == kRestrictedUserType;
+        }
+    }
+    m_form->listWidget->item(RowExportImport)->setHidden(restricted);
 }
 
 SysConfigPage* SysConfig::GetPage(int row) const

@@ -69,7 +69,8 @@ int JXCAddUser(JXCHandle server, IVMSData* user);
 // logged-in user ranks at least as high; one's own password goes through JXCModifyPassword.
 int JXCModifyUser(JXCHandle server, IVMSData* user);
 int JXCDeleteUser(JXCHandle server, uint32_t userId);
-// flag 0 fills the list; flag 1 only counts. Answers the count.
+// Fills the list (when given) with every account and answers the count; callers pass flag 0 to load and
+// 1 to count.
 int JXCGetUserList(JXCHandle server, IVMSList* list, int flag);
 
 // ---- Records by object type -----------------------------------------------------------------------------

@@ -106,30 +106,6 @@ TEST(BroadcastModelTest, ColumnsStatusTextsAndToolTips)
     EXPECT_EQ(model.index(1, BroadcastModel::ColName).data().toString(), QStringLiteral("Hall"));
 }
 
-// Speakers name their channels alike: the name column tells them apart by their device.
-TEST(BroadcastModelTest, NameColumnShowsTheDeviceWithTheChannel)
-{
-    RefPtr<IVMSDataIPSCHN> speaker(IVMSDataIPSCHN::CreateObject());
-    speaker->SetChnName(QStringLiteral("IPS01"));
-    const struct
-    {
-        QString device;
-        QString shown;
-    } cases[] = {{QStringLiteral("Hall"), QStringLiteral("Hall - IPS01")},
-                 {QStringLiteral("Gate"), QStringLiteral("Gate - IPS01")},
-                 {QString(), QStringLiteral("IPS01")}};
-    RefPtr<IVMSList> list(IVMSList::CreateObject());
-    for (const auto& c : cases) {
-        RefPtr<IVMSDataBC> row = Row(speaker.get(), BC_STATUS_NONE, 0);
-        row->SetDeviceName(c.device);
-        list->Add(row.get());
-    }
-    BroadcastModel model;
-    model.SetupModelData(list.get());
-    for (int r = 0; r < model.rowCount(); ++r)
-        EXPECT_EQ(model.index(r, BroadcastModel::ColName).data().toString(), cases[r].shown) << r;
-}
-
 TEST(BroadcastModelTest, StatusColumnIsColouredByStatus)
 {
     RefPtr<IVMSDataCHN> camera(IVMSDataCHN::CreateObject());

@@ -70,14 +70,24 @@ protected:
         DAVIrovude::SetBroadcast(false);
         AudioFixture::TearDown();
     }
-    static IVMSDataBC* RowOf(PageBroadcastCtrl* page, const QString& name)
+    // The list's row of the named device's channel (speakers name their channels alike), -1 when none.
+    int RowIndexOf(PageBroadcastCtrl* page, const QString& device) const
     {
         BroadcastModel* model = page->Model();
         for (int row = 0; row < model->GetRowCount(); ++row) {
-            if (model->index(row, BroadcastModel::ColName).data().toString() == name)
-                return dynamic_cast<IVMSDataBC*>(model->GetRowData(row));
+            const auto* listed = dynamic_cast<IVMSDataBC*>(model->GetRowData(row));
+            RefPtr<IVMSDataDEV> owner(IVMSDataDEV::CreateObject());
+            if (listed && listed->GetRecord() &&
+                JXCGetDev(m_server, listed->GetRecord()->GetRelateDataID(VMS_OBJ_DEV), owner.get()) == 0 &&
+                owner->GetName() == device)
+                return row;
         }
-        return nullptr;
+        return -1;
+    }
+    IVMSDataBC* RowOf(PageBroadcastCtrl* page, const QString& device) const
+    {
+        const int row = RowIndexOf(page, device);
+        return row < 0 ? nullptr : dynamic_cast<IVMSDataBC*>(page->Model()->GetRowData(row));
     }
     // The device's first channel picked in the talk tree and talked to with the talk button.
     static void TalkFromTree(PageTwowayAudio* page, const QString& device)
@@ -93,14 +103,11 @@ protected:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(channel).center());
         QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("tbtnTalk")), Qt::LeftButton);
     }
-    static QString Tip(PageBroadcastCtrl* page, const QString& name)
+    QString Tip(PageBroadcastCtrl* page, const QString& device) const
     {
+        const int row = RowIndexOf(page, device);
         BroadcastModel* model = page->Model();
-        for (int row = 0; row < model->GetRowCount(); ++row) {
-            if (model->index(row, BroadcastModel::ColName).data().toString() == name)
-                return model->GetToolTip(model->index(row, BroadcastModel::ColStatus)).toString();
-        }
-        return QString();
+        return row < 0 ? QString() : model->GetToolTip(model->index(row, BroadcastModel::ColStatus)).toString();
     }
 };
 
@@ -128,16 +135,18 @@ TEST_F(BroadcastPageTest, FiveSpeakersOneOfflineOneRefusing)
     // adding the same channels again keeps one row each
     page.findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
     ASSERT_EQ(page.Model()->GetRowCount(), 5);
-    for (int row = 0; row < 5; ++row)
+    for (int row = 0; row < 5; ++row) {
         EXPECT_EQ(page.Model()->index(row, BroadcastModel::ColNumber).data().toInt(), row + 1);
+        // the channel's own name, however many speakers share it
+        EXPECT_EQ(page.Model()->index(row, BroadcastModel::ColName).data().toString(), QStringLiteral("IPS01"));
+    }
 
     auto* start = page.findChild<QPushButton*>(QStringLiteral("btnBroadcast"));
     start->click();
     EXPECT_EQ(start->text(), Tr("K9860_StopBroadcast"));
     EXPECT_TRUE(DAVIrovude::GetBroadcast());
-    const QString names[] = {QStringLiteral("S1 - IPS01"), QStringLiteral("S2 - IPS01"),
-                             QStringLiteral("S3 - IPS01"), QStringLiteral("S4 - IPS01"),
-                             QStringLiteral("S5 - IPS01")};
+    const QString names[] = {QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3"),
+                             QStringLiteral("S4"), QStringLiteral("S5")};
     // every row gets its device's answer; the off-line one once its open gives up
     EXPECT_TRUE(WaitFor(
         [&] {
@@ -218,18 +227,23 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
         WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 0) == 1; }));
     tree->getModel()->item(1)->child(0)->setCheckState(Qt::Checked);
     page->findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
-    EXPECT_EQ(RowOf(page, QStringLiteral("B - IPS01"))->GetStatus(), BC_STATUS_NONE)
+    EXPECT_EQ(RowOf(page, QStringLiteral("B"))->GetStatus(), BC_STATUS_NONE)
         << "a row added meanwhile shows nothing until its answer";
     EXPECT_TRUE(
         WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 1) == 1; }));
     EXPECT_TRUE(
-        WaitFor([&] { return RowOf(page, QStringLiteral("B - IPS01"))->GetStatus() == BC_STATUS_IN_USE; }));
-    // the device renamed elsewhere: told by the data server, its row follows and plays on
+        WaitFor([&] { return RowOf(page, QStringLiteral("B"))->GetStatus() == BC_STATUS_IN_USE; }));
+    // the device renamed elsewhere: told by the data server, its tree item follows and its row plays on
     RefPtr<IVMSDataDEV> renamed(static_cast<IVMSDataDEV*>(second->Clone()));
     renamed->SetName(QStringLiteral("Hall"));
     ASSERT_EQ(JXCUpdateDev(m_server, renamed.get()), 0);
-    EXPECT_TRUE(WaitFor([page] { return RowOf(page, QStringLiteral("Hall - IPS01")) != nullptr; }));
-    EXPECT_EQ(RowOf(page, QStringLiteral("B - IPS01")), nullptr);
+    EXPECT_TRUE(WaitFor([tree] {
+        QStandardItemModel* devices = tree->getModel();
+        return devices->rowCount() == 2 && (devices->item(0)->text() == QLatin1String("Hall") ||
+                                            devices->item(1)->text() == QLatin1String("Hall"));
+    }));
+    ASSERT_NE(RowOf(page, QStringLiteral("Hall")), nullptr);
+    EXPECT_EQ(RowOf(page, QStringLiteral("Hall"))->GetStatus(), BC_STATUS_IN_USE);
     EXPECT_EQ(speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 1), 1);
 
     // a talk that starts in the first tab ends the broadcast (the operator agrees): speaker A picked in the
@@ -237,8 +251,8 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
     ASSERT_NO_FATAL_FAILURE(TalkFromTree(audio.TalkPage(), QStringLiteral("A")));
     EXPECT_FALSE(DAVIrovude::GetBroadcast());
     EXPECT_EQ(start->text(), Tr("K9859_StartBroadcast"));
-    EXPECT_EQ(RowOf(page, QStringLiteral("A - IPS01"))->GetStatus(), BC_STATUS_NONE);
-    EXPECT_EQ(RowOf(page, QStringLiteral("Hall - IPS01"))->GetStatus(), BC_STATUS_NONE);
+    EXPECT_EQ(RowOf(page, QStringLiteral("A"))->GetStatus(), BC_STATUS_NONE);
+    EXPECT_EQ(RowOf(page, QStringLiteral("Hall"))->GetStatus(), BC_STATUS_NONE);
     EXPECT_TRUE(
         WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 0) == 0; }));
     EXPECT_TRUE(WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("received"), 0) > 0; }));
@@ -345,7 +359,7 @@ TEST_F(BroadcastPageTest, NoBroadcastToADeviceWithoutTheRightOnIt)
     tree->getModel()->item(0)->child(0)->setCheckState(Qt::Checked);
     page.findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
     page.findChild<QPushButton*>(QStringLiteral("btnBroadcast"))->click();
-    EXPECT_EQ(RowOf(&page, QStringLiteral("A - IPS01"))->GetStatus(), BC_STATUS_FAILED);
+    EXPECT_EQ(RowOf(&page, QStringLiteral("A"))->GetStatus(), BC_STATUS_FAILED);
     QTest::qWait(300);
     EXPECT_EQ(speakers.SpeakerValue(1, true, QStringLiteral("broadcasts")), 0);
     page.StopBroadcast();

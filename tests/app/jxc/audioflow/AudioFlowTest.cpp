@@ -219,15 +219,15 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
         EXPECT_TRUE(WaitUntil(
             [&] { return speakers.SpeakerValue(1, true, QStringLiteral("heard"), i) >= 1600; }, 10000))
             << "speaker " << i + 1;
-        EXPECT_TRUE(client.Line(QStringLiteral("audioflow row S%1 - IPS01").arg(i + 1))
-                        .contains(QStringLiteral("status=[Playing] tip=[Playing] whole=1")))
+        EXPECT_TRUE(client.Line(QStringLiteral("audioflow row S%1 ").arg(i + 1))
+                        .contains(QStringLiteral("name=[IPS01] status=[Playing] tip=[Playing] whole=1")))
             << client.All();
     }
-    EXPECT_TRUE(client.Line(QStringLiteral("audioflow row S4 - IPS01"))
+    EXPECT_TRUE(client.Line(QStringLiteral("audioflow row S4 "))
                     .contains(QStringLiteral("status=[Failed] tip=[Failed, Code = 100]")))
         << client.All();
     EXPECT_TRUE(
-        client.Line(QStringLiteral("audioflow row S5 - IPS01"))
+        client.Line(QStringLiteral("audioflow row S5 "))
             .contains(QStringLiteral("status=[Failed] tip=[The device is busy. Please try again later.]")))
         << client.All();
     EXPECT_EQ(refusing.SpeakerValue(1, true, QStringLiteral("heard")), 0);
@@ -238,7 +238,7 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
     ASSERT_TRUE(client.WaitForLine(QStringLiteral("audioflow removed"), kLineLimitMs)) << client.All();
     EXPECT_TRUE(
         client.Line(QStringLiteral("audioflow removed"))
-            .contains(QStringLiteral("names=[S2 - IPS01,S3 - IPS01,S4 - IPS01,S5 - IPS01] broadcasting=1")))
+            .contains(QStringLiteral("names=[S2,S3,S4,S5] broadcasting=1")))
         << client.All();
     EXPECT_TRUE(WaitUntil(
         [&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 0) == 0; }, 3000));
@@ -274,13 +274,11 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
     const QStringList& lines = run.Lines();
     const std::string& all = run.All();
     // the list's filter: one word, either of two words, then every row
-    EXPECT_TRUE(FindLine(lines, QStringLiteral("audioflow list-filter [S5]"))
-                    .contains(QStringLiteral("shown=1 names=[S5 - IPS01]")))
+    EXPECT_TRUE(FindLine(lines, QStringLiteral("audioflow list-filter [5]"))
+                    .contains(QStringLiteral("shown=1 names=[S5]")))
         << all;
-    const QString either = FindLine(lines, QStringLiteral("audioflow list-filter [S3 S4]"));
-    EXPECT_TRUE(either.contains(QStringLiteral("shown=2 ")) &&
-                either.contains(QStringLiteral("S3 - IPS01")) &&
-                either.contains(QStringLiteral("S4 - IPS01")))
+    const QString either = FindLine(lines, QStringLiteral("audioflow list-filter [3 4]"));
+    EXPECT_TRUE(either.contains(QStringLiteral("shown=2 names=[S3,S4]")))
         << all;
     EXPECT_TRUE(
         FindLine(lines, QStringLiteral("audioflow list-filter []")).contains(QStringLiteral("shown=5")))
@@ -290,7 +288,7 @@ TEST(AudioFlowTest, TalkBroadcastAndVolumeByMouse)
                     .contains(QStringLiteral("header=1 delete=1")))
         << all;
     EXPECT_TRUE(FindLine(lines, QStringLiteral("audioflow deleted-checked"))
-                    .contains(QStringLiteral("names=[S2 - IPS01,S3 - IPS01,S4 - IPS01] delete=0")))
+                    .contains(QStringLiteral("names=[S2,S3,S4] delete=0")))
         << all;
     EXPECT_FALSE(FindLine(lines, QStringLiteral("audioflow all-checked header=2")).isEmpty()) << all;
     EXPECT_TRUE(

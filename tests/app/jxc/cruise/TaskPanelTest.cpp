@@ -15,8 +15,10 @@
 #include "Dovrel/IVMSDataPanelVIEW.h"
 #include "Dovrel/IVMSList.h"
 #include "Dovrel/VMSObjectType.h"
+#include "Plimsa/NotifierManager.h"
 #include "Plimsa/PreviewDragDropMSg.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 namespace {
@@ -113,13 +115,15 @@ TEST_F(TaskPanelTest, AGroupDroppedFillsAWindowAndTheToggleTakesItOutAgain)
 
 TEST_F(TaskPanelTest, ChannelsTheOperatorMayNotWatchAreLeftOutWithANotice)
 {
-    QSignalSpy notices(&m_panel, &CruizeTaskPanel::SignalNotice);
+    QSignalSpy notices(&ZODUD::NotifierManager::instance(), &ZODUD::NotifierManager::SigNotified);
+    const auto text = [](const char* key) { return QCoreApplication::translate("QObject", key); };
     const IVMSDataGRPVideoItem* second = m_group->GetVideoItemByIndex(1);
     GrantRights({{second->GetObjectID(), second->GetID()}});
     m_panel.OnDropGridData(0, Message(CruizeTaskPanel::kSourceGroup, {m_group->GetID()}, false));
     EXPECT_EQ(Channels(), (QStringList{"1:0:1:1:10", "2:0:2:3:10"}));
     ASSERT_EQ(notices.size(), 1);
-    EXPECT_EQ(notices.at(0).at(1).toString(), QStringLiteral("K0215_TheresChannelNoAuth"));
+    EXPECT_EQ(notices.at(0).at(0).toString(), text("K2356_Fail"));
+    EXPECT_EQ(notices.at(0).at(1).toString(), text("K0215_TheresChannelNoAuth"));
 
     // every channel refused: nothing added
     std::vector<std::pair<uint32_t, uint32_t>> all;
@@ -130,10 +134,10 @@ TEST_F(TaskPanelTest, ChannelsTheOperatorMayNotWatchAreLeftOutWithANotice)
     m_panel.OnDropGridData(1, Message(CruizeTaskPanel::kSourceGroup, {m_group->GetID()}, false));
     EXPECT_EQ(Channels().size(), 2);
     ASSERT_EQ(notices.size(), 2);
-    EXPECT_EQ(notices.at(1).at(1).toString(), QStringLiteral("K4755_ErrNoPri"));
+    EXPECT_EQ(notices.at(1).at(1).toString(), text("K4755_ErrNoPri"));
     m_panel.OnDropGridData(1, Message(CruizeTaskPanel::kSourceGroupChannels, {Item(0)}, false));
     EXPECT_EQ(Channels().size(), 2);
-    EXPECT_EQ(notices.last().at(1).toString(), QStringLiteral("K4755_ErrNoPri"));
+    EXPECT_EQ(notices.last().at(1).toString(), text("K4755_ErrNoPri"));
 }
 
 TEST_F(TaskPanelTest, ASavedViewDroppedBringsItsLayoutAndItsChannelsAsTheyAreStored)

@@ -1,9 +1,12 @@
 // The quick event dock at the bottom of a main window, by mouse: its direction button opens and closes it,
-// a press outside closes an open dock unless it is pinned, and the pin opens a closed dock pinned.
+// a press outside closes an open dock unless it is pinned, and the pin opens a closed dock pinned; its sound
+// box follows the linkage's sound switch from the start.
+#include "eventcenter/IVMSLinkAgeManager.h"
 #include "eventcenter/dock/EventDock.h"
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
@@ -68,4 +71,21 @@ TEST(EventDockTest, TheDockOpensByItsButtonsAndAPressOutsideClosesItUnlessPinned
     ASSERT_TRUE(expanded(true));
     Click(direction);
     ASSERT_TRUE(expanded(false));
+}
+
+// The dock made after the sound was turned off shows it off; the switch turned on again checks the box.
+TEST(EventDockTest, TheSoundBoxStartsAsTheSoundSwitchStands)
+{
+    IVMSLinkAgeManager manager;
+    IVMSLinkAgeManager::SetInstance(&manager);
+    manager.SetFunc(manager.GetFunc() & ~IVMSLinkAgeManager::kSoundFlag);
+    EQADockWidget dock;
+    auto* bar = new EQATitleBar(&dock, true);
+    dock.SetTitleBar(bar);
+    auto* sound = bar->findChild<QCheckBox*>(QStringLiteral("btnaudio"));
+    ASSERT_NE(sound, nullptr);
+    EXPECT_FALSE(sound->isChecked());
+    manager.SetFunc(manager.GetFunc() | IVMSLinkAgeManager::kSoundFlag);
+    EXPECT_TRUE(sound->isChecked());
+    IVMSLinkAgeManager::SetInstance(nullptr);
 }

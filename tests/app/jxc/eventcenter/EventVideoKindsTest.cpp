@@ -1,5 +1,6 @@
 // An event's recording downloaded from the devices the media search does not speak to: an ONVIF recorder
-// (its search service) and an IoT device (its CGI); the plain parts of those searches as tables.
+// (its search service, on a low channel and on one past 64) and an IoT device (its CGI); the plain parts of
+// those searches as tables.
 #include "download/DownloadRecManager.h"
 #include "download/RecordClipDialog.h"
 #include "eventcenter/video/EventVideoOPT.h"
@@ -16,6 +17,7 @@
 #include "Dovrel/IVMSDataUSR.h"
 #include "Dovrel/IVMSEvent.h"
 #include "JXBase/RefPtr.h"
+#include "JXFSBase/CJXFileDescList.h"
 #include "Plimsa/BusyLoading.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/VMSPermWidget.h"
@@ -41,6 +43,7 @@ struct Kind
     QStringList devsim;
     QString protocol;
     uint16_t type;
+    int channel; // the event's channel; the device has as many channels
 };
 
 class EventVideoKindsTest : public ::testing::TestWithParam<Kind>
@@ -50,7 +53,8 @@ protected:
     {
         PrepareRecordingPages(m_dir);
         m_sim =
-            std::make_unique<DevsimLauncher>(QStringList{QStringLiteral("--channels"), QStringLiteral("2"),
+            std::make_unique<DevsimLauncher>(QStringList{QStringLiteral("--channels"),
+                                                         QString::number(GetParam().channel),
                                                          QStringLiteral("--record-gapless")} +
                                              GetParam().devsim);
         ASSERT_TRUE(m_sim->Start()) << m_sim->Error().toStdString();
@@ -90,8 +94,9 @@ TEST_P(EventVideoKindsTest, TheEventsRecordingIsFoundAndDownloaded)
 {
     RefPtr<IVMSEvent> event(IVMSEvent::CreateObject());
     event->SetDevID(m_device->GetID());
-    event->SetChnID(2);
-    event->SetSrcID(2);
+    const int channel = GetParam().channel;
+    event->SetChnID(channel);
+    event->SetSrcID(channel);
     event->SetEvent(kMotion);
     CJXTime start = CJXTime::Now();
     start.AddMS(-5 * 60 * 1000);
@@ -107,8 +112,8 @@ TEST_P(EventVideoKindsTest, TheEventsRecordingIsFoundAndDownloaded)
     auto* operation = new EventVideoDownload(event.get(), m_server);
     int announced = 0;
     QObject::connect(operation, &EventVideoDownload::signalDownLoadStar,
-                     [&announced](long, uint channel, const char*, const char*) {
-                         EXPECT_EQ(channel, 2u);
+                     [&announced, channel](long, uint announcedChannel, const char*, const char*) {
+                         EXPECT_EQ(announcedChannel, uint(channel));
                          ++announced;
                      });
     ASSERT_EQ(operation->Execute(nullptr), 0);
@@ -121,6 +126,12 @@ TEST_P(EventVideoKindsTest, TheEventsRecordingIsFoundAndDownloaded)
     DownloadRecManager* service = DownloadRecManager::GetInstance();
     ASSERT_NE(service->GetTaskList(), nullptr);
     ASSERT_FALSE(service->GetTaskList()->empty());
+    // every file queued is a recording of the event's own channel (the simulator names its files by channel)
+    const CJXFileDescList* files = service->GetTaskList()->front()->fileList.get();
+    ASSERT_TRUE(files && !files->IsEmpty());
+    const QString prefix = QStringLiteral("ch%1_").arg(channel, 3, 10, QLatin1Char('0'));
+    for (const CJXFileDesc* file : *files)
+        EXPECT_TRUE(file->GetFileName().ToQString().startsWith(prefix)) << file->GetFileName().c_str();
     const QByteArray name = service->GetTaskList()->front()->saveName;
     QString written;
     ASSERT_NO_FATAL_FAILURE(FinishDownload(service, name, deadline, written));
@@ -130,8 +141,9 @@ TEST_P(EventVideoKindsTest, TheEventsRecordingIsFoundAndDownloaded)
 INSTANTIATE_TEST_SUITE_P(
     Devices, EventVideoKindsTest,
     ::testing::Values(
-        Kind{"Onvif", {QStringLiteral("--onvif")}, QStringLiteral("onvif"), VMS_DEV_NVR},
-        Kind{"Iot", {QStringLiteral("--type"), QStringLiteral("IOT")}, QStringLiteral("tovi"), VMS_DEV_IOT}),
+        Kind{"Onvif", {QStringLiteral("--onvif")}, QStringLiteral("onvif"), VMS_DEV_NVR, 2},
+        Kind{"OnvifPast64", {QStringLiteral("--onvif")}, QStringLiteral("onvif"), VMS_DEV_NVR, 65},
+        Kind{"Iot", {QStringLiteral("--type"), QStringLiteral("IOT")}, QStringLiteral("tovi"), VMS_DEV_IOT, 2}),
     [](const ::testing::TestParamInfo<Kind>& info) { return std::string(info.param.name); });
 
 TEST(EventVideoRulesTest, FileRecordsCarryKindPackedTimesSizeAndChannel)

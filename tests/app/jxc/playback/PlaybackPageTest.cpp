@@ -2,6 +2,7 @@
 // channel to a playing window with its time line and files, by mouse on the page's own controls.
 #include "CellFixture.h"
 #include "support/EventLoopWait.h"
+#include "support/ServerEventFeed.h"
 #include "support/StoredNvr.h"
 #include "support/WidgetClicks.h"
 
@@ -339,6 +340,67 @@ TEST_F(PlaybackPageTest, AGroupModifiedElsewhereKeepsItsPlaceAndTheOperatorsTick
     EXPECT_EQ(row->checkState(), Qt::PartiallyChecked);
     EXPECT_EQ(page->State().checkedChannels.size(), 2);
     EXPECT_EQ(model->item(model->rowCount() - 1)->text(), QStringLiteral("Lobby"));
+}
+
+// A group added in the store with a recorder's zero channel, then given another channel, comes into the
+// finder through the store's notices without the zero channel.
+TEST_F(PlaybackPageTest, AGroupAddedOrChangedElsewhereComesWithoutItsZeroChannel)
+{
+    ServerEventFeed feed;
+    ASSERT_EQ(feed.Attach(m_server), 0);
+    // the feed hands on changes of the categories the server has reported loaded
+    ASSERT_EQ(JXCSyncronizeData(m_server, -1, true), 0);
+    ASSERT_TRUE(WaitFor([&] { return feed.Router().IsCategoryInitialised(VMS_CAT_GROUP); }));
+    ASSERT_TRUE(WaitFor([&] { return GroupRow() != nullptr; }));
+    RefPtr<IVMSDataCHN> zero(IVMSDataCHN::CreateObject());
+    zero->SetDeviceId(device->GetID());
+    zero->SetChnIndex(0);
+    zero->SetChnName(QStringLiteral("NVR zero channel"));
+    ASSERT_EQ(JXCCreateData(m_server, VMS_CAT_CHANNEL, zero.get()), 0);
+    RefPtr<IVMSList> channels(IVMSList::CreateObject());
+    JXCQueryDataByObj(m_server, VMS_OBJ_CHN, channels.get(), VMS_OBJ_DEV, device->GetID(), 0);
+    const auto channel = [&](int index) -> IVMSData* {
+        for (int i = 0; i < channels->GetCount(); ++i)
+            if (static_cast<IVMSDataCHN*>(channels->At(i))->GetChnIndex() == index)
+                return channels->At(i);
+        return nullptr;
+    };
+    ASSERT_TRUE(channel(1) && channel(2));
+    RefPtr<IVMSDataGRP> yard(IVMSDataGRP::CreateObject());
+    yard->SetName(QStringLiteral("Yard"));
+    yard->SetOwner(JXCGetLoginUserID(m_server));
+    yard->InsertItem(device.get(), channel(1));
+    yard->InsertItem(device.get(), zero.get());
+    ASSERT_EQ(JXCAddGroup(m_server, yard.get()), 0);
+
+    QStandardItemModel* model = ui->treeViewGroup->getModel();
+    const auto yardRow = [model]() -> QStandardItem* {
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->item(row)->text() == QLatin1String("Yard"))
+                return model->item(row);
+        return nullptr;
+    };
+    const auto names = [&yardRow] {
+        QStringList shown;
+        if (QStandardItem* row = yardRow())
+            for (int child = 0; child < row->rowCount(); ++child)
+                shown << row->child(child)->text();
+        return shown;
+    };
+    ASSERT_TRUE(WaitFor([&] { return yardRow() != nullptr; }));
+    EXPECT_EQ(names().size(), 1) << names().join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(names().contains(QStringLiteral("NVR zero channel")));
+
+    RefPtr<IVMSData> stored(JXCGetVMSObject(m_server, VMS_OBJ_GRP, yard->GetID()));
+    ASSERT_TRUE(stored);
+    RefPtr<IVMSDataGRP> changed(static_cast<IVMSDataGRP*>(stored->Clone()));
+    changed->InsertItem(device.get(), channel(2));
+    ASSERT_EQ(JXCUpdateData(m_server, VMS_CAT_GROUP, changed.get()), 0);
+    const QString second = static_cast<IVMSDataCHN*>(channel(2))->GetChnName();
+    ASSERT_TRUE(WaitFor([&] { return names().contains(second); }))
+        << names().join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(names().size(), 2) << names().join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(names().contains(QStringLiteral("NVR zero channel")));
 }
 
 namespace {

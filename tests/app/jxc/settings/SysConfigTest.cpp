@@ -10,7 +10,12 @@
 
 #include "ui_SysConfig.h"
 
+#include "support/LocalServer.h"
+
+#include "Dovrel/IVMSDataUSR.h"
 #include "JXBase/IJXCallback.h"
+#include "JXBase/RefPtr.h"
+#include "Plimsa/DAVIrovude.h"
 #include "Plimsa/JXCConfiguration.h"
 #include "Plimsa/JXCOptions.h"
 
@@ -48,13 +53,25 @@ TEST_F(SysConfigTest, RowsButtonsAndTheRestrictedUser)
     EXPECT_TRUE(form->btnSave->isVisible());
     EXPECT_EQ(form->stackWidgetSysConfig->currentIndex(), SysConfig::RowVideo);
 
-    // A user of type 3 does not see the export and import row, nor reaches it by a request.
+    // A user of type 3, logged in and so found in the user list, does not see the export and import row,
+    // nor reaches it by a request.
+    std::unique_ptr<TempDataDir> store;
+    JXCHandle server = nullptr;
+    ASSERT_EQ(OpenLocalServer(store, server, false), 0);
+    RefPtr<IVMSDataUSR> clerk(IVMSDataUSR::CreateObject());
+    clerk->SetName(QStringLiteral("clerk"));
+    clerk->SetType(SysConfig::kRestrictedUserType);
+    clerk->SetPwd(QStringLiteral("Clerk-Pass-42"));
+    ASSERT_EQ(JXCAddUser(server, clerk.get()), 0);
+    DAVIrovude::SetUserProvider([] { return QStringLiteral("clerk"); });
     SetUser({10}, SysConfig::kRestrictedUserType);
     Frame* restricted = NewFrame();
     EXPECT_TRUE(restricted->GetForm()->listWidget->item(SysConfig::RowExportImport)->isHidden());
     JXCConfiguration::GetJXCConfig()->OnSwitchConfig(SysConfig::RowExportImport);
     EXPECT_NE(restricted->GetCurrentRow(), SysConfig::RowExportImport);
     EXPECT_TRUE(Noticed(SettingsText("K4755_ErrNoPri")));
+    DAVIrovude::SetUserProvider(nullptr);
+    CloseLocalServer(store, server, false);
 }
 
 TEST_F(SysConfigTest, ConfigurationRequestsSelectAndReload)

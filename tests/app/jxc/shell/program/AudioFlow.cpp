@@ -42,6 +42,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QStringList>
 #include <QTabBar>
@@ -209,11 +210,26 @@ private:
         else
             QTest::keyClicks(edit, text);
     }
+    // The device of a shown row's channel (speakers name their channels alike, so the name column alone
+    // does not tell the rows apart).
+    QString RowDevice(int row) const
+    {
+        const auto* shown = qobject_cast<QSortFilterProxyModel*>(Table()->model());
+        const QModelIndex source = shown ? shown->mapToSource(shown->index(row, 0)) : QModelIndex();
+        const auto* listed = dynamic_cast<IVMSDataBC*>(Broadcast()->Model()->GetRowData(source.row()));
+        if (!listed || !listed->GetRecord())
+            return QString();
+        RefPtr<IVMSDataDEV> device(IVMSDataDEV::CreateObject());
+        JXCGetDev(DevicesStatusServices::Server(), listed->GetRecord()->GetRelateDataID(VMS_OBJ_DEV),
+                  device.get());
+        return device->GetName();
+    }
+    // The devices of the shown rows, in their order.
     QString Names() const
     {
         QStringList names;
         for (int row = 0; row < ShownRows(); ++row)
-            names << Table()->model()->index(row, BroadcastModel::ColName).data().toString();
+            names << RowDevice(row);
         return names.join(QLatin1Char(','));
     }
     bool TalkIdle() const { return ZODUD::VideoGrid::GetTalkState() == ZODUD::VideoGrid::TalkIdle; }
@@ -453,15 +469,13 @@ private:
             QStringLiteral("answered"),
             [this] { return Broadcast()->State().broadcasting && Pending() == 0; },
             [this] {
-                BroadcastModel* model = Broadcast()->Model();
-                for (int row = 0; row < model->GetRowCount(); ++row)
-                    m_log(
-                        QStringLiteral("audioflow row %1 status=[%2] tip=[%3] whole=%4")
-                            .arg(
-                                model->index(row, BroadcastModel::ColName).data().toString(),
-                                model->index(row, BroadcastModel::ColStatus).data().toString(),
-                                model->index(row, BroadcastModel::ColStatus).data(Qt::ToolTipRole).toString())
-                            .arg(NamePaintedWhole(row) ? 1 : 0));
+                QAbstractItemModel* model = Table()->model();
+                for (int row = 0; row < ShownRows(); ++row)
+                    m_log(QStringLiteral("audioflow row %1 name=[%2] status=[%3] tip=[%4] whole=%5")
+                              .arg(RowDevice(row), model->index(row, BroadcastModel::ColName).data().toString(),
+                                   model->index(row, BroadcastModel::ColStatus).data().toString(),
+                                   model->index(row, BroadcastModel::ColStatus).data(Qt::ToolTipRole).toString())
+                              .arg(NamePaintedWhole(row) ? 1 : 0));
                 m_log(QStringLiteral("audioflow broadcasting button=[%1]")
                           .arg(BroadcastChild<QPushButton>("btnBroadcast")->text()));
                 Shot(QStringLiteral("audio-broadcast"));
@@ -473,7 +487,8 @@ private:
             QStringLiteral("list-filter"), [this] { return m_clock.elapsed() >= m_holdMs; },
             [this] {
                 auto* filter = BroadcastChild<QLineEdit>("leditTableFilter");
-                for (const QString& text : {QStringLiteral("S5"), QStringLiteral("S3 S4"), QString()}) {
+                // the rows' numbers are the words: the speakers' channels share their name
+                for (const QString& text : {QStringLiteral("5"), QStringLiteral("3 4"), QString()}) {
                     Type(filter, text);
                     m_log(QStringLiteral("audioflow list-filter [%1] shown=%2 names=[%3]")
                               .arg(text)
@@ -481,9 +496,7 @@ private:
                               .arg(Names()));
                 }
                 for (int row = 0; row < ShownRows(); ++row) {
-                    const QString name =
-                        Table()->model()->index(row, BroadcastModel::ColName).data().toString();
-                    if (name.startsWith(QLatin1String(kFirstSpeaker))) {
+                    if (RowDevice(row) == QLatin1String(kFirstSpeaker)) {
                         ClickDeleteIcon(row);
                         break;
                     }
