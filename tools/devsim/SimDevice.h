@@ -88,6 +88,17 @@ public:
     void SetSearchDelay(int ms) { m_searchDelayMs = std::max(0, ms); }
     // PTZ commands of the CGI take effect at once and answer this much later (0: at once).
     void SetPtzDelay(int ms) { m_ptzDelayMs = std::max(0, ms); }
+    // Every CGI answer but those to the commands excepted comes this much later (0: at once); the streams
+    // go on meanwhile.
+    void SetCgiDelay(int ms, const QStringList& except = QStringList())
+    {
+        m_cgiDelayMs = std::max(0, ms);
+        m_cgiDelayExcept = except;
+    }
+    int CgiDelayFor(const QString& command) const
+    {
+        return m_cgiDelayExcept.contains(command) ? 0 : m_cgiDelayMs;
+    }
     // Answers held back by the delay and not sent yet.
     void CountDelayedAnswer(int change) { m_delayedAnswers += change; }
     int DelayedAnswers() const { return m_delayedAnswers; }
@@ -173,6 +184,8 @@ private:
     QSet<int> m_heldRecordings;
     int m_searchDelayMs = 0;
     int m_ptzDelayMs = 0;
+    int m_cgiDelayMs = 0;
+    QStringList m_cgiDelayExcept;
     int m_delayedAnswers = 0;
     bool m_active = true;
     // Configuration: channel names, device clock offset and zone, image values per channel.
