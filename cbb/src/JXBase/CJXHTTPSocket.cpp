@@ -440,7 +440,19 @@ int CJXHTTPSocket::Launch(const std::shared_ptr<Exchange>& exchange)
 namespace {
 // The aborter of this thread's innermost AbortScope.
 thread_local CJXHTTPSocket::Aborter* t_aborter = nullptr;
+
+// Every exchange of the process belongs to it (AbortAll).
+CJXHTTPSocket::Aborter& Everyone()
+{
+    static CJXHTTPSocket::Aborter* const aborter = new CJXHTTPSocket::Aborter;
+    return *aborter;
+}
 } // namespace
+
+void CJXHTTPSocket::AbortAll()
+{
+    Everyone().Abort();
+}
 
 bool CJXHTTPSocket::Aborter::Enter(CJXHTTPSocket* socket)
 {
@@ -503,14 +515,19 @@ int CJXHTTPSocket::Run(const char* method, const QString& url, const QByteArray&
         m_errorText = QStringLiteral("called on the network thread");
         return kJXErrState;
     }
-    Aborter* aborter = t_aborter;
-    if (aborter && !aborter->Enter(this)) {
+    if (!Everyone().Enter(this)) {
         m_errorText = QStringLiteral("aborted");
         return kJXErrState;
     }
-    const int result = RunExchange(method, url, body, filePath, timeoutMs, answer, aborter);
+    Aborter* aborter = t_aborter;
+    int result = kJXErrState;
+    if (aborter && !aborter->Enter(this))
+        m_errorText = QStringLiteral("aborted");
+    else
+        result = RunExchange(method, url, body, filePath, timeoutMs, answer, aborter);
     if (aborter)
         aborter->Leave(this);
+    Everyone().Leave(this);
     return result;
 }
 
@@ -527,7 +544,7 @@ int CJXHTTPSocket::RunExchange(const char* method, const QString& url, const QBy
     if (code != kJXOk)
         return code;
     // aborted before the exchange was the running one: the abort found nothing to end
-    if (aborter && aborter->IsAborted())
+    if ((aborter && aborter->IsAborted()) || Everyone().IsAborted())
         Abort();
 
     {

@@ -73,6 +73,10 @@ public:
         bool m_aborted = false;
         QList<CJXHTTPSocket*> m_running;
     };
+    // Ends every exchange of the process at once, and those started afterwards: at the program's end, work
+    // that outlived its windows (a question to a device that holds its answers) holds up nothing, while Qt
+    // waits for its thread pool to finish.
+    static void AbortAll();
     // While it lives, the exchanges this thread runs belong to the aborter.
     class AbortScope
     {

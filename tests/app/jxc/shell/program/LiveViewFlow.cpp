@@ -85,6 +85,7 @@ public:
     {
         m_steps->Start(m_mode == QLatin1String("save")    ? SaveSteps()
                        : m_mode == QLatin1String("wall")  ? WallSteps()
+                       : m_mode == QLatin1String("held")  ? HeldSteps()
                        : m_mode == QLatin1String("empty") ? EmptySteps()
                                                           : CheckSteps());
     }
@@ -178,6 +179,7 @@ private:
     QList<Step> SaveSteps();
     QList<Step> CheckSteps();
     QList<Step> WallSteps();
+    QList<Step> HeldSteps();
     QList<Step> EmptySteps();
     // Windows of the page's view as the server keeps it; -1 when it cannot be read.
     int StoredWindows() const
@@ -292,6 +294,31 @@ QList<Step> LiveViewFlow::WallSteps()
                                 .arg(State())
                                 .arg(Panel()->LiveCell(0)->GetPreviewCtrl()->GetPreviewState()->audio));
                   }};
+    return steps;
+}
+
+QList<Step> LiveViewFlow::HeldSteps()
+{
+    QList<Step> steps = {
+        LiveViewStep(),
+        {QStringLiteral("held-tree"),
+         [this] { return Page() && Page()->GetPreviewData() && GroupRow().isValid(); },
+         [this] { ClickCenter(Page()->GetForm()->btnSelectView); }},
+        {QStringLiteral("held-layout"),
+         [this] { return Page()->GetLayoutPicker() && Page()->GetLayoutPicker()->isVisible(); },
+         [this] { PickLayout(kLayoutButtons[std::size(kLayoutButtons) - 1]); }},
+    };
+    for (int channel = 0; channel < kChannels; ++channel) {
+        steps << Step{QStringLiteral("held-channel-%1").arg(channel + 1),
+                      [this, channel] { return Layout() == kChannels && Windows() == channel; },
+                      [this, channel] {
+                          JXCGroupTreeView* tree = Page()->GetGroupTree();
+                          ClickRow(tree, tree->GetModel()->index(channel, 0, GroupRow()), true);
+                      }};
+    }
+    steps << Step{QStringLiteral("held-playing"),
+                  [this] { return Windows() == kChannels && Playing() == kChannels; },
+                  [this] { m_log(QStringLiteral("liveflow held holding %1").arg(State())); }};
     return steps;
 }
 
