@@ -81,6 +81,13 @@ public:
         return Control(QStringLiteral("rtsp?on=%1").arg(on ? 1 : 0), index) ==
                QStringLiteral("rtsp=%1").arg(on ? 1 : 0);
     }
+    // The device's live streams end and new ones are refused, while it answers everything else (off), or it
+    // serves them again (on).
+    bool SetLiveServing(bool on, int index = 0)
+    {
+        return Control(QStringLiteral("live?on=%1").arg(on ? 1 : 0), index) ==
+               QStringLiteral("live=%1").arg(on ? 1 : 0);
+    }
     // The simulator's own view: "online=1 version=...", empty when it cannot be asked.
     QString Status(int index = 0);
     // The simulator's own view of its recordings: query "idc=C&ids=S&month=yyyy-MM" answers "days=1,2,5";

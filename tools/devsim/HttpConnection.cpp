@@ -310,6 +310,11 @@ void HttpConnection::HandleControl()
         }
         SendText(200, "rtsp=" + QByteArray(on ? "1" : "0"));
         return;
+    } else if (action == QLatin1String("live")) {
+        const bool on = QUrlQuery(url).queryItemValue(QStringLiteral("on")) != QLatin1String("0");
+        m_device->SetLiveServing(on);
+        SendText(200, "live=" + QByteArray(on ? "1" : "0"));
+        return;
     } else if (action == QLatin1String("cgi")) {
         const QStringList& commands = m_device->CgiCommands();
         SendText(200, "count=" + QByteArray::number(commands.size()) +
@@ -339,7 +344,7 @@ void HttpConnection::HandleLive()
     const int channel = idc.isEmpty() ? 1 : idc.toInt(&channelOk);
     const int stream = ids.isEmpty() ? 1 : ids.toInt(&streamOk);
     if (!channelOk || !streamOk || channel < 1 || channel > m_device->GetChannels() || stream < 1 ||
-        stream > 2) {
+        stream > 2 || !m_device->IsLiveServing()) {
         SendText(404, "no such channel or stream");
         return;
     }

@@ -81,6 +81,9 @@ public:
     // The device leaves the network at once: offline as above, and every live stream it sends ends.
     void DropOff(int backAfterMs);
     void Reboot();
+    // Live streams end and new ones are refused (404) while off; the device answers everything else.
+    void SetLiveServing(bool on);
+    bool IsLiveServing() const { return m_liveServing; }
     // A held channel stops sending its recordings (the connections stay open) until it is released.
     void HoldRecordings(int channel, bool hold);
     bool IsRecordingHeld(int channel) const { return m_heldRecordings.contains(channel); }
@@ -185,6 +188,7 @@ private:
     int m_searchDelayMs = 0;
     int m_ptzDelayMs = 0;
     int m_cgiDelayMs = 0;
+    bool m_liveServing = true;
     QStringList m_cgiDelayExcept;
     int m_delayedAnswers = 0;
     bool m_active = true;
