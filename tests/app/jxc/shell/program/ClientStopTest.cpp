@@ -197,9 +197,9 @@ TEST(ClientStopTest, SigtermWhileTheLiveWallPlaysAndListensEndsInOrderEveryTime)
 }
 
 // Started, sixteen windows playing the channels of a recorder that holds every answer of its CGI but its
-// log-in's (the windows' questions of their capabilities, the watcher's reading of the channels), then
-// SIGTERM: the client ends in order without waiting for the device, each of whose calls would hold it for
-// its time-out.
+// log-in's (the windows' questions of their capabilities), then its log-in's as well (the watcher's probe),
+// then SIGTERM: the client ends in order without waiting for the device, each of whose calls would hold it
+// for its time-out.
 TEST(ClientStopTest, SigtermWhileTheDeviceHoldsItsAnswersEndsWithoutWaitingForIt)
 {
     constexpr int kWindows = 16;
@@ -224,6 +224,17 @@ TEST(ClientStopTest, SigtermWhileTheDeviceHoldsItsAnswersEndsWithoutWaitingForIt
     while (sim.HeldAnswers() < kWindows && !held.hasExpired())
         QThread::msleep(50);
     ASSERT_GE(sim.HeldAnswers(), kWindows);
+    // and now its log-in's too: the watcher's next probe of the device waits as well
+    const int asked = sim.CgiCommands().section(QLatin1Char(' '), 0, 0).section(QLatin1Char('='), 1).toInt();
+    ASSERT_TRUE(sim.SetCgiDelay(kHeldMs));
+    const auto probed = [&sim, asked] {
+        const QString commands = sim.CgiCommands().section(QStringLiteral("commands="), 1);
+        return commands.split(QLatin1Char(',')).mid(asked).contains(QStringLiteral("get.system.info"));
+    };
+    QDeadlineTimer probe(kStopLimitMs);
+    while (!probed() && !probe.hasExpired())
+        QThread::msleep(50);
+    ASSERT_TRUE(probed()) << sim.CgiCommands().toStdString();
 
     QElapsedTimer clock;
     clock.start();
