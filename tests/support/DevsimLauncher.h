@@ -81,6 +81,13 @@ public:
         return Control(QStringLiteral("rtsp?on=%1").arg(on ? 1 : 0), index) ==
                QStringLiteral("rtsp=%1").arg(on ? 1 : 0);
     }
+    // The device's live streams end and new ones are refused, while it answers everything else (off), or it
+    // serves them again (on).
+    bool SetLiveServing(bool on, int index = 0)
+    {
+        return Control(QStringLiteral("live?on=%1").arg(on ? 1 : 0), index) ==
+               QStringLiteral("live=%1").arg(on ? 1 : 0);
+    }
     // The simulator's own view: "online=1 version=...", empty when it cannot be asked.
     QString Status(int index = 0);
     // The simulator's own view of its recordings: query "idc=C&ids=S&month=yyyy-MM" answers "days=1,2,5";
@@ -115,6 +122,23 @@ public:
     {
         return Control(QStringLiteral("ptzdelay?ms=%1").arg(ms), index)
             .startsWith(QStringLiteral("waiting="));
+    }
+    // Every CGI answer of the device but those to the commands excepted comes ms later (0: at once), while
+    // its streams go on.
+    bool SetCgiDelay(int ms, const QStringList& except = QStringList(), int index = 0)
+    {
+        return Control(QStringLiteral("cgidelay?ms=%1&except=%2").arg(ms).arg(except.join(QLatin1Char(','))),
+                       index)
+            .startsWith(QStringLiteral("waiting="));
+    }
+    // The CGI answers the device holds back now (SetCgiDelay, SetSearchDelay, SetPtzDelay); -1 without an
+    // answer.
+    int HeldAnswers(int index = 0)
+    {
+        const QString text = Control(QStringLiteral("cgidelay"), index);
+        bool ok = false;
+        const int waiting = text.section(QLatin1Char('='), 1).toInt(&ok);
+        return text.startsWith(QStringLiteral("waiting=")) && ok ? waiting : -1;
     }
     // How many record searches the device holds back; -1 without an answer.
     int WaitingSearches(int index = 0)

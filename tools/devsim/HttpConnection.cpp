@@ -24,6 +24,8 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <algorithm>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -179,7 +181,9 @@ void HttpConnection::Dispatch()
     } else if (m_device->Onvif() && m_device->Onvif()->IsOnvifPath(path)) {
         Send(m_device->Onvif()->HandleSoap(path, body, m_socket->localAddress().toString()));
     } else if (path.startsWith("/wmkcgi")) {
-        const HttpAnswer answer = m_device->HandleCgi(body, m_socket->peerAddress().toString());
+        HttpAnswer answer = m_device->HandleCgi(body, m_socket->peerAddress().toString());
+        answer.delayMs = std::max(answer.delayMs, m_device->CgiDelayFor(m_device->CgiCommands().value(
+                                                      m_device->CgiCommands().size() - 1)));
         if (answer.delayMs > 0) {
             m_device->CountDelayedAnswer(1);
             // the device outlives its connections
@@ -214,6 +218,13 @@ void HttpConnection::HandleControl()
         const QString ms = QUrlQuery(url).queryItemValue(QStringLiteral("ms"));
         if (!ms.isEmpty())
             m_device->SetSearchDelay(ms.toInt());
+        SendText(200, "waiting=" + QByteArray::number(m_device->DelayedAnswers()));
+        return;
+    } else if (action == QLatin1String("cgidelay")) {
+        const QString ms = QUrlQuery(url).queryItemValue(QStringLiteral("ms"));
+        const QString except = QUrlQuery(url).queryItemValue(QStringLiteral("except"));
+        if (!ms.isEmpty())
+            m_device->SetCgiDelay(ms.toInt(), except.split(QLatin1Char(','), Qt::SkipEmptyParts));
         SendText(200, "waiting=" + QByteArray::number(m_device->DelayedAnswers()));
         return;
     } else if (action == QLatin1String("ptzdelay")) {
@@ -302,6 +313,11 @@ void HttpConnection::HandleControl()
         }
         SendText(200, "rtsp=" + QByteArray(on ? "1" : "0"));
         return;
+    } else if (action == QLatin1String("live")) {
+        const bool on = QUrlQuery(url).queryItemValue(QStringLiteral("on")) != QLatin1String("0");
+        m_device->SetLiveServing(on);
+        SendText(200, "live=" + QByteArray(on ? "1" : "0"));
+        return;
     } else if (action == QLatin1String("cgi")) {
         const QStringList& commands = m_device->CgiCommands();
         SendText(200, "count=" + QByteArray::number(commands.size()) +
@@ -331,7 +347,7 @@ void HttpConnection::HandleLive()
     const int channel = idc.isEmpty() ? 1 : idc.toInt(&channelOk);
     const int stream = ids.isEmpty() ? 1 : ids.toInt(&streamOk);
     if (!channelOk || !streamOk || channel < 1 || channel > m_device->GetChannels() || stream < 1 ||
-        stream > 2) {
+        stream > 2 || !m_device->IsLiveServing()) {
         SendText(404, "no such channel or stream");
         return;
     }

@@ -314,6 +314,13 @@ void SimDevice::DropOff(int backAfterMs)
     emit sigStreamsDropped();
 }
 
+void SimDevice::SetLiveServing(bool on)
+{
+    m_liveServing = on;
+    if (!on)
+        emit sigStreamsDropped();
+}
+
 void SimDevice::HoldRecordings(int channel, bool hold)
 {
     if (hold)

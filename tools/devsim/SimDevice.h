@@ -81,6 +81,9 @@ public:
     // The device leaves the network at once: offline as above, and every live stream it sends ends.
     void DropOff(int backAfterMs);
     void Reboot();
+    // Live streams end and new ones are refused (404) while off; the device answers everything else.
+    void SetLiveServing(bool on);
+    bool IsLiveServing() const { return m_liveServing; }
     // A held channel stops sending its recordings (the connections stay open) until it is released.
     void HoldRecordings(int channel, bool hold);
     bool IsRecordingHeld(int channel) const { return m_heldRecordings.contains(channel); }
@@ -88,6 +91,17 @@ public:
     void SetSearchDelay(int ms) { m_searchDelayMs = std::max(0, ms); }
     // PTZ commands of the CGI take effect at once and answer this much later (0: at once).
     void SetPtzDelay(int ms) { m_ptzDelayMs = std::max(0, ms); }
+    // Every CGI answer but those to the commands excepted comes this much later (0: at once); the streams
+    // go on meanwhile.
+    void SetCgiDelay(int ms, const QStringList& except = QStringList())
+    {
+        m_cgiDelayMs = std::max(0, ms);
+        m_cgiDelayExcept = except;
+    }
+    int CgiDelayFor(const QString& command) const
+    {
+        return m_cgiDelayExcept.contains(command) ? 0 : m_cgiDelayMs;
+    }
     // Answers held back by the delay and not sent yet.
     void CountDelayedAnswer(int change) { m_delayedAnswers += change; }
     int DelayedAnswers() const { return m_delayedAnswers; }
@@ -173,6 +187,9 @@ private:
     QSet<int> m_heldRecordings;
     int m_searchDelayMs = 0;
     int m_ptzDelayMs = 0;
+    int m_cgiDelayMs = 0;
+    bool m_liveServing = true;
+    QStringList m_cgiDelayExcept;
     int m_delayedAnswers = 0;
     bool m_active = true;
     // Configuration: channel names, device clock offset and zone, image values per channel.

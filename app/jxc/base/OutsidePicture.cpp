@@ -83,13 +83,21 @@ Cost JpegCost(const QByteArray& bytes, const QSize& size)
         }
     };
     int at = 2;
-    while (at + 4 <= bytes.size() && Byte(bytes, at) == 0xFF) {
+    while (at + 4 <= bytes.size()) {
+        // as the decoder reads them: bytes before a marker that are none (a stray byte, a stuffed 0xFF 0x00)
+        // are skipped with a warning, so they must not hide the marker that follows from this walk
+        if (Byte(bytes, at) != 0xFF) {
+            at = bytes.indexOf(char(0xFF), at);
+            if (at < 0)
+                break;
+            continue;
+        }
         const int marker = Byte(bytes, at + 1);
         if (marker == 0xFF) {
             ++at;
             continue;
         }
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
             at += 2;
             continue;
         }
@@ -208,6 +216,7 @@ Header Read(QImageReader& reader, const QByteArray& bytes, const Limits& limits)
 
 QMutex g_watchLock;
 std::function<void()> g_watch;
+std::function<void(Verdict)> g_verdictWatch;
 
 // The cancel question of the innermost ScopedCancel of this thread.
 thread_local const std::function<bool()>* t_cancelled = nullptr;
@@ -263,6 +272,13 @@ void Watch()
 
 QImage Answer(QImage image, Verdict result, Verdict* verdict)
 {
+    std::function<void(Verdict)> watch;
+    {
+        QMutexLocker lock(&g_watchLock);
+        watch = g_verdictWatch;
+    }
+    if (watch)
+        watch(result);
     if (verdict)
         *verdict = result;
     return result == Verdict::Ok ? image : QImage();
@@ -307,6 +323,12 @@ void SetDecodeWatch(std::function<void()> watch)
 {
     QMutexLocker lock(&g_watchLock);
     g_watch = std::move(watch);
+}
+
+void SetVerdictWatch(std::function<void(Verdict verdict)> watch)
+{
+    QMutexLocker lock(&g_watchLock);
+    g_verdictWatch = std::move(watch);
 }
 
 QImage Decode(const QByteArray& bytes, const QSize& box, Qt::AspectRatioMode mode, Verdict* verdict,

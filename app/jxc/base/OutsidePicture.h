@@ -84,6 +84,9 @@ QImage DecodeFile(const QString& path, const QSize& box = QSize(), qint64 maxByt
 
 // Called on the thread that decodes, before each decode: tests see where pictures are decoded. Empty: none.
 void SetDecodeWatch(std::function<void()> watch);
+// Called on the thread that decoded, as each Decode, DecodeRaw or DecodeFile answers, with its verdict: tests
+// see what became of a decode. Empty: none.
+void SetVerdictWatch(std::function<void(Verdict verdict)> watch);
 
 // While it lives, every decode on this thread asks cancelled() as it reads the picture's bytes, and ends
 // (Verdict::Cancelled) once it answers true: a decode whose asker went away gives its decoder back.

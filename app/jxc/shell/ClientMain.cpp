@@ -12,6 +12,7 @@
 #include "DUVIdoror/DUVIdoror.h"
 #include "Dovrel/VMSCloudAccount.h"
 #include "Dovrel/VMSDBG.h"
+#include "JXBase/CJXHTTPSocket.h"
 #include "JXBase/JXPrivateFile.h"
 #include "JXBase/JXWakeup.h"
 #include "Plimsa/Customization.h"
@@ -60,6 +61,10 @@ void ShutDown(CVMSApplication& app)
     app.DeleteWindows();
     DAVIrovude::uninit();
     JXCInvalidate();
+    // What still waits on a device (a window's question to a device that holds its answers) belongs to
+    // windows and pages that are gone: its calls end now, so that the application's end, which waits for
+    // Qt's thread pool, waits for no device.
+    CJXHTTPSocket::AbortAll();
 }
 
 // The graphics back end is Qt's own choice here; the version of a context is written for support.

@@ -437,6 +437,74 @@ int CJXHTTPSocket::Launch(const std::shared_ptr<Exchange>& exchange)
     return kJXOk;
 }
 
+namespace {
+// The aborter of this thread's innermost AbortScope.
+thread_local CJXHTTPSocket::Aborter* t_aborter = nullptr;
+
+// Every exchange of the process belongs to it (AbortAll).
+CJXHTTPSocket::Aborter& Everyone()
+{
+    static CJXHTTPSocket::Aborter* const aborter = new CJXHTTPSocket::Aborter;
+    return *aborter;
+}
+} // namespace
+
+void CJXHTTPSocket::AbortAll()
+{
+    Everyone().Abort();
+}
+
+bool CJXHTTPSocket::Aborter::Enter(CJXHTTPSocket* socket)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_aborted)
+        return false;
+    m_running.append(socket);
+    return true;
+}
+
+void CJXHTTPSocket::Aborter::Leave(CJXHTTPSocket* socket)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_running.removeOne(socket);
+}
+
+void CJXHTTPSocket::Aborter::Abort()
+{
+    // a socket leaves under the lock before its exchange returns: those listed are alive
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_aborted = true;
+    for (CJXHTTPSocket* socket : qAsConst(m_running))
+        socket->Abort();
+}
+
+void CJXHTTPSocket::Aborter::Reset()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_aborted = false;
+}
+
+bool CJXHTTPSocket::Aborter::IsAborted() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_aborted;
+}
+
+CJXHTTPSocket::AbortScope::AbortScope(Aborter& aborter) : m_outer(t_aborter)
+{
+    t_aborter = &aborter;
+}
+
+CJXHTTPSocket::AbortScope::~AbortScope()
+{
+    t_aborter = m_outer;
+}
+
+const CJXHTTPSocket::Aborter* CJXHTTPSocket::AbortScope::Current()
+{
+    return t_aborter;
+}
+
 int CJXHTTPSocket::Run(const char* method, const QString& url, const QByteArray& body,
                        const QString& filePath, int timeoutMs, QByteArray& answer)
 {
@@ -447,6 +515,27 @@ int CJXHTTPSocket::Run(const char* method, const QString& url, const QByteArray&
         m_errorText = QStringLiteral("called on the network thread");
         return kJXErrState;
     }
+    if (!Everyone().Enter(this)) {
+        m_errorText = QStringLiteral("aborted");
+        return kJXErrState;
+    }
+    Aborter* aborter = t_aborter;
+    int result = kJXErrState;
+    if (aborter && !aborter->Enter(this))
+        m_errorText = QStringLiteral("aborted");
+    else
+        result = RunExchange(method, url, body, filePath, timeoutMs, answer, aborter);
+    if (aborter)
+        aborter->Leave(this);
+    Everyone().Leave(this);
+    return result;
+}
+
+int CJXHTTPSocket::RunExchange(const char* method, const QString& url, const QByteArray& body,
+                               const QString& filePath, int timeoutMs, QByteArray& answer,
+                               const Aborter* aborter)
+{
+    NetworkThread* network = NetworkThread::Instance();
     int code = kJXOk;
     const std::shared_ptr<Exchange> exchange = Prepare(method, url, body, filePath, timeoutMs, &code);
     if (!exchange)
@@ -454,6 +543,9 @@ int CJXHTTPSocket::Run(const char* method, const QString& url, const QByteArray&
     code = Launch(exchange);
     if (code != kJXOk)
         return code;
+    // aborted before the exchange was the running one: the abort found nothing to end
+    if ((aborter && aborter->IsAborted()) || Everyone().IsAborted())
+        Abort();
 
     {
         std::unique_lock<std::mutex> lock(exchange->mutex);

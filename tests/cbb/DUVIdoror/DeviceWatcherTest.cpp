@@ -16,6 +16,7 @@
 #include "ZOZizIRI/CgiEnvelope.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -45,6 +46,44 @@ TEST(DeviceWatcherStop, QueuedProbesAreDroppedAtStop)
     // the probes that were running end by their time-out; the others never reach their device
     QThread::msleep(300);
     EXPECT_LT(silent.Hold(), kDevices / 2);
+}
+
+// A stop, and the client's close on the GUI thread with it, does not wait for the probes that run either:
+// devices of every kind that hold their answers are left unanswered at once.
+TEST(DeviceWatcherStop, RunningProbesEndAtStopWhateverTheirDevicesHold)
+{
+    SilentPort silent;
+    ASSERT_TRUE(silent.Ok());
+    std::vector<RefPtr<IVMSDataDEV>> devices = MakeSilentDevices(DeviceWatcher::kMaxProbes, silent.Port());
+    for (size_t i = 0; i < devices.size(); ++i) {
+        IVMSDataDEV* device = devices[i].get();
+        const QString host = device->GetAddress();
+        if (i % 3 == 1) {
+            device->SetProtocal(QStringLiteral("onvif"));
+        } else if (i % 3 == 2) {
+            device->SetProtocal(QStringLiteral("rtsp"));
+            device->SetAccessUrl(QStringLiteral("rtsp://%1:%2/").arg(host).arg(silent.Port()));
+        }
+        device->UpdateDeviceURL();
+        ASSERT_FALSE(DeviceWatcher::ProbeAddress(device).isEmpty()) << i;
+    }
+    DeviceWatcher watcher(
+        [&devices](IVMSList* list) {
+            for (const auto& device : devices)
+                list->Add(device.get());
+        },
+        [](IVMSData*) {});
+    watcher.Start();
+    QDeadlineTimer deadline(10000);
+    while (silent.Hold() < DeviceWatcher::kMaxProbes && !deadline.hasExpired())
+        QThread::msleep(10);
+    ASSERT_GE(silent.Hold(), DeviceWatcher::kMaxProbes) << "the probes did not reach the devices";
+
+    QElapsedTimer clock;
+    clock.start();
+    watcher.Stop();
+    // each probe would wait its time-out, kProbeTimeoutMs, for its device
+    EXPECT_LT(clock.elapsed(), DeviceWatcher::kProbeTimeoutMs / 2) << "the stop waited for the devices";
 }
 
 // A device of a cloud account is probed through a tunnel of the cloud: on line with the device's cloud user

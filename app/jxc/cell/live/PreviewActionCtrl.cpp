@@ -37,6 +37,8 @@
 #include <QThread>
 #include <QUuid>
 
+#include <memory>
+
 namespace {
 constexpr int kRecordSpaceGigabytes = 2;
 constexpr int kSecondsPerMinute = 60;
@@ -74,9 +76,9 @@ PreviewActionCtrl::PreviewActionCtrl(ChannelRef* channel, QObject* parent) : Vid
 
 PreviewActionCtrl::~PreviewActionCtrl()
 {
-    // a capability query still running reads this controller
+    // a capability query still waiting on its device reads nothing of this controller: it is not waited
+    // for, and its answer goes to no one
     AsyncTaskManager::Instance()->CancelTasksOf(this);
-    AsyncTaskManager::Instance()->WaitForTasksOf(this);
     StopVideo();
     // the talk stops on the talk thread; what it leaves is cleared there when this one is gone
     const RefPtr<IVMSDataDEV> record = GetDevice();
@@ -154,12 +156,25 @@ void PreviewActionCtrl::OnLiveOpened()
 {
     if (!m_state.live)
         return;
-    // the CGI address is the application's: taken here, on the GUI thread
+    // The query waits on the device (four calls of up to their time-out each): it works on copies taken
+    // here, on the GUI thread (the CGI address is the application's), and its answer is written into the
+    // flags here too, so that a cell, page or client that closes meanwhile waits for nothing.
     const RefPtr<IVMSDataDEV> device = GetDevice();
+    const RefPtr<IVMSDataCHN> channel = GetChannel();
     const QByteArray cgi = device ? DevicesStatusServices::CgiUrl(device.get()).toUtf8() : QByteArray();
+    const int generation = m_openGeneration.load();
+    auto reading = std::make_shared<CapabilityReading>();
     AsyncTaskManager::Instance()->AddTask(
-        QUuid::createUuid().toString(), [this, cgi] { return QVariant(QueryCapabilitiesAt(cgi)); },
-        [this](const QVariant& result) {
+        QUuid::createUuid().toString(),
+        [reading, device, channel, cgi] {
+            *reading = ReadCapabilities(device.get(), channel.get(), cgi);
+            return QVariant(reading->result);
+        },
+        [this, reading, generation](const QVariant& result) {
+            // a close or another open since: the answer is of a stream no longer shown
+            if (generation != m_openGeneration.load())
+                return;
+            ApplyCapabilities(*reading);
             if (result.toInt() == CELL_OK)
                 emit sigActionCtrl(PREVIEW_ACT_CAPABILITIES);
         },
@@ -170,40 +185,51 @@ int PreviewActionCtrl::QueryCapabilities()
 {
     QByteArray cgi;
     CgiAddress(&cgi);
-    return QueryCapabilitiesAt(cgi);
-}
-
-int PreviewActionCtrl::QueryCapabilitiesAt(const QByteArray& cgi)
-{
     const RefPtr<IVMSDataDEV> device = GetDevice();
     const RefPtr<IVMSDataCHN> channel = GetChannel();
-    if (!device || !channel)
-        return CELL_ERR_ARGUMENT;
+    const CapabilityReading reading = ReadCapabilities(device.get(), channel.get(), cgi);
+    ApplyCapabilities(reading);
+    return reading.result;
+}
+
+PreviewActionCtrl::CapabilityReading PreviewActionCtrl::ReadCapabilities(IVMSDataDEV* device,
+                                                                         IVMSDataCHN* channel,
+                                                                         const QByteArray& cgi)
+{
+    CapabilityReading reading;
+    if (!device || !channel) {
+        reading.result = CELL_ERR_ARGUMENT;
+        return reading;
+    }
     if (!PreviewCellRules::SpeaksPrivateProtocol(device->GetProtocal()))
-        return CELL_OK;
+        return reading;
     const int index = channel->GetChnIndex();
-    bool* flags = m_capabilities.flags;
-    flags[LIVE_CAP_DEVICE_TALK] = device->IsSupport(kAbilityDeviceTalk);
-    flags[LIVE_CAP_STITCHING] = device->IsSupport(kAbilityStitching);
-    flags[LIVE_CAP_THIRD_STREAM] = device->IsThirdStreamSupported(index);
-    flags[LIVE_CAP_CHANNEL_TALK] = device->IsSupport(kAbilityChannelTalk);
-    flags[LIVE_CAP_WARNING_LIGHT] = device->IsWarningLightSupported(index);
-    flags[LIVE_CAP_SMART_LIGHT] = device->IsSupport(kAbilitySmartLight);
-    flags[LIVE_CAP_WHISTLE] = device->IsWhistleSupported(index);
+    bool* flags = reading.flags.flags;
+    const auto set = [&reading, flags](LiveCapability capability, bool on) {
+        flags[capability] = on;
+        reading.read[capability] = true;
+    };
+    set(LIVE_CAP_DEVICE_TALK, device->IsSupport(kAbilityDeviceTalk));
+    set(LIVE_CAP_STITCHING, device->IsSupport(kAbilityStitching));
+    set(LIVE_CAP_THIRD_STREAM, device->IsThirdStreamSupported(index));
+    set(LIVE_CAP_CHANNEL_TALK, device->IsSupport(kAbilityChannelTalk));
+    set(LIVE_CAP_WARNING_LIGHT, device->IsWarningLightSupported(index));
+    set(LIVE_CAP_SMART_LIGHT, device->IsSupport(kAbilitySmartLight));
+    set(LIVE_CAP_WHISTLE, device->IsWhistleSupported(index));
     // one CGI handle for every read; an address it cannot open asks nothing and the flags keep theirs
     JXCGIHANDLE handle = nullptr;
     if (cgi.isEmpty() || JXCGIConfigCreate(&handle, cgi.constData()) != 0)
-        return CELL_OK;
+        return reading;
     if (flags[LIVE_CAP_WARNING_LIGHT] || flags[LIVE_CAP_WHISTLE]) {
         LightWhistleState state;
         if (GetWarningLightWhistle(handle, index, &state) == CELL_OK) {
             if (flags[LIVE_CAP_WARNING_LIGHT]) {
                 flags[LIVE_CAP_WARNING_LIGHT] = state.lightSupported;
-                m_state.warningLight = state.light;
+                reading.warningLight = state.light;
             }
             if (flags[LIVE_CAP_WHISTLE]) {
                 flags[LIVE_CAP_WHISTLE] = state.whistleSupported;
-                m_state.whistle = state.whistle;
+                reading.whistle = state.whistle;
             }
         }
     }
@@ -214,13 +240,25 @@ int PreviewActionCtrl::QueryCapabilitiesAt(const QByteArray& cgi)
     }
     bool alarmOutput = false;
     HasAlarmOutput(handle, index, &alarmOutput);
-    flags[LIVE_CAP_ALARM_OUT] = alarmOutput;
+    set(LIVE_CAP_ALARM_OUT, alarmOutput);
     QMap<QString, bool> rights;
     // a question that fails changes nothing: the device still refuses what its rights do not allow
     if (index >= 1 && GetDeviceUserRights(handle, device->GetUser(), &rights) == CELL_OK)
-        flags[LIVE_CAP_LISTEN_REFUSED] = !PreviewCellRules::ListenAllowed(rights, index);
+        set(LIVE_CAP_LISTEN_REFUSED, !PreviewCellRules::ListenAllowed(rights, index));
     JXCGIConfigDelete(handle);
-    return CELL_OK;
+    return reading;
+}
+
+void PreviewActionCtrl::ApplyCapabilities(const CapabilityReading& reading)
+{
+    for (int i = 0; i < LIVE_CAP_COUNT; ++i) {
+        if (reading.read[i])
+            m_capabilities.flags[i] = reading.flags.flags[i];
+    }
+    if (reading.warningLight >= 0)
+        m_state.warningLight = reading.warningLight;
+    if (reading.whistle >= 0)
+        m_state.whistle = reading.whistle;
 }
 
 int PreviewActionCtrl::CgiAddress(QByteArray* address)
@@ -814,7 +852,7 @@ int PreviewActionCtrl::MakePtzRequest(int direction, bool stop, int speed, PtzRe
     return CELL_OK;
 }
 
-int PreviewActionCtrl::PTZ3DLocate(const QPoint& from, const QPoint& to, int mode)
+int PreviewActionCtrl::PTZ3DLocate(const QPoint& from, const QPoint& to, int mode, DeviceWorkerRunner* workers)
 {
     const RefPtr<IVMSDataDEV> device = GetDevice();
     if (!device)
@@ -829,7 +867,11 @@ int PreviewActionCtrl::PTZ3DLocate(const QPoint& from, const QPoint& to, int mod
     request.cgiUrl = DevicesStatusServices::CgiUrl(device.get()).toUtf8();
     request.user = device->GetUser().toUtf8();
     request.password = device->GetPwd().toUtf8();
-    return PtzLocate3D(request);
+    if (!workers)
+        return PtzLocate3D(request);
+    // the device logs in and answers in its time: the drag's slot goes on at once
+    workers->OnPtzLocate(request);
+    return CELL_OK;
 }
 
 SmartLightRequest PreviewActionCtrl::SmartLightTarget() const

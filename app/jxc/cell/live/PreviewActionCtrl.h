@@ -22,13 +22,16 @@
 // Results are 0 or a negative code (CellResult, or the library's own).
 //
 // GUI thread, except StartPreview, ShowVideoIn, InstantPlayback, PlayFile and SetLocalRecord, which the cell
-// runs in its tasks, and the capability query, which runs in a task of its own; the player and the local
+// runs in its tasks, and the capability query, which runs in a task of its own on copies of the records and
+// whose answer the GUI thread writes into the flags (nothing waits for it at a close); the player and the local
 // recording are handled under the base's mutex, which no wait on the network holds.
 //
 // Every stop begins a new open generation. An open started in a task of an earlier generation (the cell
 // closed meanwhile, without waiting for the task) opens nothing: no player outlives its close, and none
 // is bound to a window the cell has deleted since.
 class DeviceWorkerRunner;
+class IVMSDataCHN;
+class IVMSDataDEV;
 struct PtzRequest;
 struct RecordPlayRequest;
 
@@ -129,8 +132,10 @@ public:
     int PTZControl(int direction, bool stop, int speed, DeviceWorkerRunner* workers = nullptr);
     // The command of that move or stop: 0, or CELL_ERR_ARGUMENT (no such direction, no device).
     int MakePtzRequest(int direction, bool stop, int speed, PtzRequest* request);
-    // A box on the picture in the device's 8192 x 8192 space; mode 0 centre, 1 zoom in, 2 zoom out.
-    int PTZ3DLocate(const QPoint& from, const QPoint& to, int mode);
+    // A box on the picture in the device's 8192 x 8192 space; mode 0 centre, 1 zoom in, 2 zoom out. Sent on
+    // the workers' PTZ thread when given (0 once queued, after the moves queued before it), else here and its
+    // code returned.
+    int PTZ3DLocate(const QPoint& from, const QPoint& to, int mode, DeviceWorkerRunner* workers = nullptr);
     // next 0 reads the smart light's mode, else cycles it; the media layer offers no smart light (-10).
     int QueryLightConfig(int next);
     // What a smart-light worker needs of the channel (read on the GUI thread); empty without a channel.
@@ -164,9 +169,23 @@ private slots:
     void OnLiveOpened();
 
 private:
+    // What a capability query read: the flags it set (read) and the light and whistle states the device
+    // told (-1: not told).
+    struct CapabilityReading
+    {
+        int result = 0;
+        LiveCapabilities flags;
+        bool read[LIVE_CAP_COUNT] = {};
+        int warningLight = -1;
+        int whistle = -1;
+    };
+
     // The channel's CGI address, -4 when there is none (GUI thread).
     int CgiAddress(QByteArray* address);
-    int QueryCapabilitiesAt(const QByteArray& cgi);
+    // Any thread: reads nothing of a controller, so that none waits for it.
+    static CapabilityReading ReadCapabilities(IVMSDataDEV* device, IVMSDataCHN* channel, const QByteArray& cgi);
+    // GUI thread.
+    void ApplyCapabilities(const CapabilityReading& reading);
     int Talk(bool device, bool on);
     void PostTalk(bool device, bool on, const QString& address, const QByteArray& key);
     void TalkDone(bool device, bool on, const QString& address, int rc);

@@ -567,5 +567,5 @@ void PreviewCell::OnPTZ3DLocate(const QPoint& first, const QPoint& second)
     if (m_ptz3d)
         emit on3dptzLocated(locate.from, locate.to, locate.mode);
     else
-        m_ctrl->PTZ3DLocate(locate.from, locate.to, locate.mode);
+        m_ctrl->PTZ3DLocate(locate.from, locate.to, locate.mode, PtzWorkers());
 }

@@ -4,6 +4,8 @@
 #include "smart/records/ILicencePlateInfo.h"
 #include "smart/workers/ISmartPanelBase.h"
 
+#include "base/OutsidePicture.h"
+
 #include "Dovrel/VMSDBG.h"
 #include "JXBase/CJXMessageT.h"
 #include "VAZavu/IJXSmartFrame.h"
@@ -121,6 +123,8 @@ void IShowBlend::ClearResults()
     CJXGuard guard(m_mutex);
     m_main = Buffer();
     m_compare = Buffer();
+    // a pass decoding what was kept drops it
+    ++m_panelChanges;
 }
 
 int IShowBlend::KeptCount() const
@@ -179,10 +183,15 @@ void IShowBlend::Deliver()
     // the pictures are decoded with no lock held: results keep coming in, and a page detaching its panels
     // (SetPanel on the GUI thread) waits for no decode
     bool handing = false;
-    for (SmartPassWork& part : work) {
-        if (part.prepare)
-            part.prepare();
-        handing = handing || part.hand;
+    {
+        // a panel detached or cleared meanwhile wants none of these pictures: a decode still running ends at
+        // its next read of the picture's bytes, and the results that come next are not held up behind it
+        const OutsidePicture::ScopedCancel cancel([this, changes] { return m_panelChanges.load() != changes; });
+        for (SmartPassWork& part : work) {
+            if (part.prepare)
+                part.prepare();
+            handing = handing || part.hand;
+        }
     }
     if (!handing)
         return;

@@ -6,6 +6,7 @@
 #include "JXBase/CJXThread.h"
 #include "JXBase/RefPtr.h"
 
+#include <atomic>
 #include <deque>
 #include <vector>
 
@@ -25,7 +26,7 @@ int PlateListType(const ISmartInfo* record);
 // never waits for a pass: a pass takes the results out under the buffers' lock and hands them to the panel
 // under a lock of its own, which SetPanel takes too, so a panel detached (SetPanel(nullptr)) is never called
 // again and may then go. The panel's pictures are decoded between two holds of that lock (SmartPassWork),
-// so SetPanel waits for no decode.
+// so SetPanel waits for no decode; a panel detached or cleared ends the decodes of its pass.
 class IShowBlend : public CJXThread
 {
 public:
@@ -75,5 +76,6 @@ private:
     mutable CJXMutex m_mutex;
     uint64_t m_serial = 0;
     uint64_t m_overrun = 0;
-    uint64_t m_panelChanges = 0; // SetPanel and SetComparePanel so far
+    // SetPanel, SetComparePanel and ClearResults so far (changed under both locks, read by a pass's decodes)
+    std::atomic<uint64_t> m_panelChanges{0};
 };

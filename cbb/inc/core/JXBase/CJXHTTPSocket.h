@@ -50,6 +50,49 @@ public:
     // Ends the running exchange from another thread; Commit then answers kJXErrState.
     void Abort();
 
+    // Ends at once the exchanges of the threads that joined it (AbortScope), so that whoever stops those
+    // threads need not wait for their devices: the exchanges running when Abort is called, and those started
+    // afterwards until Reset, answer kJXErrState. Any thread.
+    class Aborter
+    {
+    public:
+        Aborter() = default;
+        Aborter(const Aborter&) = delete;
+        Aborter& operator=(const Aborter&) = delete;
+        void Abort();
+        void Reset();
+        bool IsAborted() const;
+
+    private:
+        friend class CJXHTTPSocket;
+        // false, with this socket counted among the running ones, unless aborted
+        bool Enter(CJXHTTPSocket* socket);
+        void Leave(CJXHTTPSocket* socket);
+
+        mutable std::mutex m_mutex;
+        bool m_aborted = false;
+        QList<CJXHTTPSocket*> m_running;
+    };
+    // Ends every exchange of the process at once, and those started afterwards: at the program's end, work
+    // that outlived its windows (a question to a device that holds its answers) holds up nothing, while Qt
+    // waits for its thread pool to finish.
+    static void AbortAll();
+    // While it lives, the exchanges this thread runs belong to the aborter.
+    class AbortScope
+    {
+    public:
+        explicit AbortScope(Aborter& aborter);
+        ~AbortScope();
+        AbortScope(const AbortScope&) = delete;
+        AbortScope& operator=(const AbortScope&) = delete;
+        // The aborter of this thread's innermost scope, null outside one: for waits on a device made
+        // without this class (an RTSP probe's socket).
+        static const Aborter* Current();
+
+    private:
+        Aborter* m_outer;
+    };
+
     // Readable reason of the last failure (no credentials in it).
     QString GetErrorText() const { return m_errorText; }
     QByteArray GetContentType() const { return m_contentType; }
@@ -64,6 +107,8 @@ private:
     int Launch(const std::shared_ptr<Exchange>& exchange);
     int Run(const char* method, const QString& url, const QByteArray& body, const QString& filePath,
             int timeoutMs, QByteArray& answer);
+    int RunExchange(const char* method, const QString& url, const QByteArray& body, const QString& filePath,
+                    int timeoutMs, QByteArray& answer, const Aborter* aborter);
 
     QList<QPair<QByteArray, QByteArray>> m_headers;
     qint64 m_maxAnswerBytes = kDefaultMaxAnswerBytes;

@@ -283,6 +283,7 @@ void DeviceWatcher::Start()
     if (m_thread.joinable())
         return;
     m_stopping = false;
+    m_aborter.Reset();
     m_thread = std::thread([this] { Loop(); });
 }
 
@@ -293,6 +294,9 @@ void DeviceWatcher::Stop()
         m_stopping = true;
         m_wake.notify_all();
     }
+    // the probes that run end at once: a device that holds its answers would hold the stop (and the
+    // client's close, on the GUI thread) for each call's time-out, a log-in and the channel reads after it
+    m_aborter.Abort();
     if (m_thread.joinable())
         m_thread.join();
     // probes still queued are dropped: with many unreachable devices they would hold the stop (and the
@@ -368,12 +372,20 @@ void DeviceWatcher::Tick(int64_t now)
             const QString user = device->GetUser();
             const QString password = device->GetPwd();
             if (IsOnvif(device))
-                m_pool->start(
-                    [this, id, address, user, password] { ProbeOnvif(id, address, user, password); });
+                m_pool->start([this, id, address, user, password] {
+                    const CJXHTTPSocket::AbortScope scope(m_aborter);
+                    ProbeOnvif(id, address, user, password);
+                });
             else if (IsRtsp(device))
-                m_pool->start([this, id, address] { ProbeRtsp(id, address); });
+                m_pool->start([this, id, address] {
+                    const CJXHTTPSocket::AbortScope scope(m_aborter);
+                    ProbeRtsp(id, address);
+                });
             else
-                m_pool->start([this, id, address, user, password] { Probe(id, address, user, password); });
+                m_pool->start([this, id, address, user, password] {
+                    const CJXHTTPSocket::AbortScope scope(m_aborter);
+                    Probe(id, address, user, password);
+                });
         }
     }
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -2,6 +2,8 @@
 
 #include "ZOZizIRI/OnvifClient.h"
 
+#include "JXBase/CJXHTTPSocket.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -116,7 +118,8 @@ public:
     static QString UsableStreamUri(const QString& uri, const QString& deviceHost);
 
     void Start();
-    // Returns once no probe runs and nothing more is reported.
+    // Returns once no probe runs and nothing more is reported; the probes' exchanges with their devices end
+    // at once, unanswered.
     void Stop();
 
     // The address a device is probed on (without credentials): its CGI, the device service of an ONVIF
@@ -180,6 +183,8 @@ private:
     std::condition_variable m_wake;
     bool m_stopping = false;
     std::map<uint32_t, Watch> m_watches;
+    // ends the probes' exchanges at Stop
+    CJXHTTPSocket::Aborter m_aborter;
     std::unique_ptr<QThreadPool> m_pool;
     std::thread m_thread;
 };

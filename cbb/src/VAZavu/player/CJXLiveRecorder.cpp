@@ -160,7 +160,6 @@ CJXLiveRecorder::SessionEnd CJXLiveRecorder::RecordSession(MediaInput& input)
     Report(JXPLAYER_MSG_CONNECTED, 0);
     std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
     MediaWriter writer;
-    int64_t fileStartUs = -1;
     int64_t bytesBefore = m_bytes.load();
     SessionEnd end = SessionEnd::Stopped;
     while (!m_abort.load()) {
@@ -178,12 +177,14 @@ CJXLiveRecorder::SessionEnd CJXLiveRecorder::RecordSession(MediaInput& input)
             continue;
         }
         const bool videoKey = packet->stream_index == videoIndex && (packet->flags & AV_PKT_FLAG_KEY);
-        const int64_t nowUs = writer.PacketTimeUs(context, packet.get());
         // an RTSP source hands over its first key frame untimed: the writer drops such a packet, so it can
         // neither open a file nor tell where the file's length is reached
-        const bool timedKey = videoKey && nowUs != AV_NOPTS_VALUE;
+        const bool timedKey = videoKey && MediaWriter::PacketTimeUs(context, packet.get()) != AV_NOPTS_VALUE;
+        // The length is the file's own, as players read it: a camera's clock may start again at any time (a
+        // server that shares one stream between its clients restarts it for each client that joins), so the
+        // source's time alone would put the split off for as long as such restarts go on.
         const bool split = writer.IsOpen() && timedKey && m_target.packSeconds > 0 &&
-                           nowUs - fileStartUs >= int64_t(m_target.packSeconds) * 1000000;
+                           writer.FileTimeUs(context, packet.get()) >= int64_t(m_target.packSeconds) * 1000000;
         if (split)
             writer.Close();
         if (!writer.IsOpen()) {
@@ -205,7 +206,6 @@ CJXLiveRecorder::SessionEnd CJXLiveRecorder::RecordSession(MediaInput& input)
                 m_paths.append(path);
             }
             bytesBefore = m_bytes.load();
-            fileStartUs = nowUs;
             m_retry.Reset(); // the stream delivers again
             m_status.store(JXDOWNLOAD_STATUS_RUNNING | JXDOWNLOAD_STATUS_WRITING);
         }

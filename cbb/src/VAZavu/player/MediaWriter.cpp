@@ -17,6 +17,12 @@ namespace {
 // A source clock that moves back, or forward by more than this, has jumped (a restarted encoder).
 constexpr int64_t kMaxForwardJumpUs = 10 * 1000000;
 constexpr int64_t kJumpStepUs = 40000;
+// How far a stream's times may go back without a jump: presentation times of reordered pictures (B-frames)
+// a second at most; decode times only by the jitter of a sender's clock reports. A sender that restarts its
+// stream for every client that joins (a shared RTSP pipeline) goes back to its start each time, however
+// little it had run.
+constexpr int64_t kMaxPresentationBackUs = 1000000;
+constexpr int64_t kMaxDecodeBackUs = 100000;
 
 const char* MuxerName(const QString& format)
 {
@@ -95,6 +101,9 @@ int MediaWriter::Open(const QString& path, const QString& format, AVFormatContex
             return JXPLAYER_ERR_WRITE;
         }
         out->codecpar->codec_tag = 0;
+        // AVI's table of FourCCs names none for H.265: without one, players take the pictures for raw video
+        if (format == QLatin1String("avi") && par->codec_id == AV_CODEC_ID_HEVC)
+            out->codecpar->codec_tag = MKTAG('H', 'E', 'V', 'C');
         out->time_base = input->streams[i]->time_base;
         // AVI counts frames: a clock of 90 kHz would make it write thousands of empty frames per picture
         const AVRational rate = av_guess_frame_rate(input, input->streams[i], nullptr);
@@ -138,11 +147,7 @@ int MediaWriter::Write(AVFormatContext* input, AVPacket* packet)
         return JXPLAYER_OK;
     int64_t& offsetUs = m_offsetUs[packet->stream_index];
     int64_t& lastUs = m_lastUs[packet->stream_index];
-    int64_t us = sourceUs + offsetUs;
-    if (lastUs != INT64_MIN && (us < lastUs - kMaxForwardJumpUs / 10 || us > lastUs + kMaxForwardJumpUs)) {
-        offsetUs += lastUs + kJumpStepUs - us;
-        us = lastUs + kJumpStepUs;
-    }
+    const int64_t us = Continued(packet, sourceUs, &offsetUs);
     if (m_originUs == INT64_MIN)
         m_originUs = us;
     if (us < m_originUs)
@@ -169,6 +174,33 @@ int MediaWriter::Write(AVFormatContext* input, AVPacket* packet)
     const int rc = WriteOut(copy, outIndex);
     av_packet_free(&copy);
     return rc < 0 ? JXPLAYER_ERR_WRITE : JXPLAYER_OK;
+}
+
+int64_t MediaWriter::Continued(const AVPacket* packet, int64_t sourceUs, int64_t* offsetUs) const
+{
+    const int stream = packet->stream_index;
+    int64_t offset = m_offsetUs[stream];
+    const int64_t last = m_lastUs[stream];
+    int64_t us = sourceUs + offset;
+    const int64_t maxBack = packet->dts != AV_NOPTS_VALUE ? kMaxDecodeBackUs : kMaxPresentationBackUs;
+    if (last != INT64_MIN && (us < last - maxBack || us > last + kMaxForwardJumpUs)) {
+        offset += last + kJumpStepUs - us;
+        us = last + kJumpStepUs;
+    }
+    if (offsetUs)
+        *offsetUs = offset;
+    return us;
+}
+
+int64_t MediaWriter::FileTimeUs(AVFormatContext* input, const AVPacket* packet) const
+{
+    if (!m_output || m_originUs == INT64_MIN || packet->stream_index < 0 ||
+        packet->stream_index >= int(m_offsetUs.size()))
+        return AV_NOPTS_VALUE;
+    const int64_t sourceUs = PacketTimeUs(input, packet);
+    if (sourceUs == AV_NOPTS_VALUE)
+        return AV_NOPTS_VALUE;
+    return Continued(packet, sourceUs, nullptr) - m_originUs;
 }
 
 int MediaWriter::WriteOut(AVPacket* packet, int outIndex)

@@ -34,8 +34,15 @@ public:
     int64_t BytesWritten() const;
     // The packet's time on the source clock in microseconds (its decode time, else its presentation time).
     static int64_t PacketTimeUs(AVFormatContext* input, const AVPacket* packet);
+    // Where Write would put the packet in the file, in microseconds from the file's first packet: on the
+    // file's own timeline, the jumps of the source clock taken out. AV_NOPTS_VALUE for an untimed packet or
+    // before the first packet was written.
+    int64_t FileTimeUs(AVFormatContext* input, const AVPacket* packet) const;
 
 private:
+    // The packet's source time on the file's timeline; offsetUs, when given, gets its stream's offset from
+    // the source clock after it (changed where the source clock jumped).
+    int64_t Continued(const AVPacket* packet, int64_t sourceUs, int64_t* offsetUs) const;
     int WriteOut(AVPacket* packet, int outIndex);
 
     AVFormatContext* m_output = nullptr;

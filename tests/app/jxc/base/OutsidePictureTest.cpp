@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 using OutsidePicture::Verdict;
@@ -170,6 +172,100 @@ TEST(OutsidePictureTest, AJpegOfMoreScanWorkThanADecodeMayTakeIsRefusedBeforeDec
         {"thousands of scans", ManyScanJpeg(1024, 768, 3000), Verdict::TooCostly},
         {"many scans of a small picture", ManyScanJpeg(64, 64, OutsidePicture::kMaxJpegScans + 1),
          Verdict::TooCostly},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.bytes.isEmpty()) << c.what;
+        EXPECT_EQ(Name(OutsidePicture::Inspect(c.bytes).verdict), std::string(Name(c.verdict))) << c.what;
+        QElapsedTimer clock;
+        clock.start();
+        Verdict verdict = Verdict::Empty;
+        const QImage image = OutsidePicture::Decode(c.bytes, QSize(320, 240), Qt::KeepAspectRatio, &verdict);
+        EXPECT_EQ(Name(verdict), std::string(Name(c.verdict))) << c.what;
+        EXPECT_EQ(image.isNull(), c.verdict != Verdict::Ok) << c.what;
+        if (c.verdict != Verdict::Ok)
+            EXPECT_LT(clock.elapsed(), 1000) << c.what << ": refused from its markers, nothing decoded";
+    }
+}
+
+namespace {
+// The offset of the first marker of the JPEG that match answers true for (walked as an encoder writes
+// them), or -1.
+int FirstMarker(const QByteArray& jpeg, const std::function<bool(int marker)>& match)
+{
+    const auto byte = [&jpeg](int at) { return at < jpeg.size() ? static_cast<uchar>(jpeg.at(at)) : 0; };
+    int at = 2;
+    while (at + 4 <= jpeg.size() && byte(at) == 0xFF) {
+        const int marker = byte(at + 1);
+        if (match(marker))
+            return at;
+        if (marker == 0xDA || marker == 0xD9)
+            return -1;
+        at += 2 + ((byte(at + 2) << 8) | byte(at + 3));
+    }
+    return -1;
+}
+
+bool IsFrame(int marker)
+{
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// The bytes with stray ones put before the first marker match finds (empty when there is none).
+QByteArray StrayBefore(const QByteArray& jpeg, const std::function<bool(int marker)>& match,
+                       const QByteArray& stray)
+{
+    const int at = FirstMarker(jpeg, match);
+    return at < 0 ? QByteArray() : QByteArray(jpeg).insert(at, stray);
+}
+
+// A progressive picture whose frame claims width x height in four components of full resolution (CMYK, as
+// Adobe's encoders write it): 8 bytes of coefficients a pixel. Empty when the encoder wrote no frame.
+QByteArray FourComponentJpeg(int width, int height)
+{
+    QByteArray jpeg = LyingJpeg(width, height, true);
+    const int at = FirstMarker(jpeg, IsFrame);
+    if (at < 0 || static_cast<uchar>(jpeg.at(at + 9)) != 3)
+        return QByteArray();
+    for (int i = 0; i < 3; ++i)
+        jpeg[at + 11 + 3 * i] = char(0x11);
+    jpeg.insert(at + 10 + 9, QByteArray("\x04\x11\x00", 3));
+    const int length = ((static_cast<uchar>(jpeg.at(at + 2)) << 8) | static_cast<uchar>(jpeg.at(at + 3))) + 3;
+    jpeg[at + 2] = char(length >> 8);
+    jpeg[at + 3] = char(length & 0xFF);
+    jpeg[at + 9] = char(4);
+    return jpeg;
+}
+} // namespace
+
+// The decoder skips bytes before a marker that belong to none (with a warning) and reads the marker after
+// them: such bytes hide neither a picture's scans nor its frame from the checks made before the decode.
+TEST(OutsidePictureTest, StrayBytesBeforeAMarkerHideNeitherItsScansNorItsFrame)
+{
+    const auto scan = [](int marker) { return marker == 0xDA; };
+    const QByteArray manyScans = ManyScanJpeg(1024, 768, 3000);
+    const QByteArray cmyk = FourComponentJpeg(3000, 3000);
+    const QByteArray good = ManyScanJpeg(640, 480, 0);
+    ASSERT_FALSE(manyScans.isEmpty());
+    ASSERT_FALSE(cmyk.isEmpty());
+    ASSERT_FALSE(good.isEmpty());
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        Verdict verdict;
+    } cases[] = {
+        {"thousands of scans, one 0x00 before the first", StrayBefore(manyScans, scan, QByteArray(1, '\0')),
+         Verdict::TooCostly},
+        {"... three stray bytes before it", StrayBefore(manyScans, scan, QByteArray("\x12\x34\x56", 3)),
+         Verdict::TooCostly},
+        {"... a stuffed 0xFF 0x00 before it", StrayBefore(manyScans, scan, QByteArray("\xFF\x00", 2)),
+         Verdict::TooCostly},
+        {"CMYK beyond the memory of a decode", cmyk, Verdict::TooLarge},
+        {"... one 0x00 before its frame", StrayBefore(cmyk, IsFrame, QByteArray(1, '\0')), Verdict::TooLarge},
+        {"... three stray bytes before its frame", StrayBefore(cmyk, IsFrame, QByteArray("\x01\x02\x03", 3)),
+         Verdict::TooLarge},
+        {"a good picture with a stray byte is decoded", StrayBefore(good, scan, QByteArray(1, '\0')),
+         Verdict::Ok},
     };
     for (const auto& c : cases) {
         ASSERT_FALSE(c.bytes.isEmpty()) << c.what;

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace {
 constexpr int kWaitMs = 10000;
@@ -130,4 +131,52 @@ TEST(PictureLoaderTest, ARunningDecodeEndsWhenItsPlaceGoesAndHostilePicturesHold
     EXPECT_EQ(shown.count(QSize()), 2) << "the hostile ones are refused";
     EXPECT_EQ(shown.count(QSize(160, 120)), 1);
     EXPECT_EQ(watch.OffGui(), 1) << "only the good picture was decoded";
+}
+
+// Pictures made to hold a decoder for as long as every limit lets them (dense scans, megabytes of them) from
+// ten places, then a camera's snapshot: the snapshot is shown while they are still being decoded, each of
+// them still comes, and a place that goes away takes its decode with it wherever it runs.
+TEST(PictureLoaderTest, PicturesThatHoldADecoderLongStepAsideForTheOthers)
+{
+    constexpr int kHeavy = 10;
+    // the decodes step aside sooner than the client's own (a test on a busy machine keeps its margin)
+    PictureLoader::SetSlowMs(20);
+    const std::shared_ptr<void> restore(nullptr, [](void*) { PictureLoader::SetSlowMs(PictureLoader::kSlowMs); });
+    const QByteArray heavy = ManyScanJpeg(3000, 2000, 6, true);
+    ASSERT_EQ(OutsidePicture::Inspect(heavy).verdict, OutsidePicture::Verdict::Ok) << "within every limit";
+    std::vector<std::unique_ptr<PictureLoader>> places;
+    QList<QSize> heavyShown;
+    for (int i = 0; i < kHeavy; ++i) {
+        places.push_back(std::make_unique<PictureLoader>());
+        places.back()->Load(heavy, QSize(300, 200), Qt::KeepAspectRatio, Into(&heavyShown));
+    }
+    PictureLoader snapshot;
+    int heavyBefore = -1;
+    QSize shown;
+    snapshot.Load(PlainImage(640, 360, Qt::red, "JPEG"), QSize(320, 180), Qt::KeepAspectRatio,
+                  [&](const QImage& picture) {
+                      heavyBefore = heavyShown.size();
+                      shown = picture.size();
+                  });
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !snapshot.IsLoading() && heavyShown.size() == kHeavy; }, 60000))
+        << heavyShown.size() << " of the heavy pictures came";
+    EXPECT_EQ(shown, QSize(320, 180));
+    // behind the decoders' queue it would come after all but the last of them; it waits at most for those
+    // that took the slow lane's places before it came
+    EXPECT_GE(heavyBefore, 0);
+    EXPECT_LE(heavyBefore, PictureLoader::kSlowDecoders) << "the snapshot waited behind the heavy pictures";
+    EXPECT_EQ(heavyShown.count(QSize(300, 200)), kHeavy) << "the heavy pictures are decoded all the same";
+
+    // places that go away while their pictures wait or decode, in either lane: nothing is decoded for them
+    heavyShown.clear();
+    DecodeWatch watch;
+    for (auto& place : places)
+        place->Load(heavy, QSize(300, 200), Qt::KeepAspectRatio, Into(&heavyShown));
+    // both lanes taken, and decodes given back to wait for the slow one
+    ASSERT_TRUE(RunEventLoopUntil(
+        [&] { return watch.OffGui() > PictureLoader::kDecoders + PictureLoader::kSlowDecoders; }, kWaitMs));
+    places.clear();
+    PictureLoader::Pool()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(heavyShown.isEmpty());
 }

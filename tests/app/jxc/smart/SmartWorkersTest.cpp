@@ -30,6 +30,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -392,6 +393,65 @@ TEST(ShowBlendTest, TheDetectionListFitsEveryScenePictureToItsTile)
         ++place;
     }
     blend.SetPanel(nullptr);
+}
+
+// A pass's pictures are for the panel it took them for: a panel detached, or results cleared, while one of
+// them decodes ends that decode at its next read of the picture's bytes, so that nothing else waits behind a
+// picture no one will see.
+TEST(ShowBlendTest, APanelDetachedOrClearedEndsThePicturesItsPassDecodes)
+{
+    const QByteArray large = ManyScanJpeg(1600, 1200, 0, true);
+    ASSERT_GT(large.size(), 64 * 1024) << "read in many parts";
+    const RefPtr<CPacket> scene = Packet(large);
+    const struct
+    {
+        const char* what;
+        std::function<void(IShowBlend&)> leave;
+    } cases[] = {
+        {"the panel detached", [](IShowBlend& blend) { blend.SetPanel(nullptr); }},
+        {"the results cleared", [](IShowBlend& blend) { blend.ClearResults(); }},
+    };
+    for (const auto& c : cases) {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool inside = false;
+        bool released = false;
+        std::vector<OutsidePicture::Verdict> verdicts;
+        // the decode waits at its start until the page has left
+        OutsidePicture::SetDecodeWatch([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            inside = true;
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
+        });
+        OutsidePicture::SetVerdictWatch([&](OutsidePicture::Verdict verdict) {
+            std::lock_guard<std::mutex> lock(mutex);
+            verdicts.push_back(verdict);
+        });
+        RealtimeResultListPanel list;
+        IShowBlend blend;
+        blend.SetPanel(&list);
+        blend.AddResult(Human(0, scene.get()));
+        std::thread pass([&blend] { blend.Deliver(); });
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return inside; })) << c.what;
+        }
+        c.leave(blend);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+        pass.join();
+        OutsidePicture::SetDecodeWatch(nullptr);
+        OutsidePicture::SetVerdictWatch(nullptr);
+        ASSERT_EQ(verdicts.size(), 1u) << c.what;
+        EXPECT_EQ(verdicts[0], OutsidePicture::Verdict::Cancelled) << c.what;
+        blend.SetPanel(nullptr);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(list.TileCount(), 0) << c.what;
+    }
 }
 
 TEST(ShowBlendTest, PlatesFindTheirListAndOnlyListedOnesReachTheComparePanel)

@@ -8,6 +8,7 @@
 #include "support/RtspServer.h"
 
 #include "VAZavu/JXDownload.h"
+#include "VAZavu/JXDownloadFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -222,6 +224,86 @@ TEST(RecorderRtspTest, FilesBeginWithATimedKeyFrameAndSplitAtTheSetLength)
             if (i + 1 < files.size())
                 EXPECT_LT(read.seconds, kPackSeconds + kKeyFrameSeconds);
         }
+    }
+}
+
+// An H.265 camera recorded into AVI: the file names its codec by the FourCC players look for, so that
+// FFmpeg's own probe reads H.265 and decodes its pictures without being told the codec.
+TEST(RecorderRtspTest, AnHevcRecordingInAviNamesItsCodec)
+{
+    DevsimLauncher camera({QStringLiteral("--onvif"), QStringLiteral("--rtsp-codec"), QStringLiteral("h265")});
+    ASSERT_TRUE(camera.Start()) << camera.Error().toStdString();
+    const QString url = QStringLiteral("rtsp://%1:%2@127.0.0.1:%3/ch1/sub")
+                            .arg(QString::fromLatin1(QUrl::toPercentEncoding(camera.user())),
+                                 QString::fromLatin1(QUrl::toPercentEncoding(camera.password())))
+                            .arg(camera.rtspPort());
+    QTemporaryDir dir;
+    const QString path = RecordLiveStream(url, dir.filePath(QStringLiteral("rec")), QStringLiteral("cam1"),
+                                          QStringLiteral("avi"), kSplitRecordMs, kWaitMs);
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(ProbeStream(path, QStringLiteral("v:0"), QStringLiteral("codec_tag_string")).toStdString(), "HEVC");
+    EXPECT_EQ(ProbeVideoCodec(path).toStdString(), "hevc");
+    EXPECT_GT(DecodedFrames(path), 25) << "ffmpeg decodes the recorded pictures";
+}
+
+// A camera whose server shares one stream between its clients restarts that stream, and its clock, for every
+// client that joins. Recorded beside other recordings of the same camera that start one after the other,
+// faster than the set length: the recording still splits at the set length of its files.
+TEST(RecorderRtspTest, ASharedStreamWhoseClockRestartsStillSplitsAtTheSetLength)
+{
+    constexpr int kOthers = 5;
+    constexpr int kJoinEveryMs = 1200;
+    constexpr int kTailMs = 3000;
+    RtspServer camera;
+    ASSERT_TRUE(camera.Start());
+    const QByteArray url = camera.Url().toUtf8();
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("rec"));
+    const auto open = [&](const QString& name, int packSeconds) {
+        const QByteArray locator = QStringLiteral("filew://local/type=rec&format=mp4&time=%1&pathname=%2&filename=%3")
+                                       .arg(packSeconds)
+                                       .arg(folder, name)
+                                       .toUtf8();
+        JXDOWNLOAD download = nullptr;
+        EXPECT_EQ(0, JXDownloadOpenLive(&download, locator.constData(), url.constData()));
+        if (download) {
+            EXPECT_EQ(0, JXDownloadSetKey(download, "", "", ""));
+            EXPECT_EQ(0, JXDownloadStart(download));
+        }
+        return download;
+    };
+    JXDOWNLOAD recording = open(QStringLiteral("cam1"), kPackSeconds);
+    ASSERT_NE(recording, nullptr);
+    int status = 0;
+    int64_t bytes = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return JXDownloadGetProgress(recording, &status, &bytes) == 0 && (status & JXDOWNLOAD_STATUS_WRITING);
+        },
+        kWaitMs));
+    std::vector<JXDOWNLOAD> others;
+    for (int i = 0; i < kOthers; ++i) {
+        QTest::qWait(kJoinEveryMs);
+        others.push_back(open(QStringLiteral("other%1").arg(i), 600));
+    }
+    QTest::qWait(kTailMs);
+    QStringList written;
+    ASSERT_EQ(0, JXDownloadStop(recording));
+    ASSERT_EQ(0, JXDownloadGetFilePaths(recording, &written));
+    EXPECT_EQ(0, JXDownloadClose(recording));
+    for (JXDOWNLOAD other : others) {
+        if (!other)
+            continue;
+        EXPECT_EQ(0, JXDownloadStop(other));
+        EXPECT_EQ(0, JXDownloadClose(other));
+    }
+    // about (kOthers * kJoinEveryMs + kTailMs) / 1000 seconds in files of kPackSeconds
+    EXPECT_GE(written.size(), 3) << written.join(' ').toStdString();
+    for (int i = 0; i + 1 < written.size(); ++i) {
+        SCOPED_TRACE(written[i].toStdString());
+        const double seconds = ProbeSeconds(written[i]);
+        EXPECT_GE(seconds, kPackSeconds - kFrameSeconds);
+        EXPECT_LT(seconds, kPackSeconds + kKeyFrameSeconds);
     }
 }
 

@@ -119,13 +119,23 @@ bool DeviceWorkerRunner::AnswerApplies(ZODUD::VideoGrid* window) const
 
 // ---- Questions and switches ------------------------------------------------------------------------------
 
-void DeviceWorkerRunner::OnPtzControl(const PtzRequest& request)
+PtzThread* DeviceWorkerRunner::Ptz()
 {
     if (!m_ptz) {
         m_ptz = new PtzThread;
         m_workers.Add(DeviceWorkerSet::Ptz, m_ptz);
     }
-    m_ptz->Send(request);
+    return m_ptz;
+}
+
+void DeviceWorkerRunner::OnPtzControl(const PtzRequest& request)
+{
+    Ptz()->Send(request);
+}
+
+void DeviceWorkerRunner::OnPtzLocate(const Ptz3DLocateRequest& request)
+{
+    Ptz()->Send(request);
 }
 
 void DeviceWorkerRunner::OnGetAlarmOutSupport(ZODUD::VideoGrid* grid)

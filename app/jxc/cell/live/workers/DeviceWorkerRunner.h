@@ -10,6 +10,7 @@
 
 class DeviceWorkerReports;
 class PtzThread;
+struct Ptz3DLocateRequest;
 struct PtzRequest;
 class PreviewCell;
 class QTimer;
@@ -82,6 +83,8 @@ public:
     // A pan-tilt move or stop of a window's device: sent on the runner's PTZ worker, after the ones queued
     // before it (made on the first one).
     void OnPtzControl(const PtzRequest& request);
+    // A 3D positioning box of a window's device: sent the same way, after the moves queued before it.
+    void OnPtzLocate(const Ptz3DLocateRequest& request);
 
     // Deletes the workers that have ended; how many.
     int Reap() { return m_workers.Reap(); }
@@ -91,6 +94,8 @@ public:
 private:
     // The window's device CGI address (with credentials) and its channel index (from 1); false without.
     static bool Target(PreviewCell* window, QByteArray* cgiUrl, int* channel);
+    // The PTZ worker, made on first use.
+    PtzThread* Ptz();
 
     DeviceWorkerReports* m_reports;
     DeviceWorkerSet m_workers;

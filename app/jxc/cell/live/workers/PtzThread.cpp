@@ -3,8 +3,9 @@
 #include "JXBase/JXBaseError.h"
 
 namespace {
-// A command to send; the end is the thread's quit message.
+// A command to send, a box to position on; the end is the thread's quit message.
 constexpr uint32_t kCommand = 2;
+constexpr uint32_t kLocate = 3;
 } // namespace
 
 PtzThread::PtzThread() : CJXThread("ptz", 0, 30)
@@ -22,6 +23,11 @@ void PtzThread::Send(const PtzRequest& request)
     PostMessage(kCommand, new PtzRequest(request));
 }
 
+void PtzThread::Send(const Ptz3DLocateRequest& request)
+{
+    PostMessage(kLocate, new Ptz3DLocateRequest(request));
+}
+
 void PtzThread::Finish()
 {
     PostMessage(kJXThreadCommandQuit);
@@ -35,11 +41,15 @@ int PtzThread::OnThreadRun()
             continue;
         if (message.Command == kJXThreadCommandQuit)
             break;
-        if (message.Command != kCommand)
-            continue;
-        const auto* request = static_cast<const PtzRequest*>(message.Param0);
-        SendPtzCommand(*request);
-        delete request;
+        if (message.Command == kCommand) {
+            const auto* request = static_cast<const PtzRequest*>(message.Param0);
+            SendPtzCommand(*request);
+            delete request;
+        } else if (message.Command == kLocate) {
+            const auto* request = static_cast<const Ptz3DLocateRequest*>(message.Param0);
+            PtzLocate3D(*request);
+            delete request;
+        }
     }
     return 0;
 }
@@ -48,4 +58,6 @@ void PtzThread::OnMessageCancel(CJXMessageT& message)
 {
     if (message.Command == kCommand)
         delete static_cast<PtzRequest*>(message.Param0);
+    else if (message.Command == kLocate)
+        delete static_cast<Ptz3DLocateRequest*>(message.Param0);
 }

@@ -9,7 +9,9 @@
 #include "support/SimulatedDevice.h"
 #include "support/TempDataDir.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -192,6 +194,57 @@ TEST(ClientStopTest, SigtermWhileTheLiveWallPlaysAndListensEndsInOrderEveryTime)
         EXPECT_EQ(client.process().exitCode(), 0) << client.All();
         EXPECT_FALSE(client.Line(QStringLiteral("exit code=0")).isEmpty()) << client.All();
     }
+}
+
+// Started, sixteen windows playing the channels of a recorder that holds every answer of its CGI but its
+// log-in's (the windows' questions of their capabilities), then its log-in's as well (the watcher's probe),
+// then SIGTERM: the client ends in order without waiting for the device, each of whose calls would hold it
+// for its time-out.
+TEST(ClientStopTest, SigtermWhileTheDeviceHoldsItsAnswersEndsWithoutWaitingForIt)
+{
+    constexpr int kWindows = 16;
+    constexpr int kHeldMs = 120000;
+    // a call to a device that holds its answer lasts the call's time-out, 5 s
+    constexpr qint64 kExitLimitMs = 4000;
+    DevsimLauncher sim({QStringLiteral("--type"), QStringLiteral("NVR"), QStringLiteral("--channels"),
+                        QString::number(kWindows)});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    TempDataDir data;
+    StoreSimulatedDevice(data.path(), sim, QStringLiteral("Hall NVR"), kWindows, true);
+    const QString password = MakeAdminPassword(QStringLiteral("Hd1!"));
+    ASSERT_TRUE(WriteAdminSecret(data.path(), password));
+    const QString log = data.filePath(QStringLiteral("hook.log"));
+    ASSERT_TRUE(sim.SetCgiDelay(kHeldMs, {QStringLiteral("get.system.info")}));
+
+    HookClient client(data.path(), QStringLiteral("login=create,auto=0,liveflow=held"), log);
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.WaitForLine(QStringLiteral("liveflow held holding"), kRunLimitMs)) << client.All();
+    // every window's question waits on the device
+    QDeadlineTimer held(kStopLimitMs);
+    while (sim.HeldAnswers() < kWindows && !held.hasExpired())
+        QThread::msleep(50);
+    ASSERT_GE(sim.HeldAnswers(), kWindows);
+    // and now its log-in's too: the watcher's next probe of the device waits as well
+    const int asked = sim.CgiCommands().section(QLatin1Char(' '), 0, 0).section(QLatin1Char('='), 1).toInt();
+    ASSERT_TRUE(sim.SetCgiDelay(kHeldMs));
+    const auto probed = [&sim, asked] {
+        const QString commands = sim.CgiCommands().section(QStringLiteral("commands="), 1);
+        return commands.split(QLatin1Char(',')).mid(asked).contains(QStringLiteral("get.system.info"));
+    };
+    QDeadlineTimer probe(kStopLimitMs);
+    while (!probed() && !probe.hasExpired())
+        QThread::msleep(50);
+    ASSERT_TRUE(probed()) << sim.CgiCommands().toStdString();
+
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(::kill(pid_t(client.process().processId()), SIGTERM), 0);
+    ASSERT_TRUE(client.Finish(kStopLimitMs)) << client.All();
+    const qint64 exitMs = clock.elapsed();
+    EXPECT_EQ(client.process().exitStatus(), QProcess::NormalExit) << client.All();
+    EXPECT_EQ(client.process().exitCode(), 0) << client.All();
+    EXPECT_FALSE(client.Line(QStringLiteral("exit code=0")).isEmpty()) << client.All();
+    EXPECT_LT(exitMs, kExitLimitMs) << "the client's end waited for the device";
 }
 
 TEST(ClientStopTest, ADataFolderThatCannotBeWrittenIsNamedAndEndsWith252)

@@ -34,7 +34,7 @@
 // usersflow=1 runs the accounts flow (UsersFlow.h), pictures into usersshots=<folder>.
 #include "UsersFlow.h"
 #include "VideoWallFlow.h"
-// liveflow=save|check|empty|wall runs the live-view flow (LiveViewFlow.h), pictures into liveshots=<folder>.
+// liveflow=save|check|empty|wall|held runs the live-view flow (LiveViewFlow.h), pictures into liveshots=<folder>.
 #include "LiveViewFlow.h"
 // sideflow=1 runs the live view's side-panel flow (SidePanelsFlow.h), pictures into sideshots=<folder>.
 #include "SidePanelsFlow.h"

@@ -38,17 +38,28 @@
 #include "Plimsa/PageMainWindow.h"
 #include "Plimsa/RenderView.h"
 #include "Plimsa/VMSTreeModel.h"
+#include "JXBase/IJXCallback.h"
+#include "JXBase/RefPtr.h"
 #include "VAZavu/JXAudioDevice.h"
+#include "VAZavu/JXPlayer.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <atomic>
+#include <climits>
 #include <iterator>
+#include <memory>
+#include <vector>
 
 namespace {
 QString Tr(const char* key)
@@ -64,6 +75,8 @@ constexpr int kWallButton = 1;
 constexpr int kWallChannels = 4;
 const QString kViewName = QStringLiteral("Sixteen");
 const QString kLayoutName = QStringLiteral("Merged");
+// Failed reconnections of every window at which the held wall logs the client's widgets.
+constexpr int kFailureMarks[] = {10, 100};
 // Positions of the standard layouts 1, 4, 9 and 16 in the picker.
 constexpr int kLayoutButtons[] = {0, 1, 5, 7};
 constexpr int kLayoutCounts[] = {1, 4, 9, 16};
@@ -85,6 +98,7 @@ public:
     {
         m_steps->Start(m_mode == QLatin1String("save")    ? SaveSteps()
                        : m_mode == QLatin1String("wall")  ? WallSteps()
+                       : m_mode == QLatin1String("held")  ? HeldSteps()
                        : m_mode == QLatin1String("empty") ? EmptySteps()
                                                           : CheckSteps());
     }
@@ -178,6 +192,9 @@ private:
     QList<Step> SaveSteps();
     QList<Step> CheckSteps();
     QList<Step> WallSteps();
+    QList<Step> HeldSteps();
+    // From the held wall on: counts each window's failed reconnections and logs the client's widgets.
+    void WatchFailures();
     QList<Step> EmptySteps();
     // Windows of the page's view as the server keeps it; -1 when it cannot be read.
     int StoredWindows() const
@@ -190,6 +207,8 @@ private:
 
     QString m_mode;
     FlowSteps* m_steps;
+    QSet<JXPLAYER> m_watched;
+    int m_failureMark = 0;
     bool m_smartRule = false;
 };
 
@@ -293,6 +312,71 @@ QList<Step> LiveViewFlow::WallSteps()
                                 .arg(Panel()->LiveCell(0)->GetPreviewCtrl()->GetPreviewState()->audio));
                   }};
     return steps;
+}
+
+QList<Step> LiveViewFlow::HeldSteps()
+{
+    QList<Step> steps = {
+        LiveViewStep(),
+        {QStringLiteral("held-tree"),
+         [this] { return Page() && Page()->GetPreviewData() && GroupRow().isValid(); },
+         [this] { ClickCenter(Page()->GetForm()->btnSelectView); }},
+        {QStringLiteral("held-layout"),
+         [this] { return Page()->GetLayoutPicker() && Page()->GetLayoutPicker()->isVisible(); },
+         [this] { PickLayout(kLayoutButtons[std::size(kLayoutButtons) - 1]); }},
+    };
+    for (int channel = 0; channel < kChannels; ++channel) {
+        steps << Step{QStringLiteral("held-channel-%1").arg(channel + 1),
+                      [this, channel] { return Layout() == kChannels && Windows() == channel; },
+                      [this, channel] {
+                          JXCGroupTreeView* tree = Page()->GetGroupTree();
+                          ClickRow(tree, tree->GetModel()->index(channel, 0, GroupRow()), true);
+                      }};
+    }
+    steps << Step{QStringLiteral("held-playing"),
+                  [this] { return Windows() == kChannels && Playing() == kChannels; },
+                  [this] {
+                      m_log(QStringLiteral("liveflow held holding %1 widgets=%2")
+                                .arg(State())
+                                .arg(QApplication::allWidgets().size()));
+                      WatchFailures();
+                  }};
+    return steps;
+}
+
+void LiveViewFlow::WatchFailures()
+{
+    // every stream error each window's player reports (a reconnection that failed), counted on the
+    // players' threads; the client's widgets are logged as every window has seen so many
+    auto failures = std::make_shared<std::vector<std::atomic<int>>>(kChannels);
+    auto* watch = new QTimer(this);
+    watch->setInterval(kPollMs);
+    QObject::connect(watch, &QTimer::timeout, this, [this, failures] {
+        int fewest = INT_MAX;
+        for (int i = 0; Panel() && i < kChannels; ++i) {
+            PreviewCell* cell = Panel()->LiveCell(i);
+            JXPLAYER player = cell ? cell->GetPreviewCtrl()->GetPlayer() : nullptr;
+            if (player && !m_watched.contains(player)) {
+                m_watched.insert(player);
+                RefPtr<IJXCallback> counter(
+                    IJXCallback::Create([failures, i](uint32_t code, intptr_t, IJXRef*, IJXRef*) -> long {
+                        if (code == JXPLAYER_MSG_STREAM_ERROR || code == JXPLAYER_MSG_OFFLINE)
+                            ++(*failures)[size_t(i)];
+                        return 0;
+                    }));
+                // the player keeps its own reference
+                JXPlayerAttachStream(player, counter.get(), &IJXCallback::OnSignal);
+            }
+            fewest = std::min(fewest, (*failures)[size_t(i)].load());
+        }
+        while (m_failureMark < int(std::size(kFailureMarks)) && fewest >= kFailureMarks[m_failureMark]) {
+            m_log(QStringLiteral("liveflow held failures=%1 widgets=%2")
+                      .arg(kFailureMarks[m_failureMark])
+                      .arg(QApplication::allWidgets().size()));
+            ++m_failureMark;
+        }
+    });
+    watch->start();
 }
 
 QList<Step> LiveViewFlow::CheckSteps()

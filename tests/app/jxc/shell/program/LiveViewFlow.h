@@ -14,8 +14,11 @@ class VMSMainWindow;
 // typed name. check (a later start): the live-view button again, the sixteen windows playing in the 4 x 4
 // layout as they were. wall: the live-view button, the layout of four, four channels double-clicked into
 // it, all playing, the first window listening when the PC has a speaker; then it holds for a stop signal
-// ("liveflow wall holding ..."). All log what the page shows ("liveflow ..."); done ends the run; shots
-// (may be empty) is a picture folder.
+// ("liveflow wall holding ..."). held: the live-view button, the layout of sixteen, the sixteen channels
+// double-clicked into it, all playing; then it holds for a stop signal ("liveflow held holding ...") and logs
+// the client's widgets as every window has failed to reconnect 10 and 100 times ("liveflow held failures=").
+// All log what the page shows ("liveflow ..."); done ends the run; shots (may be empty) is a picture
+// folder.
 void RunLiveViewFlow(VMSMainWindow* window, const QString& mode,
                      const std::function<void(const QString&)>& log, const std::function<void()>& done,
                      const QString& shots);
