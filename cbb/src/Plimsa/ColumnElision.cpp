@@ -34,8 +34,8 @@ void ColumnElision::Adjust(QStyleOptionViewItem* option, int column) const
     option->features &= ~QStyleOptionViewItem::WrapText;
     const Column& entry = *it;
     const int width = option->rect.width();
-    const auto features = option->features & (QStyleOptionViewItem::HasCheckIndicator |
-                                               QStyleOptionViewItem::HasDecoration);
+    const auto features =
+        option->features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration);
     if (width != entry.width || features != entry.features || option->font != entry.font) {
         entry.room = TextRoom(*option);
         entry.chosen = entry.texts.isEmpty()
@@ -51,15 +51,16 @@ void ColumnElision::Adjust(QStyleOptionViewItem* option, int column) const
     option->text = ColumnTextFit::Shown(option->text, entry.chosen, QFontMetrics(option->font), entry.room);
 }
 
-bool ColumnElision::ShowToolTip(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                                const QModelIndex& index) const
+bool ColumnElision::ShowToolTip(QHelpEvent* event, QAbstractItemView* view,
+                                const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     if (event->type() != QEvent::ToolTip || !view || !index.isValid() || !Covers(index.column()))
         return false;
     // a tool tip of the model's own is the cell's
     if (!index.data(Qt::ToolTipRole).toString().isEmpty())
         return false;
-    if (option.text.isEmpty() || !ColumnTextFit::IsCut(option.text, QFontMetrics(option.font), TextRoom(option)))
+    if (option.text.isEmpty() ||
+        !ColumnTextFit::IsCut(option.text, QFontMetrics(option.font), TextRoom(option)))
         return false;
     const QRect cell = view->visualRect(index);
     QToolTip::showText(event->globalPos(), option.text, view,
@@ -102,7 +103,8 @@ int ColumnElision::TextRoom(const QAbstractItemView* view, int width)
     option.features = QStyleOptionViewItem::HasDisplay;
     // a table's grid line takes the last pixel of each cell
     const auto* table = qobject_cast<const QTableView*>(view);
-    option.rect = QRect(0, 0, table && table->showGrid() ? width - 1 : width, option.fontMetrics.height() * 2);
+    option.rect =
+        QRect(0, 0, table && table->showGrid() ? width - 1 : width, option.fontMetrics.height() * 2);
     return TextRoom(option);
 }
 
@@ -161,8 +163,8 @@ bool ColumnElision::ApplyName(QAbstractItemView* view, int column)
     return true;
 }
 
-bool ColumnFitDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index)
+bool ColumnFitDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                  const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     // the cell's whole text: the base's option, before the column cuts it
     QStyleOptionViewItem cell(option);

@@ -3,7 +3,8 @@
 #include <QHash>
 #include <QSet>
 
-QString ColumnTextFit::Shown(const QString& text, Qt::TextElideMode mode, const QFontMetrics& metrics, int room)
+QString ColumnTextFit::Shown(const QString& text, Qt::TextElideMode mode, const QFontMetrics& metrics,
+                             int room)
 {
     if (mode == Qt::ElideNone || !IsCut(text, metrics, room))
         return text;
@@ -15,8 +16,8 @@ bool ColumnTextFit::IsCut(const QString& text, const QFontMetrics& metrics, int 
     return metrics.horizontalAdvance(text) > room;
 }
 
-QStringList ColumnTextFit::Alike(const QStringList& texts, Qt::TextElideMode mode, const QFontMetrics& metrics,
-                                 int room)
+QStringList ColumnTextFit::Alike(const QStringList& texts, Qt::TextElideMode mode,
+                                 const QFontMetrics& metrics, int room)
 {
     QHash<QString, QString> firstByShown;
     QSet<QString> alike;

@@ -128,7 +128,8 @@ void VMSDelegate::KeepTextBefore(QStyleOptionViewItem* option, int left)
         option->text.clear();
         return;
     }
-    const Qt::TextElideMode mode = option->textElideMode == Qt::ElideNone ? Qt::ElideRight : option->textElideMode;
+    const Qt::TextElideMode mode =
+        option->textElideMode == Qt::ElideNone ? Qt::ElideRight : option->textElideMode;
     option->text = ColumnTextFit::Shown(option->text, mode, metrics, room);
     // one line, cut to end before the icons, starting where the cell's text starts
     option->features &= ~QStyleOptionViewItem::WrapText;

@@ -87,7 +87,8 @@ TEST(ColumnTextFitTest, AColumnIsCutWhereItsTextsDifferLeast)
     } cases[] = {
         {"states cut at the right read alike", states, Advance(metrics, QStringLiteral("Modeling s")),
          Qt::ElideMiddle},
-        {"texts that differ at the start", names, Advance(metrics, QStringLiteral("North ga")), Qt::ElideRight},
+        {"texts that differ at the start", names, Advance(metrics, QStringLiteral("North ga")),
+         Qt::ElideRight},
         {"texts that differ near their end", gates,
          Advance(metrics, QString(QChar(0x2026)) + QStringLiteral("1 by the north wall")) + 1, Qt::ElideLeft},
         {"texts that fit", states, Advance(metrics, QStringLiteral("Modeling success")) + 1, Qt::ElideRight},
@@ -98,8 +99,9 @@ TEST(ColumnTextFitTest, AColumnIsCutWhereItsTextsDifferLeast)
         EXPECT_TRUE(ColumnTextFit::Alike(c.texts, mode, metrics, c.room).isEmpty()) << c.name;
     }
     // where every mode leaves texts alike, the one that leaves fewest
-    const QStringList crowded = {QStringLiteral("xxxxxxxx1"), QStringLiteral("xxxxxxxx2"), QStringLiteral("1yyyyyyyy"),
-                                 QStringLiteral("2yyyyyyyy"), QStringLiteral("zzzz1zzzz"), QStringLiteral("zzzz2zzzz")};
+    const QStringList crowded = {QStringLiteral("xxxxxxxx1"), QStringLiteral("xxxxxxxx2"),
+                                 QStringLiteral("1yyyyyyyy"), QStringLiteral("2yyyyyyyy"),
+                                 QStringLiteral("zzzz1zzzz"), QStringLiteral("zzzz2zzzz")};
     const int room = Advance(metrics, QStringLiteral("xxxx"));
     EXPECT_EQ(ColumnTextFit::ChooseMode(crowded, metrics, room), Qt::ElideMiddle);
     EXPECT_EQ(ColumnTextFit::Alike(crowded, Qt::ElideMiddle, metrics, room),
@@ -124,8 +126,8 @@ TEST(ColumnFitTest, ACutCellShowsWhatTheRuleSays)
             table->setColumnWidth(0, width);
             const int room = ColumnElision::TextRoom(table.get(), width);
             const QFontMetrics metrics(table->font());
-            const Qt::TextElideMode mode = ColumnTextFit::ChooseMode(
-                {text, QStringLiteral("Region entrance: person")}, metrics, room);
+            const Qt::TextElideMode mode =
+                ColumnTextFit::ChooseMode({text, QStringLiteral("Region entrance: person")}, metrics, room);
             const QString expected = ColumnTextFit::Shown(text, mode, metrics, room);
             EXPECT_EQ(PaintedTexts::Of(table->viewport()), QStringList({expected}))
                 << width << " sheet: " << sheet.toStdString();
@@ -156,14 +158,16 @@ TEST(ColumnFitTest, ACutCellShowsItsWholeTextAsAToolTip)
         // names are cut in the middle: both ends stay
         const QStringList painted = PaintedTexts::Of(table->viewport());
         ASSERT_EQ(painted.size(), 3);
-        EXPECT_TRUE(painted.at(0).startsWith(QStringLiteral("WAL")) && painted.at(0).endsWith(QStringLiteral("unt")))
+        EXPECT_TRUE(painted.at(0).startsWith(QStringLiteral("WAL")) &&
+                    painted.at(0).endsWith(QStringLiteral("unt")))
             << painted.at(0).toStdString();
 
         EXPECT_EQ(RestOn(table.get(), table->visualRect(model.index(0, 0)).center()), longName) << library;
         HideToolTip();
         EXPECT_EQ(RestOn(table.get(), table->visualRect(model.index(0, 1)).center()), QString()) << library;
         HideToolTip();
-        EXPECT_EQ(RestOn(table.get(), table->visualRect(model.index(0, 2)).center()), QStringLiteral("own tip"))
+        EXPECT_EQ(RestOn(table.get(), table->visualRect(model.index(0, 2)).center()),
+                  QStringLiteral("own tip"))
             << library;
         HideToolTip();
     }
