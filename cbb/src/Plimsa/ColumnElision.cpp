@@ -14,14 +14,15 @@ void ColumnElision::SetTexts(int column, const QStringList& texts)
 {
     Column& entry = m_columns[column];
     entry.texts = texts;
-    entry.width = -1;
+    entry.fits.clear();
 }
 
 void ColumnElision::SetMode(int column, Qt::TextElideMode mode)
 {
     Column& entry = m_columns[column];
     entry.texts.clear();
-    entry.mode = mode;
+    entry.fixed = ColumnTextFit::FromMode(mode);
+    entry.fits.clear();
 }
 
 void ColumnElision::Adjust(QStyleOptionViewItem* option, int column) const
@@ -33,22 +34,30 @@ void ColumnElision::Adjust(QStyleOptionViewItem* option, int column) const
     // "...", so "Modeling success" and "Modeling failed" both read "Modeling ..."
     option->features &= ~QStyleOptionViewItem::WrapText;
     const Column& entry = *it;
-    const int width = option->rect.width();
     const auto features =
         option->features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration);
-    if (width != entry.width || features != entry.features || option->font != entry.font) {
-        entry.room = TextRoom(*option);
-        entry.chosen = entry.texts.isEmpty()
-                           ? entry.mode
-                           : ColumnTextFit::ChooseMode(entry.texts, QFontMetrics(option->font), entry.room);
-        entry.width = width;
-        entry.features = features;
-        entry.font = option->font;
+    const QString key =
+        QStringLiteral("%1/%2/%3").arg(option->rect.width()).arg(int(features)).arg(option->font.key());
+    auto fit = entry.fits.constFind(key);
+    if (fit == entry.fits.constEnd()) {
+        // a few widths at most: a cell's, and a size hint's
+        constexpr int kFitsKept = 8;
+        if (entry.fits.size() >= kFitsKept)
+            entry.fits.clear();
+        Fit made;
+        made.room = TextRoom(*option);
+        made.cut = entry.texts.isEmpty()
+                       ? entry.fixed
+                       : ColumnTextFit::Choose(entry.texts, QFontMetrics(option->font), made.room);
+        fit = entry.fits.insert(key, made);
     }
-    option->textElideMode = entry.chosen;
+    // the style's own cut, should its room be less than the column's
+    option->textElideMode = fit->cut.kind == ColumnTextFit::Cut::Right    ? Qt::ElideRight
+                            : fit->cut.kind == ColumnTextFit::Cut::Middle ? Qt::ElideMiddle
+                                                                          : Qt::ElideLeft;
     // cut here, in the room the style leaves the text within the item's padding: the style's own cut
     // reckons without a style sheet's padding and lets the text run into it
-    option->text = ColumnTextFit::Shown(option->text, entry.chosen, QFontMetrics(option->font), entry.room);
+    option->text = ColumnTextFit::Shown(option->text, fit->cut, QFontMetrics(option->font), fit->room);
 }
 
 bool ColumnElision::ShowToolTip(QHelpEvent* event, QAbstractItemView* view,

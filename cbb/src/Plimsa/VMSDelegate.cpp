@@ -84,7 +84,9 @@ void VMSDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     const QList<ActionSlot> shown = actions ? ActionRects(option, index) : QList<ActionSlot>();
     if (m_drawCheck && check.isValid()) {
         opt.text.clear();
-    } else if (!shown.isEmpty()) {
+    } else if (!shown.isEmpty() && !(m_align == kAlignRight || (m_align & Qt::AlignRight))) {
+        // centred icons leave the row's text the room before them; icons at the right end leave the text
+        // as it is, beside them
         int left = shown.first().rect.left();
         for (const ActionSlot& slot : shown)
             left = qMin(left, slot.rect.left());
@@ -128,9 +130,8 @@ void VMSDelegate::KeepTextBefore(QStyleOptionViewItem* option, int left)
         option->text.clear();
         return;
     }
-    const Qt::TextElideMode mode =
-        option->textElideMode == Qt::ElideNone ? Qt::ElideRight : option->textElideMode;
-    option->text = ColumnTextFit::Shown(option->text, mode, metrics, room);
+    option->text =
+        ColumnTextFit::Shown(option->text, ColumnTextFit::FromMode(option->textElideMode), metrics, room);
     // one line, cut to end before the icons, starting where the cell's text starts
     option->features &= ~QStyleOptionViewItem::WrapText;
     option->displayAlignment = (option->displayAlignment & Qt::AlignVertical_Mask) | Qt::AlignLeft;

@@ -72,41 +72,54 @@ void HideToolTip()
 
 TEST(ColumnTextFitTest, AColumnIsCutWhereItsTextsDifferLeast)
 {
+    using Cut = ColumnTextFit::Cut;
     const QFontMetrics metrics(QApplication::font());
+    const QString ellipsis(QChar(0x2026));
     const QStringList states = {QStringLiteral("Modeling success"), QStringLiteral("Modeling failed"),
                                 QStringLiteral("Not modeled")};
+    const QStringList names = {QStringLiteral("North gate camera"), QStringLiteral("South gate camera")};
+    const QStringList kinds = {QStringLiteral("North gate camera"), QStringLiteral("South gate camera"),
+                               QStringLiteral("North gate lamp")};
     const QStringList gates = {QStringLiteral("Entrance of the yard 1 by the north wall"),
                                QStringLiteral("Entrance of the yard 2 by the north wall")};
-    const QStringList names = {QStringLiteral("North gate camera"), QStringLiteral("South gate camera")};
+    const QStringList codecs = {QStringLiteral("H264+/PCMA"), QStringLiteral("H264+/PCMU"),
+                                QStringLiteral("H265+/PCMA"), QStringLiteral("H265+/PCMU")};
     const struct
     {
         const char* name;
         QStringList texts;
         int room;
-        Qt::TextElideMode mode;
+        Cut cut;
     } cases[] = {
-        {"states cut at the right read alike", states, Advance(metrics, QStringLiteral("Modeling s")),
-         Qt::ElideMiddle},
-        {"texts that differ at the start", names, Advance(metrics, QStringLiteral("North ga")),
-         Qt::ElideRight},
+        {"texts that differ early", names, Advance(metrics, QStringLiteral("North ga")), Cut{Cut::Right, 0}},
+        {"texts that differ at both ends", kinds, Advance(metrics, QStringLiteral("North gat")),
+         Cut{Cut::Middle, 0}},
         {"texts that differ near their end", gates,
-         Advance(metrics, QString(QChar(0x2026)) + QStringLiteral("1 by the north wall")) + 1, Qt::ElideLeft},
-        {"texts that fit", states, Advance(metrics, QStringLiteral("Modeling success")) + 1, Qt::ElideRight},
+         Advance(metrics, ellipsis + QStringLiteral("1 by the north wall")) + 1, Cut{Cut::Left, 0}},
+        {"texts that differ at their end and inside", codecs,
+         Advance(metrics, QStringLiteral("H264+") + ellipsis + "A"), Cut{Cut::KeepEnd, 1}},
+        {"texts that fit", states, Advance(metrics, QStringLiteral("Modeling success")) + 1,
+         Cut{Cut::Right, 0}},
     };
     for (const auto& c : cases) {
-        const Qt::TextElideMode mode = ColumnTextFit::ChooseMode(c.texts, metrics, c.room);
-        EXPECT_EQ(mode, c.mode) << c.name;
-        EXPECT_TRUE(ColumnTextFit::Alike(c.texts, mode, metrics, c.room).isEmpty()) << c.name;
+        const Cut cut = ColumnTextFit::Choose(c.texts, metrics, c.room);
+        EXPECT_TRUE(cut == c.cut) << c.name << ": " << cut.kind << "/" << cut.end;
+        EXPECT_TRUE(ColumnTextFit::Alike(c.texts, cut, metrics, c.room).isEmpty()) << c.name;
+        for (const QString& text : c.texts)
+            EXPECT_LE(Advance(metrics, ColumnTextFit::Shown(text, cut, metrics, c.room)), c.room) << c.name;
     }
-    // where every mode leaves texts alike, the one that leaves fewest
+    EXPECT_EQ(ColumnTextFit::Shown(codecs.at(1), Cut{Cut::KeepEnd, 1}, metrics,
+                                   Advance(metrics, QStringLiteral("H264+") + ellipsis + "U")),
+              QStringLiteral("H264+") + ellipsis + QStringLiteral("U"));
+    // where every cut leaves texts alike, the one that leaves fewest
     const QStringList crowded = {QStringLiteral("xxxxxxxx1"), QStringLiteral("xxxxxxxx2"),
                                  QStringLiteral("1yyyyyyyy"), QStringLiteral("2yyyyyyyy"),
                                  QStringLiteral("zzzz1zzzz"), QStringLiteral("zzzz2zzzz")};
     const int room = Advance(metrics, QStringLiteral("xxxx"));
-    EXPECT_EQ(ColumnTextFit::ChooseMode(crowded, metrics, room), Qt::ElideMiddle);
-    EXPECT_EQ(ColumnTextFit::Alike(crowded, Qt::ElideMiddle, metrics, room),
+    EXPECT_TRUE(ColumnTextFit::Choose(crowded, metrics, room) == (Cut{Cut::Middle, 0}));
+    EXPECT_EQ(ColumnTextFit::Alike(crowded, Cut{Cut::Middle, 0}, metrics, room),
               QStringList({crowded.at(4), crowded.at(5)}));
-    EXPECT_EQ(ColumnTextFit::Alike(crowded, Qt::ElideRight, metrics, room).size(), 4);
+    EXPECT_EQ(ColumnTextFit::Alike(crowded, Cut{Cut::Right, 0}, metrics, room).size(), 4);
 }
 
 // The room the rule reckons with is the room the view paints in: what a cut cell shows is what the rule
@@ -126,9 +139,9 @@ TEST(ColumnFitTest, ACutCellShowsWhatTheRuleSays)
             table->setColumnWidth(0, width);
             const int room = ColumnElision::TextRoom(table.get(), width);
             const QFontMetrics metrics(table->font());
-            const Qt::TextElideMode mode =
-                ColumnTextFit::ChooseMode({text, QStringLiteral("Region entrance: person")}, metrics, room);
-            const QString expected = ColumnTextFit::Shown(text, mode, metrics, room);
+            const ColumnTextFit::Cut cut =
+                ColumnTextFit::Choose({text, QStringLiteral("Region entrance: person")}, metrics, room);
+            const QString expected = ColumnTextFit::Shown(text, cut, metrics, room);
             EXPECT_EQ(PaintedTexts::Of(table->viewport()), QStringList({expected}))
                 << width << " sheet: " << sheet.toStdString();
         }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QFont>
+#include "Plimsa/ColumnTextFit.h"
+
 #include <QHash>
 #include <QStringList>
 #include <QStyledItemDelegate>
@@ -43,16 +44,17 @@ public:
     static ColumnElision* Of(QAbstractItemView* view, int column);
 
 private:
+    // A column's cut at one cell width, check box and icon, and font.
+    struct Fit
+    {
+        int room = 0;
+        ColumnTextFit::Cut cut;
+    };
     struct Column
     {
         QStringList texts;
-        Qt::TextElideMode mode = Qt::ElideMiddle; // fixed where there are no texts
-        // the mode chosen for the last cell width, check box and icon, and font, kept while they hold
-        mutable int width = -1;
-        mutable int room = 0;
-        mutable QStyleOptionViewItem::ViewItemFeatures features;
-        mutable QFont font;
-        mutable Qt::TextElideMode chosen = Qt::ElideRight;
+        ColumnTextFit::Cut fixed{ColumnTextFit::Cut::Middle, 0}; // where there are no texts
+        mutable QHash<QString, Fit> fits;
     };
     QHash<int, Column> m_columns;
 };

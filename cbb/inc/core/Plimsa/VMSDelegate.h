@@ -17,16 +17,16 @@ class QAbstractItemView;
 // Delegate of the library's tables and trees: row check box on column 0 (role 1256), row action icons
 // from a callback or GetIndexAction, per-cell text colours.
 //
-// A cell's text keeps the room its action icons leave: it is cut before the first icon, whether the icons
-// sit in the middle of the cell or at its right end, so that the name of a row under the mouse stays
-// beside its icons instead of going (centred icons once cleared the text) or showing through them. A
-// cell that shows only icons has no text to keep.
+// A cell whose action icons sit in its middle keeps its text in the room before them, cut there where it
+// does not fit: the name of a row under the mouse stays beside its icons. Centred icons once cleared the
+// cell's text, and a hovered row of the monitor project trees showed only its check box and pencil. Icons
+// at the right end leave the text as it is. A cell that shows only icons has no text to keep.
 //
 // Columns narrower than their texts are cut as the view's ColumnElision says (Elision(), set through
 // initStyleOption, so that a subclass painting through the base keeps it): states and kinds where their
 // texts differ least, names in the middle; a cut cell shows its whole text as a tool tip, unless the model
-// gives the cell a tool tip of its own. A fixed width once cut "Modeling success" and "Modeling failed"
-// to the same "Modeling ...".
+// gives the cell a tool tip of its own. Wrapped at its words in a one-line row of a fixed-width column,
+// "Modeling success" showed "Modeling ...", and the states of the column could not be told apart.
 class VMSDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
