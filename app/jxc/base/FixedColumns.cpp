@@ -220,6 +220,7 @@ std::vector<Entry> MakeEntries()
          {Names(1, 150), Names(4, 100), Names(5, 120), Names(6, 150)}},
         {Table::DeviceOnlineUsers, "DeviceDetailInfo online users", {Names(2, 80)}},
         {Table::DeviceRecordStatus, "DeviceDetailInfo record status", {Names(2, 200)}},
+        {Table::DevicesStatus, "DevicesStatusDlg m_tree", {Names(0, 150), Names(2, 150)}},
         {Table::GroupDevices,
          "CreateGroupByDeviceDlg tableView",
          {Names(1, 120), {2, 100, DeviceTypeKeys(DeviceTypeWords::Groups)}}},

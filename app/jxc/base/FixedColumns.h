@@ -6,12 +6,12 @@
 
 class QAbstractItemView;
 
-// The client's table columns of fixed width that show a bounded set of texts (states, kinds, results) or
-// names: for each table, the width its page gives such a column and the keys of the texts the column can
-// show (none for a column of names). A page applies its table's entry where it sets the widths: the
+// The client's table and tree columns of fixed width that show a bounded set of texts (states, kinds,
+// results) or names: for each table, the width its page gives such a column and the keys of the texts the
+// column can show (none for a column of names). A page applies its table's entry where it sets the widths:
 // states and kinds are then cut where their texts differ least, names in the middle, and a cut cell shows
 // its whole text as a tool tip (ColumnElision). The widths hold; what a fixed width cut was the means to
-// tell one state from another ("Modeling success" and "Modeling failed" both read "Modeling ...").
+// tell one state from another ("Modeling success" read "Modeling ...", next to "Modeling failed").
 namespace FixedColumns {
 enum class Table {
     FaceList,
@@ -39,6 +39,7 @@ enum class Table {
     DeviceSearch,
     DeviceOnlineUsers,
     DeviceRecordStatus,
+    DevicesStatus,
     GroupDevices,
     EventsRealtime,
     EventsSearch,

@@ -30,8 +30,8 @@ void ColumnElision::Adjust(QStyleOptionViewItem* option, int column) const
     const auto it = m_columns.constFind(column);
     if (it == m_columns.constEnd())
         return;
-    // one line, cut as the column says: wrapped at its words, a one-line cell showed the first words and
-    // "...", so "Modeling success" and "Modeling failed" both read "Modeling ..."
+    // one line, cut as the column says: wrapped at its words, a one-line cell showed its first words and
+    // "...", so "Modeling success" read "Modeling ..."
     option->features &= ~QStyleOptionViewItem::WrapText;
     const Column& entry = *it;
     const auto features =
