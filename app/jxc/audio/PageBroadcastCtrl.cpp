@@ -9,6 +9,7 @@
 #include "audio/IVMSDataBC.h"
 
 #include "base/DevicesStatusServices.h"
+#include "base/FixedColumns.h"
 #include "base/VMSAppEvent.h"
 #include "cell/task/AudioOwner.h"
 
@@ -172,6 +173,7 @@ void PageBroadcastCtrl::SetupTable()
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int column = 0; column < BroadcastModel::ColumnCount; ++column)
         table->setColumnWidth(column, kColumnWidths[column]);
+    FixedColumns::Apply(table, FixedColumns::Table::Broadcast);
     m_header->setSectionResizeMode(BroadcastModel::ColCheck, QHeaderView::Fixed);
     connect(m_header, &ZODUD::TableHeaderView::checkStausChange, m_model,
             &VMSDataModel::SetAllItemCheckState);

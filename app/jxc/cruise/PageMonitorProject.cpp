@@ -9,6 +9,7 @@
 #include "cruise/rules/CruiseEditRules.h"
 #include "ui_PageMonitorProject.h"
 
+#include "base/FixedColumns.h"
 #include "base/VMSAppEvent.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -146,6 +147,7 @@ PageMonitorProject::PageMonitorProject(int id, QWidget* parent, JXCServer* serve
     table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_tableDelegate = new VMSDelegate(table, this, true);
     table->setItemDelegate(m_tableDelegate);
+    FixedColumns::Apply(table, FixedColumns::Table::CruiseProjectChannels);
 
     m_flow = new FlowLayout(m_ui->contents, 20, 10, 10);
     m_ui->btnNewTask->setText(Tr("K6579_Create"));

@@ -1,5 +1,6 @@
 #include "emap/AddHotzone.h"
 
+#include "base/FixedColumns.h"
 #include "emap/EMapDataModel.h"
 #include "emap/PageEMapCtrlView.h"
 #include "ui_AddHotzone.h"
@@ -45,6 +46,7 @@ AddHotzone::AddHotzone(PageEMapCtrlView* page, QWidget* parent)
     table->setColumnWidth(0, 50);
     table->setColumnWidth(1, 180);
     table->setColumnWidth(2, 180);
+    FixedColumns::Apply(table, FixedColumns::Table::Hotzones);
     connect(m_ui->btn_ok, &QPushButton::clicked, this, &AddHotzone::OnConfirm);
     connect(m_ui->btn_cancel, &QPushButton::clicked, this, &AddHotzone::OnCancel);
     connect(table->GetHeader(), &ZODUD::TableHeaderView::checkStausChange, this,

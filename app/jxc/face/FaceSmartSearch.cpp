@@ -7,6 +7,7 @@
 
 #include "base/DevicesStatusServices.h"
 #include "base/FileChoosers.h"
+#include "base/FixedColumns.h"
 #include "base/OutsidePicture.h"
 #include "base/PictureLoader.h"
 #include "base/VMSAppEvent.h"
@@ -210,6 +211,7 @@ void FaceSmartSearch::InitForm()
     ui->listResult->createColumn(Tr("K0478_Channel"), 180);
     ui->listResult->createColumn(Tr("K4759_Time"), 180);
     ui->listResult->createColumn(Tr("K7036_Similarity"), 60);
+    FixedColumns::Apply(ui->listResult, FixedColumns::Table::FaceSearchResults);
     ui->listResult->horizontalHeader()->setStretchLastSection(true);
     ui->listResult->verticalHeader()->setVisible(false);
     ui->listResult->setEditTriggers(QAbstractItemView::NoEditTriggers);

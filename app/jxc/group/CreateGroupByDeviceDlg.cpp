@@ -3,6 +3,7 @@
 #include "ui_CreateGroupByDeviceDlg.h"
 
 #include "base/DataServer.h"
+#include "base/FixedColumns.h"
 #include "group/DevDlgDataModel.h"
 #include "group/GroupRules.h"
 
@@ -68,6 +69,7 @@ CreateGroupByDeviceDlg::CreateGroupByDeviceDlg(QWidget* parent, JXCServer* serve
     table->setColumnWidth(DevDlgDataModel::ColCheck, kCheckWidth);
     table->setColumnWidth(DevDlgDataModel::ColName, kNameWidth);
     table->setColumnWidth(DevDlgDataModel::ColType, kTypeWidth);
+    FixedColumns::Apply(table, FixedColumns::Table::GroupDevices);
     m_header->setSectionResizeMode(DevDlgDataModel::ColCheck, QHeaderView::Fixed);
 
     connect(m_ui->btnConfirm, &QPushButton::clicked, this, &CreateGroupByDeviceDlg::on_btnConfirm_clicked);

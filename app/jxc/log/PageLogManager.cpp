@@ -8,6 +8,7 @@
 
 #include "base/DataServer.h"
 #include "base/FileChoosers.h"
+#include "base/FixedColumns.h"
 #include "base/MultiComboBox.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -107,6 +108,7 @@ void PageLogManager::SetupForm()
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setColumnWidth(LogRules::ColTime, kTimeColumnWidth);
     table->setColumnWidth(LogRules::ColClass, kClassColumnWidth);
+    FixedColumns::Apply(table, FixedColumns::Table::Log);
     table->setSortingEnabled(true);
     m_ui->pageNavigator->SetPagedModel(m_filter);
 

@@ -1,5 +1,6 @@
 #include "Plimsa/VMSDelegate.h"
 
+#include "Plimsa/ColumnTextFit.h"
 #include "Plimsa/DAVIrovude.h"
 #include "Plimsa/VMSDataModel.h"
 
@@ -80,10 +81,17 @@ void VMSDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     }
     const QVariant check = index.data(kVMSCheckRole);
     const QList<ActionInfo>* actions = GetIndexAction(m_view, option, index);
-    // centred icons take the cell's place; icons at the right end leave the row's text beside them
-    const bool actionsAtRight = m_align == kAlignRight || (m_align & Qt::AlignRight);
-    if ((m_drawCheck && check.isValid()) || (actions && !actions->isEmpty() && !actionsAtRight))
+    const QList<ActionSlot> shown = actions ? ActionRects(option, index) : QList<ActionSlot>();
+    if (m_drawCheck && check.isValid()) {
         opt.text.clear();
+    } else if (!shown.isEmpty() && !(m_align == kAlignRight || (m_align & Qt::AlignRight))) {
+        // centred icons leave the row's text the room before them; icons at the right end leave the text
+        // as it is, beside them
+        int left = shown.first().rect.left();
+        for (const ActionSlot& slot : shown)
+            left = qMin(left, slot.rect.left());
+        KeepTextBefore(&opt, left - kActionGap);
+    }
     QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
     if (m_drawCheck && check.isValid()) {
@@ -93,7 +101,7 @@ void VMSDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
         style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, opt.widget);
     }
     if (actions) {
-        for (const ActionSlot& slot : ActionRects(option, index)) {
+        for (const ActionSlot& slot : shown) {
             const ActionInfo* info = &actions->at(slot.listIndex);
             const QString path = info->icon.startsWith(QLatin1Char(':'))
                                      ? info->icon
@@ -107,6 +115,43 @@ void VMSDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     }
     if (option.state & QStyle::State_HasFocus)
         drawFocus(painter, option, option.rect);
+}
+
+void VMSDelegate::KeepTextBefore(QStyleOptionViewItem* option, int left)
+{
+    if (option->text.isEmpty())
+        return;
+    const QRect text = ColumnElision::TextRect(*option);
+    const int room = qMin(left, text.right() + 1) - text.left();
+    const QFontMetrics metrics(option->font);
+    if (!ColumnTextFit::IsCut(option->text, metrics, room))
+        return;
+    if (room < metrics.horizontalAdvance(QChar(0x2026))) {
+        option->text.clear();
+        return;
+    }
+    option->text =
+        ColumnTextFit::Shown(option->text, ColumnTextFit::FromMode(option->textElideMode), metrics, room);
+    // one line, cut to end before the icons, starting where the cell's text starts
+    option->features &= ~QStyleOptionViewItem::WrapText;
+    option->displayAlignment = (option->displayAlignment & Qt::AlignVertical_Mask) | Qt::AlignLeft;
+}
+
+void VMSDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    m_elision.Adjust(option, index.column());
+}
+
+bool VMSDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                            const QModelIndex& index)
+{
+    // the cell's whole text: the base's option, before the column cuts it
+    QStyleOptionViewItem cell(option);
+    QStyledItemDelegate::initStyleOption(&cell, index);
+    if (m_elision.ShowToolTip(event, view, cell, index))
+        return true;
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 QSize VMSDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

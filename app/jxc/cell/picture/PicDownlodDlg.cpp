@@ -1,5 +1,6 @@
 #include "cell/picture/PicDownlodDlg.h"
 
+#include "base/FixedColumns.h"
 #include "cell/picture/IVMSDataPIC.h"
 #include "cell/picture/PicDownloadModel.h"
 #include "ui_PicDownloadDlg.h"
@@ -25,6 +26,7 @@ PicDownlodDlg::PicDownlodDlg(QWidget* parent)
     m_model = new PicDownloadModel(nullptr, this);
     const FileTable table =
         SetUpFileTable(this, m_ui->tableView, m_model, PicDownloadModel::ColumnCount, kColumnWidths);
+    FixedColumns::Apply(m_ui->tableView, FixedColumns::Table::PictureDownload);
     m_header = table.header;
     SetDefaultButton(ConfirmCancel);
     SetDeButtonText(1, tr("K0069_strDownLoad"));

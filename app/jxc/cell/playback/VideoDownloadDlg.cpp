@@ -1,5 +1,6 @@
 #include "cell/playback/VideoDownloadDlg.h"
 
+#include "base/FixedColumns.h"
 #include "cell/playback/FileTableSetup.h"
 #include "cell/playback/IVMSDataVID.h"
 #include "cell/playback/RecordFileFormat.h"
@@ -28,6 +29,7 @@ VideoDownloadDlg::VideoDownloadDlg(QWidget* parent)
     m_model = new VideoDownloadModel(nullptr, this);
     const FileTable table =
         SetUpFileTable(this, m_ui->tableView, m_model, VideoDownloadModel::ColumnCount, kColumnWidths);
+    FixedColumns::Apply(m_ui->tableView, FixedColumns::Table::VideoDownload);
     m_header = table.header;
     m_formats = new QButtonGroup(this);
     m_formats->setExclusive(true);

@@ -12,6 +12,7 @@
 #include "cloud/devices/CloudDeviceDetails.h"
 #include "cloud/rules/CloudAccountRules.h"
 
+#include "base/FixedColumns.h"
 #include "base/VMSAppEvent.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -135,6 +136,7 @@ void CloudAccountManager::Build()
         CloudRowDelegate(m_ui->tblcloud, this,
                          [this](QAbstractItemView* view, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) { return GetAccountActions(view, option, index); });
+    FixedColumns::Apply(m_ui->tblcloud, FixedColumns::Table::CloudAccounts);
     connect(delegate, &VMSDelegate::SignalActionTriggered, this, &CloudAccountManager::OnActionTriggered);
     connect(delegate, &VMSDelegate::SignalItemCheckStateChange, this,
             &CloudAccountManager::OnItemCheckStateChange);

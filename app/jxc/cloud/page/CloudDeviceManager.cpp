@@ -5,6 +5,7 @@
 #include "base/AppRequests.h"
 #include "base/DataServer.h"
 #include "base/DeviceTypeText.h"
+#include "base/FixedColumns.h"
 #include "base/VMSAppEvent.h"
 #include "cloud/CloudAccountDialog.h"
 #include "cloud/devices/AddCloudDevice.h"
@@ -262,6 +263,7 @@ CloudDeviceManager::CloudDeviceManager(QWidget* parent, JXCServer* server, int m
         table->setColumnWidth(width[0], width[1]);
     m_delegate = new CloudDevTableDelegate(table, this);
     table->setItemDelegate(m_delegate);
+    FixedColumns::Apply(table, FixedColumns::Table::CloudDevices);
     UpdateFilterCount();
 
     connect(m_ui->addBtn, &QPushButton::clicked, this, &CloudDeviceManager::OnAddDev);

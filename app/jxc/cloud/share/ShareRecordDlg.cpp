@@ -4,6 +4,7 @@
 
 #include "base/DataServer.h"
 #include "base/CloudServers.h"
+#include "base/FixedColumns.h"
 #include "cloud/CloudTables.h"
 #include "cloud/CloudTask.h"
 #include "cloud/share/DeviceShareDlg.h"
@@ -84,6 +85,7 @@ void ShareRecordDlg::InitTable()
                                 const QModelIndex& index) { return GetRowActions(view, option, index); });
     for (const ColumnWidth& column : kColumnWidths)
         table->setColumnWidth(column.column, column.width);
+    FixedColumns::Apply(table, FixedColumns::Table::ShareRecords);
     connect(delegate, &VMSDelegate::SignalActionTriggered, this, &ShareRecordDlg::OnActionTriggered);
     connect(table, &QAbstractItemView::entered, this, &ShareRecordDlg::OnCellEntered);
 }

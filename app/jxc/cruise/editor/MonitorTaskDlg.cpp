@@ -1,6 +1,7 @@
 #include "cruise/editor/MonitorTaskDlg.h"
 
 #include "base/DataServer.h"
+#include "base/FixedColumns.h"
 #include "base/TableLook.h"
 #include "cruise/editor/CruizeTaskPanel.h"
 #include "cruise/rules/CruiseEditRules.h"
@@ -137,6 +138,7 @@ void MonitorTaskDlg::InitContent(IVMSDataCruiseTask* task)
             return index.column() == kColOperation ? &RowActions() : nullptr;
         });
     table->setItemDelegate(m_delegate);
+    FixedColumns::Apply(table, FixedColumns::Table::CruiseTaskChannels);
     connect(m_delegate, &VMSDelegate::SignalActionTriggered, this, &MonitorTaskDlg::OnActionTriggered);
 
     if (m_mode == kModify && task)

@@ -22,6 +22,7 @@
 #include "record/server/PageRecordServerConfig.h"
 
 #include "base/AppRequests.h"
+#include "base/FixedColumns.h"
 #include "base/TaskRun.h"
 #include "base/VMSAppEvent.h"
 #include "base/VMSTableDevDelegate.h"
@@ -313,6 +314,7 @@ void DevManagerForm::SetupDeviceTable()
     m_TblDevTable->setModel(m_devProxy);
     connect(m_edtDevFilter, &QLineEdit::textChanged, this, &DevManagerForm::OnDeviceFiltering);
     SetColumnWidths(m_TblDevTable, kDeviceColumnWidths);
+    FixedColumns::Apply(m_TblDevTable, FixedColumns::Table::Devices);
     m_btnExport->setEnabled(false);
     UpdateDeviceCount();
 }
@@ -337,6 +339,7 @@ void DevManagerForm::SetupSearchTable()
             &DevManagerForm::OnsigItemCheckStateChange);
     m_TblSearch->setModel(m_srhProxy);
     SetColumnWidths(m_TblSearch, kSearchColumnWidths);
+    FixedColumns::Apply(m_TblSearch, FixedColumns::Table::DeviceSearch);
     connect(m_srhHeader, &ZODUD::TableHeaderView::checkStausChange, this,
             &DevManagerForm::SrhHeaderCheckChange);
     connect(m_edtSearchFilter, &QLineEdit::textChanged, this, &DevManagerForm::OnSearchFiltering);

@@ -2,6 +2,7 @@
 
 #include "base/DevicesStatusServices.h"
 #include "base/DeviceTypeText.h"
+#include "base/FixedColumns.h"
 #include "device/tools/DeviceInfoModel.h"
 #include "device/tools/DevicesStatusText.h"
 #include "device/tools/OnlineUserModel.h"
@@ -76,11 +77,13 @@ DeviceDetailInfo::DeviceDetailInfo(QWidget* parent)
     m_tableOnlineUser->SetSortableColumns({0}, OnlineUserModel::kColumnCount, true);
     m_tableRecordStatus->SetSortableColumns({0}, RecordStatusModel::kColumnCount, true);
     SetupTable(m_tableOnlineUser, m_onlineUserModel, {{0, 40}, {1, 80}, {2, 80}, {3, 200}});
+    FixedColumns::Apply(m_tableOnlineUser, FixedColumns::Table::DeviceOnlineUsers);
     m_tableOnlineUser->setAlternatingRowColors(true);
     m_tableOnlineUser->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     SetupTable(m_tableRecordStatus, m_recordStatusModel, {{1, 80}, {2, 200}, {3, 200}, {4, 150}});
     m_recordStatusDelegate = new RecordStatusDelegate(m_tableRecordStatus, this);
     m_tableRecordStatus->setItemDelegate(m_recordStatusDelegate);
+    FixedColumns::Apply(m_tableRecordStatus, FixedColumns::Table::DeviceRecordStatus);
     SetupTable(m_tableDeviceInfo, m_deviceInfoModel, {{1, 120}, {2, 250}, {3, 150}});
 
     connect(m_refreshBtn, &QPushButton::clicked, this, &DeviceDetailInfo::OnRefreshBtnClick);

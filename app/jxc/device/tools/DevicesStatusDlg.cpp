@@ -2,6 +2,7 @@
 
 #include "base/DeviceTypeText.h"
 #include "base/DevicesStatusServices.h"
+#include "base/FixedColumns.h"
 #include "device/tools/DevicesStatusDelegate.h"
 #include "device/tools/DevicesStatusText.h"
 #include "device/tools/DevicesStatusThread.h"
@@ -67,6 +68,7 @@ DevicesStatusDlg::DevicesStatusDlg(QWidget* parent)
     m_tree->setColumnWidth(ColAddress, 150);
     m_tree->setColumnWidth(ColStorage, 250);
     m_tree->setColumnWidth(ColUsers, 100);
+    FixedColumns::Apply(m_tree, FixedColumns::Table::DevicesStatus);
 
     SetTitle(tr("K6208_Status"));
     m_chkRefresh->setText(tr("K10473_Refreshevery"));

@@ -4,6 +4,7 @@
 
 #include "base/DevicesStatusServices.h"
 #include "eventcenter/model/ChannelLiveRight.h"
+#include "base/FixedColumns.h"
 #include "base/MessageCenter.h"
 #include "base/TableLook.h"
 #include "cell/live/PreviewCellPanel.h"
@@ -223,6 +224,7 @@ void PageEventRealtime::SetupEventTable()
                                        {EVT_COL_ACTION, 100}, {EVT_COL_DEVICE, 180}, {EVT_COL_CHANNEL, 180}};
     for (const auto& width : widths)
         table->setColumnWidth(width.first, width.second);
+    FixedColumns::Apply(table, FixedColumns::Table::EventsRealtime);
     m_eventHeader->setSectionResizeMode(EVT_COL_CHECK, QHeaderView::Fixed);
     m_eventDelegate->SetActionButtonRepo([](QAbstractItemView*, const QStyleOptionViewItem&,
                                             const QModelIndex& index) -> const QList<ActionInfo>* {

@@ -6,6 +6,7 @@
 
 #include "Plimsa/Applicatioin.h"
 #include "base/DataServer.h"
+#include "base/FixedColumns.h"
 #include "base/TableLook.h"
 #include "base/VMSAppEvent.h"
 #include "eventcenter/rules/EventConfigDelegate.h"
@@ -174,6 +175,7 @@ void EventManager::SetupRuleTable()
     const int widths[] = {40, 260, 160, 240};
     for (int column = 0; column < 4; ++column)
         m_ConfigTable->setColumnWidth(column, widths[column]);
+    FixedColumns::Apply(m_ConfigTable, FixedColumns::Table::EventRules);
     m_header->setSectionResizeMode(0, QHeaderView::Fixed);
     connect(m_model, &QAbstractItemModel::dataChanged, this, &EventManager::OnEventConfigChanged);
     connect(m_header, &ZODUD::TableHeaderView::checkStausChange, this,

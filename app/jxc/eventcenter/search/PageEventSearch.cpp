@@ -3,6 +3,7 @@
 #include "ui_PageEventSearch.h"
 
 #include "eventcenter/model/ChannelLiveRight.h"
+#include "base/FixedColumns.h"
 #include "base/MultiComboBox.h"
 #include "base/TableLook.h"
 #include "device/tools/PreviewForm.h"
@@ -202,6 +203,7 @@ void PageEventSearch::InitEventTable()
                                        {EVT_COL_DEVICE, 180}, {EVT_COL_CHANNEL, 180}, {EVT_COL_ACTION, 100}};
     for (const auto& width : widths)
         table->setColumnWidth(width.first, width.second);
+    FixedColumns::Apply(table, FixedColumns::Table::EventsSearch);
     m_eventHeader->setSectionResizeMode(EVT_COL_CHECK, QHeaderView::Fixed);
 
     const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");

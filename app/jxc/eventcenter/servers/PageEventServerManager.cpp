@@ -4,6 +4,7 @@
 
 #include "Plimsa/Applicatioin.h"
 #include "base/DataServer.h"
+#include "base/FixedColumns.h"
 #include "base/TableLook.h"
 #include "base/TaskRun.h"
 #include "base/VMSAppEvent.h"
@@ -172,6 +173,7 @@ void PageEventServerManager::SetupTables()
         return index.column() == EventDeviceModel::ColOperation ? &DeviceActions() : nullptr;
     });
     m_TableDevice->setItemDelegate(m_deviceDelegate);
+    FixedColumns::Apply(m_TableDevice, FixedColumns::Table::EventServerDevices);
 
     m_serverModel = new EventServerModel(nullptr, this);
     m_serverHeader = SetupTable(m_TableEvtServer, m_serverModel, EventServerModel::ColumnCount);
@@ -184,6 +186,7 @@ void PageEventServerManager::SetupTables()
         return server ? &ServerActions(server->GetEnableDele()) : nullptr;
     });
     m_TableEvtServer->setItemDelegate(m_serverDelegate);
+    FixedColumns::Apply(m_TableEvtServer, FixedColumns::Table::EventServers);
 
     for (VMSDelegate* delegate :
          {static_cast<VMSDelegate*>(m_deviceDelegate), static_cast<VMSDelegate*>(m_serverDelegate)}) {

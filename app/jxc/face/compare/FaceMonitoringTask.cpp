@@ -10,6 +10,7 @@
 #include "face/database/FaceText.h"
 
 #include "base/DevicesStatusServices.h"
+#include "base/FixedColumns.h"
 
 #include "device/tools/DeviceChanWidget.h"
 #include "device/tools/JXCDeviceTreeView.h"
@@ -116,6 +117,7 @@ FaceMonitoringTask::FaceMonitoringTask(QWidget* parent)
     m_table->setColumnWidth(0, 50);
     for (int i = 1; i <= 7; ++i)
         m_table->setColumnWidth(i, 120);
+    FixedColumns::Apply(m_table, FixedColumns::Table::FaceTasks);
 
     connect(m_deviceTree, &DeviceChanWidget::sigDoubleClicked, this,
             &FaceMonitoringTask::on_treeViewDoubleClicked);

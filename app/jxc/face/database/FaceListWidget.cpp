@@ -16,6 +16,7 @@
 
 #include "base/DevicesStatusServices.h"
 #include "base/FileChoosers.h"
+#include "base/FixedColumns.h"
 #include "base/VMSAppEvent.h"
 
 #include "DUVIdoror/DUVIdoror.h"
@@ -115,6 +116,7 @@ FaceListWidget::FaceListWidget(QWidget* parent)
     m_table->setColumnWidth(0, 50);
     for (int column = 1; column <= 9; ++column)
         m_table->setColumnWidth(column, kColumnWidth);
+    FixedColumns::Apply(m_table, FixedColumns::Table::FaceList);
 
     m_thumbs->hide();
     m_thumbs->setIconSize(QSize(135, 260));

@@ -1,5 +1,6 @@
 // The plate library page's right side: the plate table, every plate operation and the CSV files.
 
+#include "base/FixedColumns.h"
 #include "base/TableLook.h"
 #include "lpr/csv/PlateCsv.h"
 #include "lpr/detail/LprDetailRules.h"
@@ -92,6 +93,7 @@ void PageLprLibraryMgr::SetupTable()
     table->setColumnWidth(kPlateColumn, kPlateWidth);
     for (int column = kOwnerColumn; column < kActionColumn; ++column)
         table->setColumnWidth(column, kWideColumn);
+    FixedColumns::Apply(table, FixedColumns::Table::LprPlates);
     m_header->setSectionResizeMode(0, QHeaderView::Fixed);
     connect(m_tableDelegate, &VMSDelegate::SignalActionTriggered, this, &PageLprLibraryMgr::OnPlateAction);
     connect(m_tableDelegate, &VMSDelegate::SignalItemCheckStateChange, this,

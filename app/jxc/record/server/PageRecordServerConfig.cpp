@@ -3,6 +3,7 @@
 #include "ui_PageRecordServerConfig.h"
 
 #include "base/DataServer.h"
+#include "base/FixedColumns.h"
 #include "base/TableLook.h"
 #include "record/server/PageRecordServerDiskStatus.h"
 #include "record/server/VMRDelegates.h"
@@ -197,6 +198,15 @@ void PageRecordServerConfig::LoadPages()
         {{0, 40}, {1, 50}, {2, 160}, {3, 160}, {4, 130}, {5, 100}, {6, 100}, {7, 80}, {8, 50}, {10, 300}},
         &PageRecordServerConfig::OnFileHeaderCheckChange);
     ui.m_table_block_status->setColumnHidden(VMRBlockModel::ColOperation, true);
+    const std::pair<QTableView*, FixedColumns::Table> fixed[] = {
+        {ui.m_table_vmr_disk, FixedColumns::Table::RecordServerDisks},
+        {ui.m_table_channel, FixedColumns::Table::RecordServerChannels},
+        {ui.m_table_stream, FixedColumns::Table::RecordServerStreams},
+        {ui.m_table_disk_status, FixedColumns::Table::RecordServerDiskStates},
+        {ui.m_table_block_status, FixedColumns::Table::RecordServerBlocks},
+        {ui.m_table_record_files, FixedColumns::Table::RecordServerFiles}};
+    for (const auto& table : fixed)
+        FixedColumns::Apply(table.first, table.second);
 
     connect(ui.m_button_format, &QPushButton::clicked, this, &PageRecordServerConfig::OnDiskFormat);
     connect(ui.m_button_refresh, &QPushButton::clicked, this, &PageRecordServerConfig::OnDiskRefresh);

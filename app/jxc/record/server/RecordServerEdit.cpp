@@ -4,6 +4,7 @@
 
 #include "base/DataServer.h"
 #include "base/DevicesStatusServices.h"
+#include "base/FixedColumns.h"
 #include "base/TableLook.h"
 #include "record/server/PageRecordServerConfig.h"
 
@@ -129,6 +130,7 @@ void RecordServerEdit::InitTable()
     table->setColumnWidth(0, 40);
     table->setColumnWidth(1, 200);
     table->setColumnWidth(2, 200);
+    FixedColumns::Apply(table, FixedColumns::Table::RecordServers);
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
 }
 

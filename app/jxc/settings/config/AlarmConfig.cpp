@@ -12,6 +12,7 @@
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/SoundPlayer.h"
 #include "Plimsa/VMSDelegate.h"
+#include "base/FixedColumns.h"
 #include "base/PlainToolTip.h"
 
 #include <QAbstractItemDelegate>
@@ -88,6 +89,7 @@ AlarmConfig::AlarmConfig(int kind, SysConfig* owner)
     table->setModel(m_model);
     m_delegate = new VMSDelegate(table, this, true);
     table->setItemDelegate(m_delegate);
+    FixedColumns::Apply(table, FixedColumns::Table::AlarmSounds);
     ApplyLook();
     connect(Form()->addAudio, &QPushButton::clicked, this, &AlarmConfig::OnAddAudioClicked);
     connect(m_model, &QStandardItemModel::itemChanged, this, &AlarmConfig::OnItemChanged);

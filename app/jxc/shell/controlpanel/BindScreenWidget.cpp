@@ -1,6 +1,8 @@
 #include "shell/controlpanel/BindScreenWidget.h"
 #include "ui_previewbindscreen.h"
 
+#include "base/FixedColumns.h"
+
 #include "Plimsa/IVMSScreenManager.h"
 #include "Plimsa/NotifierManager.h"
 #include "Plimsa/PageMainWindow.h"
@@ -87,6 +89,7 @@ void BindScreenWidget::SetupTable()
     QTableWidget* table = m_ui->tblScreen;
     for (int column = 0; column < int(std::size(kColumnWidths)); ++column)
         table->setColumnWidth(column, kColumnWidths[column]);
+    FixedColumns::Apply(table, FixedColumns::Table::Screens);
     table->horizontalHeader()->setStretchLastSection(true);
     table->verticalHeader()->hide();
     table->setShowGrid(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Plimsa/ActionInfo.h"
+#include "Plimsa/ColumnElision.h"
 
 #include <QAbstractItemView>
 #include <QHash>
@@ -15,6 +16,17 @@ class QAbstractItemView;
 
 // Delegate of the library's tables and trees: row check box on column 0 (role 1256), row action icons
 // from a callback or GetIndexAction, per-cell text colours.
+//
+// A cell whose action icons sit in its middle keeps its text in the room before them, cut there where it
+// does not fit: the name of a row under the mouse stays beside its icons. Centred icons once cleared the
+// cell's text, and a hovered row of the monitor project trees showed only its check box and pencil. Icons
+// at the right end leave the text as it is. A cell that shows only icons has no text to keep.
+//
+// Columns narrower than their texts are cut as the view's ColumnElision says (Elision(), set through
+// initStyleOption, so that a subclass painting through the base keeps it): states and kinds where their
+// texts differ least, names in the middle; a cut cell shows its whole text as a tool tip, unless the model
+// gives the cell a tool tip of its own. Wrapped at its words in a one-line row of a fixed-width column,
+// "Modeling success" showed "Modeling ...", and the states of the column could not be told apart.
 class VMSDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -51,7 +63,11 @@ public:
     }
     virtual void drawFocus(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect) const {}
 
+    ColumnElision& Elision() { return m_elision; }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
@@ -67,13 +83,20 @@ public:
     QList<ActionSlot> ActionRects(const QStyleOptionViewItem& option, const QModelIndex& index) const;
     static QRect CheckRect(const QRect& cell);
 
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
 signals:
     void SignalActionTriggered(QAbstractItemView* view, const QModelIndex& index, int action);
     void SignalItemCheckStateChange(QAbstractItemView* view, const QModelIndex& index);
     void SingnalEditItemFinished(QString text, QModelIndex index);
 
 private:
+    // The option's text cut to end before the icons at left.
+    static void KeepTextBefore(QStyleOptionViewItem* option, int left);
+
     QPointer<QAbstractItemView> m_view;
+    ColumnElision m_elision;
     ActionRepo m_repo;
     QHash<QPersistentModelIndex, int> m_masks;
     int m_align = Qt::AlignCenter;

@@ -14,6 +14,7 @@
 #include "playback/classic/search/SearchManager.h"
 
 #include "base/DevicesStatusServices.h"
+#include "base/FixedColumns.h"
 
 #include "ui_RecordSearch.h"
 #include "ui_WidgetResult.h"
@@ -144,6 +145,7 @@ void RecordSearch::InitRecordTable()
     table->setItemDelegate(m_resultDelegate);
     for (const auto& entry : kRecordWidths)
         table->setColumnWidth(entry.column, entry.width);
+    FixedColumns::Apply(table, FixedColumns::Table::RecordResults);
     table->horizontalHeader()->setSectionResizeMode(PlaybackResultModel::kCheckColumn, QHeaderView::Fixed);
     for (int i = 0; i < kWindowEntries; ++i)
         form->m_cmbChannel->addItem(RecordSearchRules::WindowLabel(i, QString()), i);

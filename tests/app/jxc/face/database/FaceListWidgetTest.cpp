@@ -5,6 +5,8 @@
 #include "FaceDbFixture.h"
 
 #include "support/JpegPacket.h"
+#include "support/PaintedTexts.h"
+#include "support/TestPaths.h"
 #include "support/WidgetClicks.h"
 
 #include "../../shell/program/RowIcons.h"
@@ -24,6 +26,7 @@
 
 #include "base/FileChoosers.h"
 #include "base/VMSAppEvent.h"
+#include "shell/AppStyleSheet.h"
 
 #include "Plimsa/MessageBox.h"
 
@@ -32,6 +35,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -41,6 +45,7 @@
 #include <QTableView>
 #include <QThread>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -115,6 +120,45 @@ void AddPeople(int device, int32_t list, const QStringList& names)
         return 0;
     });
 }
+
+// What a view paints in one cell, as the operator reads it.
+QStringList CellTexts(QAbstractItemView* view, const QModelIndex& index)
+{
+    PaintedTexts::TextDevice device(view->viewport());
+    view->viewport()->render(&device, QPoint(), QRegion(view->visualRect(index)),
+                             QWidget::DrawWindowBackground);
+    return device.Texts();
+}
+
+// The mouse comes to rest on a cell and the view gets the tool-tip event the application sends after the
+// rest: the text of the tool tip then shown, or an empty text.
+QString RestOn(QAbstractItemView* view, const QModelIndex& index)
+{
+    // no tip of an earlier rest is left
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, FaceDbFixture::kWaitMs));
+    const QPoint at = view->visualRect(index).center();
+    QTest::mouseMove(view->viewport(), at - QPoint(3, 0));
+    QTest::mouseMove(view->viewport(), at);
+    QHelpEvent rest(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &rest);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// The program's font and style sheet while it lives.
+class ProgramLook
+{
+public:
+    ProgramLook() : m_font(QApplication::font()) { AppStyleSheet::Apply(TestPaths::SourceDir()); }
+    ~ProgramLook()
+    {
+        qApp->setStyleSheet(QString());
+        QApplication::setFont(m_font);
+    }
+
+private:
+    QFont m_font;
+};
 } // namespace
 
 class FaceListWidgetTest : public FaceDbFixture
@@ -723,4 +767,58 @@ TEST_F(FaceListWidgetTest, DeviceChangesAreAppliedOneByOneAndTheOpenDatabaseStay
         EXPECT_EQ(page->TableModel()->GetRowCount(), 1) << step.what;
     }
     EXPECT_EQ(change(2, nullptr, nullptr), -1);
+}
+
+// The modelling states of a database read apart in the table at the width the page gives their column,
+// with the program's font and look: a picture with a face is modelled, a flat one fails. Resting the mouse
+// on a state the column cuts shows it whole.
+TEST_F(FaceListWidgetTest, ModellingStatesReadApartAndACutStateShowsItsWholeText)
+{
+    ProgramLook look;
+    AddCamera(0, QStringLiteral("Lobby"));
+    const int32_t list = MakeList(0, "Staff");
+    const QByteArray face = FaceJpeg(7);
+    const QByteArray flat = FlatJpeg();
+    OnDevice(0, [&](JXCGIHANDLE handle) {
+        FacePictureInfo ann = Person(QStringLiteral("Ann"), face);
+        FacePictureInfo grey = Person(QStringLiteral("Grey"), flat);
+        EXPECT_EQ(JXCGIAddFacePicture(handle, list, &ann), 0);
+        EXPECT_EQ(JXCGIAddFacePicture(handle, list, &grey), 0);
+        return 0;
+    });
+    // the device models both pictures before the page reads them
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<FacePictureInfo> stored = Stored(0, list);
+        return stored.size() == 2u &&
+               std::all_of(stored.begin(), stored.end(), [](const FacePictureInfo& info) {
+                   return info.modelState == kFaceModelled || info.modelState == kFaceModelFailed;
+               });
+    }));
+    auto page = OpenPage();
+    ASSERT_TRUE(Open(*page, "Staff"));
+    ASSERT_EQ(page->TableModel()->GetRowCount(), 2);
+    auto* table = page->findChild<QTableView*>(QStringLiteral("tableView"));
+    QAbstractItemModel* model = table->model();
+    QModelIndex modelled;
+    QModelIndex failed;
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex state = model->index(row, FaceListModel::kState);
+        (model->index(row, FaceListModel::kName).data().toString() == QStringLiteral("Ann") ? modelled
+                                                                                            : failed) = state;
+    }
+    ASSERT_EQ(modelled.data().toString(), QStringLiteral("Modeling success"));
+    ASSERT_EQ(failed.data().toString(), QStringLiteral("Modeling failed"));
+
+    const QStringList success = CellTexts(table, modelled);
+    const QStringList failure = CellTexts(table, failed);
+    ASSERT_EQ(success.size(), 1);
+    ASSERT_EQ(failure.size(), 1);
+    EXPECT_NE(success, failure) << success.first().toStdString();
+    // cut at the fixed width, and still read as the state it is
+    EXPECT_NE(success.first(), modelled.data().toString());
+    EXPECT_TRUE(success.first().startsWith(QStringLiteral("Modeling s"))) << success.first().toStdString();
+
+    EXPECT_EQ(RestOn(table, modelled), QStringLiteral("Modeling success"));
+    EXPECT_EQ(RestOn(table, model->index(0, FaceListModel::kName)), QString())
+        << "a name that fits has no tip";
 }
