@@ -31,6 +31,11 @@ TEST(IconTest, EveryShippedPictureLoadsAndIsDrawn)
         ++pictures;
         const QPixmap pixmap(path);
         ASSERT_FALSE(pixmap.isNull()) << path.toStdString();
+        // the one picture meant to show nothing: what a hidden control's arrow names
+        if (it.fileName() == QLatin1String("null.png")) {
+            EXPECT_EQ(InkedPixels(pixmap), 0) << path.toStdString();
+            continue;
+        }
         EXPECT_GT(InkedPixels(pixmap), 0) << path.toStdString();
     }
     EXPECT_GT(pictures, 30);
