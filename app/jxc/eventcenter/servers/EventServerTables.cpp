@@ -28,10 +28,15 @@ QString Tr(const char* key)
     return QCoreApplication::translate("QObject", key);
 }
 
-// The three online badges stacked in one sprite: online at y 0, offline at 22, state 2 at 44.
+// The picture of the three online badges stacked: online at y 0, offline at 22, state 2 at 44.
+QString OnlineStatusSprite()
+{
+    return QLatin1String(kSprite);
+}
+
 QPixmap Badge(int y)
 {
-    const QIcon badge = DAVIrovude::clip(0, y, kBadgeWidth, kBadgeHeight, QLatin1String(kSprite));
+    const QIcon badge = DAVIrovude::clip(0, y, kBadgeWidth, kBadgeHeight, OnlineStatusSprite());
     return badge.isNull() ? QPixmap() : badge.pixmap(kBadgeWidth, kBadgeHeight);
 }
 
