@@ -8,6 +8,7 @@
 #include <QHelpEvent>
 #include <QStyle>
 #include <QTableView>
+#include <QTextDocument>
 #include <QToolTip>
 
 void ColumnElision::SetTexts(int column, const QStringList& texts)
@@ -72,7 +73,10 @@ bool ColumnElision::ShowToolTip(QHelpEvent* event, QAbstractItemView* view,
         !ColumnTextFit::IsCut(option.text, QFontMetrics(option.font), TextRoom(option)))
         return false;
     const QRect cell = view->visualRect(index);
-    QToolTip::showText(event->globalPos(), option.text, view,
+    // a name from a device is shown as it stands: text the tip would take for markup is escaped
+    const QString tip = Qt::mightBeRichText(option.text) ? Qt::convertFromPlainText(option.text, Qt::WhiteSpaceNoWrap)
+                                                         : option.text;
+    QToolTip::showText(event->globalPos(), tip, view,
                        QRect(view->viewport()->mapToGlobal(cell.topLeft()), cell.size()));
     return true;
 }

@@ -14,6 +14,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -184,4 +185,23 @@ TEST(ColumnFitTest, ACutCellShowsItsWholeTextAsAToolTip)
             << library;
         HideToolTip();
     }
+}
+
+// A device's name that reads like markup is shown in the tool tip as it stands, not drawn as markup.
+TEST(ColumnFitTest, ANameThatLooksLikeMarkupIsShownAsItStands)
+{
+    const QString name = QStringLiteral("<b>Gate</b> camera of the north yard, second floor");
+    QStandardItemModel model;
+    auto table = OneRowTable({name}, &model);
+    table->setColumnWidth(0, 100);
+    ASSERT_TRUE(ColumnElision::ApplyName(table.get(), 0));
+    table->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(table.get()));
+    RestOn(table.get(), table->visualRect(model.index(0, 0)).center());
+    const QLabel* tip = ShownToolTip();
+    ASSERT_NE(tip, nullptr);
+    QTextDocument shown;
+    shown.setHtml(tip->text());
+    EXPECT_EQ(shown.toPlainText(), name);
+    HideToolTip();
 }
