@@ -379,7 +379,7 @@ TEST_F(PlateLibraryDevsimTest, TwentyThousandPlatesImportWithTheirBadRowsReporte
             codes << dynamic_cast<IVMSDataIMP*>(dialog->GetModel()->GetRowData(row))->GetResultCode();
         // the report of the failed rows goes next to the file
         QTest::mouseClick(dialog->GetForm()->btnExport, Qt::LeftButton);
-        dialog->OnCancel();
+        QTest::mouseClick(dialog->GetForm()->btnCancel, Qt::LeftButton);
     });
     script.start();
     QTest::mouseClick(Form()->btnImport, Qt::LeftButton);
