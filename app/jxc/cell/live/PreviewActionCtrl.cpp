@@ -76,9 +76,11 @@ PreviewActionCtrl::PreviewActionCtrl(ChannelRef* channel, QObject* parent) : Vid
 
 PreviewActionCtrl::~PreviewActionCtrl()
 {
-    // a capability query still waiting on its device reads nothing of this controller: it is not waited
-    // for, and its answer goes to no one
+    // the device's questions (capabilities, lights) work on copies: they are not waited for, and their
+    // answers go to no one; the reads of the player are quick and read this controller
     AsyncTaskManager::Instance()->CancelTasksOf(this);
+    AsyncTaskManager::Instance()->CancelTasksOf(PlayerReads());
+    AsyncTaskManager::Instance()->WaitForTasksOf(PlayerReads());
     StopVideo();
     // the talk stops on the talk thread; what it leaves is cleared there when this one is gone
     const RefPtr<IVMSDataDEV> record = GetDevice();
@@ -163,6 +165,14 @@ void PreviewActionCtrl::OnLiveOpened()
     const RefPtr<IVMSDataCHN> channel = GetChannel();
     const QByteArray cgi = device ? DevicesStatusServices::CgiUrl(device.get()).toUtf8() : QByteArray();
     const int generation = m_openGeneration.load();
+    // the bar offers talk from the store as soon as the stream opens: a press before the device's answers
+    // arrive starts the talk instead of being refused as unsupported
+    if (device && channel && PreviewCellRules::SpeaksPrivateProtocol(device->GetProtocal())) {
+        CapabilityReading stored;
+        ReadTalkCapabilities(device.get(), &stored);
+        ApplyCapabilities(stored);
+        emit sigActionCtrl(PREVIEW_ACT_CAPABILITIES);
+    }
     auto reading = std::make_shared<CapabilityReading>();
     AsyncTaskManager::Instance()->AddTask(
         QUuid::createUuid().toString(),
@@ -192,6 +202,16 @@ int PreviewActionCtrl::QueryCapabilities()
     return reading.result;
 }
 
+void PreviewActionCtrl::ReadTalkCapabilities(IVMSDataDEV* device, CapabilityReading* reading)
+{
+    const auto set = [reading](LiveCapability capability, bool on) {
+        reading->flags.flags[capability] = on;
+        reading->read[capability] = true;
+    };
+    set(LIVE_CAP_DEVICE_TALK, device->IsSupport(kAbilityDeviceTalk));
+    set(LIVE_CAP_CHANNEL_TALK, device->IsSupport(kAbilityChannelTalk));
+}
+
 PreviewActionCtrl::CapabilityReading PreviewActionCtrl::ReadCapabilities(IVMSDataDEV* device,
                                                                          IVMSDataCHN* channel,
                                                                          const QByteArray& cgi)
@@ -209,10 +229,9 @@ PreviewActionCtrl::CapabilityReading PreviewActionCtrl::ReadCapabilities(IVMSDat
         flags[capability] = on;
         reading.read[capability] = true;
     };
-    set(LIVE_CAP_DEVICE_TALK, device->IsSupport(kAbilityDeviceTalk));
+    ReadTalkCapabilities(device, &reading);
     set(LIVE_CAP_STITCHING, device->IsSupport(kAbilityStitching));
     set(LIVE_CAP_THIRD_STREAM, device->IsThirdStreamSupported(index));
-    set(LIVE_CAP_CHANNEL_TALK, device->IsSupport(kAbilityChannelTalk));
     set(LIVE_CAP_WARNING_LIGHT, device->IsWarningLightSupported(index));
     set(LIVE_CAP_SMART_LIGHT, device->IsSupport(kAbilitySmartLight));
     set(LIVE_CAP_WHISTLE, device->IsWhistleSupported(index));
@@ -583,45 +602,80 @@ int PreviewActionCtrl::SetImageStitchingConfig(int value)
 
 int PreviewActionCtrl::QueryWarningLightWhistle()
 {
-    QByteArray cgi;
-    if (CgiAddress(&cgi) != CELL_OK)
-        return CELL_ERR_ARGUMENT;
-    LightWhistleState state;
-    const int rc = GetWarningLightWhistle(cgi, static_cast<int>(m_channel->channelIndex), &state);
-    if (rc == CELL_OK) {
-        m_state.warningLight = state.light;
-        m_state.whistle = state.whistle;
-        emit sigActionCtrl(PREVIEW_ACT_LIGHT_WHISTLE);
-    }
-    return rc;
+    LightExchange exchange = LightTarget();
+    RunLightExchange(LightCommand::Read, &exchange);
+    ApplyLights(exchange);
+    return exchange.rc;
 }
 
 int PreviewActionCtrl::ToggleWarningLight()
 {
-    QByteArray cgi;
-    if (CgiAddress(&cgi) != CELL_OK)
-        return CELL_ERR_ARGUMENT;
-    // switched only when the device says so
-    const int rc =
-        SetWarningLight(cgi, static_cast<int>(m_channel->channelIndex), m_state.warningLight ? 0 : 1);
-    if (rc == CELL_OK) {
-        m_state.warningLight = m_state.warningLight ? 0 : 1;
-        emit sigActionCtrl(PREVIEW_ACT_LIGHT_WHISTLE);
-    }
-    return rc;
+    LightExchange exchange = LightTarget();
+    RunLightExchange(LightCommand::SwitchWarningLight, &exchange);
+    ApplyLights(exchange);
+    return exchange.rc;
 }
 
 int PreviewActionCtrl::ToggleWhistle()
 {
-    QByteArray cgi;
-    if (CgiAddress(&cgi) != CELL_OK)
-        return CELL_ERR_ARGUMENT;
-    const int rc = SetWhistle(cgi, static_cast<int>(m_channel->channelIndex), m_state.whistle ? 0 : 1);
-    if (rc == CELL_OK) {
-        m_state.whistle = m_state.whistle ? 0 : 1;
-        emit sigActionCtrl(PREVIEW_ACT_LIGHT_WHISTLE);
+    LightExchange exchange = LightTarget();
+    RunLightExchange(LightCommand::SwitchWhistle, &exchange);
+    ApplyLights(exchange);
+    return exchange.rc;
+}
+
+PreviewActionCtrl::LightExchange PreviewActionCtrl::LightTarget()
+{
+    LightExchange exchange;
+    exchange.rc = CgiAddress(&exchange.cgi);
+    if (exchange.rc == CELL_OK)
+        exchange.channel = static_cast<int>(m_channel->channelIndex);
+    exchange.warningLight = m_state.warningLight;
+    exchange.whistle = m_state.whistle;
+    return exchange;
+}
+
+void PreviewActionCtrl::RunLightExchange(LightCommand command, LightExchange* exchange)
+{
+    if (exchange->rc != CELL_OK)
+        return;
+    switch (command) {
+    case LightCommand::Read: {
+        LightWhistleState state;
+        exchange->rc = GetWarningLightWhistle(exchange->cgi, exchange->channel, &state);
+        if (exchange->rc == CELL_OK) {
+            exchange->toldLight = state.light;
+            exchange->toldWhistle = state.whistle;
+        }
+        return;
     }
-    return rc;
+    // switched only when the device says so
+    case LightCommand::SwitchWarningLight: {
+        const int on = exchange->warningLight ? 0 : 1;
+        exchange->rc = SetWarningLight(exchange->cgi, exchange->channel, on);
+        if (exchange->rc == CELL_OK)
+            exchange->toldLight = on;
+        return;
+    }
+    case LightCommand::SwitchWhistle: {
+        const int on = exchange->whistle ? 0 : 1;
+        exchange->rc = SetWhistle(exchange->cgi, exchange->channel, on);
+        if (exchange->rc == CELL_OK)
+            exchange->toldWhistle = on;
+        return;
+    }
+    }
+}
+
+void PreviewActionCtrl::ApplyLights(const LightExchange& exchange)
+{
+    if (exchange.toldLight < 0 && exchange.toldWhistle < 0)
+        return;
+    if (exchange.toldLight >= 0)
+        m_state.warningLight = exchange.toldLight;
+    if (exchange.toldWhistle >= 0)
+        m_state.whistle = exchange.toldWhistle;
+    emit sigActionCtrl(PREVIEW_ACT_LIGHT_WHISTLE);
 }
 
 int PreviewActionCtrl::SetAlarmOut(int output, int state)
@@ -877,36 +931,55 @@ int PreviewActionCtrl::PTZ3DLocate(const QPoint& from, const QPoint& to, int mod
 SmartLightRequest PreviewActionCtrl::SmartLightTarget() const
 {
     SmartLightRequest request;
-    if (!m_channel || m_channel->deviceId == 0 || m_channel->channelIndex == 0)
-        return request;
     const RefPtr<IVMSDataDEV> device = GetDevice();
-    if (!device || !PreviewCellRules::SpeaksPrivateProtocol(device->GetProtocal()))
-        return request;
-    request.channel = static_cast<int>(m_channel->channelIndex);
-    QString address;
-    device->GetDeviceURL(address);
-    request.deviceUrl = address.toUtf8();
-    request.key1 = request.key2 = KeyOf(device.get());
+    if (device && PreviewCellRules::SpeaksPrivateProtocol(device->GetProtocal()))
+        FillSmartLightRequest(device.get(), &request);
     return request;
 }
 
+bool PreviewActionCtrl::FillSmartLightRequest(IVMSDataDEV* device, SmartLightRequest* request) const
+{
+    if (!m_channel || m_channel->deviceId == 0 || m_channel->channelIndex == 0)
+        return false;
+    request->channel = static_cast<int>(m_channel->channelIndex);
+    QString address;
+    device->GetDeviceURL(address);
+    request->deviceUrl = address.toUtf8();
+    request->key1 = request->key2 = KeyOf(device);
+    return true;
+}
+
 int PreviewActionCtrl::QueryLightConfig(int next)
+{
+    SmartLightRequest request;
+    const int asked = SmartLightQuestion(&request);
+    if (asked != CELL_OK)
+        return asked;
+    int mode = m_state.smartLight;
+    const int rc = AskSmartLight(request, next, &mode);
+    ApplySmartLight(rc, mode);
+    return rc;
+}
+
+int PreviewActionCtrl::SmartLightQuestion(SmartLightRequest* request) const
 {
     if (!m_channel || m_channel->deviceId == 0 || m_channel->channelIndex == 0)
         return CELL_ERR_ARGUMENT;
     const RefPtr<IVMSDataDEV> device = GetDevice();
     if (!m_player || !device)
         return CELL_ERR_NO_PLAYER;
-    SmartLightRequest request;
-    request.channel = static_cast<int>(m_channel->channelIndex);
-    QString address;
-    device->GetDeviceURL(address);
-    request.deviceUrl = address.toUtf8();
-    request.key1 = request.key2 = KeyOf(device.get());
-    int mode = m_state.smartLight;
-    const int rc = next == 0 ? GetSmartLightMode(request, &mode) : CycleSmartLightMode(request, &mode);
+    FillSmartLightRequest(device.get(), request);
+    return CELL_OK;
+}
+
+int PreviewActionCtrl::AskSmartLight(const SmartLightRequest& request, int next, int* mode)
+{
+    return next == 0 ? GetSmartLightMode(request, mode) : CycleSmartLightMode(request, mode);
+}
+
+void PreviewActionCtrl::ApplySmartLight(int rc, int mode)
+{
     if (rc == 0)
         m_state.smartLight = mode;
     emit sigActionCtrl(PREVIEW_ACT_SMART_LIGHT);
-    return rc;
 }

@@ -121,6 +121,28 @@ public:
     int QueryWarningLightWhistle();
     int ToggleWarningLight();
     int ToggleWhistle();
+    // A worker's exchange about the channel's warning light and whistle. What it needs of the channel is
+    // taken on the GUI thread (LightTarget), so that the worker reads nothing of this controller, whose
+    // cell may close meanwhile; what the device told comes back to the GUI thread (ApplyLights).
+    enum class LightCommand
+    {
+        Read,
+        SwitchWarningLight,
+        SwitchWhistle,
+    };
+    struct LightExchange
+    {
+        int rc = 0; // CELL_ERR_ARGUMENT without device, channel or CGI address
+        QByteArray cgi;
+        int channel = 0;
+        int warningLight = 0; // as the state record has them when asked
+        int whistle = 0;
+        int toldLight = -1; // what the device said (-1: not told)
+        int toldWhistle = -1;
+    };
+    LightExchange LightTarget();
+    static void RunLightExchange(LightCommand command, LightExchange* exchange);
+    void ApplyLights(const LightExchange& exchange);
     // state -1: the opposite of the output's present state.
     int SetAlarmOut(int output, int state);
     // What the device said of the channel's alarm output (its workers ask it): the state record keeps it.
@@ -138,6 +160,12 @@ public:
     int PTZ3DLocate(const QPoint& from, const QPoint& to, int mode, DeviceWorkerRunner* workers = nullptr);
     // next 0 reads the smart light's mode, else cycles it; the media layer offers no smart light (-10).
     int QueryLightConfig(int next);
+    // The same in three steps for a worker: the question on the GUI thread (-4 without a channel, -9
+    // without player or device), the device's answer on any thread, the answer kept (and told) on the GUI
+    // thread.
+    int SmartLightQuestion(SmartLightRequest* request) const;
+    static int AskSmartLight(const SmartLightRequest& request, int next, int* mode);
+    void ApplySmartLight(int rc, int mode);
     // What a smart-light worker needs of the channel (read on the GUI thread); empty without a channel.
     SmartLightRequest SmartLightTarget() const;
     int SetStitchingMode(bool on);
@@ -182,6 +210,10 @@ private:
 
     // The channel's CGI address, -4 when there is none (GUI thread).
     int CgiAddress(QByteArray* address);
+    // The channel's smart-light address and keys; false without a channel.
+    bool FillSmartLightRequest(IVMSDataDEV* device, SmartLightRequest* request) const;
+    // The talk flags, which the store alone answers (any thread).
+    static void ReadTalkCapabilities(IVMSDataDEV* device, CapabilityReading* reading);
     // Any thread: reads nothing of a controller, so that none waits for it.
     static CapabilityReading ReadCapabilities(IVMSDataDEV* device, IVMSDataCHN* channel, const QByteArray& cgi);
     // GUI thread.

@@ -79,6 +79,9 @@ public:
     // Plays the recording from this time.
     int SeekTime(const CJXTime& time);
     int UpdateBitrate();
+    // Owner of the tasks that read this controller's player (bitrate, a replay's seek): they are quick, and
+    // a controller waits for them before its player closes.
+    QObject* PlayerReads() { return &m_playerReads; }
     // A square picture is a fisheye picture.
     bool IsFisheyeVideo();
     int SetAudioEnabled(bool on);
@@ -135,6 +138,7 @@ protected:
     CJXFishEyeDewarper* m_dewarper = nullptr; // while a dewarped view is open
     IJXCallback* m_playerObserver = nullptr;
     CJXMutex m_mutex;
+    QObject m_playerReads;
     bool m_ownsTask = true;
     int m_snapshotCount = 0;
     QTimer* m_snapshotTimer;

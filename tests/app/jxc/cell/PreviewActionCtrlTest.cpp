@@ -2,6 +2,7 @@
 // stream switch, local recording into a playable file, talk with the channel and the device, and the
 // channel's warning light, whistle, alarm output and stitching on the device.
 #include "CellFixture.h"
+#include "CapabilityNotices.h"
 
 #include "Plimsa/TalkThread.h"
 #include "cell/live/PreviewActionCtrl.h"
@@ -63,12 +64,8 @@ protected:
         ctrl->GetPreviewState()->streamInUse = stream;
         QSignalSpy acts(ctrl.get(), &VideoActionCtrl::sigActionCtrl);
         EXPECT_EQ(ctrl->StartPreview(&m_view), 0);
-        EXPECT_TRUE(WaitFor([&acts] {
-            for (const QList<QVariant>& act : acts)
-                if (act[0].toInt() == PREVIEW_ACT_CAPABILITIES)
-                    return true;
-            return false;
-        })) << "the capabilities are read once the stream is open";
+        EXPECT_TRUE(WaitFor([&acts] { return CapabilityNotices(acts) == kCapabilitiesAnswered; }))
+            << "the capabilities are read once the stream is open";
         EXPECT_TRUE(WaitFor([this] { return m_view.HasPicture(); }));
         return ctrl;
     }

@@ -1,6 +1,7 @@
 // The live cell menu on a playing cell of the simulated NVR: what it offers for the cell's video and
 // capabilities, and its entries clicked with the mouse where the menu paints them.
 #include "CellFixture.h"
+#include "CapabilityNotices.h"
 
 #include "cell/live/PreviewActionCtrl.h"
 #include "cell/live/PreviewMenuCtrl.h"
@@ -63,7 +64,8 @@ protected:
         ctrl->GetPreviewState()->streamInUse = 2;
         QSignalSpy acts(ctrl.get(), &VideoActionCtrl::sigActionCtrl);
         EXPECT_EQ(ctrl->StartPreview(&m_view), 0);
-        EXPECT_TRUE(WaitFor([&acts] { return !acts.isEmpty(); })) << "capabilities read";
+        EXPECT_TRUE(WaitFor([&acts] { return CapabilityNotices(acts) == kCapabilitiesAnswered; }))
+            << "capabilities read";
         return ctrl;
     }
     // Pops the menu up for the cell and clicks the entry where the menu paints it.

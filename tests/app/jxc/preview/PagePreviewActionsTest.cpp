@@ -809,7 +809,8 @@ TEST_F(InstantPlaybackPageTest, ATalkPressedOnAnotherWindowTakesOverFromTheOneRu
     PreviewCell* first = m_page->GetVideoPanel()->LiveCell(1);
     PreviewCell* second = m_page->GetVideoPanel()->LiveCell(2);
     ASSERT_TRUE(PressTool(1, TOOL_TALK_DEVICE));
-    ASSERT_TRUE(WaitFor([&] { return DeviceTalk(first) == 1 && PreviewCell::GetTalkState() == 0; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return DeviceTalk(first) == 1 && PreviewCell::GetTalkState() == 0; }, 10000))
+        << TakeNotices().join(QLatin1Char('|')).toStdString();
     TakeNotices();
 
     // the second window's channel talks now
@@ -828,6 +829,27 @@ TEST_F(InstantPlaybackPageTest, ATalkPressedOnAnotherWindowTakesOverFromTheOneRu
     PanelGridControl::SetAudioInputProbe({});
 }
 
+// A device slow to answer its capability questions: the talk button the bar shows works at once, from the
+// abilities the store holds, instead of failing as unsupported until the answers arrive.
+TEST_F(InstantPlaybackPageTest, ATalkPressedBeforeTheDevicesAnswersArriveStarts)
+{
+    ASSERT_TRUE(m_sim->SetCgiDelay(8000));
+    ASSERT_NO_FATAL_FAILURE(OpenBothChannels());
+    JXAudioSetDevices(JXAudioNullDevices());
+    PanelGridControl::SetAudioInputProbe([] { return true; });
+    PreviewCell* first = m_page->GetVideoPanel()->LiveCell(1);
+    ASSERT_GT(m_sim->HeldAnswers(), 0) << "the capability questions are answered already";
+    ASSERT_TRUE(PressTool(1, TOOL_TALK_DEVICE));
+    EXPECT_TRUE(WaitFor([&] { return DeviceTalk(first) == 1 && PreviewCell::GetTalkState() == 0; }, 10000))
+        << TakeNotices().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(DAVIrovude::GetTalkUrl().first, first->GetGridData()->TalkURLDev());
+    ASSERT_TRUE(PressTool(1, TOOL_TALK_DEVICE));
+    EXPECT_TRUE(
+        WaitFor([] { return DAVIrovude::GetTalkUrl().first.isEmpty() && PreviewCell::GetTalkState() == 0; }));
+    PanelGridControl::SetAudioInputProbe({});
+    m_sim->SetCgiDelay(0);
+}
+
 // A talk the talk thread does not let go of within 1.5 s: no talk is current any more, the buttons and the
 // window menu's entries show none, the operator hears why, and the new talk does not start.
 TEST_F(InstantPlaybackPageTest, ATalkThatDoesNotEndInTimeLeavesNoneCurrentAndStartsNoOther)
@@ -838,7 +860,8 @@ TEST_F(InstantPlaybackPageTest, ATalkThatDoesNotEndInTimeLeavesNoneCurrentAndSta
     PreviewCell* first = m_page->GetVideoPanel()->LiveCell(1);
     PreviewCell* second = m_page->GetVideoPanel()->LiveCell(2);
     ASSERT_TRUE(PressTool(1, TOOL_TALK_DEVICE));
-    ASSERT_TRUE(WaitFor([&] { return DeviceTalk(first) == 1 && PreviewCell::GetTalkState() == 0; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return DeviceTalk(first) == 1 && PreviewCell::GetTalkState() == 0; }, 10000))
+        << TakeNotices().join(QLatin1Char('|')).toStdString();
     m_page->GetWindowMenu()->Action(WindowMenu::Entry::DeviceTalk)->setChecked(true);
     m_page->GetWindowMenu()->Action(WindowMenu::Entry::ChannelTalk)->setChecked(true);
     TakeNotices();

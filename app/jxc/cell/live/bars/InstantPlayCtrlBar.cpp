@@ -174,10 +174,12 @@ void InstantPlayCtrlBar::OnSeek(int target)
     if (m_pageForm)
         return;
     PreviewActionCtrl* ctrl = m_ctrl;
-    // a key of its own per seek, so that seeks never drop each other; owned by the controller
+    if (!ctrl)
+        return;
+    // a key of its own per seek, so that seeks never drop each other; the controller waits for it
     AsyncTaskManager::Instance()->AddUniqueTask(
         QString::fromLatin1(kSeekTaskPrefix), [ctrl, time] { return QVariant(ctrl->SeekTime(time)); }, {}, {},
-        ctrl);
+        ctrl->PlayerReads());
 }
 
 void InstantPlayCtrlBar::timerEvent(QTimerEvent* event)

@@ -21,6 +21,8 @@
 #include <QTimerEvent>
 #include <QToolButton>
 
+#include <memory>
+
 namespace {
 constexpr char kBitrateTask[] = "OnPreviewkBitreate";
 constexpr char kSmartLightTask[] = "OnSmartLight";
@@ -356,12 +358,22 @@ void PreviewToolBar::SwitchLight(PreviewActionCtrl* ctrl, int id)
                             .arg(reinterpret_cast<quintptr>(ctrl));
     const QPointer<PreviewToolBar> bar(this);
     const QPointer<PreviewActionCtrl> target(ctrl);
+    // the worker reads nothing of the controller: its cell may close while the device takes its time
+    auto exchange = std::make_shared<PreviewActionCtrl::LightExchange>(ctrl->LightTarget());
+    const auto command = whistle ? PreviewActionCtrl::LightCommand::SwitchWhistle
+                                 : PreviewActionCtrl::LightCommand::SwitchWarningLight;
     const bool queued = AsyncTaskManager::Instance()->AddTask(
-        key, [ctrl, whistle] { return QVariant(whistle ? ctrl->ToggleWhistle() : ctrl->ToggleWarningLight()); },
-        [bar, target](const QVariant& result) {
+        key,
+        [exchange, command] {
+            PreviewActionCtrl::RunLightExchange(command, exchange.get());
+            return QVariant(exchange->rc);
+        },
+        [bar, target, exchange](const QVariant& result) {
             // a switch the device accepted is the controller's news (3); a refusal is told and the button
             // shows the light as it was
             const int rc = result.toInt();
+            if (target)
+                target->ApplyLights(*exchange);
             if (rc != 0)
                 NotifyActionError(rc);
             if (bar && target && bar->Ctrl() == target)
@@ -403,23 +415,38 @@ void PreviewToolBar::ReadBitrate()
         return;
     // the player's counters are read off the GUI thread; the label follows the controller's notification
     AsyncTaskManager::Instance()->AddTask(
-        QString::fromLatin1(kBitrateTask), [ctrl] { return QVariant(ctrl->UpdateBitrate()); }, {}, {}, ctrl);
+        QString::fromLatin1(kBitrateTask), [ctrl] { return QVariant(ctrl->UpdateBitrate()); }, {}, {},
+        ctrl->PlayerReads());
 }
 
+// The device's answers wait in workers that read nothing of the controller; the controller keeps them (and
+// tells them) on the GUI thread, unless it went meanwhile.
 void PreviewToolBar::ReadSmartLight()
 {
-    if (PreviewActionCtrl* ctrl = Ctrl())
-        AsyncTaskManager::Instance()->AddTask(
-            QString::fromLatin1(kSmartLightTask), [ctrl] { return QVariant(ctrl->QueryLightConfig(0)); }, {},
-            {}, ctrl);
+    PreviewActionCtrl* ctrl = Ctrl();
+    SmartLightRequest request;
+    if (!ctrl || ctrl->SmartLightQuestion(&request) != 0)
+        return;
+    auto mode = std::make_shared<int>(ctrl->GetPreviewState()->smartLight);
+    AsyncTaskManager::Instance()->AddTask(
+        QString::fromLatin1(kSmartLightTask),
+        [request, mode] { return QVariant(PreviewActionCtrl::AskSmartLight(request, 0, mode.get())); },
+        [ctrl, mode](const QVariant& rc) { ctrl->ApplySmartLight(rc.toInt(), *mode); }, {}, ctrl);
 }
 
 void PreviewToolBar::ReadWarningLight()
 {
-    if (PreviewActionCtrl* ctrl = Ctrl())
-        AsyncTaskManager::Instance()->AddTask(
-            QString::fromLatin1(kLightTask), [ctrl] { return QVariant(ctrl->QueryWarningLightWhistle()); },
-            {}, {}, ctrl);
+    PreviewActionCtrl* ctrl = Ctrl();
+    if (!ctrl)
+        return;
+    auto exchange = std::make_shared<PreviewActionCtrl::LightExchange>(ctrl->LightTarget());
+    AsyncTaskManager::Instance()->AddTask(
+        QString::fromLatin1(kLightTask),
+        [exchange] {
+            PreviewActionCtrl::RunLightExchange(PreviewActionCtrl::LightCommand::Read, exchange.get());
+            return QVariant(exchange->rc);
+        },
+        [ctrl, exchange](const QVariant&) { ctrl->ApplyLights(*exchange); }, {}, ctrl);
 }
 
 void PreviewToolBar::showEvent(QShowEvent* event)

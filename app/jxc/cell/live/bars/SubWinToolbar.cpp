@@ -700,7 +700,8 @@ void SubWinToolbar::UpdateBitrate()
     PreviewActionCtrl* ctrl = window->GetPreviewCtrl();
     // the player's counters are read off the GUI thread; the label follows at the next tick
     AsyncTaskManager::Instance()->AddTask(
-        QString::fromLatin1(kBitrateTask), [ctrl] { return QVariant(ctrl->UpdateBitrate()); }, {}, {}, ctrl);
+        QString::fromLatin1(kBitrateTask), [ctrl] { return QVariant(ctrl->UpdateBitrate()); }, {}, {},
+        ctrl->PlayerReads());
     ShowBitrate(window);
 }
 

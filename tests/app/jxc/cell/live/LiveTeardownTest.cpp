@@ -1,6 +1,6 @@
 // Live windows against a device that holds its answers: windows that go (closed, or with their panel) while
-// their capability queries wait on the device, and a 3D positioning box drawn on the video, never hold the
-// GUI thread for the device.
+// their capability queries or their bar's light reads wait on the device, and a 3D positioning box drawn on
+// the video, never hold the GUI thread for the device.
 #include "LiveFixture.h"
 #include "SimulatedNvr.h"
 
@@ -8,6 +8,7 @@
 #include "cell/live/PreviewCell.h"
 #include "cell/live/PreviewCellPanel.h"
 #include "cell/live/bars/PreviewStatusBar.h"
+#include "cell/live/bars/SubWinToolbar.h"
 #include "cell/task/AsyncTaskManager.h"
 
 #include "support/EventLoopWait.h"
@@ -99,6 +100,51 @@ TEST_F(LiveTeardownTest, WindowsGoWithoutWaitingForTheQuestionsTheirDeviceHolds)
     // the clock's next ticks measure the gap that the going left
     const int ticks = clock.Ticks();
     ASSERT_TRUE(RunEventLoopUntil([&] { return clock.Ticks() > ticks + 1; }, kWaitMs));
+    EXPECT_LT(clock.Longest(), kGuiBoundMs) << "the GUI thread waited for the device";
+}
+
+// The tool bar of the window under the mouse reads the window's warning light and whistle; the device
+// holds that answer while the windows go. The answer, when it comes, reaches no window: nothing reads or
+// tells the controller that went (the instrumented build sees any read of it).
+TEST_F(LiveTeardownTest, WindowsGoWhileTheirBarWaitsForTheLightsAndTheLateAnswerReachesNone)
+{
+    constexpr int kLightAnswerMs = 3000;
+    std::vector<IVMSDataDEV::ChannelInfo> channels(kWindows);
+    for (int i = 0; i < kWindows; ++i) {
+        channels[size_t(i)].index = i + 1;
+        channels[size_t(i)].warningLight = true;
+        channels[size_t(i)].whistle = true;
+    }
+    nvr->SetChannelInfo(channels);
+    ASSERT_EQ(JXCUpdateDev(m_server, nvr.get()), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenWindows());
+    QPointer<PreviewCell> first = panel->LiveCell(0);
+    ASSERT_TRUE(
+        WaitFor([&] { return first->GetPreviewCtrl()->GetCapabilities()->Has(LIVE_CAP_WARNING_LIGHT); }));
+
+    ASSERT_TRUE(s_devsim->SetCgiDelay(kLightAnswerMs));
+    const QPoint inside = first->rect().center();
+    QTest::mouseMove(host->windowHandle(), first->mapTo(host.get(), inside));
+    QEnterEvent enter(inside, first->mapTo(host.get(), inside), first->mapToGlobal(inside));
+    QApplication::sendEvent(first, &enter);
+    SubWinToolbar* bar = PreviewCell::SharedToolBar();
+    ASSERT_TRUE(WaitFor([&] { return bar->GetAttachedWindow() == first && bar->isVisible(); }));
+    ASSERT_TRUE(WaitFor([] { return s_devsim->HeldAnswers() > 0; })) << "the bar asked nothing";
+
+    GuiGapClock clock;
+    host.reset();
+    ASSERT_TRUE(RunEventLoopUntil([&first] { return first.isNull(); }, kWaitMs));
+    // the device answers; the worker ends and its answer is dropped
+    ASSERT_TRUE(RunEventLoopUntil(
+        [] {
+            for (const QString& key : AsyncTaskManager::Instance()->TaskKeys())
+                if (key.startsWith(QLatin1String("OnWarningLightWhistle")))
+                    return false;
+            return true;
+        },
+        kLightAnswerMs + kWaitMs))
+        << AsyncTaskManager::Instance()->TaskKeys().join(' ').toStdString();
+    QTest::qWait(100);
     EXPECT_LT(clock.Longest(), kGuiBoundMs) << "the GUI thread waited for the device";
 }
 
