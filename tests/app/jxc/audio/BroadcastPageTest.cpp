@@ -41,6 +41,23 @@ QString Tr(const char* key)
     return QCoreApplication::translate("QObject", key);
 }
 
+QStandardItem* DeviceItem(DeviceTreeView* tree, const QString& name)
+{
+    QStandardItemModel* model = tree->getModel();
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->item(row)->text() == name && model->item(row)->rowCount() > 0)
+            return model->item(row);
+    return nullptr;
+}
+
+QString TreeNames(DeviceTreeView* tree)
+{
+    QStringList names;
+    for (int row = 0; row < tree->getModel()->rowCount(); ++row)
+        names << tree->getModel()->item(row)->text();
+    return names.join(QLatin1Char(','));
+}
+
 void CheckEveryChannel(DeviceTreeView* tree)
 {
     QStandardItemModel* model = tree->getModel();
@@ -84,6 +101,21 @@ protected:
         }
         return -1;
     }
+    // The list's rows as their devices' names and store answers, for failure messages.
+    QString Listed(PageBroadcastCtrl* page) const
+    {
+        QStringList names;
+        BroadcastModel* model = page->Model();
+        for (int row = 0; row < model->GetRowCount(); ++row) {
+            const auto* listed = dynamic_cast<IVMSDataBC*>(model->GetRowData(row));
+            RefPtr<IVMSDataDEV> owner(IVMSDataDEV::CreateObject());
+            const uint32_t id =
+                listed && listed->GetRecord() ? listed->GetRecord()->GetRelateDataID(VMS_OBJ_DEV) : 0;
+            const int rc = JXCGetDev(m_server, id, owner.get());
+            names << QStringLiteral("%1:%2").arg(owner->GetName()).arg(rc);
+        }
+        return names.join(QLatin1Char(','));
+    }
     IVMSDataBC* RowOf(PageBroadcastCtrl* page, const QString& device) const
     {
         const int row = RowIndexOf(page, device);
@@ -107,7 +139,8 @@ protected:
     {
         const int row = RowIndexOf(page, device);
         BroadcastModel* model = page->Model();
-        return row < 0 ? QString() : model->GetToolTip(model->index(row, BroadcastModel::ColStatus)).toString();
+        return row < 0 ? QString()
+                       : model->GetToolTip(model->index(row, BroadcastModel::ColStatus)).toString();
     }
 };
 
@@ -138,7 +171,8 @@ TEST_F(BroadcastPageTest, FiveSpeakersOneOfflineOneRefusing)
     for (int row = 0; row < 5; ++row) {
         EXPECT_EQ(page.Model()->index(row, BroadcastModel::ColNumber).data().toInt(), row + 1);
         // the channel's own name, however many speakers share it
-        EXPECT_EQ(page.Model()->index(row, BroadcastModel::ColName).data().toString(), QStringLiteral("IPS01"));
+        EXPECT_EQ(page.Model()->index(row, BroadcastModel::ColName).data().toString(),
+                  QStringLiteral("IPS01"));
     }
 
     auto* start = page.findChild<QPushButton*>(QStringLiteral("btnBroadcast"));
@@ -210,8 +244,11 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
     EXPECT_FALSE(DAVIrovude::GetBroadcast());
 
     // one speaker listed and started; the second joins when it is added
-    tree->getModel()->item(0)->child(0)->setCheckState(Qt::Checked);
+    QStandardItem* first = DeviceItem(tree, QStringLiteral("A"));
+    ASSERT_TRUE(first) << TreeNames(tree).toStdString();
+    first->child(0)->setCheckState(Qt::Checked);
     page->findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+    ASSERT_NE(RowOf(page, QStringLiteral("A")), nullptr) << Listed(page).toStdString();
     // a filter that hides every row starts nothing either
     auto* filter = page->findChild<QLineEdit*>(QStringLiteral("leditTableFilter"));
     ASSERT_TRUE(filter);
@@ -225,14 +262,16 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
     ASSERT_TRUE(DAVIrovude::GetBroadcast());
     EXPECT_TRUE(
         WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 0) == 1; }));
-    tree->getModel()->item(1)->child(0)->setCheckState(Qt::Checked);
+    QStandardItem* joining = DeviceItem(tree, QStringLiteral("B"));
+    ASSERT_TRUE(joining) << TreeNames(tree).toStdString();
+    joining->child(0)->setCheckState(Qt::Checked);
     page->findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+    ASSERT_NE(RowOf(page, QStringLiteral("B")), nullptr) << Listed(page).toStdString();
     EXPECT_EQ(RowOf(page, QStringLiteral("B"))->GetStatus(), BC_STATUS_NONE)
         << "a row added meanwhile shows nothing until its answer";
     EXPECT_TRUE(
         WaitFor([&] { return speakers.SpeakerValue(1, true, QStringLiteral("broadcasting"), 1) == 1; }));
-    EXPECT_TRUE(
-        WaitFor([&] { return RowOf(page, QStringLiteral("B"))->GetStatus() == BC_STATUS_IN_USE; }));
+    EXPECT_TRUE(WaitFor([&] { return RowOf(page, QStringLiteral("B"))->GetStatus() == BC_STATUS_IN_USE; }));
     // the device renamed elsewhere: told by the data server, its tree item follows and its row plays on
     RefPtr<IVMSDataDEV> renamed(static_cast<IVMSDataDEV*>(second->Clone()));
     renamed->SetName(QStringLiteral("Hall"));
@@ -251,6 +290,8 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
     ASSERT_NO_FATAL_FAILURE(TalkFromTree(audio.TalkPage(), QStringLiteral("A")));
     EXPECT_FALSE(DAVIrovude::GetBroadcast());
     EXPECT_EQ(start->text(), Tr("K9859_StartBroadcast"));
+    ASSERT_NE(RowOf(page, QStringLiteral("A")), nullptr) << Listed(page).toStdString();
+    ASSERT_NE(RowOf(page, QStringLiteral("Hall")), nullptr) << Listed(page).toStdString();
     EXPECT_EQ(RowOf(page, QStringLiteral("A"))->GetStatus(), BC_STATUS_NONE);
     EXPECT_EQ(RowOf(page, QStringLiteral("Hall"))->GetStatus(), BC_STATUS_NONE);
     EXPECT_TRUE(
