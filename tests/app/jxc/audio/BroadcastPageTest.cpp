@@ -237,7 +237,11 @@ TEST_F(BroadcastPageTest, ListChangesWhileBroadcastingAndATalkEndsTheBroadcast)
     ASSERT_EQ(feed.Attach(m_server), 0);
     ASSERT_EQ(JXCSyncronizeData(m_server, -1, true), 0);
     auto* tree = page->findChild<DeviceTreeView*>(QStringLiteral("treeView"));
-    ASSERT_TRUE(WaitFor([tree] { return tree->getModel()->rowCount() == 2; }));
+    // a device's item is built again when its channels' notices come: both with their channel
+    ASSERT_TRUE(WaitFor([tree] {
+        return tree->getModel()->rowCount() == 2 && DeviceItem(tree, QStringLiteral("A")) &&
+               DeviceItem(tree, QStringLiteral("B"));
+    })) << TreeNames(tree).toStdString();
     auto* start = page->findChild<QPushButton*>(QStringLiteral("btnBroadcast"));
     // an empty list starts nothing
     start->click();
