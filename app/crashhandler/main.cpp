@@ -45,34 +45,12 @@ bool WriteText(int fd, const std::string& text)
     return WriteAll(fd, text.data(), text.size());
 }
 
-// Reads fd until its end, the end line or the limit.
-std::string ReadReport(int fd)
+// Reads fd until its end, the limit or, when given, the end mark (which is dropped).
+std::string ReadUntil(int fd, size_t limit, const char* endMark)
 {
     std::string text;
     char chunk[kChunk];
-    const size_t endLength = std::strlen(Wire::kEnd);
-    while (text.size() < kMaxReport) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        text.append(chunk, size_t(got));
-        if (text.size() >= endLength && text.compare(text.size() - endLength, endLength, Wire::kEnd) == 0) {
-            text.resize(text.size() - endLength);
-            break;
-        }
-    }
-    return text;
-}
-
-std::string ReadFile(const std::string& path, size_t limit)
-{
-    std::string text;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return text;
-    char chunk[kChunk];
+    const size_t endLength = endMark ? std::strlen(endMark) : 0;
     while (text.size() < limit) {
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR)
@@ -80,7 +58,26 @@ std::string ReadFile(const std::string& path, size_t limit)
         if (got <= 0)
             break;
         text.append(chunk, size_t(got));
+        if (endMark && text.size() >= endLength &&
+            text.compare(text.size() - endLength, endLength, endMark) == 0) {
+            text.resize(text.size() - endLength);
+            break;
+        }
     }
+    return text;
+}
+
+std::string ReadReport(int fd)
+{
+    return ReadUntil(fd, kMaxReport, Wire::kEnd);
+}
+
+std::string ReadFile(const std::string& path, size_t limit)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::string();
+    std::string text = ReadUntil(fd, limit, nullptr);
     ::close(fd);
     return text;
 }

@@ -803,7 +803,7 @@ TEST_F(PlateLibraryDevsimTest, ARefusalWithoutATextIsReportedAsItsNumber)
             return;
         shown = dialog->GetModel()->index(0, 4).data().toString();
         QTest::mouseClick(dialog->GetForm()->btnExport, Qt::LeftButton);
-        dialog->OnCancel();
+        QTest::mouseClick(dialog->GetForm()->btnCancel, Qt::LeftButton);
     });
     script.start();
     QTest::mouseClick(Form()->btnImport, Qt::LeftButton);
